@@ -1,0 +1,17 @@
+# Compiler settings shared by every korvale target.
+add_library(korvale_options INTERFACE)
+target_compile_options(korvale_options INTERFACE -Wall -Wextra)
+
+if(KORVALE_SANITIZE)
+  target_compile_options(korvale_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(korvale_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# One static library per subsystem folder: korvale_add_subsystem(<name> SOURCES ... LINKS ...)
+function(korvale_add_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(korvale_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(korvale_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(korvale_${name} PUBLIC korvale_options ${ARG_LINKS})
+endfunction()

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Flag.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace korvale {
+
+struct Settings;
+
+inline constexpr int AttendanceLength = 372;  // leave letter of day n of the year at n - 1; 6 spare
+
+struct EmployeeRecord {
+    QString EmpLastName;
+    QString EmpFirstName;    // may hold a middle name after a blank
+    QString EmpFullName;     // last name, ", ", first name; not stored in the names file
+    QString EmpId;           // work group, "-", number (no badge part in memory)
+    QString EmpBadge;
+    Flag EmpWristRequired = 0;
+    Flag EmpFootRequired = 0;
+    float EmpWristMin = 0;   // limits in megohms; 0 or less: the meter's own limit
+    float EmpWristMax = 0;   // 9999: exempt
+    float EmpFootMin = 0;
+    float EmpFootMax = 0;
+    QString EmpStatus;       // leave status letter
+    QDate EmpStatusStart;
+    QDate EmpStatusStop;
+    QString EmpAttendance;   // AttendanceLength leave letters
+    QString EmpCertType;
+    QDate EmpCertExpires;
+    qint16 EmpCertWarning = 0;
+    QString EmpPassword;
+    Flag EmpUpdateFlag = 0;  // changed at this station; wins when stations' names files are combined
+
+    void rebuildFullName() { EmpFullName = EmpLastName + QStringLiteral(", ") + EmpFirstName; }
+};
+
+// The employees, addressed by position. Positions change whenever an employee is deleted or
+// the names file is read again, so whoever keeps an employee across a re-read keeps its ID
+// and badge and finds the position again (findByIdentity).
+class EmployeeTable {
+public:
+    static constexpr qint32 Capacity = 100000;
+
+    qint32 MaxUsers = 0;          // the limit of EmployeeCount once GrowEmployeeArrays has run
+    qint32 CurrentEmployee = -1;  // -1 none, -2 the remote employee database is offline
+    QString NamesFileTime;        // date-time of the names file at its last successful read
+
+    qint32 EmployeeCount() const { return qint32(m_records.size()); }
+    bool isEmpty() const { return m_records.empty(); }
+    bool isValidPosition(qint32 position) const { return position >= 0 && position < EmployeeCount(); }
+
+    EmployeeRecord& operator[](qint32 position) { return m_records[size_t(position)]; }
+    const EmployeeRecord& operator[](qint32 position) const { return m_records[size_t(position)]; }
+    EmployeeRecord* current() { return isValidPosition(CurrentEmployee) ? &(*this)[CurrentEmployee] : nullptr; }
+
+    std::vector<EmployeeRecord>& records() { return m_records; }
+    const std::vector<EmployeeRecord>& records() const { return m_records; }
+
+    // Raises MaxUsers to the capacity; contents stay.
+    void GrowEmployeeArrays();
+
+    // Appends a record; false (and nothing added) when the table is full.
+    bool append(EmployeeRecord record);
+
+    // Every record after `position` moves down by one; CurrentEmployee is not touched.
+    void removeAt(qint32 position);
+
+    void clear() { m_records.clear(); }
+
+    // The position of the employee with this ID and badge (compared ignoring case), or -1.
+    qint32 findByIdentity(const QString& id, const QString& badge) const;
+
+private:
+    std::vector<EmployeeRecord> m_records;
+};
+
+// Gives a record whose names are set the values of a new employee.
+void SetNewEmployeeDefaults(EmployeeRecord& record, const Settings& settings, QDate today);
+
+// ID text: work group, "-", number, optionally ":" and the badge number.
+QString GetWorkGroup(const QString& idText);
+QString GetIdNumber(const QString& idText);
+
+}  // namespace korvale

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/UserInteraction.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace korvale {
+
+// The message window: a text and an OK button, closed by its own timer when the logic says
+// so. It forwards its load, ticks and unload to `events`.
+class ErrMsgFrm : public QDialog {
+    Q_OBJECT
+
+public:
+    ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& request, QWidget* parent = nullptr);
+    ~ErrMsgFrm() override;
+
+    // New texts and look for the window on screen.
+    void applyRequest(const MessageWindowRequest& request);
+
+    void Timer1_Timer();
+    void OKBut_Click();
+
+    QLabel* LabelText = nullptr;
+    QPushButton* OKBut = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void unload();
+
+    MessageWindowEvents& m_events;
+    QString m_caption;
+    bool m_unloaded = false;
+};
+
+}  // namespace korvale

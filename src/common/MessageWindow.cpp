@@ -1,0 +1,97 @@
+#include "common/MessageWindow.h"
+
+#include "common/OperationsLog.h"
+#include "common/Program.h"
+#include "common/Secrets.h"
+
+#include <cmath>
+
+namespace korvale {
+
+namespace {
+
+constexpr int DesignedTextLength = 160;
+
+}  // namespace
+
+void MessageWindowLogic::loaded(const MessageWindowRequest& request)
+{
+    MessageWindowState& state = m_program.message;
+    state.MessageShowing = FlagTrue;
+    state.MessageBeep = FlagTrue;
+    state.MessageTicks = 0;
+    TicksLeft = 12;
+    BeepsLeft = 8;
+    retimed(request);
+}
+
+void MessageWindowLogic::retimed(const MessageWindowRequest& request)
+{
+    m_program.message.MessageTicks = request.ticks;
+    m_program.message.MessageBeep = request.beep;
+}
+
+MessageWindowEvents::Tick MessageWindowLogic::ticked()
+{
+    MessageWindowState& state = m_program.message;
+    Tick tick;
+    if (state.MessageTicks > 0) {
+        TicksLeft = state.MessageTicks;
+        state.MessageTicks = -1;
+    }
+    if (TicksLeft > 0) {
+        tick.beep = state.MessageBeep != 0 && BeepsLeft > 0;
+        --TicksLeft;
+        --BeepsLeft;
+        return tick;
+    }
+    if (m_program.settings.BarCodeFlag == 0 && state.MessageTicks == 0)
+        return tick;  // no time asked for and no badge reader: wait for OK
+    state.MessageTicks = -1;
+    tick.close = true;
+    return tick;
+}
+
+bool MessageWindowLogic::okButtonShown() const
+{
+    return m_program.settings.BarCodeFlag == 0;
+}
+
+void MessageWindowLogic::unloaded(const QString& caption, const QString& text)
+{
+    const QString message = caption.isEmpty() ? text : caption + QStringLiteral(". ") + text;
+    AppendOperationsLog(m_program, message);
+    m_program.message.MessageShowing = 0;
+}
+
+void ShowMessage(Program& program, const QString& text, int seconds)
+{
+    if (program.message.MessageShowing)
+        program.ui.closeMessageWindow();
+
+    MessageWindowRequest request;
+    request.text = maskSecrets(text);
+    request.ticks = qint16(seconds < 0 ? -seconds : seconds * 4);
+    request.beep = FlagFalse;
+    request.designColours = false;
+    if (request.text.size() > DesignedTextLength)
+        request.sizeFactor = std::sqrt(double(request.text.size()) / DesignedTextLength);
+
+    MessageWindowLogic logic(program);
+    program.ui.showMessageWindow(request, logic);
+}
+
+void ShowMessageWindow(Program& program, const QString& caption, const QString& text, qint16 ticks, Flag beep)
+{
+    MessageWindowRequest request;
+    request.caption = maskSecrets(caption);
+    request.text = maskSecrets(text);
+    request.ticks = ticks;
+    request.beep = beep;
+    request.designColours = true;
+
+    MessageWindowLogic logic(program);
+    program.ui.showMessageWindow(request, logic);
+}
+
+}  // namespace korvale

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Flag.h"
+#include "platform/UserInteraction.h"
+
+#include <QString>
+
+namespace korvale {
+
+class Program;
+
+// Program-wide message state. MessageTicks is the display time asked for the next message
+// in 250 ms ticks (0 none; -1 once the window has taken it over).
+struct MessageWindowState {
+    qint16 MessageTicks = -1;
+    Flag MessageBeep = FlagTrue;
+    Flag MessageShowing = 0;
+};
+
+// The rules of one message window: it counts down its time in 250 ms ticks, beeps on its
+// first ticks when asked, waits for OK when no time was asked for (or closes by itself when a
+// badge reader is set up, as there may be no one at a keyboard), and logs itself to the
+// operations file as it closes.
+class MessageWindowLogic final : public MessageWindowEvents {
+public:
+    explicit MessageWindowLogic(Program& program)
+        : m_program(program)
+    {
+    }
+
+    void loaded(const MessageWindowRequest& request) override;
+    void retimed(const MessageWindowRequest& request) override;
+    Tick ticked() override;
+    bool okButtonShown() const override;
+    void unloaded(const QString& caption, const QString& text) override;
+
+    qint16 TicksLeft = 12;
+    qint16 BeepsLeft = 8;
+
+private:
+    Program& m_program;
+};
+
+// Shows `text` in the message window and returns when it has closed: after about `seconds`
+// seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
+// still showing is closed (and logged) first.
+void ShowMessage(Program& program, const QString& text, int seconds);
+
+// The message window with a caption of its own, the designed red look, a time in ticks and
+// an optional beep. When a message window is already showing, its texts and time change and
+// the call returns at once.
+void ShowMessageWindow(Program& program, const QString& caption, const QString& text, qint16 ticks, Flag beep);
+
+}  // namespace korvale

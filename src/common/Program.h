@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/CurrentTest.h"
+#include "common/EditionConstants.h"
+#include "common/EmployeeTable.h"
+#include "common/Login.h"
+#include "common/MessageWindow.h"
+#include "common/ProgramFiles.h"
+#include "common/ReportParameters.h"
+#include "common/Settings.h"
+#include "common/StationLanguage.h"
+#include "platform/CodePage.h"
+
+#include <QDate>
+#include <QString>
+
+namespace korvale {
+
+class Clock;
+class LocaleFormats;
+class UserInteraction;
+
+// Run-time values that every reading of the settings puts back to their start values.
+struct RunTimeValues {
+    QString MainTitle;
+    QString DefaultUnknownIdMessage;
+    QString LogSortOptions;
+    QString ScheduleFileTime;  // date-time of GENREPORTS.TXT at its last read or save
+    qint32 LogGridRows = 100;
+    QDate TestWindowClosedAt;
+    Flag SendDetailByte = FlagTrue;
+};
+
+// The program-wide data: created by main() (or by a test, in its own program folder) and
+// handed to every window and procedure by reference. It also carries the services through
+// which logic reaches the user and the clock.
+class Program {
+public:
+    Program(Clock& clock, UserInteraction& ui, const LocaleFormats& formats)
+        : clock(clock), ui(ui), formats(formats)
+    {
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Clock& clock;
+    UserInteraction& ui;
+    const LocaleFormats& formats;
+
+    Settings settings;
+    EditionConstants edition;
+    ProgramFiles files;
+    StationLanguage language;
+    EmployeeTable employees;
+    CurrentTest test;
+    ReportParameters report;
+    MessageWindowState message;
+    LoginState login;
+    RunTimeValues run;
+
+    // 8-bit text files are written in the code page of the station language.
+    CodePage codePage() const { return codePageForLanguage(language.LanguageOffset); }
+};
+
+}  // namespace korvale

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+namespace korvale {
+
+struct Settings;
+
+// The files of the program. Paths are spelled as new files are created; open existing files
+// through resolveFilePath (platform/FolderLookup.h), which finds them in any letter case.
+struct ProgramFiles {
+    QString ProgramDir;  // the current folder at the last reading of the settings, with "/"
+
+    // In the program folder.
+    QString ScheduleFilePath;
+    QString HelpAutoGenPath;
+    QString HelpConfigPath;
+    QString HelpNamesDbPath;
+    QString HelpResultsDbPath;
+    QString HelpVacationPath;
+    QString StationsHelpPath;
+    QString HelpReaderPath;
+    QString HelpFilePath;
+    QString NetworkHelpPath;
+    QString IniFilePath;
+    QString ZebraTemplatePath;
+    QString DistributorLogoPath;
+    QString CustomerLogoPath;
+
+    // In the folders of the settings.
+    QString LogFilePath;
+    QString FormattedLogPath;
+    QString NamesFilePath;
+    QString MonthlyTxtPath;
+    QString ExceptTxtPath;
+    QString CertifTxtPath;
+    QString AttendTxtPath;
+    QString VacationTxtPath;
+    QString DailyTxtPath;
+    QString IndivTxtPath;
+    QString TrainingTxtPath;
+    QString RemovedTxtPath;
+    QString OccupancyTxtPath;
+    QString OperationFilePath;
+    QString OperationOldPath;
+    QString MonthlyCsvPath;
+    QString ExceptCsvPath;
+    QString CertifCsvPath;
+    QString AttendCsvPath;
+    QString VacationCsvPath;
+    QString DailyCsvPath;
+    QString IndivCsvPath;
+    QString TrainingCsvPath;
+    QString RemovedCsvPath;
+    QString OccupancyCsvPath;
+};
+
+// The current folder, trimmed, with one "/" appended.
+QString CurrentProgramDir();
+
+void BuildProgramDirPaths(ProgramFiles& files, const QString& programDir);
+
+// A folder setting is used as the prefix exactly as stored.
+void BuildFolderPaths(ProgramFiles& files, const Settings& settings);
+
+}  // namespace korvale

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+#include <chrono>
+
+namespace korvale {
+
+// The time of day and the waits that let pending events run. Logic takes "now" from here so
+// that tests can set it; a test clock also makes waits instantaneous.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+
+    // Waits `duration` while timers, serial events and windows keep running. The wait is
+    // measured on a monotonic clock, so it does not end early at midnight.
+    virtual void waitLettingEventsRun(std::chrono::milliseconds duration) = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    void waitLettingEventsRun(std::chrono::milliseconds duration) override;
+};
+
+}  // namespace korvale

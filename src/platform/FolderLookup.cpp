@@ -1,0 +1,43 @@
+#include "platform/FolderLookup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace korvale {
+
+namespace {
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+QString resolveFileName(const QString& folder, const QString& name)
+{
+    const QString asGiven = joinPath(folder, name);
+    if (name.isEmpty() || QFileInfo::exists(asGiven))
+        return asGiven;
+    QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return joinPath(folder, it.fileName());
+    }
+    return asGiven;
+}
+
+QString resolveFilePath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return resolveFileName(QString(), path);
+    return resolveFileName(path.left(slash + 1), path.mid(slash + 1));
+}
+
+}  // namespace korvale

@@ -1,0 +1,86 @@
+#include "ScriptedUserInteraction.h"
+
+#include <gtest/gtest.h>
+
+namespace korvale::test {
+
+namespace {
+
+// A window still open after this many ticks waits for OK, which the script then presses.
+constexpr int TicksBeforeOk = 4 * 600;
+
+}  // namespace
+
+std::vector<QString> ScriptedUserInteraction::messageTexts() const
+{
+    std::vector<QString> texts;
+    for (const MessageShown& m : messages)
+        texts.push_back(m.text);
+    return texts;
+}
+
+void ScriptedUserInteraction::showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events)
+{
+    MessageShown shown;
+    shown.caption = request.caption;
+    shown.text = request.text;
+    shown.designColours = request.designColours;
+    shown.sizeFactor = request.sizeFactor;
+    events.loaded(request);
+    shown.okButton = events.okButtonShown();
+    for (;;) {
+        if (shown.ticks == TicksBeforeOk) {
+            EXPECT_TRUE(shown.okButton) << "a message without OK button never closed: " << qPrintable(request.text);
+            shown.closedByOk = true;
+            break;
+        }
+        const MessageWindowEvents::Tick tick = events.ticked();
+        ++shown.ticks;
+        shown.beeps += tick.beep ? 1 : 0;
+        if (tick.close)
+            break;
+    }
+    events.unloaded(request.caption, request.text);
+    messages.push_back(shown);
+}
+
+BoxAnswer ScriptedUserInteraction::messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
+                                              const QString& title)
+{
+    boxes.push_back({text, buttons, icon, title});
+    if (boxAnswers.empty()) {
+        if (buttons == BoxButtons::Ok)
+            return BoxAnswer::Ok;
+        ADD_FAILURE() << "unexpected question: " << qPrintable(text);
+        return BoxAnswer::Cancel;
+    }
+    const BoxAnswer answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedUserInteraction::inputBox(const QString& prompt, const QString&, const QString&)
+{
+    inputPrompts.push_back(prompt);
+    if (inputAnswers.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << qPrintable(prompt);
+        return std::nullopt;
+    }
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedUserInteraction::askPassword(const QString& label)
+{
+    passwordPrompts.push_back(label);
+    if (passwordAnswers.empty()) {
+        ADD_FAILURE() << "unexpected password prompt: " << qPrintable(label);
+        return std::nullopt;
+    }
+    auto answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return answer;
+}
+
+}  // namespace korvale::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/UserInteraction.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace korvale::test {
+
+// Answers the program's questions from a script and records everything it was shown. The
+// message window runs its real rules tick by tick at once, without waiting.
+class ScriptedUserInteraction final : public UserInteraction {
+public:
+    struct MessageShown {
+        QString caption;
+        QString text;
+        bool designColours = false;
+        double sizeFactor = 1.0;
+        bool okButton = true;
+        int ticks = 0;          // 250 ms ticks until the window closed
+        int beeps = 0;
+        bool closedByOk = false;
+    };
+    struct BoxShown {
+        QString text;
+        BoxButtons buttons;
+        BoxIcon icon;
+        QString title;
+    };
+
+    // Scripted answers, taken in order. A question without an answer fails the test.
+    std::deque<BoxAnswer> boxAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QString>> passwordAnswers;
+
+    std::vector<MessageShown> messages;
+    std::vector<BoxShown> boxes;
+    std::vector<QString> inputPrompts;
+    std::vector<QString> passwordPrompts;
+    int busyDepth = 0;
+
+    // Texts of the message windows shown so far.
+    std::vector<QString> messageTexts() const;
+
+    void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override;
+    void closeMessageWindow() override {}
+    BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> askPassword(const QString& label) override;
+    void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+};
+
+}  // namespace korvale::test
