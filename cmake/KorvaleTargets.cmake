@@ -8,6 +8,11 @@ if(KORVALE_SANITIZE)
   target_link_options(korvale_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KORVALE_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer itself.
+  target_compile_options(korvale_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # One static library per subsystem folder: korvale_add_subsystem(<name> SOURCES ... LINKS ...)
 function(korvale_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
