@@ -1,0 +1,58 @@
+#include "common/TextHelpers.h"
+
+#include "common/MessageWindow.h"
+
+namespace korvale {
+
+int ListItemPosition(QStringView list, QStringView item)
+{
+    const QStringView wanted = item.trimmed();
+    QStringView rest = list;
+    int position = 0;
+    while (!rest.isEmpty()) {
+        rest = rest.trimmed();
+        qsizetype separator = rest.indexOf(u';');
+        if (separator < 0)
+            separator = rest.indexOf(u',');
+        QStringView entry = rest;
+        if (separator > 0) {
+            entry = rest.first(separator);
+            rest = rest.sliced(separator + 1);
+        } else {
+            rest = {};
+        }
+        ++position;
+        if (entry.trimmed() == wanted)
+            return position;
+    }
+    return 0;
+}
+
+QString ToLastFirstName(const QString& text)
+{
+    if (!text.contains(u' '))
+        return text;
+    // Blanks around the whole name are not word breaks: " Smith " stays a last name alone.
+    const QStringView name = QStringView(text).trimmed();
+    const qsizetype blank = name.lastIndexOf(u' ');
+    if (blank < 0)
+        return name.toString();
+    const QStringView last = name.sliced(blank + 1);
+    const QStringView first = name.first(blank).trimmed();
+    QString turned;
+    turned.reserve(last.size() + 2 + first.size());
+    turned.append(last).append(QLatin1StringView(", ")).append(first);
+    return turned;
+}
+
+QString RemoveCommas(Program& program, const QString& text)
+{
+    if (!text.contains(u','))
+        return text;
+    ShowMessage(program, QStringLiteral("Sorry, commas will be removed from: ") + text, 2);
+    QString cleaned = text;
+    cleaned.replace(u',', u' ');
+    return cleaned;
+}
+
+}  // namespace korvale

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace korvale {
+
+class Program;
+
+// The position (1 for the first) of `item` in a list such as a work-group filter, 0 when
+// absent. Entries are separated by ";", or by "," where the rest of the list holds no ";"; the
+// item and every entry are trimmed and compared exactly, letter case included. A separator at
+// the start of the rest of the list does not separate: the rest is then one last entry.
+int ListItemPosition(QStringView list, QStringView item);
+
+// A name typed first name first into the stored form: "Mary Ann Smith" -> "Smith, Mary Ann".
+// The last word is the last name; a name of one word comes back as it is.
+QString ToLastFirstName(const QString& text);
+
+// The text with every comma replaced by a blank, for fields of comma-separated files; when
+// there was a comma, the user is told for 2 seconds first.
+QString RemoveCommas(Program& program, const QString& text);
+
+}  // namespace korvale
