@@ -1,9 +1,11 @@
 #include "common/QtUserInteraction.h"
 
 #include "common/ErrMsgFrm.h"
+#include "common/PassForm.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace korvale {
@@ -95,12 +97,10 @@ std::optional<QString> QtUserInteraction::inputBox(const QString& prompt, const 
 
 std::optional<QString> QtUserInteraction::askPassword(const QString& label)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Password"), label,
-                                               QLineEdit::Password, QString(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    PassForm form(*this, QApplication::activeWindow());
+    form.PassFormLabel->setText(label);
+    form.exec();
+    return form.enteredPassword();
 }
 
 void QtUserInteraction::setBusy(bool busy)

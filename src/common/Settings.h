@@ -151,6 +151,8 @@ struct Settings {
     // The identification switches derived from EmployeeSelectionType, not stored.
     Flag AcceptIdNumber = 0;
     Flag AcceptTypedName = 0;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // Gives every setting that has a default its default, the station entries 0 to 15 theirs.

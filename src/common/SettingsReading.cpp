@@ -38,7 +38,7 @@ void ResetRunTimeValues(Program& p)
     p.message.MessageBeep = FlagTrue;
     p.message.MessageShowing = 0;
 
-    p.login.AdminLoggedIn = false;
+    p.login.forget();
 
     p.report.ViewerBatchName.clear();
     p.report.ReportStartTime = QTime(0, 0, 0);

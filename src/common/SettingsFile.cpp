@@ -1,0 +1,490 @@
+#include "common/SettingsFile.h"
+
+#include "common/MessageWindow.h"
+#include "common/NumberText.h"
+#include "common/PasswordHash.h"
+#include "common/Program.h"
+#include "common/SettingsReading.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+#include "platform/LocaleId.h"
+#include "platform/StringTable.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace korvale {
+
+namespace {
+
+// How a value is written; the reader takes every value by the type of its setting instead.
+enum class ValueForm {
+    S,  // signed-number form; a single in its plain number form (" 1", "-1", " 7.5", " .75")
+    P,  // form S and one more blank ("-1 ")
+    I,  // decimal without the leading blank ("10")
+    B,  // the flag AND 1 in form S (" 1", " 0")
+    V,  // a number as in form I, a text as stored
+    H,  // upper-case hexadecimal without leading zeros ("FFFF80")
+    T,  // the text as stored
+    R,  // the text without blanks at either end
+    G,  // the text as stored, each comma as a grave accent
+};
+using enum ValueForm;
+
+using SettingField =
+    std::variant<std::monostate, qint16 Settings::*, qint32 Settings::*, float Settings::*, QString Settings::*>;
+using StagedField = std::variant<std::monostate, double StagedSettings::*, QString StagedSettings::*>;
+
+// One line of the file. A staged setting is written from the settings but read into its
+// staged value, which the corrections judge once the whole file is read.
+struct SettingsLine {
+    SettingField setting;
+    ValueForm form;
+    std::string_view comment;
+    StagedField staged = {};
+};
+
+// Every line after the header, in file order. The station blocks follow NumberOfRemoteMeters.
+// Reader and writer both walk this one table, so the two cannot disagree on the order.
+constexpr std::array<SettingsLine, 126> Lines{{
+    {&Settings::ComboComport, S, ", #ComboComport number(1-4)"},
+    {&Settings::PrinterFontSize, S, ", PrinterFontSize (7.5)"},
+    {&Settings::PrinterFontName, T, ", PrinterFontName (Courier)"},
+    {&Settings::CompanyName, R, ", Company Name (Acme Inc.)"},
+    {&Settings::Simulation, S, ", Simulation (-1=True  0=False)"},
+    {&Settings::AdminPassword, R, ", Password for administrator (main password)"},
+    {&Settings::BarCodeFlag, S, ", BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)"},
+    {&Settings::NoMonitorFlag, S, ", NoMonitorFlag (-1=True  0=False)"},
+    {&Settings::DontShowNamesFlag, S, ", DontShowNamesFlag (-1=True  0=False)"},
+    {&Settings::UseBadgeToIdentifyFlag, S, ", UseBadgeToIdentifyFlag (-1=True  0=False)"},
+    {&Settings::IgnoreWorkGroup, T, ", Workgroup to ignore in exception report (!M!)"},
+    {&Settings::BarcodeUseLastChars, P, ", Use the last n characters of a barcode(0 = all)"},
+    {&Settings::BarcodeSkipChars, P, ", Skip n characters of a barcode(0 = none  neg = skip last n)"},
+    {&Settings::AddUnknownId, P, ", Add unknown id to the name.txt file (0 = no  1 = yes  3 = ask for name)"},
+    {&Settings::WorkGroupDefaultId, T, ", Work group default id"},
+    {&Settings::WristRMinDefault, P, ", Wrist RMin default (-1 = automatic)"},
+    {&Settings::FootRMinDefault, P, ", Foot RMin default (-1 = automatic)"},
+    {&Settings::WristRMaxDefault, P, ", Wrist RMax default (-1 = automatic)"},
+    {&Settings::FootRMaxDefault, P, ", Foot RMax default (-1 = automatic)"},
+    {&Settings::WristRequiredDefault, P, ", Wrist strap required setting default (0 = no  -1 = yes)"},
+    {&Settings::FootRequiredDefault, P, ", Foot strap required setting default (0 = no  -1 = yes)"},
+    {&Settings::CertWarningDays, P, ", Certification expiration advanced warning in days."},
+    {&Settings::CertWarningInterval, P, ", Certification expiration warning interval in days."},
+    {&Settings::CertExpiredAccess, P, ", Certification expiration access (0=always  1=never  2=with password)"},
+    {&Settings::CertAccessPassword, T, ", Certification expiration access password."},
+    {&Settings::ProximityComport, S, ", ProximityComport number(1-4)"},
+    {&Settings::SkipProxBits, S, ", #SkipProxBits"},
+    {&Settings::UseProxMiddleBits, S, ", #UseProxMiddleBits"},
+    {&Settings::TagType, S, ", TagType(0=none 1=ZebraS600 2=generic)"},
+    {&Settings::ShowNonRequiredStrapResults, B, ", ShowNonRequiredStrapResults(0=no 1=yes)"},
+    {&Settings::ShowLastPerson, B, ", ShowLastPerson(0=no 1=yes)"},
+    {&Settings::VacationPassword, R, ", Password to allow employees to modify vacation schedule"},
+    {&Settings::AllowVacationChange, B, ", Allow employee to change vacation schedule(0=no 1=yes)"},
+    {&Settings::DontShowCardNumbers, B, ", Do not show card entry numbers(0=no 1=yes)"},
+    {&Settings::MinutesToUsePassword, I, ", Minutes to use password(0=infinite)"},
+    {&Settings::AltViewerPath, R, ", Alternative text file viewer path(normally set to Wordpad)"},
+    {&Settings::RetestSeconds, I, ", Seconds to retest(1-30 0=infinite)"},
+    {&Settings::AskPasswordEachTest, B, ", Ask for password before each test (0=no 1=yes)"},
+    {&Settings::WelcomeMessage, R, ", Welcome message that is displayed in the Scan your badge window. Do not use commas."},
+    {&Settings::SecondMessage, R, ", 2nd message that is displayed in the Scan your badge window. Do not use commas."},
+    {&Settings::UnknownIdMessage, R, ", Message that is displayed if a scanned ID can not be found.  Do not use commas."},
+    {&Settings::EmployeeSelectionType, I, ", EmployeeSelectionType (0=select name  1=type name  2= type badge#  3 = type id#  4 = name id or badge)"},
+    {&Settings::AutoStartEmailServer, B, ", Auto start the email server(0=no 1=yes)"},
+    {&Settings::EmailAttachments, I, ", Attachments email server(1=body 2=.csv csv 4=.txt)"},
+    {&Settings::NamesDir, R, ", Directory to read the Names.txt file - or leave blank for local directory"},
+    {&Settings::LogDir, R, ", Directory to read the Log.txt file - or leave blank for local directory"},
+    {&Settings::ReportTxtDir, R, ", Directory to write the reports.txt files - or leave blank for local directory"},
+    {&Settings::ReportCsvDir, R, ", Directory to write the reports.csv files - or leave blank for local directory"},
+    {&Settings::AllowOfflineTesting, B, ", Allow offline testing (0=no 1=yes) - normally 0"},
+    {&Settings::CertDataBasePath, R, ", Certification Test Data Base file path"},
+    {&Settings::CertTrainingMonths, V, ", Certification Training interval in months"},
+    {&Settings::RemoteDbNamesConnectString, T, ", Remote employee data base connection string"},
+    {&Settings::RemoteDbNamesSqlReadPrefix, T, ", Remote employee data base sql read prefix"},
+    {&Settings::RemoteDbNamesLastNameField, T, ", Remote employee data base last name field name "},
+    {&Settings::RemoteDbNamesFirstNameField, T, ", Remote employee data base first name field name"},
+    {&Settings::RemoteDbNamesBadgeField, T, ", Remote employee data base badge field name"},
+    {&Settings::RemoteDbNamesGroupField, T, ", Remote employee data base group field name"},
+    {&Settings::RemoteDbNamesIdField, T, ", Remote employee data base employee Id field name"},
+    {&Settings::RemoteDbNamesWristUsedField, T, ", Remote employee data base aux wrist used field"},
+    {&Settings::RemoteDbNamesFootUsedField, T, ", Remote employee data base aux foot used field"},
+    {&Settings::RemoteDbNamesCertExpField, T, ", Remote employee data base aux certification expiration field"},
+    {&Settings::RemoteDbNamesSpare1Field, T, ", Remote employee data base SPARE_1 field"},
+    {&Settings::RemoteDbNamesSpare2Field, T, ", Remote employee data base SPARE_2 field"},
+    {&Settings::RemoteDbNamesSqlDeletePrefix, T, ", Remote employee data base sql delete prefix"},
+    {&Settings::RemoteDbNamesSqlWritePrefix, T, ", Remote employee data base sql write prefix"},
+    {&Settings::ShowFailedOnly, B, ", Show failed tests only in exception reports (0=no 1=yes) - normally 0", &StagedSettings::ShowFailedOnly},
+    {&Settings::NumberOfRemoteMeters, V, ", Number of remote meters connected to this computer"},
+    {&Settings::RemoteMeterSpare, T, ", Spare parameter for remote meters"},
+    {&Settings::RemoteDbLogConnectString, G, ", Remote test result storage data base connection string"},
+    {&Settings::RemoteDbLogSqlWritePrefix, G, ", Remote test result storage data base sql prefix for writing data"},
+    {&Settings::RemoteDbLogDateTimeField, T, ", Remote test result storage data base DATE_TIME field"},
+    {&Settings::RemoteDbLogIdField, T, ", Remote test result storage data base ID field"},
+    {&Settings::RemoteDbLogLastNameField, T, ", Remote test result storage data base LAST_NAME field"},
+    {&Settings::RemoteDbLogFirstNameField, T, ", Remote test result storage data base FIRST_NAME field"},
+    {&Settings::RemoteDbLogGroupField, T, ", Remote test result storage data base GROUP field"},
+    {&Settings::RemoteDbLogWristStatField, T, ", Remote test result storage data base WRIST_STATUS field"},
+    {&Settings::RemoteDbLogLFootStatField, T, ", Remote test result storage data base LFOOT_STATUS field"},
+    {&Settings::RemoteDbLogRFootStatField, T, ", Remote test result storage data base RFOOT_STATUS field"},
+    {&Settings::RemoteDbLogWristResField, T, ", Remote test result storage data base WRIST_RESISTANCE field"},
+    {&Settings::RemoteDbLogLFootResField, T, ", Remote test result storage data base LFOOT_RESISTANCE field"},
+    {&Settings::RemoteDbLogRFootResField, T, ", Remote test result storage data base RFOOT_RESISTANCE field"},
+    {&Settings::RemoteDbLogSqlDeletePrefix, G, ", Remote test result storage data base sql prefix for deleting all log data from remote data base"},
+    {&Settings::RemoteDbLogStationIdField, T, ", Test Station ID field name"},
+    {&Settings::RemoteDbLogGmtDiffField, T, ", GMT time difference field name"},
+    {&Settings::RemoteDbLogSqlReadPrefix, G, ", Remote test result storage data base sql prefix for reading data"},
+    {&Settings::DisableScreenSaver, B, ", Disable screen saver (0=no 1=yes) - normally 0", &StagedSettings::DisableScreenSaver},
+    {&Settings::LanguageLcid, S, ", Language 0=auto 1033=EnglishUsa 1034=SpanishMexico 1046=PortugeseBrazil 1040=Italian 1045=Polish 1036=French"},
+    {&Settings::UnicodeOutput, B, ", Write output files in Unicode for Chinese 0=ascii  1=unicode", &StagedSettings::UnicodeOutput},
+    {&Settings::AllowMinimize, B, ", Allow the employees to minimize the main window when the admin password is enabled 0=no  1=yes", &StagedSettings::AllowMinimize},
+    {&Settings::AllowReduce, B, ", Allow the employees to reduce the main window when the admin password is enabled 0=no  1=yes", &StagedSettings::AllowReduce},
+    {&Settings::BlinkLedIfOkToTest, B, ", Blink the LED if OK to test on new units 0=no  1=yes", &StagedSettings::BlinkLedIfOkToTest},
+    {{}, T, ", Reserved line (not used)"},  // 93
+    {&Settings::LockLogFile, B, ", Lock the Log file when writing 0=no 1=yes", &StagedSettings::LockLogFile},
+    {&Settings::LockNamesFile, B, ", Lock the Names file when writing 0=no 1=yes", &StagedSettings::LockNamesFile},
+    {&Settings::PortCheckSeconds, S, ", Port status check interval in secs(normally 60  0=disable"},
+    {&Settings::GoodReadingSeconds, S, ", RS232 window stay open for good reading interval in secs(normally 5)"},
+    {&Settings::NamesDbUsage, S, ", DB usage 1=DB if not in NamesTxt  2=DB always  3=DB first but NamesTxt if offline - load NamesTxt on boot  4 = use NamesTxt allways)"},
+    {&Settings::LogDbUsage, S, ", DB usage 1=write to both DB and LogTxt  2=DB always  3=DB first but LogTxt if offline - Use LogTxt as buffer  4 = LogTxt always)"},
+    {&Settings::NoKeyboardFlag, S, ", NoKeyboardFlag (-1=True  0=False)"},
+    {&Settings::TestTimeoutSeconds, I, ", Test time out in seconds (1-30  0=30max)"},
+    {&Settings::LogExitTime, B, ", Log Exit time (1=True  0=False)", &StagedSettings::LogExitTime},
+    {&Settings::TestStationId, T, ", Test Station ID"},
+    {&Settings::SmtpServer, T, ", Smtp server name (e.g. smtp.example.com)"},
+    {&Settings::PopServer, T, ", Pop server name (e.g. pop.example.com)"},
+    {&Settings::SmtpSenderName, T, ", Smtp sender name (e.g. Korvale report generator)"},
+    {&Settings::SmtpSenderAddress, T, ", Smtp server email address (e.g. reports@example.com)"},
+    {&Settings::SmtpUserName, T, ", Smtp or pop user login name (e.g. reports)"},
+    {&Settings::SmtpPassword, T, ", Smtp or pop login password (e.g. Tumo)"},
+    {&Settings::EmailMethod, B, ", Email method: MAPI=0 SMTP=1", &StagedSettings::EmailMethod},
+    {&Settings::SmtpUuencode, B, ", Smtp Attachment encoding: UUencode=1 Mime=0", &StagedSettings::SmtpUuencode},
+    {&Settings::SmtpHtml, B, ", Smtp text: Plain=0 HTML=1", &StagedSettings::SmtpHtml},
+    {&Settings::SmtpReceipt, B, ", Send receipt: None=0 Send=1", &StagedSettings::SmtpReceipt},
+    {&Settings::SmtpLogin, B, ", Smtp login: none=0 required=1", &StagedSettings::SmtpLogin},
+    {&Settings::PopLogin, B, ", Pop login: none=0 required=1", &StagedSettings::PopLogin},
+    {&Settings::EmailPriority, I, ", Email priority normal=0 high=1 low=2"},
+    {&Settings::SmtpPort, I, ", Smtp Port number   default=0"},
+    {&Settings::SmtpSpareParam2, V, ", Smtp spare param2"},
+    {&Settings::AllowMinimizedStartup, B, ", Allow minimized statup: no=0 yes=1", &StagedSettings::AllowMinimizedStartup},
+    {&Settings::SharedComPort, B, ", Shared com port if card reader is plugged into meter 0=no  1=yes", &StagedSettings::SharedComPort},
+    {&Settings::BadgeCharacterMask, T, ", Character mask for badge. Set to 0 to ignore."},
+    {&Settings::DbLoginTimeout, V, ", Max remote database login timeout secs."},
+    {&Settings::bUse8DataBits, B, ", bUse8DataBits (can set to 0 for old meters but should work ok if 1)", &StagedSettings::bUse8DataBits},
+    {&Settings::BackGroundColor, H, ", BackGroundColor BBGGRR in hex  DefaultLightBlue=0  LightBlue=FFFF80  Sys=8000000F", &StagedSettings::BackGroundColor},
+    {&Settings::ShowTitleFormOnBoot, I, ", Show title form on boot: hide=0 show=1"},
+    {&Settings::Use12HourFormat, I, ", Show 24hrFormat=0  12hrFormat=1 in some reports"},
+    {&Settings::DisableStrapMask, I, ", DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports"},
+}};
+
+// The first seven lines (the header and these six settings) must read, or the file is not used.
+constexpr size_t FirstPartLines = 6;
+
+struct StationLine {
+    Settings::StationTexts Settings::* texts;
+    ValueForm form;
+    std::string_view comment;  // followed by the station number in form S
+};
+
+constexpr std::array<StationLine, 5> StationLines{{
+    {&Settings::StationName, R, ", Name of remote meter"},
+    {&Settings::StationReaderPort, T, ", ComPort number of remote card reader at meter "},
+    {&Settings::StationMeterPort, T, ", ComPort number of remote meter"},
+    {&Settings::StationStatus, T, ", Station Status (Active or Inactive)"},
+    {&Settings::StationExitRelay, T, ", Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs "},
+}};
+
+template <typename Member>
+bool isLine(const SettingsLine& line, Member member)
+{
+    const Member* field = std::get_if<Member>(&line.setting);
+    return field && *field == member;
+}
+
+QLatin1StringView latin1(std::string_view text)
+{
+    return QLatin1StringView(text.data(), qsizetype(text.size()));
+}
+
+qint32 stationCount(qint32 numberOfRemoteMeters)
+{
+    return std::clamp(numberOfRemoteMeters, 0, MaxRemoteMeters);
+}
+
+// Reading
+
+// The items of the text after its header line: an item ends at a comma, which it consumes,
+// or at the end of its line; blanks before it are skipped. A blank line is one empty item.
+class ItemReader {
+public:
+    explicit ItemReader(const QString& text)
+        : m_lines(splitLines(text))
+    {
+    }
+
+    bool readHeader()
+    {
+        if (m_lines.isEmpty())
+            return false;
+        m_line = 1;
+        return true;
+    }
+
+    std::optional<QStringView> next()
+    {
+        if (m_line >= m_lines.size())
+            return std::nullopt;
+        const QStringView line = m_lines.at(m_line);
+        qsizetype start = m_column;
+        while (start < line.size() && line[start] == u' ')
+            ++start;
+        const qsizetype comma = line.indexOf(u',', start);
+        if (comma >= 0) {
+            m_column = comma + 1;
+            return line.sliced(start, comma - start);
+        }
+        ++m_line;
+        m_column = 0;
+        return line.sliced(start);
+    }
+
+private:
+    QStringList m_lines;
+    qsizetype m_line = 0;
+    qsizetype m_column = 0;
+};
+
+template <typename Integer>
+bool readInteger(QStringView item, Integer& value)
+{
+    using Limits = std::numeric_limits<Integer>;
+    const double number = RoundHalfEven(LeadingNumber(item));
+    if (!(number >= double(Limits::min()) && number <= double(Limits::max())))
+        return false;
+    value = Integer(number);
+    return true;
+}
+
+bool readSingle(QStringView item, float& value)
+{
+    const double number = LeadingNumber(item);
+    if (!(number >= -double(FLT_MAX) && number <= double(FLT_MAX)))
+        return false;
+    value = float(number);
+    return true;
+}
+
+// False when the value does not fit its setting, which then keeps its value.
+bool readValue(const SettingsLine& line, QStringView item, Settings& s, StagedSettings& staged)
+{
+    if (auto flag = std::get_if<double StagedSettings::*>(&line.staged)) {
+        staged.*(*flag) = LeadingNumber(item);
+        return true;
+    }
+    if (auto text = std::get_if<QString StagedSettings::*>(&line.staged)) {
+        staged.*(*text) = item.toString();
+        return true;
+    }
+    if (auto field = std::get_if<qint16 Settings::*>(&line.setting))
+        return readInteger(item, s.*(*field));
+    if (auto field = std::get_if<qint32 Settings::*>(&line.setting))
+        return readInteger(item, s.*(*field));
+    if (auto field = std::get_if<float Settings::*>(&line.setting))
+        return readSingle(item, s.*(*field));
+    if (auto field = std::get_if<QString Settings::*>(&line.setting))
+        s.*(*field) = item.toString();
+    return true;
+}
+
+// Writing
+
+QString numberText(ValueForm form, qint64 value)
+{
+    switch (form) {
+    case S:
+        return SignedNumberText(value);
+    case P:
+        return SignedNumberText(value) + QLatin1Char(' ');
+    case B:
+        return SignedNumberText(value & 1);
+    case H:
+        return QString::number(quint32(value), 16).toUpper();
+    default:
+        return QString::number(value);
+    }
+}
+
+QString singleText(ValueForm form, float value)
+{
+    return form == P ? PlainNumberText(value) + QLatin1Char(' ') : PlainNumberText(value);
+}
+
+QString withoutOuterBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QString textValue(ValueForm form, const QString& text)
+{
+    switch (form) {
+    case R:
+        return withoutOuterBlanks(text);
+    case G:
+        return QString(text).replace(QLatin1Char(','), QLatin1Char('`'));
+    default:
+        return text;
+    }
+}
+
+QString valueText(const SettingsLine& line, const Settings& s)
+{
+    if (auto field = std::get_if<qint16 Settings::*>(&line.setting))
+        return numberText(line.form, s.*(*field));
+    if (auto field = std::get_if<qint32 Settings::*>(&line.setting))
+        return numberText(line.form, s.*(*field));
+    if (auto field = std::get_if<float Settings::*>(&line.setting))
+        return singleText(line.form, s.*(*field));
+    if (auto field = std::get_if<QString Settings::*>(&line.setting))
+        return textValue(line.form, s.*(*field));
+    return {};
+}
+
+void warnFileNotUsed(Program& p)
+{
+    p.ui.messageBox(
+        QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(".  Will use default values"),
+        BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// Step 5 of the settings reading.
+void readIniFile(Program& p, StagedSettings& staged)
+{
+    QFile file(resolveFilePath(p.files.IniFilePath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnFileNotUsed(p);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed) {
+        warnFileNotUsed(p);
+        return;
+    }
+
+    // The file is in the code page of the station language it names, which is known only
+    // once it is read; a file in another code page is read again in its own.
+    const Settings before = p.settings;
+    const StagedSettings stagedBefore = staged;
+    const CodePage assumed = p.codePage();
+    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged);
+    const qint32 localeId = p.settings.LanguageLcid != 0 ? p.settings.LanguageLcid : GetLocale();
+    const CodePage named = codePageForLanguage(ChooseStationLanguage(localeId, p.edition.Edition).LanguageOffset);
+    if (named != assumed && !startsWithUtf16LeMark(bytes)) {
+        p.settings = before;
+        staged = stagedBefore;
+        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged);
+    }
+    if (result == SettingsFileRead::FirstPartFailed)
+        warnFileNotUsed(p);
+}
+
+}  // namespace
+
+SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged)
+{
+    ItemReader items(text);
+    if (!items.readHeader())
+        return SettingsFileRead::FirstPartFailed;
+
+    for (size_t i = 0; i < FirstPartLines; ++i) {
+        const std::optional<QStringView> value = items.next();
+        if (!value || !readValue(Lines[i], *value, s, staged) || !items.next())
+            return SettingsFileRead::FirstPartFailed;
+    }
+
+    // From here on every item fails on its own: a short file keeps the later values.
+    bool ended = false;
+    auto readPair = [&](auto&& store) {
+        const std::optional<QStringView> value = items.next();
+        if (value)
+            store(*value);
+        if (!value || !items.next())
+            ended = true;
+    };
+    for (size_t i = FirstPartLines; i < Lines.size(); ++i) {
+        const SettingsLine& line = Lines[i];
+        readPair([&](QStringView value) { readValue(line, value, s, staged); });
+
+        if (isLine(line, &Settings::UseBadgeToIdentifyFlag)) {
+            // Older files chose the identification mode by these two flags alone.
+            if (s.DontShowNamesFlag != 0)
+                s.EmployeeSelectionType = 1;
+            if (s.UseBadgeToIdentifyFlag != 0)
+                s.EmployeeSelectionType = 2;
+        } else if (isLine(line, &Settings::NumberOfRemoteMeters)) {
+            s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
+            for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {
+                for (const StationLine& stationLine : StationLines)
+                    readPair([&](QStringView value) { (s.*stationLine.texts)[station] = value.toString(); });
+            }
+        }
+    }
+    return ended ? SettingsFileRead::EndedEarly : SettingsFileRead::Complete;
+}
+
+QString SettingsFileText(const Settings& s)
+{
+    QString text = QString(SettingsFileHeader) + LineEnd;
+    for (const SettingsLine& line : Lines) {
+        text += valueText(line, s) + latin1(line.comment) + LineEnd;
+        if (!isLine(line, &Settings::NumberOfRemoteMeters))
+            continue;
+        for (qint32 station = 0; station < stationCount(s.NumberOfRemoteMeters); ++station) {
+            for (const StationLine& stationLine : StationLines) {
+                text += textValue(stationLine.form, (s.*stationLine.texts)[station]) + latin1(stationLine.comment)
+                        + SignedNumberText(station + 1) + LineEnd;
+            }
+        }
+    }
+    return text;
+}
+
+void ReadSettingsFile(Program& program)
+{
+    ReadSettingsFile(program, readIniFile);
+}
+
+void WriteSettingsFile(Program& p)
+{
+    Settings& s = p.settings;
+    s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
+    for (QString* password : {&s.AdminPassword, &s.VacationPassword, &s.CertAccessPassword})
+        *password = StoredPassword(*password);
+
+    // The built-in not-found text is stored as nothing, so it follows the station language.
+    Settings written = s;
+    if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage
+        || s.UnknownIdMessage == LoadStationString(158 + p.language.LanguageOffset))
+        written.UnknownIdMessage.clear();
+
+    AtomicWriteOptions options;
+    options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QByteArray bytes = encodeText(SettingsFileText(written), p.codePage());
+    if (!replaceFileAtomically(resolveFilePath(p.files.IniFilePath), bytes, nullptr, options))
+        ShowMessage(p, QStringLiteral("Error writing ") + p.files.IniFilePath, 48);
+}
+
+}  // namespace korvale

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+namespace korvale {
+
+class Program;
+struct Settings;
+struct StagedSettings;
+
+// KORVALE.INI: a header line, then one line per setting in a fixed order, each the value, a
+// comma, a blank and a comment naming the setting, with five lines per station of the
+// station server after the number of stations. It is read back by position, item by item:
+// an item ends at a comma or at the end of its line, and every line gives a value and a
+// comment.
+
+inline constexpr QLatin1StringView SettingsFileHeader{" #KORVALE.INI initialization file"};
+
+enum class SettingsFileRead {
+    Complete,
+    EndedEarly,       // the later settings keep the values they had
+    FirstPartFailed,  // the file ended or a value failed within the first seven lines
+};
+
+// Reads the items of a settings file over the values already in place. A value is taken by
+// the type of its setting: a number ends at a blank ("12abc" is 12, a text without a number
+// is 0) and a number too large for its setting fails. After the first seven lines a failing
+// value keeps the setting as it was; within them the reading stops there.
+SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged);
+
+// The file's text for these settings, every line ended by CR LF. Values are written as they
+// stand: WriteSettingsFile first brings them into the form the file keeps.
+QString SettingsFileText(const Settings& settings);
+
+// Reads KORVALE.INI (found in any letter case) into the settings: the defaults, the file,
+// then the corrections. A missing file, or one that fails within its first seven lines, is
+// reported with "Error opening <path>.  Will use default values" and the defaults stay.
+void ReadSettingsFile(Program& program);
+
+// Rewrites KORVALE.INI from the settings, atomically; a new file is readable by its owner
+// only, as it holds connection secrets. Passwords kept in clear are hashed first, in memory
+// too. A failure leaves the old file whole and shows "Error writing <path>" for 48 seconds.
+void WriteSettingsFile(Program& program);
+
+}  // namespace korvale

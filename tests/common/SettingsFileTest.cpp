@@ -1,0 +1,570 @@
+#include "common/SettingsFile.h"
+
+#include "common/MessageWindow.h"
+#include "common/PasswordHash.h"
+#include "common/SettingsReading.h"
+#include "platform/StringTable.h"
+
+#include "TestProgram.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+const QString Ini = QStringLiteral("KORVALE.INI");
+
+QByteArrayList iniLines(const QByteArray& bytes)
+{
+    QByteArrayList lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QByteArray joinedLines(const QByteArrayList& lines)
+{
+    return lines.join("\r\n") + "\r\n";
+}
+
+// A hash that takes no time to make; the writer keeps a hash as it is.
+QString quickHash(const char* password)
+{
+    return HashPassword(QString::fromLatin1(password), 1000);
+}
+
+// Every setting away from its default, with values the corrections keep as they are. The
+// three settings that the meter of this build forces to 0 are the exception.
+void changeEverySetting(Settings& s, int stations)
+{
+    s.ComboComport = 3;
+    s.PrinterFontSize = 9.25f;
+    s.PrinterFontName = QStringLiteral("Arial");
+    s.CompanyName = QStringLiteral("Acme Inc.");
+    s.Simulation = FlagTrue;
+    s.AdminPassword = quickHash("Adm1n-Secret");
+    s.BarCodeFlag = 4;
+    s.NoMonitorFlag = FlagTrue;
+    s.IgnoreWorkGroup = QStringLiteral("XYZ");
+    s.BarcodeUseLastChars = -6;
+    s.BarcodeSkipChars = 2;
+    s.AddUnknownId = 3;
+    s.WorkGroupDefaultId = QStringLiteral("QA");
+    s.WristRMinDefault = 0.75f;
+    s.FootRMinDefault = 0.5f;
+    s.WristRMaxDefault = 10;
+    s.FootRMaxDefault = 99.98f;
+    s.WristRequiredDefault = 0;
+    s.FootRequiredDefault = 0;
+    s.CertWarningDays = 30;
+    s.CertWarningInterval = 7;
+    s.CertExpiredAccess = 2;
+    s.CertAccessPassword = quickHash("Cert1fy-Secret");
+    s.ProximityComport = 5;
+    s.SkipProxBits = 1;
+    s.UseProxMiddleBits = 26;
+    s.TagType = 2;
+    s.ShowNonRequiredStrapResults = FlagTrue;
+    s.ShowLastPerson = FlagTrue;
+    s.VacationPassword = quickHash("Vac4tion-Secret");
+    s.AllowVacationChange = FlagTrue;
+    s.DontShowCardNumbers = FlagTrue;
+    s.MinutesToUsePassword = 15;
+    s.AltViewerPath = QStringLiteral("/usr/bin/less");
+    s.RetestSeconds = 20;
+    s.AskPasswordEachTest = FlagTrue;
+    s.WelcomeMessage = QStringLiteral("Welcome");
+    s.SecondMessage = QStringLiteral("Scan your badge");
+    s.UnknownIdMessage = QStringLiteral("Who are you?");
+    s.EmployeeSelectionType = 3;
+    ApplyEmployeeSelectionType(s, s.EmployeeSelectionType);
+    s.AutoStartEmailServer = FlagTrue;
+    s.EmailAttachments = 6;
+    s.NamesDir = QStringLiteral("/srv/names/");
+    s.LogDir = QStringLiteral("/srv/log/");
+    s.ReportTxtDir = QStringLiteral("/srv/txt/");
+    s.ReportCsvDir = QStringLiteral("/srv/csv/");
+    s.AllowOfflineTesting = FlagTrue;
+    s.CertDataBasePath = QStringLiteral("/srv/training.db");
+    s.CertTrainingMonths = 24;
+    s.RemoteDbNamesConnectString = QStringLiteral("DSN=staff;UID=esd;PWD=db-secret");
+    s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM STAFF");
+    s.RemoteDbNamesLastNameField = QStringLiteral("SURNAME");
+    s.RemoteDbNamesFirstNameField = QStringLiteral("GIVEN");
+    s.RemoteDbNamesBadgeField = QStringLiteral("CARD");
+    s.RemoteDbNamesGroupField = QStringLiteral("TEAM");
+    s.RemoteDbNamesIdField = QStringLiteral("STAFF_NO");
+    s.RemoteDbNamesWristUsedField = QStringLiteral("WRIST");
+    s.RemoteDbNamesFootUsedField = QStringLiteral("FOOT");
+    s.RemoteDbNamesCertExpField = QStringLiteral("CERT_EXP");
+    s.RemoteDbNamesSpare1Field = QStringLiteral("S1");
+    s.RemoteDbNamesSpare2Field = QStringLiteral("S2");
+    s.RemoteDbNamesSqlDeletePrefix = QStringLiteral("DELETE FROM STAFF");
+    s.RemoteDbNamesSqlWritePrefix = QStringLiteral("INSERT INTO STAFF");
+    s.ShowFailedOnly = FlagTrue;
+    s.NumberOfRemoteMeters = stations;
+    for (int i = 0; i < stations; ++i) {
+        s.StationName[i] = QStringLiteral("Door %1").arg(i + 1);
+        s.StationReaderPort[i] = QString::number(10 + i);
+        s.StationMeterPort[i] = QString::number(40 + i);
+        s.StationStatus[i] = QStringLiteral("Active");
+        s.StationExitRelay[i] = QString::number(3105 + i);
+    }
+    s.RemoteMeterSpare = QStringLiteral("spare");
+    s.RemoteDbLogConnectString = QStringLiteral("Driver=SQLite3,Database=/srv/results.db,PWD=x");
+    s.RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO RESULTS (A,B)");
+    s.RemoteDbLogDateTimeField = QStringLiteral("WHEN");
+    s.RemoteDbLogIdField = QStringLiteral("ID");
+    s.RemoteDbLogLastNameField = QStringLiteral("LAST");
+    s.RemoteDbLogFirstNameField = QStringLiteral("FIRST");
+    s.RemoteDbLogGroupField = QStringLiteral("GRP");
+    s.RemoteDbLogWristStatField = QStringLiteral("WS");
+    s.RemoteDbLogLFootStatField = QStringLiteral("LS");
+    s.RemoteDbLogRFootStatField = QStringLiteral("RS");
+    s.RemoteDbLogWristResField = QStringLiteral("WR");
+    s.RemoteDbLogLFootResField = QStringLiteral("LR");
+    s.RemoteDbLogRFootResField = QStringLiteral("RR");
+    s.RemoteDbLogSqlDeletePrefix = QStringLiteral("DELETE FROM RESULTS WHERE A IN (1,2)");
+    s.RemoteDbLogStationIdField = QStringLiteral("STN");
+    s.RemoteDbLogGmtDiffField = QStringLiteral("GMT");
+    s.RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT A, B FROM RESULTS");
+    s.DisableScreenSaver = FlagTrue;
+    s.LanguageLcid = 1033;
+    s.UnicodeOutput = FlagTrue;
+    s.AllowMinimize = FlagTrue;
+    s.AllowReduce = FlagTrue;
+    s.BlinkLedIfOkToTest = 0;
+    s.LockLogFile = FlagTrue;
+    s.LockNamesFile = FlagTrue;
+    s.PortCheckSeconds = 30;
+    s.GoodReadingSeconds = 7.5f;
+    s.NamesDbUsage = 2;
+    s.LogDbUsage = 3;
+    s.NoKeyboardFlag = FlagTrue;
+    s.TestTimeoutSeconds = 20;
+    s.LogExitTime = FlagTrue;
+    s.TestStationId = QStringLiteral("B07");
+    s.SmtpServer = QStringLiteral("smtp.example.org");
+    s.PopServer = QStringLiteral("pop.example.org");
+    s.SmtpSenderName = QStringLiteral("ESD reports");
+    s.SmtpSenderAddress = QStringLiteral("esd@example.org");
+    s.SmtpUserName = QStringLiteral("esd");
+    s.SmtpPassword = QStringLiteral("mail-secret");
+    s.EmailMethod = FlagTrue;
+    s.SmtpUuencode = FlagTrue;
+    s.SmtpHtml = FlagTrue;
+    s.SmtpReceipt = FlagTrue;
+    s.SmtpLogin = FlagTrue;
+    s.PopLogin = FlagTrue;
+    s.EmailPriority = 1;
+    s.SmtpPort = 587;
+    s.SmtpSpareParam2 = QStringLiteral("spare2");
+    s.AllowMinimizedStartup = FlagTrue;
+    s.SharedComPort = 0;
+    s.BadgeCharacterMask = QStringLiteral("12345678");
+    s.DbLoginTimeout = 15;
+    s.bUse8DataBits = 0;
+    s.BackGroundColor = qint32(0x8000000F);
+    s.ShowTitleFormOnBoot = 0;
+    s.Use12HourFormat = 1;
+    s.DisableStrapMask = 5;
+}
+
+void expectSameSettings(const Settings& read, const Settings& written)
+{
+    // The file text names the line that differs.
+    EXPECT_EQ(SettingsFileText(read).toStdString(), SettingsFileText(written).toStdString());
+    EXPECT_TRUE(read == written);
+}
+
+TEST(SettingsFile, TheDefaultFileIsWrittenByteForByte)
+{
+    test::TestProgram t;
+    WriteSettingsFile(t.program);
+
+    QFile golden(QStringLiteral(KORVALE_COMMON_TEST_DATA "DefaultKorvale.ini"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    // The folder settings hold the program folder, which differs from run to run.
+    QByteArray written = t.folder.read(Ini);
+    written.replace(QFile::encodeName(t.folder.path()), "/opt/korvale/");
+    EXPECT_EQ(iniLines(written), iniLines(golden.readAll()));
+    EXPECT_TRUE(t.folder.read(Ini).endsWith("\r\n"));
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST(SettingsFile, EverySettingComesBackAsWrittenForAnyNumberOfStations)
+{
+    for (const int stations : {0, 1, 3, 16}) {
+        SCOPED_TRACE(stations);
+        test::TestProgram t;
+        changeEverySetting(t.program.settings, stations);
+        WriteSettingsFile(t.program);
+        const Settings written = t.program.settings;
+
+        ReadSettingsFile(t.program);
+        expectSameSettings(t.program.settings, written);
+        EXPECT_EQ(t.program.settings.RemoteDbLogSqlWritePrefix, QStringLiteral("INSERT INTO RESULTS (A,B)"));
+        EXPECT_TRUE(t.ui.boxes.empty());
+
+        const QByteArrayList lines = iniLines(t.folder.read(Ini));
+        ASSERT_EQ(lines.size(), 127 + 5 * stations);
+        EXPECT_EQ(lines[67], QByteArray::number(stations) + ", Number of remote meters connected to this computer");
+        EXPECT_EQ(lines[68 + 5 * stations], "spare, Spare parameter for remote meters");
+        EXPECT_EQ(lines[69 + 5 * stations], "Driver=SQLite3`Database=/srv/results.db`PWD=x, "
+                                             "Remote test result storage data base connection string");
+        if (stations == 3) {
+            EXPECT_EQ(lines.size(), 142);
+            for (int line = 78; line < 83; ++line)
+                EXPECT_TRUE(lines[line].endsWith(" 3")) << lines[line].constData();
+            EXPECT_EQ(lines[79], "12, ComPort number of remote card reader at meter  3");
+        }
+    }
+}
+
+TEST(SettingsFile, ValuesAreWrittenInTheFormsOfTheirLines)
+{
+    test::TestProgram t;
+    Settings& s = t.program.settings;
+    s.PrinterFontSize = 0.75f;
+    s.WristRMinDefault = -0.5f;
+    s.Simulation = FlagTrue;
+    s.ShowLastPerson = FlagTrue;
+    s.CompanyName = QStringLiteral("  Acme Inc.  ");
+    s.IgnoreWorkGroup = QStringLiteral("  kept  ");
+    s.BackGroundColor = qint32(0x8000000F);
+    s.RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT A,B FROM R");
+    s.CertTrainingMonths = 18;
+    s.StationName[0] = QStringLiteral("  Front door ");
+    WriteSettingsFile(t.program);
+
+    const QByteArrayList lines = iniLines(t.folder.read(Ini));
+    EXPECT_EQ(lines[2], " .75, PrinterFontSize (7.5)");
+    EXPECT_EQ(lines[4], "Acme Inc., Company Name (Acme Inc.)");
+    EXPECT_EQ(lines[5], "-1, Simulation (-1=True  0=False)");
+    EXPECT_EQ(lines[11], "  kept  , Workgroup to ignore in exception report (!M!)");
+    EXPECT_EQ(lines[16], "-.5 , Wrist RMin default (-1 = automatic)");
+    EXPECT_EQ(lines[31], " 1, ShowLastPerson(0=no 1=yes)");
+    EXPECT_EQ(lines[51], "18, Certification Training interval in months");
+    EXPECT_EQ(lines[68], "Front door, Name of remote meter 1");
+    EXPECT_EQ(lines[90], "SELECT A`B FROM R, Remote test result storage data base sql prefix for reading data");
+    EXPECT_TRUE(lines[128].startsWith("8000000F, BackGroundColor BBGGRR in hex"));
+}
+
+TEST(SettingsFile, TheBuiltInNotFoundTextIsWrittenAsNothing)
+{
+    struct Case {
+        const char* what;
+        qint16 languageLcid;
+        QString message;
+        QByteArray value;
+    };
+    const QString english = QStringLiteral("Sorry your ID was not found.  Please contact your supervisor.");
+    const Case cases[] = {
+        {"the built-in text", 0, english, ""},
+        {"the station language's text", 1034, LoadStationString(158 + 100), ""},
+        {"another text", 1034, QStringLiteral("Unknown badge"), "Unknown badge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram t;
+        t.program.settings.LanguageLcid = c.languageLcid;
+        WriteSettingsFile(t.program);
+        ReadSettingsFile(t.program);
+        ASSERT_FALSE(c.message.isEmpty());
+        t.program.settings.UnknownIdMessage = c.message;
+        WriteSettingsFile(t.program);
+        EXPECT_EQ(iniLines(t.folder.read(Ini))[41],
+                  c.value + ", Message that is displayed if a scanned ID can not be found.  Do not use commas.");
+    }
+}
+
+TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
+{
+    struct Case {
+        const char* what;
+        Flag dontShowNames;
+        Flag useBadge;
+        qint16 expectedSelection;
+    };
+    const Case cases[] = {
+        {"no older flag", 0, 0, 0},
+        {"names hidden", FlagTrue, 0, 1},
+        {"badge", 0, FlagTrue, 2},
+        {"both", FlagTrue, FlagTrue, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray full;
+        {
+            test::TestProgram writer;
+            changeEverySetting(writer.program.settings, 1);
+            writer.program.settings.EmployeeSelectionType = 0;
+            writer.program.settings.DontShowNamesFlag = c.dontShowNames;
+            writer.program.settings.UseBadgeToIdentifyFlag = c.useBadge;
+            WriteSettingsFile(writer.program);
+            full = writer.folder.read(Ini);
+        }
+        test::TestProgram t;
+        t.folder.write(Ini, full);
+        ReadSettingsFile(t.program);
+        t.folder.write(Ini, joinedLines(iniLines(full).mid(0, 42)));  // the header and F2 to F42
+        ReadSettingsFile(t.program);
+        const Settings& s = t.program.settings;
+
+        EXPECT_TRUE(t.ui.boxes.empty());
+        EXPECT_TRUE(t.ui.messages.empty());
+        EXPECT_EQ(s.ComboComport, 3);
+        EXPECT_EQ(s.RetestSeconds, 20);
+        EXPECT_EQ(s.UnknownIdMessage, QStringLiteral("Who are you?"));
+        EXPECT_EQ(s.EmployeeSelectionType, c.expectedSelection);
+        EXPECT_EQ(s.DontShowNamesFlag, toFlag(c.expectedSelection != 0));
+        EXPECT_EQ(s.AcceptTypedName, toFlag(c.expectedSelection == 1));
+        // From F43 on: the defaults, corrected.
+        EXPECT_EQ(s.EmailAttachments, 3);
+        EXPECT_EQ(s.NumberOfRemoteMeters, 1);
+        EXPECT_EQ(s.StationName[0], QStringLiteral("Station 1"));
+        EXPECT_EQ(s.TestStationId, QStringLiteral("A01"));
+        EXPECT_EQ(s.LockLogFile, 0);
+        EXPECT_EQ(s.BackGroundColor, 0xFFFF80);
+        EXPECT_EQ(s.DbLoginTimeout, 5);
+        // Settings without a default keep what the previous reading gave them.
+        EXPECT_EQ(s.LogDir, QStringLiteral("/srv/log/"));
+        EXPECT_EQ(s.Use12HourFormat, 1);
+        EXPECT_EQ(s.DisableStrapMask, 5);
+    }
+}
+
+TEST(SettingsFile, AFileThatFailsWithinItsFirstSevenLinesIsNotUsed)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> contents;  // nothing: no file
+        qint16 comboComport;
+        float printerFontSize;
+        QString printerFontName;
+        QString companyName;
+    };
+    const QByteArray header = " #KORVALE.INI initialization file\r\n";
+    const QByteArray fiveLines = header
+                                 + " 4, #ComboComport number(1-4)\r\n"
+                                   " 9, PrinterFontSize (7.5)\r\n"
+                                   "Arial, PrinterFontName (Courier)\r\n"
+                                   "Acme, Company Name (Acme Inc.)\r\n";
+    QByteArray tooLarge = fiveLines;
+    tooLarge.replace(" 4, #ComboComport", " 70000, #ComboComport");
+    tooLarge += " -1, Simulation (-1=True  0=False)\r\n"
+                "secret, Password for administrator (main password)\r\n"
+                " 4, BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)\r\n";
+    const QByteArray withoutComment = fiveLines + " -1, Simulation (-1=True  0=False)\r\nsecret\r\n";
+    const QString courier = QStringLiteral("Courier");
+    const Case cases[] = {
+        {"no file", std::nullopt, 1, 7.5f, courier, QString()},
+        {"an empty file", QByteArray(), 1, 7.5f, courier, QString()},
+        {"the header alone", header, 1, 7.5f, courier, QString()},
+        {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme")},
+        {"a port number too large for its setting", tooLarge, 1, 7.5f, courier, QString()},
+        {"the password line without its comment", withoutComment, 4, 9.0f, QStringLiteral("Arial"),
+         QStringLiteral("Acme")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram t;
+        if (c.contents)
+            t.folder.write(Ini, *c.contents);
+        ReadSettingsFile(t.program);
+        const Settings& s = t.program.settings;
+
+        ASSERT_EQ(t.ui.boxes.size(), 1u);
+        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Error opening ") + t.folder.path()
+                                          + QStringLiteral("KORVALE.INI.  Will use default values"));
+        EXPECT_EQ(t.ui.boxes[0].icon, BoxIcon::Warning);
+        EXPECT_EQ(s.ComboComport, c.comboComport);
+        EXPECT_FLOAT_EQ(s.PrinterFontSize, c.printerFontSize);
+        EXPECT_EQ(s.PrinterFontName, c.printerFontName);
+        EXPECT_EQ(s.CompanyName, c.companyName);
+        EXPECT_EQ(s.BarCodeFlag, 0);
+        EXPECT_EQ(s.RetestSeconds, 10);
+        // The corrections and paths are in force as after any reading.
+        EXPECT_EQ(t.program.files.LogFilePath, t.folder.path() + QStringLiteral("LOG.TXT"));
+        EXPECT_EQ(s.NamesDbUsage, 4);
+    }
+}
+
+TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)
+{
+    test::TestProgram writer;
+    changeEverySetting(writer.program.settings, 1);
+    WriteSettingsFile(writer.program);
+    QByteArrayList lines = iniLines(writer.folder.read(Ini));
+    lines[7] = "70000, BarCodeFlag (too large)";             // F8
+    lines[51] = "abc, Certification Training interval in months";  // F52, not a number: 0, then 12
+    lines[126] = ", Max remote database login timeout secs.";   // F122 empty: 0, then 5
+
+    test::TestProgram t;
+    t.folder.write(Ini, joinedLines(lines));
+    ReadSettingsFile(t.program);
+    const Settings& s = t.program.settings;
+    EXPECT_TRUE(t.ui.boxes.empty());
+    EXPECT_EQ(s.BarCodeFlag, 0);
+    EXPECT_EQ(s.NoMonitorFlag, FlagTrue);
+    EXPECT_EQ(s.CertTrainingMonths, 12);
+    EXPECT_EQ(s.DbLoginTimeout, 5);
+    EXPECT_EQ(s.RemoteDbNamesSqlReadPrefix, QStringLiteral("SELECT * FROM STAFF"));
+    EXPECT_EQ(s.DisableStrapMask, 5);
+}
+
+TEST(SettingsFile, ACommaTypedIntoAValueShiftsEveryLaterValue)
+{
+    test::TestProgram writer;
+    changeEverySetting(writer.program.settings, 1);
+    WriteSettingsFile(writer.program);
+    QByteArrayList lines = iniLines(writer.folder.read(Ini));
+    lines[4] = "Acme, Inc., Company Name (Acme Inc.)";
+
+    test::TestProgram t;
+    t.folder.write(Ini, joinedLines(lines));
+    ReadSettingsFile(t.program);
+    const Settings& s = t.program.settings;
+    EXPECT_EQ(s.CompanyName, QStringLiteral("Acme"));
+    EXPECT_EQ(s.Simulation, 0) << "the comment of the company name is no number";
+    EXPECT_EQ(s.AdminPassword, QStringLiteral("Simulation (-1=True  0=False)"));
+    EXPECT_EQ(s.RetestSeconds, 30) << "a comment read as the value, corrected";
+    EXPECT_EQ(s.IgnoreWorkGroup, QStringLiteral("UseBadgeToIdentifyFlag (-1=True  0=False)"));
+}
+
+TEST(SettingsFile, TheNumberOfStationsIsBroughtIntoRangeBeforeTheBlocks)
+{
+    struct Case {
+        QByteArray value;
+        int expected;
+    };
+    for (const Case& c : {Case{"-2", 0}, Case{"20", 16}, Case{"abc", 0}}) {
+        SCOPED_TRACE(c.value.constData());
+        QByteArrayList lines;
+        {
+            test::TestProgram writer;
+            changeEverySetting(writer.program.settings, c.expected);
+            WriteSettingsFile(writer.program);
+            lines = iniLines(writer.folder.read(Ini));
+        }
+        lines[67] = c.value + ", Number of remote meters connected to this computer";
+        test::TestProgram t;
+        t.folder.write(Ini, joinedLines(lines));
+        ReadSettingsFile(t.program);
+        EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, c.expected);
+        EXPECT_EQ(t.program.settings.RemoteMeterSpare, QStringLiteral("spare"));
+        EXPECT_EQ(t.program.settings.StationName[15], QString::fromLatin1(c.expected == 16 ? "Door 16" : "Station 16"));
+    }
+
+    test::TestProgram t;
+    t.program.settings.NumberOfRemoteMeters = 20;
+    WriteSettingsFile(t.program);
+    EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, 16);
+    EXPECT_EQ(iniLines(t.folder.read(Ini)).size(), 127 + 5 * 16);
+}
+
+TEST(SettingsFile, FilesOfTheWindowsStationsReadTheSame)
+{
+    test::TestProgram writer;
+    changeEverySetting(writer.program.settings, 2);
+    writer.program.settings.CompanyName = QStringLiteral("Café Müller");
+    WriteSettingsFile(writer.program);
+    const Settings written = writer.program.settings;
+    const QByteArray crLf = writer.folder.read(Ini);
+    ASSERT_TRUE(crLf.contains("Caf\xe9 M\xfcller, Company Name"));
+
+    // Line feeds alone, and a file name in other letters.
+    test::TestProgram t;
+    QByteArray lf = crLf;
+    lf.replace("\r\n", "\n");
+    t.folder.write(QStringLiteral("korvale.ini"), lf);
+    ReadSettingsFile(t.program);
+    EXPECT_TRUE(t.ui.boxes.empty());
+    expectSameSettings(t.program.settings, written);
+
+    // A rewrite replaces the file found rather than adding a second one.
+    WriteSettingsFile(t.program);
+    EXPECT_FALSE(t.folder.exists(Ini));
+    EXPECT_TRUE(t.folder.read(QStringLiteral("korvale.ini")).contains("\r\n"));
+}
+
+TEST(SettingsFile, AFileIsReadInTheCodePageOfTheLanguageItNames)
+{
+    test::TestProgram writer;
+    writer.program.settings.LanguageLcid = 1045;  // Polish
+    WriteSettingsFile(writer.program);
+    ReadSettingsFile(writer.program);
+    ASSERT_EQ(writer.program.language.LanguageOffset, 500);
+    writer.program.settings.CompanyName = QStringLiteral("Zakład Łódź");
+    WriteSettingsFile(writer.program);
+    const QByteArray bytes = writer.folder.read(Ini);
+    ASSERT_TRUE(bytes.contains("Zak\xb3" "ad \xa3\xf3" "d\x9f, Company Name")) << "windows-1250";
+
+    test::TestProgram t;
+    t.folder.write(Ini, bytes);
+    ReadSettingsFile(t.program);
+    EXPECT_EQ(t.program.settings.CompanyName, QStringLiteral("Zakład Łódź"));
+}
+
+TEST(SettingsFile, ANewFileIsForItsOwnerAloneAndARewriteKeepsTheMode)
+{
+    test::TestProgram t;
+    WriteSettingsFile(t.program);
+    const QString path = t.folder.filePath(Ini);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    t.program.settings.CompanyName = QStringLiteral("Acme");
+    WriteSettingsFile(t.program);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_TRUE(t.folder.read(Ini).contains("Acme, Company Name"));
+}
+
+TEST(SettingsFile, AFailedWriteIsReportedAndChangesNothingInMemory)
+{
+    test::TestProgram t;
+    t.program.files.IniFilePath = t.folder.filePath(QStringLiteral("missing/KORVALE.INI"));
+    t.program.settings.CompanyName = QStringLiteral("Acme");
+    WriteSettingsFile(t.program);
+
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Error writing ") + t.program.files.IniFilePath);
+    EXPECT_EQ(t.ui.messages[0].ticks, 4 * 48 + 1);
+    EXPECT_EQ(t.program.settings.CompanyName, QStringLiteral("Acme"));
+}
+
+TEST(SettingsFile, PasswordsAreStoredHashed)
+{
+    test::TestProgram t;
+    t.folder.write(Ini, [] {
+        test::TestProgram writer;
+        WriteSettingsFile(writer.program);
+        QByteArrayList lines = iniLines(writer.folder.read(Ini));
+        lines[6] = "Adm1n-Secret, Password for administrator (main password)";
+        lines[25] = "Cert1fy-Secret, Certification expiration access password.";
+        lines[32] = "Vac4tion-Secret, Password to allow employees to modify vacation schedule";
+        return joinedLines(lines);
+    }());
+    ReadSettingsFile(t.program);
+    const Settings& s = t.program.settings;
+    EXPECT_EQ(s.AdminPassword, QStringLiteral("Adm1n-Secret")) << "a file of an older version";
+
+    WriteSettingsFile(t.program);
+    for (const QString* password : {&s.AdminPassword, &s.CertAccessPassword, &s.VacationPassword})
+        EXPECT_TRUE(IsPasswordHash(*password)) << qPrintable(*password);
+    EXPECT_TRUE(PasswordMatches(s.AdminPassword, QStringLiteral("Adm1n-Secret")));
+    const QByteArray file = t.folder.read(Ini);
+    EXPECT_TRUE(file.contains(s.AdminPassword.toLatin1() + ", Password for administrator"));
+    for (const char* secret : {"Adm1n-Secret", "Cert1fy-Secret", "Vac4tion-Secret"})
+        EXPECT_FALSE(file.contains(secret)) << secret;
+}
+
+}  // namespace
+}  // namespace korvale
