@@ -114,30 +114,42 @@ QString SignedNumberText(qint64 number)
 
 QString PlainNumberText(float number)
 {
-    if (!std::isfinite(number))
+    if (!std::isfinite(number) || number == 0)
         return QStringLiteral(" 0");
-    QString digits;
-    for (int precision = 1; precision <= 7; ++precision) {
-        digits = QString::number(double(number), 'g', precision);
-        if (digits.toFloat() == number)
+    int precision = 1;
+    for (; precision < 7; ++precision) {
+        if (QString::number(double(number), 'g', precision).toFloat() == number)
             break;
     }
-    // Exponents are written as "E+07", as the Windows stations write them.
-    const qsizetype e = digits.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
-        digits[e] = QLatin1Char('E');
-        const QChar sign = digits.at(e + 1);
-        QString exponent = digits.mid(e + 2);
-        if (exponent.size() < 2)
-            exponent.prepend(QLatin1Char('0'));
-        digits = digits.left(e + 1) + sign + exponent;
+    // Fixed notation from 1E-04 up to seven whole digits, as the Windows stations write
+    // singles; beyond that the exponent form "1E+07".
+    const QString scientific = QString::number(double(number), 'e', precision - 1);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    QString digits;
+    if (exponent >= -4 && exponent < 7) {
+        digits = QString::number(double(number), 'f', std::max(0, precision - 1 - exponent));
+        if (digits.contains(QLatin1Char('.'))) {
+            while (digits.endsWith(QLatin1Char('0')))
+                digits.chop(1);
+            if (digits.endsWith(QLatin1Char('.')))
+                digits.chop(1);
+        }
+        if (digits.startsWith(QStringLiteral("0.")))
+            digits.remove(0, 1);
+        else if (digits.startsWith(QStringLiteral("-0.")))
+            digits.remove(1, 1);
+    } else {
+        QString mantissa = scientific.left(e);
+        if (mantissa.contains(QLatin1Char('.'))) {
+            while (mantissa.endsWith(QLatin1Char('0')))
+                mantissa.chop(1);
+            if (mantissa.endsWith(QLatin1Char('.')))
+                mantissa.chop(1);
+        }
+        digits = mantissa + QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
     }
-    if (digits.startsWith(QStringLiteral("0.")))
-        digits.remove(0, 1);
-    else if (digits.startsWith(QStringLiteral("-0.")))
-        digits.remove(1, 1);
-    if (digits == QStringLiteral("-0"))
-        digits = QStringLiteral("0");
     return digits.startsWith(QLatin1Char('-')) ? digits : QLatin1Char(' ') + digits;
 }
 
