@@ -57,7 +57,7 @@ qint64 decimalMagnitude(QStringView number)
 // Converts an unsigned number text that ScanLeadingNumber accepted (digits, ".", exponent).
 double convertNumber(QStringView number)
 {
-    std::array<char, 64> shortBuffer;
+    std::array<char, 64> shortBuffer{};
     std::string longBuffer;
     char* ascii = shortBuffer.data();
     if (number.size() > qsizetype(shortBuffer.size())) {

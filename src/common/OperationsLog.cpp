@@ -48,7 +48,7 @@ bool AppendOperationsLog(Program& program, const QString& message)
         ok = ok && replaceFileAtomically(resolveFilePath(program.files.OperationOldPath), previous, &error)
              && replaceFileAtomically(path, entry, &error);
     } else {
-        ok = appendToFile(path, entry, false, &error);
+        ok = appendToFile(path, entry, false, &error) == AppendResult::Appended;
     }
     if (!ok)
         qWarning("Problem writing to file %s: %s", qPrintable(program.files.OperationFilePath), qPrintable(error));

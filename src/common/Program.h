@@ -7,6 +7,7 @@
 #include "common/MessageWindow.h"
 #include "common/ProgramFiles.h"
 #include "common/ReportParameters.h"
+#include "common/ResultDatabase.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
 #include "platform/CodePage.h"
@@ -57,6 +58,10 @@ public:
     MessageWindowState message;
     LoginState login;
     RunTimeValues run;
+
+    // The remote test-result database, once app has set one up; none: not set up.
+    ResultDatabase* resultDatabase = nullptr;
+    LogTransferState logTransfer;
 
     // 8-bit text files are written in the code page of the station language.
     CodePage codePage() const { return codePageForLanguage(language.LanguageOffset); }

@@ -63,12 +63,12 @@ int openLocked(const QByteArray& path, bool lock, int flags, QString* error, con
 
 }  // namespace
 
-bool appendToFile(const QString& path, const QByteArray& bytes, bool lock, QString* error)
+AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool lock, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = openLocked(name, lock, O_WRONLY | O_APPEND | O_CREAT, error, path);
     if (fd < 0)
-        return false;
+        return AppendResult::NotOpened;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -78,16 +78,16 @@ bool appendToFile(const QString& path, const QByteArray& bytes, bool lock, QStri
             if (error)
                 *error = errnoText(QStringLiteral("Cannot write"), path);
             ::close(fd);
-            return false;
+            return AppendResult::NotWritten;
         }
         done += n;
     }
     if (::close(fd) != 0) {
         if (error)
             *error = errnoText(QStringLiteral("Cannot write"), path);
-        return false;
+        return AppendResult::NotWritten;
     }
-    return true;
+    return AppendResult::Appended;
 }
 
 FileWriteLock::FileWriteLock(const QString& path)

@@ -16,8 +16,8 @@ TEST(FileLock, AppendsWholeBytesAndCreatesTheFile)
 {
     test::ProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("Log.txt"));
-    ASSERT_TRUE(appendToFile(path, QByteArray("one\r\n"), true));
-    ASSERT_TRUE(appendToFile(path, QByteArray("two\r\n"), false));
+    ASSERT_EQ(appendToFile(path, QByteArray("one\r\n"), true), AppendResult::Appended);
+    ASSERT_EQ(appendToFile(path, QByteArray("two\r\n"), false), AppendResult::Appended);
     EXPECT_EQ(folder.read(QStringLiteral("Log.txt")), QByteArray("one\r\ntwo\r\n"));
 }
 
@@ -25,7 +25,8 @@ TEST(FileLock, AFailedOpenIsReported)
 {
     test::ProgramFolder folder;
     QString error;
-    EXPECT_FALSE(appendToFile(folder.filePath(QStringLiteral("missing/Log.txt")), QByteArray("x"), true, &error));
+    EXPECT_EQ(appendToFile(folder.filePath(QStringLiteral("missing/Log.txt")), QByteArray("x"), true, &error),
+              AppendResult::NotOpened);
     EXPECT_TRUE(error.contains(QStringLiteral("Log.txt")));
 }
 

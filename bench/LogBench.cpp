@@ -1,0 +1,218 @@
+// The test log at a million lines: the repair of a log merged from several stations, side by
+// side with GNU sort on the same file, and reading every line into a LogLine.
+#include "common/LogLine.h"
+#include "common/LogRepair.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/LocaleFormats.h"
+#include "platform/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace korvale;
+
+namespace {
+
+constexpr int LogLines = 1000000;
+constexpr int Stations = 4;
+
+// Four stations' logs of a month, one after the other, as a merge of their files leaves them:
+// each station in time order, the stations interleaved in time, a few lines written twice,
+// stations in three time zones, some without station fields.
+QByteArray mergedLog()
+{
+    QRandomGenerator random(20260315);
+    const char* lastNames[] = {"Doe", "Roe", "Washington-Smythe", "Ng", "Kowalski", "Okafor", "Lindqvist", "Garcia"};
+    const char* firstNames[] = {"Jane", "Jim", "Alexandra", "Li", "Piotr", "Ada", "Sven", "Maria"};
+    const char* statuses[][3] = {{"Wok", "Lok", "Rok"}, {"Wlo", "Lok", "Rok"}, {"W- ", "Lok", "Rhi"}};
+    const int gmt[Stations] = {-5, 0, 1, -5};
+    QByteArray log;
+    log.reserve(qsizetype(LogLines) * 110);
+    const QDateTime start(QDate(2026, 3, 1), QTime(6, 0));
+    const int perStation = LogLines / Stations;
+    char line[256];
+    for (int s = 0; s < Stations; ++s) {
+        QDateTime at = start;
+        for (int i = 0; i < perStation; ++i) {
+            at = at.addSecs(1 + random.bounded(4));
+            const int e = random.bounded(8);
+            const QByteArray name = QByteArray(lastNames[e]) + ", " + firstNames[(e + s) % 8];
+            const QByteArray id = "PRD-" + QByteArray::number(1000 + random.bounded(9000));
+            const auto& st = statuses[random.bounded(3)];
+            const QDate d = at.date();
+            const QTime t = at.time();
+            int n = std::snprintf(line, sizeof line, "%-20s, %-19s, %02d-%02d-%04d, %02d:%02d:%02d, %s, %s, %s, %05.2f, %05.2f, %05.2f",
+                                  name.constData(), id.constData(), d.month(), d.day(), d.year(), t.hour(), t.minute(),
+                                  t.second(), st[0], st[1], st[2], random.bounded(1000) / 100.0,
+                                  random.bounded(1000) / 100.0, random.bounded(1000) / 100.0);
+            if (s != 3)
+                n += std::snprintf(line + n, sizeof line - size_t(n), ", A0%d, %d", s, gmt[s]);
+            log.append(line, n).append("\r\n");
+            if (random.bounded(100) == 0)
+                log.append(line, n).append("\r\n");  // sent twice
+        }
+    }
+    return log;
+}
+
+// A program whose messages close at once and whose clock stands still.
+class StillClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 4, 1), QTime(9, 0)); }
+    void waitLettingEventsRun(std::chrono::milliseconds) override {}
+};
+
+class NoUser final : public UserInteraction {
+public:
+    void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override
+    {
+        events.loaded(request);
+        events.unloaded(request.caption, request.text);
+    }
+    void closeMessageWindow() override {}
+    BoxAnswer messageBox(const QString&, BoxButtons, BoxIcon, const QString&) override { return BoxAnswer::Ok; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> askPassword(const QString&) override { return {}; }
+    void setBusy(bool) override {}
+};
+
+// The fixture is made once for the whole run.
+struct Fixture {
+    QByteArray log = mergedLog();
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// A fresh copy of the fixture, on disk before the timing starts, so that neither contender
+// pays for flushing it.
+void copyTo(const QString& path)
+{
+    QFile::remove(path);
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(fixture().log) != fixture().log.size() || !copy.flush()
+        || ::fsync(copy.handle()) != 0)
+        qFatal("cannot copy the benchmark log");
+}
+
+void BM_RepairLogFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    StillClock clock;
+    NoUser user;
+    const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
+    Program program(clock, user, formats);
+    program.files.LogFilePath = dir.filePath(QStringLiteral("LOG.TXT"));
+    program.files.OperationFilePath = dir.filePath(QStringLiteral("OPERATION.TXT"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyTo(program.files.LogFilePath);
+        state.ResumeTiming();
+        RepairLogFile(program);
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().log.size());
+    state.counters["lines"] = double(fixture().log.count('\n'));
+}
+
+// GNU sort, stable, by bytes, rewriting the file in place as the repair does.
+void BM_GnuSortStable(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LOG.TXT"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyTo(path);
+        state.ResumeTiming();
+        QProcess sort;
+        sort.setProcessEnvironment(environment);
+        sort.start(QStringLiteral("sort"), {QStringLiteral("-s"), QStringLiteral("-o"), path, path});
+        if (!sort.waitForFinished(-1) || sort.exitCode() != 0)
+            state.SkipWithError("sort failed");
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().log.size());
+}
+
+// The repair's test of every line, apart from reading and writing the file.
+void BM_LogRecordMoment(benchmark::State& state)
+{
+    const QByteArray& log = fixture().log;
+    for (auto _ : state) {
+        qint64 records = 0;
+        for (qsizetype start = 0; start < log.size();) {
+            qsizetype end = log.indexOf('\n', start);
+            if (end < 0)
+                end = log.size();
+            records += LogRecordMoment(QByteArrayView(log).sliced(start, end - start), 2026) ? 1 : 0;
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(records);
+    }
+}
+
+std::vector<QString> decodedLines()
+{
+    const QStringList lines = splitLines(decodeText(fixture().log, CodePage::Windows1252));
+    return {lines.begin(), lines.end()};
+}
+
+// Reports and the transfer of the log read one record per line, often reusing one record.
+void BM_ParseLineReused(benchmark::State& state)
+{
+    const std::vector<QString> lines = decodedLines();
+    LogLine record;
+    for (auto _ : state) {
+        int records = 0;
+        for (const QString& line : lines)
+            records += record.ParseLine(line, 2026) ? 1 : 0;
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(lines.size()));
+}
+
+// The reports that pair tests with exits keep a record per line.
+void BM_ParseLineKept(benchmark::State& state)
+{
+    const std::vector<QString> lines = decodedLines();
+    for (auto _ : state) {
+        std::vector<LogLine> records(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            records[i].ParseLine(lines[i], 2026);
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(lines.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RepairLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_GnuSortStable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LogRecordMoment)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseLineReused)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseLineKept)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

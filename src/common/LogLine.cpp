@@ -1,0 +1,342 @@
+#include "common/LogLine.h"
+
+#include "common/DateText.h"
+#include "common/NumberText.h"
+#include "platform/LocaleFormats.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace korvale {
+
+namespace {
+
+enum class Fill { None, Right, Left };
+
+// Stores `text` in a field, filled with blanks to at least `width` characters on the given
+// side. Reports parse every line of the log, often into one reused record, so the field
+// keeps its buffer when the new text fits.
+void assign(QString& field, QStringView text, Fill fill = Fill::None, qsizetype width = 0)
+{
+    const qsizetype blanks = fill == Fill::None ? 0 : std::max<qsizetype>(width - text.size(), 0);
+    const qsizetype size = text.size() + blanks;
+    if (!field.isDetached() || field.capacity() < size)
+        field = QString(size, Qt::Uninitialized);
+    else if (field.size() != size)
+        field.resize(size);
+    QChar* out = field.data();
+    if (fill == Fill::Left) {
+        std::fill_n(out, blanks, QLatin1Char(' '));
+        out += blanks;
+    }
+    std::copy_n(text.data(), text.size(), out);
+    if (fill == Fill::Right)
+        std::fill_n(out + text.size(), blanks, QLatin1Char(' '));
+}
+
+void empty(QString& field)
+{
+    if (field.isEmpty())
+        return;
+    if (field.isDetached())
+        field.resize(0);
+    else
+        field.clear();
+}
+
+// Inline, as it runs twice for every field of every line.
+QStringView trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Whether a short status text holds a lower-case ASCII word in any letter case.
+bool containsIgnoringCase(QStringView text, const char (&word)[4])
+{
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+        bool equal = true;
+        for (int k = 0; k < 3 && equal; ++k) {
+            const char16_t c = text[i + k].unicode();
+            equal = (c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) == char16_t(word[k]);
+        }
+        if (equal)
+            return true;
+    }
+    return false;
+}
+
+// Blanks after the text up to `width` characters; a longer text is not cut, so the fixed
+// columns of a report line move right after a long name.
+void fillRight(QString& text, qsizetype width)
+{
+    if (text.size() < width)
+        text.append(QString(width - text.size(), QLatin1Char(' ')));
+}
+
+void fillLeft(QString& text, qsizetype width)
+{
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
+}
+
+// The next field up to `delimiter`, trimmed, off the front of `remaining`; false when the
+// delimiter is missing or stands first.
+bool takeField(QStringView& remaining, QStringView& field, QChar delimiter)
+{
+    const qsizetype at = remaining.indexOf(delimiter);
+    if (at <= 0)
+        return false;
+    field = trimmed(remaining.first(at));
+    remaining = trimmed(remaining.sliced(at + 1));
+    return true;
+}
+
+QString timeText(QTime time)
+{
+    if (!time.isValid())
+        return {};
+    return QString::asprintf("%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The value of `count` digits from `from`, or -1 when one is no digit.
+int digitsAt(QStringView text, qsizetype from, int count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (!isDigit(text[i]))
+            return -1;
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+}
+
+}  // namespace
+
+QTime ParseTimeOfDay(QStringView text)
+{
+    text = trimmed(text);
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (isDigit(c)) {
+            if (++digits > 2)
+                return {};
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        } else if (c == QLatin1Char(':') && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else {
+            return {};
+        }
+    }
+    if (part == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return {};
+    return QTime(parts[0], parts[1], parts[2]);
+}
+
+QDate ParseLogDate(QStringView text, int currentYear)
+{
+    if (text.size() == 10 && text[2] == QLatin1Char('-') && text[5] == QLatin1Char('-')) {
+        const int month = digitsAt(text, 0, 2);
+        const int day = digitsAt(text, 3, 2);
+        const int year = digitsAt(text, 6, 4);
+        // Four year digits are taken as written; the reader's other rules (days and months
+        // that carry over, the years before 100, the zero date) are left to it.
+        if (year >= 100 && QDate::isValid(year, month, day) && !(year == 1899 && month == 12 && day == 30))
+            return QDate(year, month, day);
+    }
+    return ParseDateMdy(text, currentYear);
+}
+
+double ParseGmtHours(QStringView text)
+{
+    // The form the stations write: a whole number of hours.
+    const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
+    const qsizetype digits = text.size() - (negative ? 1 : 0);
+    if (digits >= 1 && digits <= 4) {
+        const int hours = digitsAt(text, negative ? 1 : 0, int(digits));
+        if (hours >= 0)
+            return negative ? -hours : hours;
+    }
+    return RoundHalfEven(LeadingNumber(text));
+}
+
+Flag LogLine::ParseField(QStringView& remaining, QString& output, QChar delimiter)
+{
+    QStringView field;
+    if (!takeField(remaining, field, delimiter)) {
+        empty(output);
+        return FlagFalse;
+    }
+    assign(output, field);
+    return FlagTrue;
+}
+
+void LogLine::clear()
+{
+    for (QString* text : {&LName, &FName, &Workgroup, &ID, &LogDateS, &LogTimeS, &WStat, &LStat, &RStat, &WRes,
+                          &LRes, &RRes, &ExitDateS, &ExitTimeS, &Station, &GmtTimeDiff})
+        empty(*text);
+    LogDate = {};
+    LogTime = {};
+    LogDateTime = {};
+    ExitDate = {};
+    ExitTime = {};
+    ExitDateTime = {};
+    iGmtTimeDiff = 0;
+    bExit = 0;
+    bComFail = 0;
+    bExitDateAlreadyNoted = 0;
+}
+
+Flag LogLine::ParseLine(QStringView line, int currentYear)
+{
+    constexpr QChar comma(u',');
+    clear();
+    if (line.isEmpty())
+        return FlagFalse;
+
+    QStringView rest = line;
+    if (!ParseField(rest, LName, comma) || LName == QLatin1StringView("*"))
+        return FlagFalse;
+    if (!ParseField(rest, FName, comma))
+        return FlagFalse;
+
+    const qsizetype dash = rest.indexOf(u'-');
+    const qsizetype firstComma = rest.indexOf(comma);
+    if (dash >= 0 && dash < firstComma)
+        ParseField(rest, Workgroup, QChar(u'-'));
+
+    for (QString* field : {&ID, &LogDateS, &LogTimeS})
+        if (!ParseField(rest, *field, comma))
+            return FlagFalse;
+
+    // Statuses and readings: the views are filled to their widths as they are stored.
+    QStringView statuses[3];
+    QStringView readings[3];
+    for (QStringView* field : {&statuses[0], &statuses[1], &statuses[2], &readings[0], &readings[1]})
+        if (!takeField(rest, *field, comma))
+            return FlagFalse;
+
+    if (rest.contains(comma)) {
+        takeField(rest, readings[2], comma);
+        if (rest.contains(comma)) {
+            ParseField(rest, Station, comma);
+            if (rest.contains(comma))
+                ParseField(rest, GmtTimeDiff, comma);
+            else
+                assign(GmtTimeDiff, trimmed(rest));
+            // A difference beyond any 16-bit number is no difference.
+            const double hours = ParseGmtHours(GmtTimeDiff);
+            if (hours >= std::numeric_limits<qint16>::min() && hours <= std::numeric_limits<qint16>::max())
+                iGmtTimeDiff = qint16(hours);
+        } else {
+            assign(Station, trimmed(rest));
+        }
+    } else {
+        readings[2] = trimmed(rest);
+    }
+
+    assign(WStat, statuses[0], Fill::Right, 3);
+    assign(LStat, statuses[1], Fill::Right, 3);
+    assign(RStat, statuses[2], Fill::Right, 3);
+    assign(WRes, readings[0], Fill::Left, 6);
+    assign(LRes, readings[1], Fill::Left, 6);
+    assign(RRes, readings[2], Fill::Left, 6);
+    bComFail = toFlag(containsIgnoringCase(statuses[0], "com"));
+    bExit = toFlag(containsIgnoringCase(statuses[0], "out"));
+
+    LogDate = ParseLogDate(LogDateS, currentYear);
+    LogTime = ParseTimeOfDay(LogTimeS);
+    if (LogDate.isValid())
+        LogDateTime = QDateTime(LogDate, LogTime.isValid() ? LogTime : QTime(0, 0), Qt::UTC);
+
+    if (bExit) {
+        ExitDate = LogDate;
+        ExitTime = LogTime;
+        ExitDateTime = LogDateTime;
+    }
+    return FlagTrue;
+}
+
+QString LogLine::FillLine(const LocaleFormats& formats)
+{
+    const QLatin1StringView sep(", ");
+    QString line;
+    line.reserve(140);
+    line += LName + sep + FName + sep;
+    fillRight(line, 26);
+    line += Workgroup + QLatin1Char('-') + ID + sep;
+    fillRight(line, 48);
+    line += formats.shortDate(LogDate) + sep;
+    fillRight(line, 60);
+    line += timeText(LogTime) + sep;
+    fillRight(line, 70);
+    if (bComFail) {
+        line += QLatin1StringView("Com,   *,   *,      *,      *,      *, ");
+    } else if (bExit) {
+        line += QLatin1StringView("Out,   *,   *,      *,      *,      *, ");
+    } else {
+        line += WStat + sep;
+        fillRight(line, 75);
+        line += LStat + sep;
+        fillRight(line, 80);
+        line += RStat + sep;
+        fillRight(line, 85);
+        line += WRes + sep;
+        fillRight(line, 93);
+        line += LRes + sep;
+        fillRight(line, 101);
+        line += RRes + sep;
+    }
+    fillRight(line, 109);
+    const QLatin1StringView none("    , ");
+    line += Station.isEmpty() ? QString(none) : Station + sep;
+    line += GmtTimeDiff.isEmpty() ? QString(none) : GmtTimeDiff + sep;
+    if (ExitDate.isValid()) {
+        ExitDateS = formats.shortDate(ExitDate);
+        QString shown = ExitDateS;
+        fillLeft(shown, 10);
+        line += shown + sep;
+    } else {
+        line += QLatin1StringView("         -, ");
+    }
+    fillRight(line, 121);
+    line += ExitTime.isValid() ? timeText(ExitTime) : QStringLiteral("       -");
+    return line;
+}
+
+QString LogLine::FillOccupancyLine(const LocaleFormats& formats) const
+{
+    const QLatin1StringView sep(", ");
+    QString line;
+    line.reserve(100);
+    line += LName + sep + FName + sep;
+    fillRight(line, 26);
+    line += Workgroup + QLatin1Char('-') + ID + sep;
+    fillRight(line, 48);
+    line += formats.shortDate(LogDate) + sep;
+    fillRight(line, 60);
+    line += timeText(LogTime);
+    if (Station.isEmpty())
+        line += QLatin1StringView(",     ");
+    else
+        line += QLatin1StringView(",  ") + Station;
+    if (!GmtTimeDiff.isEmpty())
+        line += QLatin1StringView(",  ") + GmtTimeDiff;
+    return line;
+}
+
+}  // namespace korvale

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace korvale {
+
+class Program;
+
+// Puts Log.txt back in order after stations and imports have written to it: the log records
+// in the order of their moment in UTC (lines with equal moments keep their order), a line
+// that repeats the one before it dropped, blank lines removed, and every other line that is
+// no record kept at the end of the file. The log is rewritten whole under the write lock;
+// every finding and failure is shown afterwards.
+void RepairLogFile(Program& program);
+
+// The moment of a log record in seconds after 1 January 2000 UTC: its date and time less its
+// GMT difference. None when the (trimmed) line is no record: shorter than 11 characters,
+// starting with a character up to "0", fewer than five commas or an empty field before one
+// of them, no month-day-year date or time of day, or a moment before 2000.
+std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear);
+
+}  // namespace korvale

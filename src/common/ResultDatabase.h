@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Flag.h"
+
+#include <QString>
+
+namespace korvale {
+
+// One test as a record of the remote test-result database.
+struct RemoteTestResult {
+    QString DateText;  // month-day-year with hyphens: "03-15-2026"
+    QString TimeText;  // "08:30:05"
+    QString IdText;    // work group, "-", number
+    QString LastName;
+    QString FirstName;
+    QString WristStatus;  // "Wok", "W- ", ...; "ComFail" or "Out" for those records
+    QString LeftStatus;
+    QString RightStatus;
+    float WristReading = 0;
+    float LeftReading = 0;
+    float RightReading = 0;
+    QString Station;
+    QString GmtTimeDiff;  // whole hours: "-5"
+    Flag TwoDecimalMeter = FlagTrue;
+};
+
+// The remote test-result database as the test log writer sees it. The database itself lives
+// in a later layer, which hands an implementation to the program; without one the database
+// counts as not set up.
+class ResultDatabase {
+public:
+    // Results of InsertRemoteTestResult.
+    static constexpr qint32 Inserted = 0;
+    static constexpr qint32 CannotOpen = -1;
+    static constexpr qint32 DuplicateOrRowCount = -2;  // a duplicate record, or another row count
+    static constexpr qint32 NotSetUp = -3;             // nothing done, nothing shown
+    // Any other result is the number of the error that stopped the insert.
+
+    virtual ~ResultDatabase() = default;
+
+    // Inserts one record on a connection of its own. A failure other than NotSetUp is
+    // reported to the user for 2 seconds unless `quiet` is set.
+    virtual qint32 InsertRemoteTestResult(RemoteTestResult& record, Flag quiet) = 0;
+
+    // Sends the records of Log.txt, from the start of the file, until one fails other than
+    // as a duplicate; lines that are no records are skipped. The result is how many records
+    // were inserted or found present (0 when the log or the database cannot be opened, each
+    // reported), which is how many leading lines the caller may drop from the log.
+    virtual qint32 ExportLogToRemoteDb() = 0;
+};
+
+// In buffer mode every appended line starts a transfer of the log. Events that run while a
+// transfer waits may append lines of their own; their transfer is left to the running one,
+// which goes round once more, so two transfers never drop the same lines.
+struct LogTransferState {
+    bool running = false;
+    bool pending = false;
+};
+
+}  // namespace korvale

@@ -1,0 +1,333 @@
+#include "common/TestLog.h"
+
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "common/ResultDatabase.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/FileLock.h"
+#include "platform/FolderLookup.h"
+#include "platform/TimeZone.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace korvale {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int AppendAttempts = 13;
+constexpr std::chrono::milliseconds AppendRetryPause = 250ms;
+
+constexpr qint32 UsageBoth = 1;
+constexpr qint32 UsageDatabaseOnly = 2;
+constexpr qint32 UsageBuffer = 3;
+
+const QLatin1StringView Separator(", ");
+
+// A comma in a name or ID would shift every later field of the line; a line break would
+// forge a line of its own.
+bool breaksLogLine(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+QString fieldText(const QString& text)
+{
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (breaksLogLine(c))
+            c = QLatin1Char(' ');
+    }
+    return clean;
+}
+
+QString strippedStation(const QString& text)
+{
+    QString station;
+    station.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && !breaksLogLine(c))
+            station += c;
+    }
+    return station;
+}
+
+// Dates and times in the log have one form whatever the locale.
+QString dateText(QDate date)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month(), date.day(), date.year());
+    return QString::fromLatin1(text, n);
+}
+
+QString timeText(QTime time)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, n);
+}
+
+// Whole hours to add to UTC for the local time of `now`, halves away from zero.
+QString gmtDifferenceText(const QDateTime& now)
+{
+    return QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())));
+}
+
+// A strap that is not used reads the meter's over-range value, which says nothing; a reading
+// within range is logged even then.
+QString readingText(float reading, const QString& status, QLatin1StringView notUsed, bool twoDecimalMeter)
+{
+    const float overRange = twoDecimalMeter ? 99.98f : 999.8f;
+    if (status == notUsed && reading > overRange)
+        return QStringLiteral("    -");
+    return twoDecimalMeter ? FormatShortTwoDecimals(reading) : FormatTwoDecimals(reading);
+}
+
+// Fields 1 to 5: name, ID, date and time, each followed by ", ".
+QString lineStart(const EmployeeRecord& employee, const QDateTime& now)
+{
+    const QString name = fieldText(employee.EmpLastName) + Separator + fieldText(employee.EmpFirstName);
+    return name.leftJustified(20) + Separator + fieldText(employee.EmpId).leftJustified(19) + Separator
+           + dateText(now.date()) + Separator + timeText(now.time()) + Separator;
+}
+
+QString testFields(const CurrentTest& test)
+{
+    if (test.ComFailFlag)
+        return QStringLiteral("ComFail, *, *,     *,     *,     *");
+    const bool twoDecimal = test.TwoDecimalMeter != 0;
+    QString right = readingText(test.RightReading, test.RightStatus, QLatin1StringView("R- "), twoDecimal);
+    if (right == QLatin1StringView("    -"))
+        right += QLatin1Char(' ');
+    return test.WristStatus + Separator + test.LeftStatus + Separator + test.RightStatus + Separator
+           + readingText(test.WristReading, test.WristStatus, QLatin1StringView("W- "), twoDecimal) + Separator
+           + readingText(test.LeftReading, test.LeftStatus, QLatin1StringView("L- "), twoDecimal) + Separator
+           + right;
+}
+
+QString withStation(const QString& line, const QString& station, const QString& gmtDifference)
+{
+    if (station.isEmpty())
+        return line;
+    return line.trimmed() + Separator + station + Separator + gmtDifference;
+}
+
+RemoteTestResult recordStart(const EmployeeRecord& employee, const QDateTime& now, const QString& station,
+                             const QString& gmtDifference, Flag twoDecimalMeter)
+{
+    RemoteTestResult record;
+    record.DateText = dateText(now.date());
+    record.TimeText = timeText(now.time());
+    record.IdText = employee.EmpId;
+    record.LastName = employee.EmpLastName;
+    record.FirstName = employee.EmpFirstName;
+    record.Station = station;
+    record.GmtTimeDiff = gmtDifference;
+    record.TwoDecimalMeter = twoDecimalMeter;
+    return record;
+}
+
+void setStatuses(RemoteTestResult& record, const QString& wrist, const QString& left, const QString& right)
+{
+    record.WristStatus = wrist;
+    record.LeftStatus = left;
+    record.RightStatus = right;
+}
+
+// After a communication failure the statuses of CurrentTest still hold the previous test;
+// the record says what the log line says.
+RemoteTestResult testRecord(const CurrentTest& test, const EmployeeRecord& employee, const QDateTime& now,
+                            const QString& station, const QString& gmtDifference)
+{
+    RemoteTestResult record = recordStart(employee, now, station, gmtDifference, test.TwoDecimalMeter);
+    if (test.ComFailFlag) {
+        setStatuses(record, QStringLiteral("ComFail"), QStringLiteral("*"), QStringLiteral("*"));
+    } else {
+        setStatuses(record, test.WristStatus, test.LeftStatus, test.RightStatus);
+        record.WristReading = test.WristReading;
+        record.LeftReading = test.LeftReading;
+        record.RightReading = test.RightReading;
+    }
+    return record;
+}
+
+RemoteTestResult exitRecord(const CurrentTest& test, const EmployeeRecord& employee, const QDateTime& now,
+                            const QString& station, const QString& gmtDifference)
+{
+    RemoteTestResult record = recordStart(employee, now, station, gmtDifference, test.TwoDecimalMeter);
+    const QString out = QStringLiteral("Out");
+    setStatuses(record, out, out, out);
+    return record;
+}
+
+qint32 insertRecord(Program& program, RemoteTestResult record)
+{
+    if (!program.resultDatabase)
+        return ResultDatabase::NotSetUp;
+    return program.resultDatabase->InsertRemoteTestResult(record, FlagFalse);
+}
+
+// Inserts the record where LogDbUsage asks for it first; true when the line goes to the log
+// as well. Under "insert only" a failed insert keeps the test in the log, and a database that
+// is not set up (which the insert does not report) is reported here.
+bool insertFirst(Program& program, const RemoteTestResult& record)
+{
+    const qint32 usage = program.settings.LogDbUsage;
+    if (usage != UsageBoth && usage != UsageDatabaseOnly)
+        return true;
+    const qint32 result = insertRecord(program, record);
+    if (usage == UsageBoth)
+        return true;
+    if (result == ResultDatabase::Inserted)
+        return false;
+    if (result == ResultDatabase::NotSetUp)
+        ShowMessage(program,
+                    QStringLiteral("The remote test result data base is not set up, so the test goes to ")
+                        + program.files.LogFilePath,
+                    2);
+    return true;
+}
+
+// Sends the log in buffer mode and drops what was sent. A transfer asked for while one runs
+// (from events during its waits) is done by the running one, which goes round again.
+void TransferBufferedLog(Program& program)
+{
+    LogTransferState& transfer = program.logTransfer;
+    if (transfer.running) {
+        transfer.pending = true;
+        return;
+    }
+    transfer.running = true;
+    do {
+        transfer.pending = false;
+        const qint32 sent = program.resultDatabase ? program.resultDatabase->ExportLogToRemoteDb() : 0;
+        if (sent <= 0 || !DropLeadingLogLines(program, sent))
+            break;
+    } while (transfer.pending);
+    transfer.running = false;
+}
+
+qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
+{
+    qsizetype offset = 0;
+    for (qint32 line = 0; line < count && offset < content.size(); ++line) {
+        const qsizetype end = content.indexOf('\n', offset);
+        offset = end < 0 ? content.size() : end + 1;
+    }
+    return offset;
+}
+
+}  // namespace
+
+void WriteTestLogLine(Program& program, QString& stationText)
+{
+    stationText = strippedStation(stationText);
+    const EmployeeRecord* employee = program.employees.current();
+    if (!employee)
+        return;
+    // Everything is taken now: the insert lets events run, which may start the next test.
+    const QDateTime now = program.clock.now();
+    const QString gmtDifference = gmtDifferenceText(now);
+    const RemoteTestResult record = testRecord(program.test, *employee, now, stationText, gmtDifference);
+    const QString line = withStation(lineStart(*employee, now) + testFields(program.test), stationText, gmtDifference);
+    if (insertFirst(program, record))
+        AppendLogLine(program, line, record);
+}
+
+void WriteExitLogLine(Program& program, QString& stationText)
+{
+    stationText = strippedStation(stationText);
+    const EmployeeRecord* employee = program.employees.current();
+    if (!employee)
+        return;
+    const QDateTime now = program.clock.now();
+    const QString gmtDifference = gmtDifferenceText(now);
+    const RemoteTestResult record = exitRecord(program.test, *employee, now, stationText, gmtDifference);
+    const QString line = withStation(lineStart(*employee, now) + QStringLiteral("Out,  *,  *,     *,     *,     *"),
+                                     stationText, gmtDifference);
+    if (insertFirst(program, record))
+        AppendLogLine(program, line, record);
+}
+
+void AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record)
+{
+    const QString path = resolveFilePath(program.files.LogFilePath);
+    const QByteArray bytes = encodeText(line + LineEnd, program.codePage());
+    const bool lock = program.settings.LockLogFile != 0;
+    const bool bufferMode = program.settings.LogDbUsage == UsageBuffer;
+
+    bool writeFailed = false;
+    for (int attempt = 1; attempt <= AppendAttempts; ++attempt) {
+        const AppendResult result = appendToFile(path, bytes, lock);
+        if (result == AppendResult::Appended) {
+            if (bufferMode)
+                TransferBufferedLog(program);
+            return;
+        }
+        // A failure at writing or closing is not retried: the line may already be in the file.
+        if (result == AppendResult::NotWritten) {
+            writeFailed = true;
+            break;
+        }
+        if (attempt < AppendAttempts)
+            program.clock.waitLettingEventsRun(AppendRetryPause);
+    }
+
+    ShowMessage(program,
+                writeFailed
+                    ? QStringLiteral(" Error writing to Log file.  It may be in use, or growing too large. Please try again.")
+                    : QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
+                2);
+    if (bufferMode)
+        insertRecord(program, record);
+}
+
+bool DropLeadingLogLines(Program& program, qint32 count)
+{
+    const QString& shownPath = program.files.LogFilePath;
+    const QString path = resolveFilePath(shownPath);
+    QString problem;
+    if (!QFileInfo::exists(path)) {
+        problem = QStringLiteral("Could not open file ") + shownPath;
+    } else {
+        // Appenders wait while the log is rewritten, so none of their lines is lost.
+        const FileWriteLock lock(path);
+        QFile log(path);
+        if (!lock.isLocked() || !log.open(QIODevice::ReadOnly)) {
+            problem = QStringLiteral("Could not open file ") + shownPath;
+        } else {
+            const QByteArray content = log.readAll();
+            if (log.error() != QFileDevice::NoError) {
+                problem = QStringLiteral("Could not open file ") + shownPath;
+            } else {
+                const qsizetype keepFrom = offsetAfterLines(content, count);
+                const auto write = [&](QIODevice& out) {
+                    const qsizetype kept = content.size() - keepFrom;
+                    if (out.write(content.constData() + keepFrom, kept) != kept)
+                        return false;
+                    // Lines of writers that do not take the lock, appended since the read.
+                    const QByteArray appended = log.readAll();
+                    return out.write(appended) == appended.size();
+                };
+                if (!replaceFileAtomically(path, write))
+                    problem = QStringLiteral("Could not write to file ") + shownPath;
+            }
+        }
+    }
+    // Shown only now: the message lets events run, which may append to the log.
+    if (!problem.isEmpty()) {
+        ShowMessage(program, problem, 2);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvale

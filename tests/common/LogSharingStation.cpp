@@ -1,0 +1,72 @@
+// A station that shares Log.txt with others, for the tests of concurrent writers:
+//   LogSharingStation <log path> <station number> <count> append   writes <count> test lines
+//   LogSharingStation <log path> <station number> <count> repair   repairs the log <count> times
+// The exit code is 0 when every write succeeded.
+#include "FakeClock.h"
+#include "ScriptedUserInteraction.h"
+#include "common/LogRepair.h"
+#include "common/Program.h"
+#include "common/TestLog.h"
+#include "platform/LocaleFormats.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace korvale;
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <log path> <station number> <count> append|repair\n", argv[0]);
+        return 2;
+    }
+    const QString logPath = QString::fromLocal8Bit(argv[1]);
+    const QString number = QString::fromLatin1(argv[2]);
+    const int count = QByteArray(argv[3]).toInt();
+    const bool repair = QByteArray(argv[4]) == "repair";
+
+    test::FakeClock clock;
+    test::ScriptedUserInteraction ui;
+    const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
+    Program program(clock, ui, formats);
+    program.settings.LockLogFile = FlagTrue;
+    program.settings.LogDbUsage = 4;
+    program.files.LogFilePath = logPath;
+    program.files.OperationFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
+
+    if (repair) {
+        for (int i = 0; i < count; ++i)
+            RepairLogFile(program);
+        for (const QString& text : ui.messageTexts()) {
+            if (text.startsWith(QLatin1StringView("Error writing")) || text.startsWith(QLatin1StringView(" Error reading")))
+                return 1;
+        }
+        return 0;
+    }
+
+    EmployeeRecord employee;
+    employee.EmpLastName = QStringLiteral("Station") + number;
+    employee.EmpFirstName = QStringLiteral("Writer");
+    employee.rebuildFullName();
+    program.employees.append(employee);
+    program.employees.CurrentEmployee = 0;
+    CurrentTest& test = program.test;
+    test.WristStatus = QStringLiteral("Wok");
+    test.LeftStatus = QStringLiteral("Lok");
+    test.RightStatus = QStringLiteral("Rok");
+    test.WristReading = 1.25f;
+    test.LeftReading = 0.95f;
+    test.RightReading = 1.10f;
+    for (int i = 0; i < count; ++i) {
+        program.employees[0].EmpId = QStringLiteral("GRP-%1").arg(i);
+        QString station = QStringLiteral("S") + number;
+        WriteTestLogLine(program, station);
+        clock.advance(std::chrono::seconds(1));
+    }
+    return ui.messages.empty() ? 0 : 1;
+}

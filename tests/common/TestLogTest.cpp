@@ -1,0 +1,487 @@
+#include "common/TestLog.h"
+
+#include "TestProgram.h"
+#include "common/LogLine.h"
+#include "common/ResultDatabase.h"
+#include "platform/CodePage.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The remote test-result database as a script: inserts answer in turn (Inserted when the
+// script runs out) and are recorded; the transfer runs what the test gives it.
+class ScriptedResultDatabase final : public ResultDatabase {
+public:
+    std::deque<qint32> insertResults;
+    std::vector<RemoteTestResult> inserted;
+    std::function<qint32()> exportLog = [] { return 0; };
+    int exports = 0;
+
+    qint32 InsertRemoteTestResult(RemoteTestResult& record, Flag quiet) override
+    {
+        EXPECT_EQ(quiet, FlagFalse);
+        inserted.push_back(record);
+        if (insertResults.empty())
+            return Inserted;
+        const qint32 result = insertResults.front();
+        insertResults.pop_front();
+        return result;
+    }
+
+    qint32 ExportLogToRemoteDb() override
+    {
+        ++exports;
+        return exportLog();
+    }
+};
+
+const QString OpeningError =
+    QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again.");
+const QString WritingError =
+    QStringLiteral(" Error writing to Log file.  It may be in use, or growing too large. Please try again.");
+
+// A station in a zone five hours behind UTC, with Jane Doe at the meter.
+struct LogFixture {
+    test::TestProgram t;
+
+    explicit LogFixture(const QString& last = QStringLiteral("Doe"), const QString& first = QStringLiteral("Jane"),
+                        const QString& id = QStringLiteral("PRD-1234"))
+    {
+        EmployeeRecord employee;
+        employee.EmpLastName = last;
+        employee.EmpFirstName = first;
+        employee.rebuildFullName();
+        employee.EmpId = id;
+        t.program.employees.append(employee);
+        t.program.employees.CurrentEmployee = 0;
+        setClock(QTime(8, 30, 0), -5 * 3600);
+        setTest(QStringLiteral("Wok"), QStringLiteral("Lok"), QStringLiteral("Rok"), 1.25f, 0.95f, 1.10f);
+    }
+
+    void setClock(QTime time, int offsetSeconds)
+    {
+        t.clock.set(QDateTime(QDate(2026, 3, 15), time, QTimeZone(offsetSeconds)));
+    }
+
+    void setTest(const QString& wrist, const QString& left, const QString& right, float w, float l, float r,
+                 Flag twoDecimal = FlagTrue)
+    {
+        CurrentTest& test = t.program.test;
+        test.WristStatus = wrist;
+        test.LeftStatus = left;
+        test.RightStatus = right;
+        test.WristReading = w;
+        test.LeftReading = l;
+        test.RightReading = r;
+        test.TwoDecimalMeter = twoDecimal;
+        test.ComFailFlag = FlagFalse;
+    }
+
+    QByteArray log() const { return t.folder.read(QStringLiteral("LOG.TXT")); }
+    QStringList logLines() const { return splitLines(QString::fromLatin1(log())); }
+};
+
+const QString Start = QStringLiteral("Doe, Jane           , PRD-1234           , 03-15-2026, 08:30:00, ");
+
+struct Parsed {
+    QString wStat, lStat, rStat, wRes, lRes, rRes, station, gmt;
+    qint16 iGmt;
+    Flag comFail, exit;
+};
+
+struct GoldenCase {
+    const char* what;
+    std::function<void(LogFixture&)> prepare;
+    QString station;
+    bool exitLine;
+    QString line;
+    Parsed parsed;
+};
+
+TEST(TestLog, GoldenLinesAreWrittenAndReadBackIntoTheSameFields)
+{
+    const auto notUsedOverRange = [](LogFixture& f) {
+        f.setTest(QStringLiteral("W- "), QStringLiteral("L- "), QStringLiteral("R- "), 100.0f, 100.0f, 100.0f);
+    };
+    const auto comFail = [](LogFixture& f) {
+        f.t.program.test.ComFailFlag = FlagTrue;
+    };
+    const std::vector<GoldenCase> cases = {
+        {"two-decimal meter with station", {}, QStringLiteral("A01"), false,
+         Start + QStringLiteral("Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5"),
+         {"Wok", "Lok", "Rok", " 01.25", " 00.95", " 01.10", "A01", "-5", -5, 0, 0}},
+        {"one-decimal meter without station",
+         [](LogFixture& f) {
+             f.setTest(QStringLiteral("Wok"), QStringLiteral("Llo"), QStringLiteral("Rhi"), 1.25f, 0.0f, 150.0f,
+                       FlagFalse);
+         },
+         QString(), false, Start + QStringLiteral("Wok, Llo, Rhi, 001.25, 0.00, 150.00"),
+         {"Wok", "Llo", "Rhi", "001.25", "  0.00", "150.00", "", "", 0, 0, 0}},
+        {"not-used straps over range, no station", notUsedOverRange, QString(), false,
+         Start + QStringLiteral("W- , L- , R- ,     -,     -,     - "),
+         {"W- ", "L- ", "R- ", "     -", "     -", "     -", "", "", 0, 0, 0}},
+        {"not-used straps over range, station", notUsedOverRange, QStringLiteral("A01"), false,
+         Start + QStringLiteral("W- , L- , R- ,     -,     -,     -, A01, -5"),
+         {"W- ", "L- ", "R- ", "     -", "     -", "     -", "A01", "-5", -5, 0, 0}},
+        {"not-used strap within range is logged; one-decimal over-range limit",
+         [](LogFixture& f) {
+             f.setTest(QStringLiteral("Wok"), QStringLiteral("L- "), QStringLiteral("R- "), 1.0f, 999.8f, 999.9f,
+                       FlagFalse);
+         },
+         QString(), false, Start + QStringLiteral("Wok, L- , R- , 001.00, 999.80,     - "),
+         {"Wok", "L- ", "R- ", "001.00", "999.80", "     -", "", "", 0, 0, 0}},
+        {"two-decimal not-used strap at 12.5",
+         [](LogFixture& f) {
+             f.setTest(QStringLiteral("Wok"), QStringLiteral("Lok"), QStringLiteral("R- "), 1.0f, 1.0f, 12.5f);
+         },
+         QStringLiteral("A01"), false, Start + QStringLiteral("Wok, Lok, R- , 01.00, 01.00, 12.50, A01, -5"),
+         {"Wok", "Lok", "R- ", " 01.00", " 01.00", " 12.50", "A01", "-5", -5, 0, 0}},
+        {"communication failure with station", comFail, QStringLiteral("A01"), false,
+         Start + QStringLiteral("ComFail, *, *,     *,     *,     *, A01, -5"),
+         {"ComFail", "*  ", "*  ", "     *", "     *", "     *", "A01", "-5", -5, -1, 0}},
+        {"communication failure without station", comFail, QString(), false,
+         Start + QStringLiteral("ComFail, *, *,     *,     *,     *"),
+         {"ComFail", "*  ", "*  ", "     *", "     *", "     *", "", "", 0, -1, 0}},
+        {"exit with station", {}, QStringLiteral("A01"), true,
+         Start + QStringLiteral("Out,  *,  *,     *,     *,     *, A01, -5"),
+         {"Out", "*  ", "*  ", "     *", "     *", "     *", "A01", "-5", -5, 0, -1}},
+        {"exit without station", {}, QString(), true, Start + QStringLiteral("Out,  *,  *,     *,     *,     *"),
+         {"Out", "*  ", "*  ", "     *", "     *", "     *", "", "", 0, 0, -1}},
+        {"GMT difference of +5.5 hours rounds away from zero",
+         [](LogFixture& f) { f.setClock(QTime(8, 30, 0), 5 * 3600 + 1800); }, QStringLiteral("A01"), false,
+         Start + QStringLiteral("Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, 6"),
+         {"Wok", "Lok", "Rok", " 01.25", " 00.95", " 01.10", "A01", "6", 6, 0, 0}},
+        {"GMT difference of -3.5 hours rounds away from zero",
+         [](LogFixture& f) { f.setClock(QTime(8, 30, 0), -(3 * 3600 + 1800)); }, QStringLiteral(" A 01 "), false,
+         Start + QStringLiteral("Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -4"),
+         {"Wok", "Lok", "Rok", " 01.25", " 00.95", " 01.10", "A01", "-4", -4, 0, 0}},
+    };
+
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        if (c.prepare)
+            c.prepare(f);
+        QString station = c.station;
+        if (c.exitLine)
+            WriteExitLogLine(f.t.program, station);
+        else
+            WriteTestLogLine(f.t.program, station);
+        EXPECT_FALSE(station.contains(QLatin1Char(' '))) << "the caller's station text loses its blanks";
+        ASSERT_EQ(f.log(), (c.line + QStringLiteral("\r\n")).toLatin1());
+
+        LogLine record;
+        ASSERT_EQ(record.ParseLine(c.line, 2026), FlagTrue);
+        EXPECT_EQ(record.LName, QStringLiteral("Doe"));
+        EXPECT_EQ(record.FName, QStringLiteral("Jane"));
+        EXPECT_EQ(record.Workgroup, QStringLiteral("PRD"));
+        EXPECT_EQ(record.ID, QStringLiteral("1234"));
+        EXPECT_EQ(record.LogDateS, QStringLiteral("03-15-2026"));
+        EXPECT_EQ(record.LogDate, QDate(2026, 3, 15));
+        EXPECT_EQ(record.LogTime, QTime(8, 30, 0));
+        const Parsed& p = c.parsed;
+        EXPECT_EQ(record.WStat, p.wStat);
+        EXPECT_EQ(record.LStat, p.lStat);
+        EXPECT_EQ(record.RStat, p.rStat);
+        EXPECT_EQ(record.WRes, p.wRes);
+        EXPECT_EQ(record.LRes, p.lRes);
+        EXPECT_EQ(record.RRes, p.rRes);
+        EXPECT_EQ(record.Station, p.station);
+        EXPECT_EQ(record.GmtTimeDiff, p.gmt);
+        EXPECT_EQ(record.iGmtTimeDiff, p.iGmt);
+        EXPECT_EQ(record.bComFail, p.comFail);
+        EXPECT_EQ(record.bExit, p.exit);
+        EXPECT_EQ(record.ExitDate, p.exit ? QDate(2026, 3, 15) : QDate());
+    }
+}
+
+TEST(TestLog, NamesAndIdsArePaddedOrWrittenWhole)
+{
+    const struct {
+        const char* last;
+        const char* first;
+        const char* id;
+        const char* start;
+    } cases[] = {
+        {"Smith", "Alex", "PR-1234", "Smith, Alex         , PR-1234            , "},
+        {"Washington-Smythe", "Alexandra", "ENGINEERING-1234567890",
+         "Washington-Smythe, Alexandra, ENGINEERING-1234567890, "},
+    };
+    for (const auto& c : cases) {
+        LogFixture f(QString::fromLatin1(c.last), QString::fromLatin1(c.first), QString::fromLatin1(c.id));
+        QString station;
+        WriteTestLogLine(f.t.program, station);
+        EXPECT_TRUE(f.log().startsWith(c.start)) << f.log().constData();
+        LogLine record;
+        ASSERT_EQ(record.ParseLine(QString::fromLatin1(f.log()), 2026), FlagTrue);
+        EXPECT_EQ(record.LName, QString::fromLatin1(c.last));
+        EXPECT_EQ(record.RRes, QStringLiteral(" 01.10"));
+    }
+}
+
+TEST(TestLog, CommasAndLineBreaksInNamesAndIdsNeverReachTheLog)
+{
+    LogFixture f(QStringLiteral("Doe,Jr"), QStringLiteral("Ja\r\nne"), QStringLiteral("PRD-12,34\n"));
+    QString station = QStringLiteral("A,01");
+    WriteTestLogLine(f.t.program, station);
+    WriteExitLogLine(f.t.program, station);
+
+    const QStringList lines = f.logLines();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.count(QLatin1Char(',')), 12) << qPrintable(line);
+        EXPECT_FALSE(line.contains(QLatin1Char('\r')));
+        LogLine record;
+        ASSERT_EQ(record.ParseLine(line, 2026), FlagTrue);
+        EXPECT_EQ(record.LName, QStringLiteral("Doe Jr"));
+        EXPECT_EQ(record.FName, QStringLiteral("Ja  ne"));
+        EXPECT_EQ(record.ID, QStringLiteral("12 34"));
+        EXPECT_EQ(record.Station, QStringLiteral("A01"));
+    }
+}
+
+TEST(TestLog, RoutingByResultDatabaseUsage)
+{
+    struct Case {
+        const char* what;
+        qint32 usage;
+        bool withDatabase;
+        std::deque<qint32> insertResults;
+        size_t inserts;
+        bool lineInLog;
+        int messages;
+    };
+    const Case cases[] = {
+        {"both: inserted, then appended", 1, true, {ResultDatabase::Inserted}, 1, true, 0},
+        {"both: a failed insert still appends", 1, true, {ResultDatabase::CannotOpen}, 1, true, 0},
+        {"both: no database set up", 1, false, {}, 0, true, 0},
+        {"database only: inserted, nothing appended", 2, true, {ResultDatabase::Inserted}, 1, false, 0},
+        {"database only: a failed insert keeps the test in the log", 2, true, {ResultDatabase::CannotOpen}, 1, true, 0},
+        {"database only: a duplicate keeps it too", 2, true, {ResultDatabase::DuplicateOrRowCount}, 1, true, 0},
+        {"database only: not set up is reported, the test logged", 2, true, {ResultDatabase::NotSetUp}, 1, true, 1},
+        {"database only: no database at all", 2, false, {}, 0, true, 1},
+        {"file only", 4, true, {}, 0, true, 0},
+        {"any other value: file only", 0, true, {}, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool exitLine : {false, true}) {
+            LogFixture f;
+            ScriptedResultDatabase database;
+            database.insertResults = c.insertResults;
+            if (c.withDatabase)
+                f.t.program.resultDatabase = &database;
+            f.t.program.settings.LogDbUsage = c.usage;
+            QString station = QStringLiteral("A01");
+            if (exitLine)
+                WriteExitLogLine(f.t.program, station);
+            else
+                WriteTestLogLine(f.t.program, station);
+
+            EXPECT_EQ(database.inserted.size(), c.inserts);
+            EXPECT_EQ(f.logLines().size(), c.lineInLog ? 1 : 0);
+            ASSERT_EQ(f.t.ui.messages.size(), size_t(c.messages));
+            if (c.messages) {
+                EXPECT_TRUE(f.t.ui.messages[0].text.startsWith(
+                    QStringLiteral("The remote test result data base is not set up")));
+            }
+            EXPECT_EQ(database.exports, 0);
+        }
+    }
+}
+
+TEST(TestLog, RemoteRecordsCarryTheStationAndWhatTheLineSays)
+{
+    LogFixture f;
+    ScriptedResultDatabase database;
+    f.t.program.resultDatabase = &database;
+    f.t.program.settings.LogDbUsage = 1;
+    QString station = QStringLiteral("A0 3");
+
+    WriteTestLogLine(f.t.program, station);
+    f.t.program.test.ComFailFlag = FlagTrue;  // the statuses still hold the test before
+    WriteTestLogLine(f.t.program, station);
+    f.t.program.test.ComFailFlag = FlagFalse;
+    WriteExitLogLine(f.t.program, station);
+
+    ASSERT_EQ(database.inserted.size(), 3u);
+    const RemoteTestResult& test = database.inserted[0];
+    EXPECT_EQ(test.DateText, QStringLiteral("03-15-2026"));
+    EXPECT_EQ(test.TimeText, QStringLiteral("08:30:00"));
+    EXPECT_EQ(test.IdText, QStringLiteral("PRD-1234"));
+    EXPECT_EQ(test.LastName, QStringLiteral("Doe"));
+    EXPECT_EQ(test.FirstName, QStringLiteral("Jane"));
+    EXPECT_EQ(test.WristStatus + test.LeftStatus + test.RightStatus, QStringLiteral("WokLokRok"));
+    EXPECT_FLOAT_EQ(test.RightReading, 1.10f);
+    EXPECT_EQ(test.Station, QStringLiteral("A03"));
+    EXPECT_EQ(test.GmtTimeDiff, QStringLiteral("-5"));
+    EXPECT_EQ(test.TwoDecimalMeter, FlagTrue);
+
+    const RemoteTestResult& comFail = database.inserted[1];
+    EXPECT_EQ(comFail.WristStatus + comFail.LeftStatus + comFail.RightStatus, QStringLiteral("ComFail**"));
+    EXPECT_EQ(comFail.WristReading + comFail.LeftReading + comFail.RightReading, 0.0f);
+
+    const RemoteTestResult& exit = database.inserted[2];
+    EXPECT_EQ(exit.WristStatus + exit.LeftStatus + exit.RightStatus, QStringLiteral("OutOutOut"));
+    EXPECT_EQ(exit.WristReading + exit.LeftReading + exit.RightReading, 0.0f);
+    EXPECT_EQ(exit.Station, QStringLiteral("A03"));
+}
+
+// Buffer mode: the transfer sends every line of the log; the script says how many arrived.
+TEST(TestLog, BufferModeTransfersTheLogAndDropsWhatWasSent)
+{
+    LogFixture f;
+    ScriptedResultDatabase database;
+    f.t.program.resultDatabase = &database;
+    f.t.program.settings.LogDbUsage = 3;
+    bool databaseUp = false;
+    database.exportLog = [&] { return databaseUp ? qint32(f.logLines().size()) : 0; };
+
+    QString station = QStringLiteral("A01");
+    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program, station);
+    EXPECT_EQ(f.logLines().size(), 2) << "the lines wait while the database is down";
+    EXPECT_TRUE(database.inserted.empty());
+
+    databaseUp = true;
+    WriteExitLogLine(f.t.program, station);
+    EXPECT_EQ(f.log(), QByteArray());
+    EXPECT_EQ(database.exports, 3);
+    EXPECT_TRUE(f.t.ui.messages.empty());
+}
+
+// Events that run during a transfer (another station's test) append lines of their own; the
+// running transfer sends those too, and no line is dropped twice.
+TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
+{
+    LogFixture f;
+    ScriptedResultDatabase database;
+    f.t.program.resultDatabase = &database;
+    f.t.program.settings.LogDbUsage = 3;
+    QStringList sent;
+    int nested = 0;
+    database.exportLog = [&] {
+        const QStringList lines = f.logLines();
+        sent += lines;
+        if (nested++ == 0) {
+            QString station = QStringLiteral("A02");
+            f.setClock(QTime(8, 31, 0), -5 * 3600);
+            WriteTestLogLine(f.t.program, station);  // as if a timer ran during the insert
+        }
+        return qint32(lines.size());
+    };
+
+    QString station = QStringLiteral("A01");
+    WriteTestLogLine(f.t.program, station);
+
+    EXPECT_EQ(database.exports, 2);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].endsWith(QStringLiteral("A01, -5")));
+    EXPECT_TRUE(sent[1].endsWith(QStringLiteral("A02, -5")));
+    EXPECT_EQ(f.log(), QByteArray());
+}
+
+TEST(TestLog, ALogThatCannotBeOpenedIsRetriedThenReported)
+{
+    for (const bool bufferMode : {false, true}) {
+        for (const bool exitLine : {false, true}) {
+            LogFixture f;
+            ScriptedResultDatabase database;
+            f.t.program.resultDatabase = &database;
+            f.t.program.settings.LogDbUsage = bufferMode ? 3 : 4;
+            f.t.program.files.LogFilePath = f.t.folder.filePath(QStringLiteral("missing/LOG.TXT"));
+            QString station = QStringLiteral("A01");
+            if (exitLine)
+                WriteExitLogLine(f.t.program, station);
+            else
+                WriteTestLogLine(f.t.program, station);
+
+            EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
+            EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{OpeningError});
+            ASSERT_EQ(database.inserted.size(), bufferMode ? 1u : 0u) << "buffer mode inserts the test directly";
+            if (bufferMode) {
+                EXPECT_EQ(database.inserted[0].WristStatus, exitLine ? QStringLiteral("Out") : QStringLiteral("Wok"));
+            }
+            EXPECT_EQ(database.exports, 0);
+        }
+    }
+}
+
+TEST(TestLog, AFailedWriteIsReportedWithoutRetrying)
+{
+    LogFixture f;
+    f.t.program.files.LogFilePath = QStringLiteral("/dev/full");
+    QString station;
+    WriteTestLogLine(f.t.program, station);
+    EXPECT_EQ(f.t.clock.waited, 0ms);
+    EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{WritingError});
+}
+
+TEST(TestLog, TheLogIsFoundInAnyLetterCaseAndLockedWhenAsked)
+{
+    LogFixture f;
+    f.t.folder.write(QStringLiteral("Log.txt"), "first\r\n");
+    f.t.program.settings.LockLogFile = FlagTrue;
+    QString station;
+    WriteTestLogLine(f.t.program, station);
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("LOG.TXT")));
+    const QByteArray log = f.t.folder.read(QStringLiteral("Log.txt"));
+    EXPECT_TRUE(log.startsWith("first\r\nDoe, Jane")) << log.constData();
+    EXPECT_TRUE(log.endsWith("01.10\r\n"));
+}
+
+TEST(TestLog, DropLeadingLogLinesKeepsTheRest)
+{
+    const QByteArray log = "one\r\ntwo\r\nthree\nfour\r\n";
+    const struct {
+        qint32 count;
+        QByteArray left;
+    } cases[] = {
+        {0, log},
+        {1, "two\r\nthree\nfour\r\n"},
+        {3, "four\r\n"},
+        {4, ""},
+        {9, ""},
+        {-1, log},
+    };
+    for (const auto& c : cases) {
+        test::TestProgram t;
+        t.folder.write(QStringLiteral("Log.txt"), log);
+        t.folder.write(QStringLiteral("LogTemp.txt"), "old\r\nlines\r\n");
+        EXPECT_TRUE(DropLeadingLogLines(t.program, c.count));
+        EXPECT_EQ(t.folder.read(QStringLiteral("Log.txt")), c.left) << c.count;
+        EXPECT_TRUE(t.ui.messages.empty());
+    }
+}
+
+TEST(TestLog, DropLeadingLogLinesWithoutALogSaysSo)
+{
+    test::TestProgram t;
+    EXPECT_FALSE(DropLeadingLogLines(t.program, 2));
+    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("LOG.TXT")));
+}
+
+TEST(TestLog, NoCurrentEmployeeWritesNothing)
+{
+    LogFixture f;
+    f.t.program.employees.CurrentEmployee = -1;
+    QString station = QStringLiteral("A 01");
+    WriteTestLogLine(f.t.program, station);
+    WriteExitLogLine(f.t.program, station);
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("LOG.TXT")));
+    EXPECT_EQ(station, QStringLiteral("A01"));
+}
+
+}  // namespace
+}  // namespace korvale
