@@ -1,0 +1,239 @@
+#include "platform/SerialPort.h"
+
+#include "platform/FolderLookup.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace korvale {
+
+bool ParseSerialSettings(const QString& text, SerialLineSettings& settings)
+{
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != 4)
+        return false;
+    SerialLineSettings parsed;
+    bool ok = false;
+    parsed.baud = fields[0].trimmed().toInt(&ok);
+    if (!ok || parsed.baud <= 0)
+        return false;
+    const QString parity = fields[1].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return false;
+    parsed.parity = char(parity.at(0).toLatin1());
+    parsed.dataBits = fields[2].trimmed().toInt(&ok);
+    if (!ok || parsed.dataBits < 5 || parsed.dataBits > 8)
+        return false;
+    const QString stop = fields[3].trimmed();
+    if (stop == QLatin1String("1"))
+        parsed.stopBits = 1;
+    else if (stop == QLatin1String("2"))
+        parsed.stopBits = 2;
+    else if (stop == QLatin1String("1.5"))
+        parsed.stopBits = 15;
+    else
+        return false;
+    settings = parsed;
+    return true;
+}
+
+QString SerialDevicePath(int number, const QString& programDir)
+{
+    QFile map(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")));
+    if (map.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = map.readAll().split('\n');
+        for (QByteArray line : lines) {
+            const qsizetype hash = line.indexOf('#');
+            if (hash >= 0)
+                line.truncate(hash);
+            const qsizetype equals = line.indexOf('=');
+            if (equals < 0)
+                continue;
+            bool ok = false;
+            const int mapped = line.left(equals).trimmed().toInt(&ok);
+            const QByteArray device = line.mid(equals + 1).trimmed();
+            if (ok && mapped == number && !device.isEmpty())
+                return QFile::decodeName(device);
+        }
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+}
+
+SerialPort::SerialPort(QObject* parent)
+    : AbstractSerialPort(parent)
+    , m_port(std::make_unique<QSerialPort>())
+{
+    ParseSerialSettings(m_settingsText, m_line);
+    connect(m_port.get(), &QSerialPort::readyRead, this, &AbstractSerialPort::received);
+    connect(m_port.get(), &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort()
+{
+    m_port->disconnect(this);
+}
+
+void SerialPort::setCommPort(int number, const QString& programDir)
+{
+    m_number = number;
+    m_device = SerialDevicePath(number, programDir);
+    if (!m_port->isOpen())
+        m_port->setPortName(m_device);
+}
+
+bool SerialPort::setSettings(const QString& text)
+{
+    SerialLineSettings parsed;
+    if (!ParseSerialSettings(text, parsed))
+        return false;
+    m_settingsText = text;
+    m_line = parsed;
+    applyLineSettings();
+    return true;
+}
+
+bool SerialPort::applyLineSettings()
+{
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::EvenParity,
+                                                   QSerialPort::OddParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    const int parityIndex = int(QByteArrayView("NEOMS").indexOf(m_line.parity));
+    const QSerialPort::StopBits stopBits = m_line.stopBits == 2    ? QSerialPort::TwoStop
+                                           : m_line.stopBits == 15 ? QSerialPort::OneAndHalfStop
+                                                                   : QSerialPort::OneStop;
+    // Before the port opens these only remember the values. On an open pseudo-terminal
+    // the driver refuses data bits and parity; the port still works, so the refusal is
+    // recorded and the other settings are still tried.
+    bool applied = m_port->setBaudRate(m_line.baud);
+    applied = m_port->setDataBits(QSerialPort::DataBits(m_line.dataBits)) && applied;
+    applied = m_port->setParity(parities[parityIndex]) && applied;
+    applied = m_port->setStopBits(stopBits) && applied;
+    applied = m_port->setFlowControl(QSerialPort::NoFlowControl) && applied;
+    if (!applied)
+        recordError();
+    return applied;
+}
+
+bool SerialPort::open()
+{
+    if (m_port->isOpen())
+        return true;
+    m_port->setPortName(m_device);
+    applyLineSettings();
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        recordError();
+        return false;
+    }
+    m_lastError.clear();
+    // The driver raises both lines as the port opens; the levels asked for win.
+    applyControlLines();
+    return true;
+}
+
+void SerialPort::close()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+bool SerialPort::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+QByteArray SerialPort::readAll()
+{
+    if (!m_port->isOpen())
+        return {};
+    {
+        // Bytes the device holds that the event loop has not fetched yet are waiting too;
+        // they are taken here without announcing them again.
+        const QSignalBlocker quiet(m_port.get());
+        m_port->waitForReadyRead(0);
+    }
+    QByteArray bytes = m_port->readAll();
+    if (m_nullDiscard)
+        bytes.replace(QByteArrayView("\0", 1), QByteArrayView());
+    return bytes;
+}
+
+bool SerialPort::write(const QByteArray& bytes)
+{
+    if (!m_port->isOpen())
+        return false;
+    if (m_port->write(bytes) != bytes.size()) {
+        recordError();
+        return false;
+    }
+    m_port->flush();
+    return true;
+}
+
+void SerialPort::clearOutput()
+{
+    if (m_port->isOpen())
+        m_port->clear(QSerialPort::Output);
+}
+
+void SerialPort::clearInput()
+{
+    if (m_port->isOpen())
+        m_port->clear(QSerialPort::Input);
+}
+
+bool SerialPort::setDtr(bool on)
+{
+    m_dtr = on;
+    if (!m_port->isOpen())
+        return true;
+    if (m_port->setDataTerminalReady(on))
+        return true;
+    recordError();
+    return false;
+}
+
+bool SerialPort::setRts(bool on)
+{
+    m_rts = on;
+    if (!m_port->isOpen())
+        return true;
+    if (m_port->setRequestToSend(on))
+        return true;
+    recordError();
+    return false;
+}
+
+bool SerialPort::applyControlLines()
+{
+    const bool dtrTaken = m_port->setDataTerminalReady(m_dtr);
+    if (!dtrTaken)
+        recordError();
+    const bool rtsTaken = m_port->setRequestToSend(m_rts);
+    if (!rtsTaken)
+        recordError();
+    return dtrTaken && rtsTaken;
+}
+
+void SerialPort::recordError()
+{
+    m_lastError = m_port->errorString();
+    m_port->clearError();
+}
+
+void SerialPort::onError()
+{
+    const QSerialPort::SerialPortError error = m_port->error();
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    // A vanished device reports a read error for as long as the port stays open, so it is
+    // closed here; whoever watches the port may open it again.
+    recordError();
+    if (m_port->isOpen()) {
+        m_port->close();
+        emit lost();
+    }
+}
+
+}  // namespace korvale

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSerialPort;
+
+namespace korvale {
+
+// What the stations need of a serial port: a port number, a line-settings text such as
+// "9600,N,7,1", opening and closing, bytes in and out, dropping waiting input or output,
+// NUL discarding and the DTR- and RTS-like control lines. Received data is announced by
+// `received`; a read takes everything waiting. Data is bytes, never text.
+class AbstractSerialPort : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Port number N; `programDir` is the folder whose COMPORTS.TXT maps numbers to devices.
+    virtual void setCommPort(int number, const QString& programDir) = 0;
+    virtual int commPort() const = 0;
+
+    // "baud,parity,data bits,stop bits", letters in either case. False when the text is not
+    // understood (nothing changes). On an open port a setting the device refuses is recorded
+    // in lastError() and the port stays usable.
+    virtual bool setSettings(const QString& text) = 0;
+    virtual QString settings() const = 0;
+
+    virtual void setNullDiscard(bool discard) = 0;
+    virtual bool nullDiscard() const = 0;
+
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Every waiting byte; empty when the port is closed.
+    virtual QByteArray readAll() = 0;
+    // Hands the bytes to the device at once; false when the port is closed or the write failed.
+    virtual bool write(const QByteArray& bytes) = 0;
+    virtual void clearOutput() = 0;  // drops output not yet sent
+    virtual void clearInput() = 0;   // empties the receive buffer
+
+    // The lines keep the level asked for, also while the port is closed, and take it when the
+    // port opens. False when the device refused the change (pseudo-terminals have no modem
+    // lines); the refusal is recorded in lastError() and is not fatal.
+    virtual bool setDtr(bool on) = 0;
+    virtual bool dtr() const = 0;
+    virtual bool setRts(bool on) = 0;
+    virtual bool rts() const = 0;
+
+    // The description of the last error or refusal, empty when there was none.
+    virtual QString lastError() const = 0;
+
+signals:
+    // Data is waiting (the data event of the port).
+    void received();
+    // The device went away and the port was closed.
+    void lost();
+};
+
+// Line settings parsed from a settings text.
+struct SerialLineSettings {
+    qint32 baud = 9600;
+    char parity = 'N';  // N, E, O, M or S
+    int dataBits = 8;
+    int stopBits = 1;   // 1, 2, or 15 for one and a half
+};
+
+// Parses "9600,N,7,1" (letters in either case, blanks around fields allowed).
+bool ParseSerialSettings(const QString& text, SerialLineSettings& settings);
+
+// The device of port number N: the line "N=<device path>" of COMPORTS.TXT in `programDir`
+// ('#' starts a comment), else /dev/ttyS<N-1>.
+QString SerialDevicePath(int number, const QString& programDir);
+
+// The port over QSerialPort.
+class SerialPort final : public AbstractSerialPort {
+    Q_OBJECT
+
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    void setCommPort(int number, const QString& programDir) override;
+    int commPort() const override { return m_number; }
+    QString devicePath() const { return m_device; }
+
+    bool setSettings(const QString& text) override;
+    QString settings() const override { return m_settingsText; }
+    void setNullDiscard(bool discard) override { m_nullDiscard = discard; }
+    bool nullDiscard() const override { return m_nullDiscard; }
+
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    QByteArray readAll() override;
+    bool write(const QByteArray& bytes) override;
+    void clearOutput() override;
+    void clearInput() override;
+
+    bool setDtr(bool on) override;
+    bool dtr() const override { return m_dtr; }
+    bool setRts(bool on) override;
+    bool rts() const override { return m_rts; }
+
+    QString lastError() const override { return m_lastError; }
+
+private:
+    bool applyLineSettings();
+    bool applyControlLines();
+    void recordError();
+    void onError();
+
+    std::unique_ptr<QSerialPort> m_port;
+    int m_number = 0;
+    QString m_device;
+    QString m_settingsText = QStringLiteral("9600,N,8,1");
+    SerialLineSettings m_line;
+    bool m_nullDiscard = false;
+    bool m_dtr = true;  // a port that opens raises both lines unless told otherwise
+    bool m_rts = true;
+    QString m_lastError;
+};
+
+}  // namespace korvale

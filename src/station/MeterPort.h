@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace korvale {
+
+class CartoonForm;
+class PressForm;
+class Program;
+class RS232Form;
+struct EmployeeRecord;
+
+// What the rest of the station does for a test. The main window sets these up; unset hooks
+// do nothing (beep and tagPrinter have working defaults).
+struct TestStationHooks {
+    std::function<void(bool enabled)> setMainWindowEnabled;
+    // The test window has closed (the main window takes the next employee).
+    std::function<void()> testWindowClosed;
+    // Badge text that came on the meter port shared with the reader, for the reader's decoder.
+    std::function<void(const QString& text)> sharedPortBadge;
+    std::function<void()> showSimForm;
+    std::function<void()> closeSimForm;
+    // The test window's self-service: F1 rename, new test password, leave editor.
+    std::function<void()> renameEmployee;
+    std::function<void()> changeTestPassword;
+    std::function<void()> changeLeave;
+    std::function<void()> beep;
+    std::function<std::unique_ptr<QPrinter>()> tagPrinter;
+};
+
+// The meter side of the single station: the meter port Comm1, the collecting of the meter's
+// reply, its evaluation and outcome, the result sent back to the meter, and the windows of a
+// running test (the test window, the press-button window and the result pictures), which
+// load when first touched and unload when closed. The main window owns it.
+class MeterPort : public QObject {
+    Q_OBJECT
+
+public:
+    MeterPort(Program& program, std::unique_ptr<AbstractSerialPort> comm1);
+    ~MeterPort() override;
+
+    Program& program() { return m_program; }
+
+    AbstractSerialPort& Comm1;
+    TestStationHooks hooks;
+
+    // The test window: null when it is not open. LoadTestWindow opens it (hidden) when it is
+    // not open yet and keeps the employee at CurrentEmployee as the tested one.
+    RS232Form* testWindow() const { return m_testWindow; }
+    RS232Form& LoadTestWindow();
+    // Closes the test window; during an evaluation the close waits until the evaluation
+    // has finished.
+    void requestTestWindowClose();
+
+    // The press-button and result-picture windows; touching one loads it (hidden).
+    PressForm& pressForm();
+    bool pressFormLoaded() const { return m_pressForm != nullptr; }
+    void UnloadPressForm();
+    CartoonForm& cartoonForm();
+    bool cartoonFormLoaded() const { return m_cartoonForm != nullptr; }
+    void UnloadCartoonForm();
+
+    // Makes the meter port ready unless it is open already.
+    void OpenMeterPort();
+
+    // The receive event of Comm1.
+    void Comm1_Receive();
+    // Readies the station for a (new) reply.
+    void ResetMeterReception();
+    // Evaluates the reply collected in MeterInput for the tested employee and carries the
+    // outcome out.
+    void CheckReadings();
+
+    // Sends the result bytes of the current statuses and pulses the meter control line;
+    // returns when the line is on again.
+    void SendResultsBackToMeter();
+    // The event of the pulse timer: line on, input dropped, timer off.
+    void SendResultsTimer_Timer();
+    bool sendResultsTimerEnabled() const { return m_sendResultsTimerEnabled; }
+
+    // A red instruction in the test window, with the alarm.
+    void ShowTestInstruction(const QString& text, const QString& title);
+    void AlarmBeep();
+
+    // An evaluation and its outcome are being carried out. Badges that arrive meanwhile are
+    // kept until evaluationFinished.
+    bool evaluationRunning() const { return m_evaluating > 0; }
+
+    // The tested employee, found again by ID and badge (positions change when the names file
+    // is read again); CurrentEmployee points at it. Null when the employee is gone.
+    EmployeeRecord* testEmployee();
+
+signals:
+    void evaluationFinished();
+
+private:
+    class EvaluationScope;
+
+    void UnloadTestWindow();
+    void runSendResultsTimer(std::chrono::milliseconds interval);
+    void carryOutJudgedTest(bool exempt);
+    void carryOutComFail();
+    void carryOutClosingSteps();
+    void writeTestLogLine();
+    QString instructionOfManyFailures() const;
+
+    Program& m_program;
+    std::unique_ptr<AbstractSerialPort> m_comm1;
+    RS232Form* m_testWindow = nullptr;
+    PressForm* m_pressForm = nullptr;
+    CartoonForm* m_cartoonForm = nullptr;
+    bool m_hasTestEmployee = false;
+    QString m_testEmployeeId;
+    QString m_testEmployeeBadge;
+    int m_evaluating = 0;
+    bool m_closeRequested = false;
+    bool m_sendResultsTimerEnabled = false;
+};
+
+}  // namespace korvale

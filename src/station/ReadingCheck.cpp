@@ -1,0 +1,260 @@
+#include "station/ReadingCheck.h"
+
+#include "common/CurrentTest.h"
+#include "common/EmployeeTable.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
+
+namespace korvale {
+
+namespace {
+
+// The text at 1-based `position`, shorter or empty where the reply ends.
+QString at(const QString& reply, int position, int length)
+{
+    return reply.mid(position - 1, length);
+}
+
+bool pointAt(const QString& reply, int position)
+{
+    return position <= reply.size() && reply.at(position - 1) == QLatin1Char('.');
+}
+
+bool pointsAt(const QString& reply, std::initializer_list<int> positions)
+{
+    for (int position : positions) {
+        if (!pointAt(reply, position))
+            return false;
+    }
+    return true;
+}
+
+// The verdict at 1-based `position`: -1 measured, 0 not measured, none when it is none of
+// the four texts.
+std::optional<Flag> verdictAt(const QString& reply, int position)
+{
+    const QString verdict = at(reply, position, 4);
+    if (verdict == QLatin1String("M=--"))
+        return FlagFalse;
+    if (verdict == QLatin1String("M=OK") || verdict == QLatin1String("M=LO") || verdict == QLatin1String("M=HI"))
+        return FlagTrue;
+    return std::nullopt;
+}
+
+QString limitCaption(float limit, bool twoDecimal)
+{
+    if (twoDecimal && limit == TwoDecimalTopLimit)
+        return QStringLiteral("100 Meg");
+    if (!twoDecimal && limit == OneDecimalTopLimit)
+        return QStringLiteral("1000 Meg");
+    return PlainNumberText(limit) + QStringLiteral(" Meg");
+}
+
+struct Strap {
+    QChar letter;
+    qint16 lowCode;
+    qint16 lowBit;
+    qint16 highCode;
+    qint16 highBit;
+    bool foot;
+};
+
+constexpr Strap Wrist{u'W', 1, 0x01, 5, 0x08, false};
+constexpr Strap LeftFoot{u'L', 2, 0x02, 6, 0x10, true};
+constexpr Strap RightFoot{u'R', 3, 0x04, 7, 0x20, true};
+
+struct Judgement {
+    QString status;
+    QString caption;
+};
+
+// Judges one strap; the first matching case decides. `reading` may be replaced by the
+// over-range substitute.
+Judgement judgeStrap(const Strap& strap, float& reading, float low, float high, bool counts, bool twoDecimal,
+                     ReadingCheck& check)
+{
+    const float overRange = twoDecimal ? TwoDecimalOverRange : OneDecimalOverRange;
+    const float substitute = twoDecimal ? TwoDecimalSubstitute : OneDecimalSubstitute;
+    const QString overText = twoDecimal ? QStringLiteral("> 100 Meg") : QStringLiteral("> 1000 Meg");
+    const QString letter(strap.letter);
+    const auto readingText = [&] { return PlainNumberText(reading) + QStringLiteral(" Meg"); };
+
+    if (!counts) {
+        if (reading < overRange)
+            return {letter + QStringLiteral("- "), QStringLiteral("not used =") + readingText()};
+        if (strap.foot)
+            reading = substitute;
+        return {letter + QStringLiteral("- "), QStringLiteral("not used ") + overText};
+    }
+    const bool isLow = twoDecimal ? (low >= LowestLowLimit && reading < low) : reading < low;
+    if (isLow) {
+        check.ResultBits |= strap.lowBit;
+        check.ResultCode = strap.lowCode;
+        return {letter + QStringLiteral("lo"), QStringLiteral("**LOW** =") + readingText()};
+    }
+    if (reading < overRange && reading <= high)
+        return {letter + QStringLiteral("ok"), QStringLiteral("  OK     =") + readingText()};
+    check.ResultBits |= strap.highBit;
+    check.ResultCode = strap.highCode;
+    if (reading < overRange)
+        return {letter + QStringLiteral("hi"), QStringLiteral("**HIGH** =") + readingText()};
+    reading = substitute;
+    return {letter + QStringLiteral("hi"), QStringLiteral("**HIGH** ") + overText};
+}
+
+bool withinLimits(float reading, float low, float high)
+{
+    return reading >= low && reading < high;
+}
+
+}  // namespace
+
+float ReplyNumber(const QString& field)
+{
+    return float(LeadingNumber(field));
+}
+
+QString TestWorkGroup(const QString& empId)
+{
+    const qsizetype dash = empId.indexOf(QLatin1Char('-'));
+    return dash < 0 ? QString() : empId.left(dash);
+}
+
+bool IsExemptEmployee(const EmployeeRecord& employee)
+{
+    return employee.EmpWristMax > ExemptHighLimit || employee.EmpFootMax > ExemptHighLimit
+           || TestWorkGroup(employee.EmpId) == QLatin1String("eXe");
+}
+
+ReadingCheck CheckReadings(const QString& meterInput, const EmployeeRecord& employee, const Settings& settings)
+{
+    const QString& reply = meterInput;
+    ReadingCheck check;
+
+    check.WristReading = ReplyNumber(at(reply, 3, 5));
+    check.LeftReading = ReplyNumber(at(reply, 16, 5));
+    check.RightReading = ReplyNumber(at(reply, 29, 5));
+    check.WristLimitLo = ReplyNumber(at(reply, 40, 5));
+    check.WristLimitHi = ReplyNumber(at(reply, 49, 5));
+    check.FootLimitLo = ReplyNumber(at(reply, 57, 5));
+    check.FootLimitHi = ReplyNumber(at(reply, 66, 5));
+
+    const bool wristLoFromMeter = !(employee.EmpWristMin > 0);
+    const bool wristHiFromMeter = !(employee.EmpWristMax > 0);
+    const bool footLoFromMeter = !(employee.EmpFootMin > 0);
+    const bool footHiFromMeter = !(employee.EmpFootMax > 0);
+    if (!wristLoFromMeter)
+        check.WristLimitLo = employee.EmpWristMin;
+    if (!wristHiFromMeter)
+        check.WristLimitHi = employee.EmpWristMax;
+    if (!footLoFromMeter)
+        check.FootLimitLo = employee.EmpFootMin;
+    if (!footHiFromMeter)
+        check.FootLimitHi = employee.EmpFootMax;
+
+    if (at(reply, 1, 2) == QLatin1String("W=") && at(reply, 12, 4) == QLatin1String(", L=")
+        && at(reply, 25, 4) == QLatin1String(", R=") && at(reply, 45, 4) == QLatin1String("M<W<")
+        && at(reply, 62, 4) == QLatin1String("M<F<") && at(reply, 71, 1) == QLatin1String("M")) {
+        if (pointAt(reply, 5) && pointAt(reply, 18)) {
+            if (pointsAt(reply, {42, 31, 59, 51, 68}))
+                check.ComFailFlag = FlagFalse;
+        } else if (pointsAt(reply, {19, 6, 43, 32, 60, 52, 69})) {
+            check.ComFailFlag = FlagFalse;
+            check.TwoDecimalMeter = FlagFalse;
+        }
+    }
+
+    check.WristMeasured = verdictAt(reply, 8);
+    check.FootMeasured = verdictAt(reply, 21);
+    if (!check.WristMeasured || !check.FootMeasured)
+        check.ComFailFlag = FlagTrue;
+    if (reply.size() < 70)
+        check.ComFailFlag = FlagTrue;
+
+    if (check.ComFailFlag != FlagFalse)
+        return check;  // code 16, bits 0x80, the "-" captions
+
+    check.ResultBits = 0;
+    check.ResultCode = ResultPassed;
+    const bool twoDecimal = check.TwoDecimalMeter != FlagFalse;
+
+    if (wristLoFromMeter)
+        check.WristLoCaption = limitCaption(check.WristLimitLo, twoDecimal);
+    if (wristHiFromMeter)
+        check.WristHiCaption = limitCaption(check.WristLimitHi, twoDecimal);
+    if (footLoFromMeter)
+        check.FootLoCaption = limitCaption(check.FootLimitLo, twoDecimal);
+    if (footHiFromMeter)
+        check.FootHiCaption = limitCaption(check.FootLimitHi, twoDecimal);
+
+    const bool wristRequired = employee.EmpWristRequired != 0;
+    const bool footRequired = employee.EmpFootRequired != 0;
+    bool wristCounts = true;
+    bool feetCount = true;
+    if (wristRequired || footRequired) {
+        wristCounts = wristRequired;
+        feetCount = footRequired;
+    } else if (*check.WristMeasured == FlagFalse && *check.FootMeasured != FlagFalse) {
+        wristCounts = false;
+    } else if (*check.WristMeasured != FlagFalse && *check.FootMeasured == FlagFalse) {
+        feetCount = false;
+    }
+
+    const Judgement wrist = judgeStrap(Wrist, check.WristReading, check.WristLimitLo, check.WristLimitHi,
+                                       wristCounts, twoDecimal, check);
+    const Judgement left = judgeStrap(LeftFoot, check.LeftReading, check.FootLimitLo, check.FootLimitHi,
+                                      feetCount, twoDecimal, check);
+    const Judgement right = judgeStrap(RightFoot, check.RightReading, check.FootLimitLo, check.FootLimitHi,
+                                       feetCount, twoDecimal, check);
+    check.WristStatus = wrist.status;
+    check.LeftStatus = left.status;
+    check.RightStatus = right.status;
+    check.WristResultCaption = wrist.caption;
+    check.LeftResultCaption = left.caption;
+    check.RightResultCaption = right.caption;
+
+    if (settings.ShowNonRequiredStrapResults == FlagTrue && check.ResultCode == ResultPassed
+        && withinLimits(check.WristReading, check.WristLimitLo, check.WristLimitHi)
+        && withinLimits(check.LeftReading, check.FootLimitLo, check.FootLimitHi)
+        && withinLimits(check.RightReading, check.FootLimitLo, check.FootLimitHi)) {
+        check.OtherStrapCaption = footRequired && !wristRequired ? QStringLiteral("Wrist Strap is good also.")
+                                                                 : QStringLiteral("Foot Straps are good also.");
+    }
+
+    if (IsExemptEmployee(employee)) {
+        check.Exempt = true;
+        check.ResultBits = 0;
+        check.ResultCode = ResultPassed;
+        check.ComFailFlag = FlagFalse;
+        check.WristStatus = QStringLiteral("W- ");
+        check.LeftStatus = QStringLiteral("L- ");
+        check.RightStatus = QStringLiteral("R- ");
+    }
+    return check;
+}
+
+void ApplyReadingCheck(const ReadingCheck& check, CurrentTest& test)
+{
+    test.ComFailFlag = check.ComFailFlag;
+    test.TwoDecimalMeter = check.TwoDecimalMeter;
+    if (check.WristMeasured)
+        test.WristMeasured = *check.WristMeasured;
+    if (check.FootMeasured)
+        test.FootMeasured = *check.FootMeasured;
+    test.WristReading = check.WristReading;
+    test.LeftReading = check.LeftReading;
+    test.RightReading = check.RightReading;
+    test.WristLimitLo = check.WristLimitLo;
+    test.WristLimitHi = check.WristLimitHi;
+    test.FootLimitLo = check.FootLimitLo;
+    test.FootLimitHi = check.FootLimitHi;
+    test.ResultCode = check.ResultCode;
+    test.ResultBits = check.ResultBits;
+    if (check.judged()) {
+        test.WristStatus = check.WristStatus;
+        test.LeftStatus = check.LeftStatus;
+        test.RightStatus = check.RightStatus;
+    }
+}
+
+}  // namespace korvale
