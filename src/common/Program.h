@@ -5,6 +5,7 @@
 #include "common/EmployeeTable.h"
 #include "common/Login.h"
 #include "common/MessageWindow.h"
+#include "common/NamesListModel.h"
 #include "common/ProgramFiles.h"
 #include "common/ReportParameters.h"
 #include "common/ResultDatabase.h"
@@ -53,6 +54,10 @@ public:
     ProgramFiles files;
     StationLanguage language;
     EmployeeTable employees;
+    // The name list, refilled from the table after every read and rewrite of the names file.
+    NamesListModel nameList;
+    // A read or rewrite of the names file is running; its waits let events run.
+    bool namesFileBusy = false;
     CurrentTest test;
     ReportParameters report;
     MessageWindowState message;

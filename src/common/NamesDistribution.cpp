@@ -1,0 +1,75 @@
+#include "common/NamesDistribution.h"
+
+#include "common/MessageWindow.h"
+#include "common/NamesFileWriter.h"
+#include "common/Program.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace korvale {
+
+namespace {
+
+constexpr int MessageSeconds = 3;
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+}  // namespace
+
+std::optional<QStringList> ReadNetList(const Program& program)
+{
+    QFile file(resolveFileName(program.files.ProgramDir, QStringLiteral("NetList.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringList folders = splitLines(decodeText(bytes, program.codePage()));
+    folders.removeAll(QString());
+    return folders;
+}
+
+bool FolderHasAnyFile(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files);
+    return it.hasNext();
+}
+
+void SendNamesFileToStations(Program& program)
+{
+    const std::optional<QStringList> folders = ReadNetList(program);
+    if (!folders) {
+        ShowMessage(program, QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+        return;
+    }
+    const QString source = resolveFilePath(program.files.NamesFilePath);
+    for (const QString& folder : *folders) {
+        const QString station = withSeparator(folder);
+        if (!FolderHasAnyFile(station)) {
+            ShowMessage(program,
+                        folder
+                            + QStringLiteral(" can not be accessed to send the names.txt file to, or their are no other "
+                                             "files in the directory.  Please check the network connections"),
+                        MessageSeconds);
+            continue;
+        }
+        // The station's own spelling of the file is kept, so it never ends up with two.
+        const QString target = resolveFileName(station, QStringLiteral("Names.txt"));
+        if (IsReadOnlyFile(target) || !CopyNamesFile(source, target, nullptr)) {
+            ShowMessage(program,
+                        QStringLiteral("Could not copy Names.txt to ") + target
+                            + QStringLiteral(".  Make sure the test station names.txt file is not open or write "
+                                             "protected."),
+                        MessageSeconds);
+        }
+    }
+}
+
+}  // namespace korvale

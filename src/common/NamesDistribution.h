@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korvale {
+
+class Program;
+
+// NetList.txt in the program folder lists the folders of the networked test stations, one
+// per line as written, without a trailing separator; empty lines are skipped. The names and
+// log merges and the distribution of the names file all serve these folders. None when the
+// list cannot be found or read.
+std::optional<QStringList> ReadNetList(const Program& program);
+
+// A station folder counts as reachable when a listing of it finds a file.
+bool FolderHasAnyFile(const QString& folder);
+
+// Copies the names file into every station folder of NetList.txt ("Names.txt" there,
+// replaced in one step). A folder that cannot be reached, or a copy that fails, is reported
+// and the other folders are still served.
+void SendNamesFileToStations(Program& program);
+
+}  // namespace korvale

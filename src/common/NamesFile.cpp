@@ -1,0 +1,379 @@
+#include "common/NamesFile.h"
+
+#include "common/ErrorDetail.h"
+#include "common/MessageWindow.h"
+#include "common/NamesListModel.h"
+#include "common/Program.h"
+#include "common/WorkerThreads.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+
+namespace {
+
+constexpr int OpenAttempts = 21;
+constexpr auto OpenRetryPause = 250ms;
+constexpr int MessageSeconds = 180;
+constexpr qsizetype ReadChunkBytes = 128 << 10;
+
+QString stampText(const struct stat& info)
+{
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+    return QStringLiteral("%1.%2, %3 bytes, file %4")
+        .arg(modified.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")))
+        .arg(qint64(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
+        .arg(qint64(info.st_size))
+        .arg(quint64(info.st_ino));
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char seen = 0;
+    for (const char c : bytes)
+        seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+}
+
+// Decodes whole lines of the file that are not all ASCII.
+QString decodeLines(QByteArrayView bytes, bool utf16, CodePage codePage)
+{
+    if (utf16) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return decoder(bytes);
+    }
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+    if (!startsWithUtf16LeMark(raw))
+        return decodeText(raw, codePage);
+    // A line that happens to start with the bytes of the byte-order mark is still code-page
+    // text: a line feed in front keeps decodeText from taking it for the mark.
+    return decodeText(QByteArray("\n") + raw, codePage).sliced(1);
+}
+
+// The end of the last whole line in `bytes` (0 when there is none yet).
+qsizetype endOfLastLine(const QByteArray& bytes, bool utf16)
+{
+    if (!utf16)
+        return bytes.lastIndexOf('\n') + 1;
+    for (qsizetype i = (bytes.size() & ~qsizetype(1)) - 2; i >= 0; i -= 2) {
+        if (bytes[i] == '\n' && bytes[i + 1] == '\0')
+            return i + 2;
+    }
+    return 0;
+}
+
+// Calls `onRun` with the bytes of every run of whole lines of the open file (after the
+// byte-order mark of a UTF-16 file), so that a large file never sits in memory whole. False
+// when reading failed (`error` holds the errno) or `onRun` stopped.
+template<typename OnRun>
+bool forEachRun(int fd, int& error, OnRun&& onRun)
+{
+    QByteArray pending;
+    bool started = false;
+    bool utf16 = false;
+    for (;;) {
+        const qsizetype kept = pending.size();
+        pending.resize(kept + ReadChunkBytes);
+        ssize_t got;
+        do {
+            got = ::read(fd, pending.data() + kept, size_t(ReadChunkBytes));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        pending.resize(kept + got);
+        const bool atEnd = got == 0;
+        if (!started && (pending.size() >= 2 || atEnd)) {
+            started = true;
+            utf16 = startsWithUtf16LeMark(pending);
+            if (utf16)
+                pending.remove(0, 2);
+        }
+        const qsizetype whole = !started ? 0 : atEnd ? pending.size() : endOfLastLine(pending, utf16);
+        if (whole > 0) {
+            if (!onRun(QByteArrayView(pending).first(whole), utf16))
+                return false;
+            pending.remove(0, whole);
+        }
+        if (atEnd)
+            return true;
+    }
+}
+
+template<typename Text, typename OnLine>
+void forEachLine(Text text, OnLine&& onLine)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (!onLine(text.sliced(start, end - start)))
+            return;
+        start = end + 1;
+    }
+}
+
+// One run of whole lines of the file: ASCII bytes, or else the decoded text. The reading
+// thread counts its lines and records, so that the run can be parsed into its own place in
+// the new table while the next one is read.
+struct Run {
+    QByteArray ascii;
+    QString text;
+    qint64 linesBefore = 0;
+    qint32 firstPosition = 0;
+    qint32 records = 0;
+    qint64 tooLargeLine = 0;  // set by the parse: the run's line (from 1) with a number too large
+};
+
+// Parses `run` into its records at `out`; texts that stayed share those of `previous`.
+void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous)
+{
+    // The run's own storage goes as soon as it is parsed.
+    const QString text = run.ascii.isEmpty() ? std::move(run.text) : QString::fromLatin1(run.ascii);
+    run.ascii = QByteArray();
+    qint32 parsed = 0;
+    qint64 line = 0;
+    forEachLine(QStringView(text), [&](QStringView lineText) {
+        ++line;
+        if (parsed == run.records)
+            return false;
+        switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, out[parsed], &previous)) {
+        case NamesLineParse::NoRecord:
+            return true;
+        case NamesLineParse::NumberTooLarge:
+            run.tooLargeLine = line;
+            return false;
+        case NamesLineParse::Record:
+            break;
+        }
+        ++parsed;
+        return true;
+    });
+    // The reading thread counted the records with the same rule.
+    Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
+}
+
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+void showReadError(Program& program, qint64 linesRead, const QString& description)
+{
+    const QString text =
+        linesRead < 5
+            ? QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. ")
+            : QStringLiteral("Error reading Names.txt . Make sure there are no extra carrage returns at the end of the "
+                             "file, and that there are less than the maximim number of names. ");
+    ShowMessage(program, text + description, MessageSeconds);
+}
+
+bool readNamesFile(Program& program)
+{
+    const QString& shownPath = program.files.NamesFilePath;
+    const QByteArray path = QFile::encodeName(resolveFilePath(shownPath));
+    EmployeeTable& table = program.employees;
+
+    FileDescriptor file;
+    int openError = 0;
+    for (int attempt = 1;; ++attempt) {
+        file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (file.fd >= 0)
+            break;
+        openError = errno;
+        if (attempt == OpenAttempts)
+            break;
+        program.clock.waitLettingEventsRun(OpenRetryPause);
+    }
+    if (file.fd < 0) {
+        if (table.EmployeeCount() > 0)
+            return false;
+        ShowMessage(program,
+                    QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ") + shownPath
+                        + QStringLiteral(" file, or set the path to the correct Names.txt file location in the "
+                                         "directories window, or manually generate a new file by entering names in "
+                                         "the Setup User information window. ")
+                        + fileError(openError, QStringLiteral("ReadNamesFile")).description,
+                    MessageSeconds);
+        return false;
+    }
+
+    // The identity of the file actually read, so that a rewrite by another station while this
+    // read runs is noticed by the next check.
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        showReadError(program, 0, fileError(errno, QStringLiteral("ReadNamesFile")).description);
+        return false;
+    }
+
+    const NamesLineDefaults defaults(program.settings, program.clock.today());
+    table.GrowEmployeeArrays();
+
+    // Runs of lines of a large file are parsed on a few threads while this one reads and counts
+    // the next; each run is parsed into its own place in the new table, which is the one a
+    // single thread would build. Only a few runs wait at a time, which bounds the memory a read
+    // takes.
+    const qint32 capacity = table.MaxUsers;
+    const PreviousEmployees previous(table.records());
+    std::vector<EmployeeRecord> records;
+    records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
+    std::deque<Run> runs;
+    WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
+
+    qint64 linesRead = 0;
+    qint64 tooManyLine = 0;  // the line that holds one record more than the table
+    qint32 positions = 0;
+    auto count = [&](auto lines) {
+        qint32 found = 0;
+        forEachLine(lines, [&](auto line) {
+            ++linesRead;
+            if (!IsNamesRecordLine(line))
+                return true;
+            if (positions + found == capacity) {
+                tooManyLine = linesRead;
+                return false;
+            }
+            ++found;
+            return true;
+        });
+        return found;
+    };
+    const CodePage codePage = program.codePage();
+    int readErrno = 0;
+    const bool readWhole = forEachRun(file.fd, readErrno, [&](QByteArrayView bytes, bool utf16) {
+        Run run;
+        run.linesBefore = linesRead;
+        run.firstPosition = positions;
+        if (!utf16 && isAscii(bytes)) {
+            run.ascii = bytes.toByteArray();
+            run.records = count(QLatin1StringView(run.ascii));
+        } else {
+            run.text = decodeLines(bytes, utf16, codePage);
+            run.records = count(QStringView(run.text));
+        }
+        if (tooManyLine != 0)
+            return false;
+        positions += run.records;
+        if (size_t(positions) > records.capacity()) {
+            parsers.waitUntilAtMost(0);  // the parsers write into the storage that moves
+            records.reserve(std::min<size_t>(size_t(capacity), std::max<size_t>(positions, 2 * records.capacity())));
+        }
+        records.resize(size_t(positions));
+        Run& placed = runs.emplace_back(std::move(run));
+        EmployeeRecord* const out = records.data() + placed.firstPosition;
+        parsers.add([&placed, out, &defaults, &previous] { parseRun(placed, out, defaults, previous); });
+        parsers.waitUntilAtMost(parsers.count() + 1);
+        return true;
+    });
+    parsers.waitUntilAtMost(0);
+
+    // The first line in the file that makes it unreadable.
+    qint64 failedLine = tooManyLine;
+    QString failure = QStringLiteral("More than %1 names").arg(capacity);
+    for (const Run& run : runs) {
+        if (run.tooLargeLine != 0) {
+            if (failedLine == 0 || run.linesBefore + run.tooLargeLine < failedLine) {
+                failedLine = run.linesBefore + run.tooLargeLine;
+                failure = QStringLiteral("Overflow on line %1").arg(failedLine);
+            }
+            break;
+        }
+    }
+    if (failedLine != 0) {
+        showReadError(program, failedLine, failure);
+        return false;
+    }
+    if (!readWhole) {
+        showReadError(program, linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
+        return false;
+    }
+    if (linesRead == 0) {
+        showReadError(program, 0, QString());
+        return false;
+    }
+    if (records.empty()) {
+        ShowMessage(program,
+                    QStringLiteral("Did not find any names in the names.txt file.  Please add some by clicking Setup "
+                                   "All_User_Information."),
+                    MessageSeconds);
+        return false;
+    }
+
+    table.records().swap(records);
+    table.NamesFileTime = stampText(info);
+    FillNamesList(program);
+    return true;
+}
+
+}  // namespace
+
+QString NamesFileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return stampText(info);
+}
+
+bool NamesFileChangedOnDisk(const Program& program)
+{
+    const QString& recorded = program.employees.NamesFileTime;
+    return !recorded.isEmpty() && NamesFileStamp(resolveFilePath(program.files.NamesFilePath)) != recorded;
+}
+
+NamesFileUse::NamesFileUse(Program& program)
+    : m_program(program)
+    , m_granted(!program.namesFileBusy)
+{
+    if (m_granted)
+        m_program.namesFileBusy = true;
+}
+
+NamesFileUse::~NamesFileUse()
+{
+    if (m_granted)
+        m_program.namesFileBusy = false;
+}
+
+bool ReadNamesFile(Program& program)
+{
+    const NamesFileUse use(program);
+    return use.granted() && readNamesFile(program);
+}
+
+bool ReadNamesFileHeld(Program& program, const NamesFileUse& use)
+{
+    Q_ASSERT(use.granted());
+    return readNamesFile(program);
+}
+
+void ReReadNamesFileIfNeeded(Program& program)
+{
+    if (program.namesFileBusy)
+        return;
+    const QString stamp = NamesFileStamp(resolveFilePath(program.files.NamesFilePath));
+    if (!stamp.isEmpty() && stamp != program.employees.NamesFileTime)
+        ReadNamesFile(program);
+}
+
+}  // namespace korvale

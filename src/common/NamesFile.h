@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/NamesLine.h"
+
+#include <QString>
+
+namespace korvale {
+
+class Program;
+
+// The names file's identity on disk, as recorded in NamesFileTime: its modification time to
+// the nanosecond, its size and its file number (a rewrite replaces the file, so even a rewrite
+// within the same clock tick that keeps the size is noticed). Empty when it cannot be taken.
+QString NamesFileStamp(const QString& path);
+
+// True when the table was read from the names file and the file on disk is no longer that one
+// (another station or program changed it, or it has gone).
+bool NamesFileChangedOnDisk(const Program& program);
+
+// Replaces the employee table with the names file (opened up to 21 times, a quarter second
+// apart, while events run). The file is parsed into a new table that takes the old one's
+// place only when the whole read succeeded; then the name list is refilled and NamesFileTime
+// recorded. Every failure is reported, and the table stays as it was. Called by an event that
+// runs inside the waits of another read or rewrite of the names file, it reads nothing and
+// returns false.
+bool ReadNamesFile(Program& program);
+
+// Reads the names file again when it changed on disk since the last read. Nothing is
+// reported about the check itself. (The station's clock does not call it while a test runs.)
+void ReReadNamesFileIfNeeded(Program& program);
+
+// Marks the names file as in use for one read or rewrite, turning away another one that an
+// event would start meanwhile.
+class NamesFileUse {
+public:
+    explicit NamesFileUse(Program& program);
+    ~NamesFileUse();
+    NamesFileUse(const NamesFileUse&) = delete;
+    NamesFileUse& operator=(const NamesFileUse&) = delete;
+
+    bool granted() const { return m_granted; }
+
+private:
+    Program& m_program;
+    bool m_granted;
+};
+
+// ReadNamesFile for a caller that holds the names file already (a rewrite re-reading it).
+bool ReadNamesFileHeld(Program& program, const NamesFileUse& use);
+
+}  // namespace korvale

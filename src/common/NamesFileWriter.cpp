@@ -1,0 +1,346 @@
+#include "common/NamesFileWriter.h"
+
+#include "common/ErrorDetail.h"
+#include "common/MessageWindow.h"
+#include "common/NamesFile.h"
+#include "common/NamesListModel.h"
+#include "common/Program.h"
+#include "common/WorkerThreads.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/FileLock.h"
+#include "platform/FolderLookup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+
+namespace {
+
+constexpr int CreateAttempts = 21;
+constexpr auto CreateRetryPause = 250ms;
+constexpr int BackupRetries = 16;
+constexpr auto BackupRetryPause = 1s;
+constexpr int NameModCopies = 5;
+constexpr int NameBakCopies = 7;
+constexpr size_t BlockRecords = 1000;
+constexpr qint64 CopyChunkBytes = 1 << 20;
+
+QString noNamesText()
+{
+    return QStringLiteral("There are no names to write, please enter a user name in the setup user window");
+}
+
+// Lines are formatted and encoded a block at a time, blocks of a large table on worker
+// threads, and written in table order.
+bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringView commentLine1,
+                QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records)
+{
+    QByteArray bytes = encoder.start();
+    encoder.append(QString(commentLine1) + LineEnd + commentLine2 + LineEnd, bytes);
+    if (out.write(bytes) != bytes.size())
+        return false;
+
+    const size_t blocks = (records.size() + BlockRecords - 1) / BlockRecords;
+    WorkerThreads formatters(blocks > 1 ? WorkerThreads::forBulkWork() : 0);
+    const size_t batch = size_t(std::max(1, 2 * formatters.count()));
+    std::vector<QByteArray> encoded(batch);
+    for (size_t first = 0; first < blocks; first += batch) {
+        const size_t count = std::min(batch, blocks - first);
+        for (size_t i = 0; i < count; ++i) {
+            formatters.add([&, block = first + i, &into = encoded[i]] {
+                const size_t end = std::min(records.size(), (block + 1) * BlockRecords);
+                QString text;
+                text.reserve(qsizetype(BlockRecords) * 560);
+                for (size_t r = block * BlockRecords; r < end; ++r) {
+                    AppendNamesLine(text, *records[r]);
+                    text.append(LineEnd);
+                }
+                into.truncate(0);
+                encoder.append(text, into);
+            });
+        }
+        formatters.waitUntilAtMost(0);
+        for (size_t i = 0; i < count; ++i) {
+            if (out.write(encoded[i]) != encoded[i].size())
+                return false;
+        }
+    }
+    return true;
+}
+
+QString errnoDescription(int error)
+{
+    return fileError(error, QString()).description;
+}
+
+// One step of a rotation; false with `problem` set when it failed.
+bool rotationStep(Program& program, const QString& baseName, int copies, int step, QString& problem)
+{
+    const QString& folder = program.settings.NamesDir;
+    auto copyName = [&baseName](int k) { return baseName + QString::number(k) + QStringLiteral(".txt"); };
+
+    if (step == 0) {
+        const QString oldest = resolveFileName(folder, copyName(copies));
+        if (QFileInfo::exists(oldest) && ::unlink(QFile::encodeName(oldest).constData()) != 0) {
+            problem = errnoDescription(errno);
+            return false;
+        }
+        return true;
+    }
+    if (step < copies) {
+        const int k = copies - step;
+        const QString from = resolveFileName(folder, copyName(k));
+        if (QFileInfo::exists(from)
+            && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(folder + copyName(k + 1)).constData())
+                   != 0) {
+            problem = errnoDescription(errno);
+            return false;
+        }
+        return true;
+    }
+    const QString names = resolveFilePath(program.files.NamesFilePath);
+    return !QFileInfo::exists(names) || CopyNamesFile(names, folder + copyName(1), &problem);
+}
+
+void rotateBackups(Program& program, const QString& baseName, int copies)
+{
+    int retriesLeft = BackupRetries;
+    for (int step = 0; step <= copies;) {
+        QString problem;
+        if (rotationStep(program, baseName, copies, step, problem)) {
+            ++step;
+            continue;
+        }
+        if (retriesLeft-- == 0) {
+            ShowMessage(program,
+                        QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ")
+                            + problem,
+                        2);
+            return;
+        }
+        program.clock.waitLettingEventsRun(BackupRetryPause);
+    }
+}
+
+}  // namespace
+
+NamesFileEncoder::NamesFileEncoder(const Program& program)
+    : m_unicode(program.settings.UnicodeOutput != 0)
+    , m_codePage(program.codePage())
+{
+}
+
+QByteArray NamesFileEncoder::start() const
+{
+    return m_unicode ? utf16LeMark() : QByteArray();
+}
+
+void NamesFileEncoder::append(QStringView text, QByteArray& out) const
+{
+    const qsizetype at = out.size();
+    if (m_unicode) {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
+        out.resize(at + encoder.requiredSpace(text.size()));
+        char* end = encoder.appendToBuffer(out.data() + at, text);
+        out.truncate(end - out.constData());
+        return;
+    }
+    // Names are mostly ASCII, which every code page writes as it is.
+    out.resize(at + text.size());
+    char* bytes = out.data() + at;
+    const char16_t* chars = text.utf16();
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        seen |= chars[i];
+        bytes[i] = char(chars[i]);
+    }
+    if (seen >= 0x80) {
+        out.truncate(at);
+        out.append(encodeText(text.toString(), m_codePage));
+    }
+}
+
+bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView commentLine1,
+                       QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
+                       QString* error)
+{
+    const NamesFileEncoder encoder(program);
+    QString problem;
+    bool created = false;
+    for (int attempt = 1;; ++attempt) {
+        const bool replaced = replaceFileAtomically(
+            path,
+            [&](QIODevice& out) {
+                created = true;
+                return writeLines(out, encoder, commentLine1, commentLine2, records);
+            },
+            &problem);
+        if (replaced)
+            return true;
+        if (created || attempt == CreateAttempts)
+            break;
+        program.clock.waitLettingEventsRun(CreateRetryPause);
+    }
+    if (error) {
+        *error = (created ? QStringLiteral("Error writing to Names.txt. ")
+                          : QStringLiteral("Error opening Names.txt for writing. "))
+                 + problem;
+    }
+    return false;
+}
+
+bool CopyNamesFile(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    AtomicWriteOptions options;
+    options.newFilePermissions = in.permissions();
+    QString problem;
+    const bool copied = replaceFileAtomically(
+        target,
+        [&in](QIODevice& out) {
+            for (;;) {
+                const QByteArray chunk = in.read(CopyChunkBytes);
+                if (chunk.isEmpty())
+                    return in.error() == QFileDevice::NoError;
+                if (out.write(chunk) != chunk.size())
+                    return false;
+            }
+        },
+        &problem, options);
+    if (!copied && error)
+        *error = in.error() != QFileDevice::NoError ? in.errorString() : problem;
+    return copied;
+}
+
+bool IsReadOnlyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+void RotateNameModBackups(Program& program)
+{
+    rotateBackups(program, QStringLiteral("NameModRot"), NameModCopies);
+}
+
+void BackupNamesFile(Program& program)
+{
+    rotateBackups(program, QStringLiteral("NameBakRot"), NameBakCopies);
+}
+
+bool WriteNamesFile(Program& program, const EmployeeChange& change)
+{
+    const NamesFileUse use(program);
+    if (!use.granted())
+        return false;
+    EmployeeTable& table = program.employees;
+    if (!change(table))
+        return false;
+    if (table.EmployeeCount() < 1) {
+        ShowMessage(program, noNamesText(), 5);
+        return false;
+    }
+    const QString& folder = program.settings.NamesDir;
+    if (!QFileInfo(folder).isDir()) {
+        ShowMessage(program,
+                    QStringLiteral("The names.txt file directory ") + folder
+                        + QStringLiteral(" can not be found.  Check the set directories window or the startup icon "
+                                         "start location."),
+                    2);
+        return false;
+    }
+
+    const QString& shownPath = program.files.NamesFilePath;
+    const QString path = resolveFilePath(shownPath);
+    // Writers take turns on the file from the change-on-disk check to the replacement, so a
+    // second station writing at the same moment sees the first one's file and adds its change.
+    std::optional<FileWriteLock> turn;
+    if (QFileInfo::exists(path)) {
+        if (IsReadOnlyFile(path)) {
+            ShowMessage(program, QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
+            return false;
+        }
+        turn.emplace(path);
+        if (NamesFileChangedOnDisk(program)) {
+            ShowMessage(program,
+                        QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."),
+                        2);
+            // Writing the table as it stands would undo the other station's change.
+            if (!ReadNamesFileHeld(program, use))
+                return false;
+            if (!change(table)) {
+                ShowMessage(program,
+                            QStringLiteral("The names.txt file has been modified, and the change could not be made "
+                                           "to the names read from it, so it was not saved."),
+                            5);
+                return false;
+            }
+            if (table.EmployeeCount() < 1) {
+                ShowMessage(program, noNamesText(), 5);
+                return false;
+            }
+        }
+    } else if (program.ui.messageBox(QStringLiteral("The names.txt file ") + shownPath
+                                         + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"),
+                                     BoxButtons::YesNo)
+               != BoxAnswer::Yes) {
+        return false;
+    }
+
+    RotateNameModBackups(program);
+
+    std::vector<const EmployeeRecord*> records;
+    records.reserve(size_t(table.EmployeeCount()));
+    for (const EmployeeRecord& record : table.records())
+        records.push_back(&record);
+    QString error;
+    if (!WriteNamesRecords(program, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error)) {
+        ShowMessage(program, error, 2);
+        return false;
+    }
+    FillNamesList(program);
+    return true;
+}
+
+void DeleteEmployee(Program& program, qint32 position)
+{
+    EmployeeTable& table = program.employees;
+    if (!table.isValidPosition(position))
+        return;
+    const QString id = table[position].EmpId;
+    const QString badge = table[position].EmpBadge;
+    const bool written = WriteNamesFile(program, [&](EmployeeTable& employees) {
+        const bool stillThere = employees.isValidPosition(position) && employees[position].EmpId == id
+                                && employees[position].EmpBadge == badge;
+        const qint32 at = stillThere ? position : employees.findByIdentity(id, badge);
+        if (at < 0)
+            return false;
+        employees.removeAt(at);
+        return true;
+    });
+    if (written && table.EmployeeCount() > 0)
+        ReadNamesFile(program);
+
+    const qint32 count = table.EmployeeCount();
+    if (table.CurrentEmployee >= count)
+        table.CurrentEmployee = count - 1;
+    if (table.CurrentEmployee < 0)
+        table.CurrentEmployee = count > 0 ? 0 : -1;
+}
+
+}  // namespace korvale

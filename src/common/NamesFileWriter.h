@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/EmployeeTable.h"
+#include "platform/CodePage.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+namespace korvale {
+
+class Program;
+
+// A change of employees, made on the employee table. It finds its employees by identity
+// (findByIdentity), never by a position kept from before, and returns false when it cannot be
+// made (the employee is gone).
+using EmployeeChange = std::function<bool(EmployeeTable&)>;
+
+// Makes `change` on the employee table and rewrites Names.txt with the result. True when the
+// file was replaced; callers then read it again (ReadNamesFile).
+//
+// Refused, each with its message: an empty table, a missing names folder, a read-only file, a
+// missing file that the user does not want created. When another station rewrote the file
+// since the last read, the file is read again and `change` is made once more on what was
+// read, so neither station's change is lost. Before the rewrite the file is kept in
+// "NameModRot1.txt" (the copies of the last five rewrites rotate). The new file replaces the
+// old one in one step, so every reader sees either one whole; writers on this machine or a
+// shared folder take turns. A failed rewrite keeps the change in memory and the old file on
+// disk. Called again by an event while it waits, it returns false at once.
+bool WriteNamesFile(Program& program, const EmployeeChange& change);
+
+// Removes the employee at `position` (found again by identity if the file changed on disk),
+// rewrites the names file and reads it back; CurrentEmployee then names an employee, or is -1
+// when none is left.
+void DeleteEmployee(Program& program, qint32 position);
+
+// Rotating copies of the names file in the names folder: RotateNameModBackups keeps five
+// before every rewrite, BackupNamesFile seven on demand. A failing step is tried again after a
+// second, up to 16 times per rotation; then the failure is reported and the rest is skipped.
+void RotateNameModBackups(Program& program);
+void BackupNamesFile(Program& program);
+
+// Text for names-file lines in the rewrite's encoding: UTF-16LE after a byte-order mark when
+// UnicodeOutput is set, else the code page of the station language.
+class NamesFileEncoder {
+public:
+    explicit NamesFileEncoder(const Program& program);
+
+    QByteArray start() const;  // what goes before the first line
+    void append(QStringView text, QByteArray& out) const;
+
+private:
+    bool m_unicode;
+    CodePage m_codePage;
+};
+
+// Writes the names file at `path` in one atomic replacement: the two comment lines, then the
+// names line of every record, in the rewrite's encoding. The temporary file is made up to 21
+// times, a quarter second apart, while events run. On failure `error` holds the message
+// ("Error opening Names.txt for writing. " or "Error writing to Names.txt. " and the reason).
+bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView commentLine1,
+                       QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
+                       QString* error);
+
+// Copies `source` over `target` in one atomic replacement; a new target gets the permissions
+// of the source, since names files hold the employees' passwords.
+bool CopyNamesFile(const QString& source, const QString& target, QString* error);
+
+// True when the file may not be written: the owner's write permission is off, as the
+// read-only attribute of a file on a shared folder shows on Linux.
+bool IsReadOnlyFile(const QString& path);
+
+}  // namespace korvale

@@ -1,0 +1,692 @@
+#include "common/NamesLine.h"
+
+#include "common/DateText.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace korvale {
+
+namespace {
+
+// What the files write for a date that is not set; it is read back as no date.
+constexpr QLatin1StringView NoDateText{"12/30/1899"};
+
+bool isCommentStart(QChar c)
+{
+    return c == u'#' || c == u'/' || c == u';' || c == u'\'';
+}
+
+bool breaksNamesLine(char16_t c)
+{
+    return c == u',' || c == u'\r' || c == u'\n';
+}
+
+// A line gives a record when, trimmed, it is no comment and has a last name before a comma.
+QStringView lastNameOf(QStringView trimmedLine)
+{
+    if (trimmedLine.isEmpty() || isCommentStart(trimmedLine.front()))
+        return {};
+    const qsizetype comma = trimmedLine.indexOf(u',');
+    return comma <= 0 ? QStringView() : trimmedLine.first(comma).trimmed();
+}
+
+template<typename Text>
+bool isRecordLine(Text line)
+{
+    line = line.trimmed();
+    return !line.isEmpty() && !isCommentStart(line.front()) && line.indexOf(u',') > 0;
+}
+
+// One-letter fields (status, certification type) share one text per letter.
+QString sharedText(QStringView text)
+{
+    static const std::array<QString, 128> letters = [] {
+        std::array<QString, 128> made;
+        for (char16_t c = 0; c < made.size(); ++c)
+            made[c] = QString(QChar(c));
+        return made;
+    }();
+    if (text.size() == 1 && text.front().unicode() < letters.size())
+        return letters[text.front().unicode()];
+    return text.toString();
+}
+
+// The value of a text that is a plain decimal number, as the files write them ("000.750",
+// "-1", " 0" trimmed), exactly as LeadingNumber reads it: with at most 15 digits the digits
+// and the power of ten are exact doubles, so one division rounds correctly. False for any
+// other form, which takes the general reader.
+bool plainDecimal(QStringView text, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative)
+        ++i;
+    quint64 digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double magnitude = double(digits) / powers[std::max(decimals, 0)];
+    value = magnitude == 0 ? 0.0 : negative ? -magnitude : magnitude;
+    return true;
+}
+
+double leadingNumber(QStringView text)
+{
+    double value;
+    return plainDecimal(text, value) ? value : LeadingNumber(text);
+}
+
+bool isNumberText(QStringView text)
+{
+    double value;
+    if (plainDecimal(text, value))
+        return true;
+    const LeadingNumberScan scan = ScanLeadingNumber(text);
+    return scan.found() && scan.length == text.size();
+}
+
+bool isLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// A date written "MM/DD/YYYY" as the files write it, read as ParseDateMdy reads it: a
+// four-digit year is taken as written, and a month and day in range carry nowhere. False for
+// any other text, which takes the general reader.
+bool plainDate(QStringView text, QDate& date)
+{
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const qsizetype starts[3] = {0, 3, 6};
+    const qsizetype lengths[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p) {
+        for (qsizetype i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const auto [month, day, year] = parts;
+    if (year < 1000 || month < 1 || month > 12 || day < 1)
+        return false;
+    if (day > monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0))
+        return false;
+    date = QDate(year, month, day);
+    return true;
+}
+
+// The ID as written, split by the rule of the names file: the badge follows the first ":",
+// or else the first "-"; an ID that held no "-" gets the default work group and a "-", one
+// that started with "-" the default work group.
+struct WrittenId {
+    QStringView id;
+    QStringView badge;
+    bool groupAndDash = false;
+    bool group = false;
+};
+
+WrittenId splitWrittenId(QStringView written)
+{
+    const qsizetype colon = written.indexOf(u':');
+    const qsizetype dash = written.indexOf(u'-');
+    WrittenId split;
+    split.id = colon >= 0 ? written.first(colon) : written;
+    split.badge = colon >= 0 ? written.sliced(colon + 1) : dash >= 0 ? written.sliced(dash + 1) : written;
+    split.groupAndDash = dash < 0;
+    split.group = dash == 0;
+    return split;
+}
+
+// The ID as written in a line, from `rest`, the line after its last name; empty when the line
+// has none. Fields are cut as the reader cuts them: a field ends at the next comma, unless
+// that comma is the first character of the rest (or there is none): then the whole rest is
+// the line's last field.
+QStringView writtenIdOf(QStringView rest)
+{
+    for (int field = 2;; ++field) {
+        const qsizetype comma = rest.indexOf(u',');
+        const bool last = comma <= 0;
+        const QStringView text = (last ? rest : rest.first(comma)).trimmed();
+        if (field == 3)
+            return text;
+        if (last)
+            return {};
+        rest = rest.sliced(comma + 1);
+    }
+}
+
+// Fills a record, sharing each text with the same text of the employee read before, so that
+// reading an unchanged file again costs no new storage.
+class RecordBuilder {
+public:
+    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous)
+        : r(record)
+        , m_previous(previous)
+    {
+    }
+
+    void text(QString EmployeeRecord::*field, QStringView value)
+    {
+        if (m_previous && m_previous->*field == value)
+            r.*field = m_previous->*field;
+        else
+            r.*field = sharedText(value);
+    }
+
+    void id(QStringView written, const QString& workGroupDefaultId)
+    {
+        const WrittenId split = splitWrittenId(written);
+        if (split.groupAndDash || split.group) {
+            QString id = workGroupDefaultId;
+            if (split.groupAndDash)
+                id.append(QLatin1Char('-'));
+            r.EmpId = id.append(split.id);
+        } else {
+            text(&EmployeeRecord::EmpId, split.id);
+        }
+        text(&EmployeeRecord::EmpBadge, split.badge);
+    }
+
+    void fullName()
+    {
+        const QString& last = r.EmpLastName;
+        const QString& first = r.EmpFirstName;
+        if (m_previous) {
+            const QStringView full = m_previous->EmpFullName;
+            if (full.size() == last.size() + 2 + first.size() && full.startsWith(last)
+                && full.sliced(last.size(), 2) == u", " && full.endsWith(first)) {
+                r.EmpFullName = m_previous->EmpFullName;
+                return;
+            }
+        }
+        QString full;
+        full.reserve(last.size() + 2 + first.size());
+        full.append(last).append(QLatin1StringView(", ")).append(first);
+        r.EmpFullName = std::move(full);
+    }
+
+    EmployeeRecord& r;
+
+private:
+    const EmployeeRecord* m_previous;
+};
+
+// What storing one field did to the line.
+enum class Step { Next, EndLine, TooLarge };
+
+// A line's last field holds a number only when the whole text is one; a field with further
+// fields after it is the number it starts with.
+Step storeLimit(QStringView text, bool last, float& into)
+{
+    if (text.isEmpty() || (last && !isNumberText(text)))
+        return Step::EndLine;
+    const double value = leadingNumber(text);
+    if (!(std::abs(value) <= double(FLT_MAX)))
+        return Step::TooLarge;
+    into = float(value);
+    return Step::Next;
+}
+
+Step storeWhole(QStringView text, qint16& into)
+{
+    const double value = RoundHalfEven(leadingNumber(text));
+    if (!(value >= -32768 && value <= 32767))
+        return Step::TooLarge;
+    into = qint16(value);
+    return Step::Next;
+}
+
+Step storeFlag(QStringView text, bool last, Flag& into)
+{
+    if (text.isEmpty() || (last && !isNumberText(text)))
+        return Step::EndLine;
+    return storeWhole(text, into);
+}
+
+Step storeDate(QStringView text, int currentYear, QDate& into)
+{
+    if (text == NoDateText) {
+        into = QDate();
+        return Step::Next;
+    }
+    if (plainDate(text, into))
+        return Step::Next;
+    const QDate date = ParseDateMdy(text, currentYear);
+    if (!date.isValid())
+        return Step::EndLine;
+    into = date;
+    return Step::Next;
+}
+
+// Stores field `field` (2 to 18) of a line. `last` tells whether it is the line's last field,
+// `following` is the text after its comma otherwise; field 3 is kept as written in `writtenId`.
+Step storeField(int field, QStringView text, bool last, QStringView following, const NamesLineDefaults& defaults,
+                RecordBuilder& b, QStringView& writtenId)
+{
+    EmployeeRecord& r = b.r;
+    const int currentYear = defaults.currentYear;
+    auto storeText = [&](QString EmployeeRecord::*into) {
+        if (text.isEmpty())
+            return Step::EndLine;
+        b.text(into, text);
+        return Step::Next;
+    };
+    switch (field) {
+    case 2:
+        return storeText(&EmployeeRecord::EmpFirstName);
+    case 3:
+        if (text.isEmpty())
+            return Step::EndLine;
+        writtenId = text;
+        return Step::Next;
+    case 4:
+        return storeLimit(text, last, r.EmpWristMin);
+    case 5:
+        return storeLimit(text, last, r.EmpWristMax);
+    case 6:
+        return storeLimit(text, last, r.EmpFootMin);
+    case 7:
+        return storeLimit(text, last, r.EmpFootMax);
+    case 8:
+        return storeFlag(text, last, r.EmpWristRequired);
+    case 9:
+        return storeFlag(text, last, r.EmpFootRequired);
+    case 10:
+        return storeText(&EmployeeRecord::EmpStatus);
+    case 11:
+        return storeDate(text, currentYear, r.EmpStatusStart);
+    case 12:
+        return storeDate(text, currentYear, r.EmpStatusStop);
+    case 13:
+        return storeText(&EmployeeRecord::EmpCertType);
+    case 14:
+        return storeDate(text, currentYear, r.EmpCertExpires);
+    case 15:
+        if (text.size() != AttendanceLength)
+            return Step::EndLine;
+        if (text == defaults.attendance)
+            r.EmpAttendance = defaults.attendance;
+        else
+            b.text(&EmployeeRecord::EmpAttendance, text);
+        return Step::Next;
+    case 16:
+        // With further fields but nothing after its comma, the warning is not taken.
+        if (last ? text.isEmpty() : following.isEmpty())
+            return Step::EndLine;
+        return storeWhole(text, r.EmpCertWarning);
+    case 17:
+        if (last ? text.isEmpty() : following.isEmpty())
+            return Step::EndLine;
+        b.text(&EmployeeRecord::EmpPassword, text);
+        return Step::Next;
+    case 18:
+        if (!text.isEmpty())
+            r.EmpUpdateFlag = toFlag(leadingNumber(text) != 0);
+        return Step::EndLine;  // anything after the update flag is ignored
+    }
+    return Step::EndLine;
+}
+
+// Where a last name starts once the characters that would make its line a comment, or that a
+// read trims away, are passed over.
+qsizetype lastNameStart(QStringView name)
+{
+    qsizetype start = 0;
+    while (start < name.size()
+           && (name[start].isSpace() || isCommentStart(name[start]) || breaksNamesLine(name[start].unicode())))
+        ++start;
+    return start;
+}
+
+// Writes a names line straight into text storage that is large enough for it.
+class LineWriter {
+public:
+    // Room a line needs besides its texts: padding, separators, numbers and dates.
+    static constexpr qsizetype Overhead = 400;
+
+    explicit LineWriter(char16_t* start)
+        : m_start(start)
+        , m_at(start)
+    {
+    }
+
+    char16_t* at() const { return m_at; }
+
+    // A text with the characters that would break the line turned into blanks.
+    void text(QStringView value)
+    {
+        const char16_t* from = value.utf16();
+        const qsizetype size = value.size();
+        if (size == 0)
+            return;
+        // Texts almost never need cleaning, and the characters to clean all lie at or below
+        // the comma: the lowest character tells whether to look closer, a copy does the rest.
+        // (Flipping the top bit makes the comparison a signed one, which every x86-64 has.)
+        qint16 lowest = 0x7FFF;
+        for (qsizetype i = 0; i < size; ++i)
+            lowest = std::min(lowest, qint16(from[i] ^ 0x8000));
+        std::memcpy(m_at, from, size_t(size) * sizeof(char16_t));
+        if (char16_t(lowest ^ 0x8000) <= u',') {
+            for (qsizetype i = 0; i < size; ++i) {
+                if (breaksNamesLine(m_at[i]))
+                    m_at[i] = u' ';
+            }
+        }
+        m_at += size;
+    }
+
+    void copy(QStringView value)
+    {
+        std::memcpy(m_at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
+        m_at += value.size();
+    }
+
+    void character(char16_t c) { *m_at++ = c; }
+
+    void separator()
+    {
+        *m_at++ = u',';
+        *m_at++ = u' ';
+    }
+
+    void padTo(qsizetype length)
+    {
+        while (m_at - m_start < length)
+            *m_at++ = u' ';
+    }
+
+    void digits(quint64 n, int width)
+    {
+        char16_t reversed[24];
+        int count = 0;
+        do {
+            reversed[count++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        for (; count < width; ++count)
+            reversed[count] = u'0';
+        while (count > 0)
+            *m_at++ = reversed[--count];
+    }
+
+    void signedNumber(qint32 n, bool blankWhenPositive)
+    {
+        if (n < 0)
+            *m_at++ = u'-';
+        else if (blankWhenPositive)
+            *m_at++ = u' ';
+        digits(quint64(n < 0 ? -qint64(n) : qint64(n)), 1);
+    }
+
+    // As FormatTwoDecimals and FormatThreeDecimals write it: at least three digits before the
+    // point. The common sizes are written here; the rest by the helper itself.
+    void decimals(float x, int places, QString (*format)(float))
+    {
+        static constexpr double scale[] = {1, 10, 100, 1000};
+        if (x > 0 && !std::isinf(x)) {
+            const double scaled = RoundHalfEven(double(x) * scale[places]);
+            if (scaled < 1e15) {
+                const auto n = quint64(scaled);
+                const quint64 unit = quint64(scale[places]);
+                digits(n / unit, 3);
+                *m_at++ = u'.';
+                digits(n % unit, places);
+                return;
+            }
+        }
+        copy(format(x));
+    }
+
+    void date(QDate date)
+    {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (!date.isValid() || year < 0 || year > 9999) {
+            copy(FormatDateMMDDYYYY(date));
+            return;
+        }
+        digits(quint64(month), 2);
+        *m_at++ = u'/';
+        digits(quint64(day), 2);
+        *m_at++ = u'/';
+        digits(quint64(year), 4);
+    }
+
+private:
+    char16_t* m_start;
+    char16_t* m_at;
+};
+
+}  // namespace
+
+const EmployeeRecord* PreviousEmployees::find(qint32 position, QStringView id) const
+{
+    const EmployeeRecord* here =
+        position >= 0 && size_t(position) < m_records.size() ? &m_records[size_t(position)] : nullptr;
+    if (id.isEmpty() || (here && here->EmpId == id))
+        return here;
+    // A compact index, built the first time an employee is not at its old position.
+    std::call_once(m_indexed, [this] {
+        m_byId.reserve(m_records.size());
+        for (size_t i = 0; i < m_records.size(); ++i)
+            m_byId.emplace_back(qHash(QStringView(m_records[i].EmpId)), qint32(i));
+        std::sort(m_byId.begin(), m_byId.end());
+    });
+    const size_t hash = qHash(id);
+    auto at = std::lower_bound(m_byId.begin(), m_byId.end(), std::pair<size_t, qint32>(hash, 0));
+    for (; at != m_byId.end() && at->first == hash; ++at) {
+        if (m_records[size_t(at->second)].EmpId == id)
+            return &m_records[size_t(at->second)];
+    }
+    return here;
+}
+
+bool IsNamesCommentLine(QStringView line)
+{
+    line = line.trimmed();
+    return !line.isEmpty() && isCommentStart(line.front());
+}
+
+bool IsNamesRecordLine(QStringView line)
+{
+    return isRecordLine(line);
+}
+
+bool IsNamesRecordLine(QLatin1StringView line)
+{
+    return isRecordLine(line);
+}
+
+NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate today)
+    : WristMin(settings.WristRMinDefault)
+    , WristMax(settings.WristRMaxDefault)
+    , FootMin(settings.FootRMinDefault)
+    , FootMax(settings.FootRMaxDefault)
+    , WristRequired(settings.WristRequiredDefault)
+    , FootRequired(settings.FootRequiredDefault)
+    , WorkGroupDefaultId(settings.WorkGroupDefaultId)
+    , today(today)
+    , currentYear(today.year())
+    , attendance(AttendanceLength, QLatin1Char('A'))
+{
+}
+
+NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
+                              EmployeeRecord& r, const PreviousEmployees* previous)
+{
+    line = line.trimmed();
+    const QStringView lastName = lastNameOf(line);
+    if (lastName.isEmpty())
+        return NamesLineParse::NoRecord;
+    QStringView rest = line.sliced(line.indexOf(u',') + 1);
+
+    const EmployeeRecord* before = nullptr;
+    if (previous) {
+        const WrittenId written = splitWrittenId(writtenIdOf(rest));
+        before = previous->find(position, written.groupAndDash || written.group ? QStringView() : written.id);
+    }
+    RecordBuilder b(r, before);
+    b.text(&EmployeeRecord::EmpLastName, lastName);
+    r.EmpFirstName = QStringLiteral("zzz");
+    r.EmpWristMin = defaults.WristMin;
+    r.EmpWristMax = defaults.WristMax;
+    r.EmpFootMin = defaults.FootMin;
+    r.EmpFootMax = defaults.FootMax;
+    r.EmpWristRequired = defaults.WristRequired;
+    r.EmpFootRequired = defaults.FootRequired;
+    r.EmpStatus = QStringLiteral("E");
+    r.EmpStatusStart = defaults.today;
+    r.EmpStatusStop = defaults.today;
+    r.EmpCertType = QStringLiteral("1");
+    r.EmpCertExpires = defaults.today;
+    r.EmpCertWarning = 0;
+    r.EmpAttendance = defaults.attendance;
+    r.EmpPassword.clear();
+    r.EmpUpdateFlag = 0;
+
+    QStringView writtenId;
+    for (int field = 2; field <= 18; ++field) {
+        const qsizetype comma = rest.indexOf(u',');
+        const bool last = comma <= 0;
+        const QStringView text = (last ? rest : rest.first(comma)).trimmed();
+        const QStringView following = last ? QStringView() : rest.sliced(comma + 1);
+        const Step step = storeField(field, text, last, following, defaults, b, writtenId);
+        if (step == Step::TooLarge)
+            return NamesLineParse::NumberTooLarge;
+        if (last || step == Step::EndLine)
+            break;
+        rest = following;
+    }
+    if (writtenId.isEmpty())
+        b.id(QString(QLatin1Char(' ') + QString::number(position)), defaults.WorkGroupDefaultId);
+    else
+        b.id(writtenId, defaults.WorkGroupDefaultId);
+    b.fullName();
+    return NamesLineParse::Record;
+}
+
+void NormaliseIdAndBadge(EmployeeRecord& r, const QString& workGroupDefaultId)
+{
+    const QString written = r.EmpId;
+    RecordBuilder(r, nullptr).id(written, workGroupDefaultId);
+}
+
+QString CleanNamesText(const QString& text)
+{
+    QString cleaned = text;
+    for (qsizetype i = 0; i < cleaned.size(); ++i) {
+        if (breaksNamesLine(cleaned.at(i).unicode()))
+            cleaned[i] = u' ';
+    }
+    return cleaned;
+}
+
+QString CleanLastName(const QString& text)
+{
+    return CleanNamesText(text.sliced(lastNameStart(text)));
+}
+
+void AppendNamesLine(QString& out, const EmployeeRecord& r)
+{
+    const QStringView lastName = QStringView(r.EmpLastName).sliced(lastNameStart(r.EmpLastName));
+    const qsizetype texts = lastName.size() + r.EmpFirstName.size() + r.EmpId.size() + r.EmpBadge.size()
+                            + r.EmpStatus.size() + r.EmpCertType.size() + r.EmpAttendance.size()
+                            + r.EmpPassword.size();
+    const qsizetype start = out.size();
+    out.resize(start + texts + LineWriter::Overhead);
+    char16_t* const base = reinterpret_cast<char16_t*>(out.data());
+    LineWriter w(base + start);
+
+    w.text(lastName);
+    w.separator();
+    w.text(r.EmpFirstName);
+    w.separator();
+    w.padTo(21);
+
+    char16_t* const id = w.at();
+    w.text(r.EmpId);
+    // The badge is written only when the number after the work group does not give it.
+    const QStringView writtenId(id, w.at() - id);
+    const qsizetype dash = writtenId.indexOf(u'-');
+    const QStringView number = dash < 0 ? writtenId : writtenId.sliced(dash + 1);
+    bool badgeGiven = number.size() == r.EmpBadge.size();
+    for (qsizetype i = 0; badgeGiven && i < number.size(); ++i)
+        badgeGiven = number[i] == (breaksNamesLine(r.EmpBadge.at(i).unicode()) ? QChar(u' ') : r.EmpBadge.at(i));
+    if (!badgeGiven) {
+        w.character(u':');
+        w.text(r.EmpBadge);
+    }
+    w.separator();
+    w.padTo(43);
+
+    w.decimals(r.EmpWristMin, 3, FormatThreeDecimals);
+    w.separator();
+    w.decimals(r.EmpWristMax, 2, FormatTwoDecimals);
+    w.separator();
+    w.decimals(r.EmpFootMin, 3, FormatThreeDecimals);
+    w.separator();
+    w.decimals(r.EmpFootMax, 2, FormatTwoDecimals);
+    w.separator();
+    w.signedNumber(r.EmpWristRequired, true);
+    w.separator();
+    w.signedNumber(r.EmpFootRequired, true);
+    w.separator();
+    w.text(r.EmpStatus);
+    w.separator();
+    w.date(r.EmpStatusStart);
+    w.separator();
+    w.date(r.EmpStatusStop);
+    w.separator();
+    w.text(r.EmpCertType);
+    w.separator();
+    w.date(r.EmpCertExpires);
+    w.separator();
+    w.text(r.EmpAttendance);
+    w.separator();
+    w.signedNumber(r.EmpCertWarning, false);
+    w.separator();
+    w.text(r.EmpPassword);
+    w.separator();
+    w.character(r.EmpUpdateFlag != 0 ? u'1' : u'0');
+    out.truncate(w.at() - base);
+}
+
+QString FormatNamesLine(const EmployeeRecord& record)
+{
+    QString line;
+    line.reserve(512);
+    AppendNamesLine(line, record);
+    return line;
+}
+
+}  // namespace korvale

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/EmployeeTable.h"
+
+#include <QDate>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace korvale {
+
+struct Settings;
+
+// Names.txt: two comment lines, then one line per employee with 18 fields separated by ", ".
+// A line whose first character after trimming is "#", "/", ";" or "'" is a comment.
+
+// The comment lines that the rewrite and the names combine put first.
+inline constexpr QLatin1StringView NamesFileCommentLine1{
+    "# On the following lines put last name, first name, ID, wrist min, wrist max, foot min, foot max, wrist "
+    "enable (-1=enable 0=disable), foot enable, status (Aok Sick Training Vacation), Status start date "
+    "(mm/dd/yyyy), Status stop date (mm/dd/yyyy), Certification Type, Certification expiration date "
+    "(mm/dd/yyyy), string of 367 attendance chars, certification warning, password, updateflag"};
+inline constexpr QLatin1StringView NamesFileCommentLine2{
+    "# Example:  Tarrow, Fen, 123-456:78, .075, 10.12, .05, 50.0, -1, 0, V 10/14/1997, 10/20/1997, 1, "
+    "10/20/2001, 367AAAA, 0, tulo, 0"};
+
+// The older pair that the sort writes.
+inline constexpr QLatin1StringView SortedNamesFileCommentLine1{
+    "# On the following lines put last name, first name, ID, wrist min, wrist max, foot min, foot max, wrist "
+    "enable (-1=enable 0=disable), foot enable, status (Aok Sick Training Vacation), Status start date "
+    "(mm/dd/yyyy), Status stop date (mm/dd/yyyy), Certification Type, Certification expiration date "
+    "(mm/dd/yyyy), string of 365 attendance chars"};
+inline constexpr QLatin1StringView SortedNamesFileCommentLine2{
+    "# Example:  Tarrow, Fen, 1234, .075, 10.12, .05, 50.0, -1, 0, V 10/14/1997, 10/20/1997, 1, 10/20/2001"};
+
+bool IsNamesCommentLine(QStringView line);
+
+// A line gives a record when, trimmed, it is no comment and has a last name before a comma.
+bool IsNamesRecordLine(QStringView line);
+bool IsNamesRecordLine(QLatin1StringView line);
+
+// What a record gets for the fields its line does not give.
+struct NamesLineDefaults {
+    float WristMin = 0;
+    float WristMax = 0;
+    float FootMin = 0;
+    float FootMax = 0;
+    Flag WristRequired = 0;
+    Flag FootRequired = 0;
+    QString WorkGroupDefaultId;  // for an ID written without a work group
+    QDate today;
+    int currentYear;     // of today, for two-digit years
+    QString attendance;  // shared by every record that keeps it
+
+    NamesLineDefaults(const Settings& settings, QDate today);
+};
+
+enum class NamesLineParse {
+    Record,          // the line gave a record
+    NoRecord,        // blank, comment, or no last name before a comma
+    NumberTooLarge,  // a number does not fit its field: the file cannot be read
+};
+
+// The employees of the table that a read replaces. An employee read again shares the texts
+// that stayed with the same employee there, found at its own position or, when employees
+// moved (one was deleted or added, the file was sorted), by its ID. Safe to use from several
+// threads at once.
+class PreviousEmployees {
+public:
+    explicit PreviousEmployees(const std::vector<EmployeeRecord>& records)
+        : m_records(records)
+    {
+    }
+
+    // The employee at `position` when it has the ID `id` (or no ID is given), else the first
+    // with that ID, else the one at `position`; none past the end.
+    const EmployeeRecord* find(qint32 position, QStringView id) const;
+
+private:
+    const std::vector<EmployeeRecord>& m_records;
+    mutable std::once_flag m_indexed;
+    mutable std::vector<std::pair<size_t, qint32>> m_byId;  // hash of the ID and position, in order
+};
+
+// Reads one line into `record`, as the stations have always read it: a field that is missing
+// or unreadable ends the line there, and the fields after it keep the reader's defaults
+// (`position` makes the default ID). The ID as written is split into ID and badge as
+// NormaliseIdAndBadge does. Texts that stayed share the storage of `previous`.
+NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
+                              EmployeeRecord& record, const PreviousEmployees* previous = nullptr);
+
+// Splits the ID as written in EmpId into ID and badge ("123-456:78" -> 123-456 and 78;
+// "123-456" has the badge 456) and gives an ID without a work group the default one
+// ("456" -> PRD-456).
+void NormaliseIdAndBadge(EmployeeRecord& record, const QString& workGroupDefaultId);
+
+// Text for a field of the names file: commas, carriage returns and line feeds would end the
+// field or the line when the file is read again, so each becomes a blank.
+QString CleanNamesText(const QString& text);
+// A last name also loses leading comment characters, which would turn its line into a comment.
+QString CleanLastName(const QString& text);
+
+// The names line of a record, without line end. Texts are cleaned as above, so a record always
+// writes one line that reads back as one record.
+QString FormatNamesLine(const EmployeeRecord& record);
+void AppendNamesLine(QString& out, const EmployeeRecord& record);
+
+}  // namespace korvale

@@ -1,0 +1,72 @@
+#include "common/WorkerThreads.h"
+
+#include <algorithm>
+
+namespace korvale {
+
+WorkerThreads::WorkerThreads(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+WorkerThreads::~WorkerThreads()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void WorkerThreads::add(std::function<void()> job)
+{
+    if (m_threads.empty()) {
+        job();
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        ++m_unfinished;
+    }
+    m_wake.notify_one();
+}
+
+void WorkerThreads::waitUntilAtMost(int unfinished)
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_unfinished <= unfinished; });
+}
+
+int WorkerThreads::forBulkWork()
+{
+    // One core stays with the thread that reads or writes the file.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::min(6u, cores - 1));
+}
+
+void WorkerThreads::work()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_unfinished;
+        }
+        m_done.notify_all();
+    }
+}
+
+}  // namespace korvale

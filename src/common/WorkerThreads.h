@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvale {
+
+// A few threads that run jobs, oldest first, while the thread that gives them goes on: the
+// bulk work on a large names file is shared out this way and joined before the call that
+// started it returns. Without threads a job runs as it is given.
+class WorkerThreads {
+public:
+    explicit WorkerThreads(int count);
+    ~WorkerThreads();  // finishes the jobs given
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+    int count() const { return int(m_threads.size()); }
+
+    void add(std::function<void()> job);
+
+    // Returns once no more than `unfinished` jobs are waiting or running.
+    void waitUntilAtMost(int unfinished);
+
+    // How many threads bulk work on this machine gets: none on a single core.
+    static int forBulkWork();
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::function<void()>> m_jobs;
+    int m_unfinished = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace korvale

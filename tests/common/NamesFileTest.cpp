@@ -1,0 +1,561 @@
+// The names file: its line format, the reader's field rules and the read of a whole file.
+#include "common/NamesFile.h"
+
+#include "NamesTestData.h"
+#include "TestProgram.h"
+#include "common/NamesFileWriter.h"
+#include "common/NamesListModel.h"
+#include "common/NumberText.h"
+#include "common/DateText.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+#include <cfloat>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+using test::sampleEmployee;
+using test::sampleEmployees;
+
+EmployeeRecord janeDoe()
+{
+    EmployeeRecord r;
+    r.EmpLastName = QStringLiteral("Doe");
+    r.EmpFirstName = QStringLiteral("Jane");
+    r.EmpId = QStringLiteral("PRD-1234");
+    r.EmpBadge = QStringLiteral("1234");
+    r.EmpWristMin = 0.75f;
+    r.EmpWristMax = 10;
+    r.EmpFootMin = 0.75f;
+    r.EmpFootMax = 100;
+    r.EmpWristRequired = FlagTrue;
+    r.EmpFootRequired = FlagFalse;
+    r.EmpStatus = QStringLiteral("A");
+    r.EmpStatusStart = QDate(2025, 1, 6);
+    r.EmpStatusStop = QDate(2025, 1, 6);
+    r.EmpCertType = QStringLiteral("1");
+    r.EmpCertExpires = QDate(2025, 12, 31);
+    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.rebuildFullName();
+    return r;
+}
+
+QString janeDoeLine(const QString& idField)
+{
+    QString line = QStringLiteral("Doe, Jane, ");
+    line += QString(21 - line.size(), QLatin1Char(' '));
+    line += idField + QStringLiteral(", ");
+    line += QString(43 - line.size(), QLatin1Char(' '));
+    line += QStringLiteral("000.750, 010.00, 000.750, 100.00, -1,  0, A, 01/06/2025, 01/06/2025, 1, 12/31/2025, ");
+    line += QString(AttendanceLength, QLatin1Char('A'));
+    line += QStringLiteral(", 0, , 0");
+    return line;
+}
+
+TEST(NamesLine, TheWorkedExampleIsWrittenByteForByte)
+{
+    const EmployeeRecord jane = janeDoe();
+    const QString line = FormatNamesLine(jane);
+    EXPECT_EQ(line, janeDoeLine(QStringLiteral("PRD-1234")));
+    EXPECT_EQ(line.indexOf(QLatin1StringView("PRD-1234")), 21);
+    EXPECT_EQ(line.indexOf(QLatin1StringView("000.750")), 43);
+
+    EmployeeRecord badged = jane;
+    badged.EmpBadge = QStringLiteral("00987");
+    EXPECT_EQ(FormatNamesLine(badged), janeDoeLine(QStringLiteral("PRD-1234:00987")));
+}
+
+TEST(NamesLine, LongNamesAndIdsAreNotPadded)
+{
+    EmployeeRecord r = janeDoe();
+    r.EmpLastName = QStringLiteral("Vandersteenhoven-Oberlin");
+    r.EmpId = QStringLiteral("WORKGROUP-1234567890123456");
+    r.EmpBadge = QStringLiteral("1234567890123456");
+    EXPECT_TRUE(FormatNamesLine(r).startsWith(
+        QStringLiteral("Vandersteenhoven-Oberlin, Jane, WORKGROUP-1234567890123456, 000.750, ")));
+}
+
+TEST(NamesLine, TheIdAsWrittenIsSplitIntoIdAndBadge)
+{
+    const struct {
+        const char* written;
+        const char* workGroupDefault;
+        const char* id;
+        const char* badge;
+    } cases[] = {
+        {"123-456:78", "PRD", "123-456", "78"},
+        {"123-456", "PRD", "123-456", "456"},
+        {"456", "PRD", "PRD-456", "456"},
+        {"456:78", "PRD", "PRD-456", "78"},
+        {"456:78-9", "PRD", "456", "78-9"},  // its only "-" lies in the badge part
+        {"-456", "PRD", "PRD-456", "456"},
+        {"-456:78", "PRD", "PRD-456", "78"},
+        {"PRD-12-34", "PRD", "PRD-12-34", "12-34"},
+        {"123-456:", "PRD", "123-456", ""},
+        {" 0", "PRD", "PRD- 0", " 0"},  // the reader's default ID
+        {"456", "", "-456", "456"},
+    };
+    for (const auto& c : cases) {
+        EmployeeRecord r;
+        r.EmpId = QString::fromLatin1(c.written);
+        NormaliseIdAndBadge(r, QString::fromLatin1(c.workGroupDefault));
+        EXPECT_EQ(r.EmpId, QString::fromLatin1(c.id)) << c.written;
+        EXPECT_EQ(r.EmpBadge, QString::fromLatin1(c.badge)) << c.written;
+    }
+}
+
+class NamesLineReading : public ::testing::Test {
+protected:
+    NamesLineReading()
+    {
+        settings.WristRMinDefault = 0.5f;
+        settings.WristRMaxDefault = 35;
+        settings.FootRMinDefault = 0.6f;
+        settings.FootRMaxDefault = 40;
+        settings.WristRequiredDefault = FlagTrue;
+        settings.FootRequiredDefault = FlagFalse;
+        settings.WorkGroupDefaultId = QStringLiteral("PRD");
+    }
+
+    EmployeeRecord read(const QString& line, qint32 position = 0)
+    {
+        EmployeeRecord r;
+        EXPECT_EQ(ParseNamesLine(line, position, NamesLineDefaults(settings, today), r), NamesLineParse::Record)
+            << qPrintable(line);
+        return r;
+    }
+
+    static QString attendance(QChar letter = QLatin1Char('A')) { return QString(AttendanceLength, letter); }
+
+    Settings settings;
+    QDate today{2026, 3, 15};
+};
+
+TEST_F(NamesLineReading, ALineWithOnlyNamesGetsTheReadersDefaults)
+{
+    const EmployeeRecord r = read(QStringLiteral("Doe, Jane"), 4);
+    EXPECT_EQ(r.EmpFullName, QStringLiteral("Doe, Jane"));
+    EXPECT_EQ(r.EmpId, QStringLiteral("PRD- 4"));
+    EXPECT_EQ(r.EmpBadge, QStringLiteral(" 4"));
+    EXPECT_EQ(r.EmpStatus, QStringLiteral("E"));
+    EXPECT_EQ(r.EmpWristMin, 0.5f);
+    EXPECT_EQ(r.EmpWristMax, 35.0f);
+    EXPECT_EQ(r.EmpFootMin, 0.6f);
+    EXPECT_EQ(r.EmpFootMax, 40.0f);
+    EXPECT_EQ(r.EmpWristRequired, FlagTrue);
+    EXPECT_EQ(r.EmpFootRequired, FlagFalse);
+    EXPECT_EQ(r.EmpStatusStart, today);
+    EXPECT_EQ(r.EmpStatusStop, today);
+    EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));
+    EXPECT_EQ(r.EmpCertExpires, today);
+    EXPECT_EQ(r.EmpAttendance, attendance());
+    EXPECT_EQ(r.EmpCertWarning, 0);
+    EXPECT_TRUE(r.EmpPassword.isEmpty());
+    EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
+}
+
+TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
+{
+    const QString days = attendance(QLatin1Char('S'));
+    // An empty first name ends the line before the ID.
+    EmployeeRecord r = read(QStringLiteral("Doe, , 123-456, 1, 2, 3, 4"));
+    EXPECT_EQ(r.EmpFirstName, QStringLiteral("zzz"));
+    EXPECT_EQ(r.EmpId, QStringLiteral("PRD- 0"));
+    EXPECT_EQ(r.EmpWristMin, 0.5f);
+
+    // A status start that is no date: every later field keeps its default.
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 13/45/xx, 01/02/2026, 3, 01/01/2027, ") + days
+             + QStringLiteral(", 5, pw, 1"));
+    EXPECT_EQ(r.EmpStatus, QStringLiteral("V"));
+    EXPECT_EQ(r.EmpStatusStart, today);
+    EXPECT_EQ(r.EmpStatusStop, today);
+    EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));
+    EXPECT_EQ(r.EmpAttendance, attendance());
+    EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
+
+    // A calendar of 371 letters ends the line; the calendar keeps its default.
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
+             + days.left(371) + QStringLiteral(", 5, pw, 1"));
+    EXPECT_EQ(r.EmpCertExpires, QDate(2027, 1, 1));
+    EXPECT_EQ(r.EmpAttendance, attendance());
+    EXPECT_EQ(r.EmpCertWarning, 0);
+    EXPECT_TRUE(r.EmpPassword.isEmpty());
+
+    // A certification warning with nothing after its comma is not taken.
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ") + days
+             + QStringLiteral(", 5,"));
+    EXPECT_EQ(r.EmpAttendance, days);
+    EXPECT_EQ(r.EmpCertWarning, 0);
+}
+
+TEST_F(NamesLineReading, NumbersFollowTheRulesOfTheirPlaceInTheLine)
+{
+    // With a further field a limit is the number it starts with; as the last field only a
+    // whole number counts.
+    EmployeeRecord r = read(QStringLiteral("Doe, Jane, 1-2, abc, 7.5kV, 3.25, 4x"));
+    EXPECT_EQ(r.EmpWristMin, 0.0f);
+    EXPECT_EQ(r.EmpWristMax, 7.5f);
+    EXPECT_EQ(r.EmpFootMin, 3.25f);
+    EXPECT_EQ(r.EmpFootMax, 40.0f);
+
+    // Enable flags are rounded (halves to even) and kept as written.
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 1, 2.5"));
+    EXPECT_EQ(r.EmpWristRequired, 1);
+    EXPECT_EQ(r.EmpFootRequired, 2);
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 1.5, x"));
+    EXPECT_EQ(r.EmpWristRequired, 2);
+    EXPECT_EQ(r.EmpFootRequired, FlagFalse);
+
+    // Warning, password and update flag, with and without fields after them.
+    const QString head =
+        QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ") + attendance();
+    r = read(head + QStringLiteral(", 6.5, , 2, ignored"));
+    EXPECT_EQ(r.EmpCertWarning, 6);
+    EXPECT_TRUE(r.EmpPassword.isEmpty());
+    EXPECT_EQ(r.EmpUpdateFlag, FlagTrue);
+    r = read(head + QStringLiteral(", 7, secret"));
+    EXPECT_EQ(r.EmpCertWarning, 7);
+    EXPECT_EQ(r.EmpPassword, QStringLiteral("secret"));
+    r = read(head + QStringLiteral(", 7, secret, 0"));
+    EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
+}
+
+TEST_F(NamesLineReading, DatesAreMonthDayYearInEveryPlace)
+{
+    // As the last field too, whatever the locale would say.
+    EmployeeRecord r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/06/2025"));
+    EXPECT_EQ(r.EmpStatusStart, QDate(2025, 1, 6));
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 1-6-25, 02/03/2026, 3, 3.4.2027"));
+    EXPECT_EQ(r.EmpStatusStart, QDate(2025, 1, 6));
+    EXPECT_EQ(r.EmpCertExpires, QDate(2027, 3, 4));
+    // The text the files write for "no date" is read as no date, and the line goes on.
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 12/30/1899, 02/03/2026, 3"));
+    EXPECT_FALSE(r.EmpStatusStart.isValid());
+    EXPECT_EQ(r.EmpStatusStop, QDate(2026, 2, 3));
+    EXPECT_EQ(r.EmpCertType, QStringLiteral("3"));
+}
+
+TEST_F(NamesLineReading, DatesReadAsTheMonthDayYearReaderReadsThem)
+{
+    for (const char* date : {"01/06/2025", "02/29/2024", "02/29/2025", "13/01/2025", "00/10/2025", "12/31/0999",
+                             "01/01/0100", "1/6/2025", "01/06/25", "01-06-2025", "99/99/9999", "12/31/9999", "ab/cd/efgh",
+                             "01/06/2025x", "12/30/1899"}) {
+        const QString text = QString::fromLatin1(date);
+        const QDate expected = ParseDateMdy(text, today.year());
+        const EmployeeRecord r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, ") + text);
+        EXPECT_EQ(r.EmpStatusStart, expected.isValid() ? expected : text == u"12/30/1899" ? QDate() : today) << date;
+    }
+}
+
+TEST_F(NamesLineReading, LinesWithoutARecord)
+{
+    const NamesLineDefaults defaults(settings, today);
+    for (const char* line : {"", "   ", "# a comment, with commas", "  / comment", ";x, y", "'x, y", "Doe",
+                             ", Jane, 1-2", "  , Jane", "\t, Jane"}) {
+        EmployeeRecord r;
+        EXPECT_EQ(ParseNamesLine(QString::fromLatin1(line), 0, defaults, r), NamesLineParse::NoRecord) << line;
+    }
+}
+
+TEST_F(NamesLineReading, NumbersTooLargeForTheirFieldMakeTheFileUnreadable)
+{
+    const NamesLineDefaults defaults(settings, today);
+    const QString head =
+        QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ") + attendance();
+    for (const QString& line : {QStringLiteral("Doe, Jane, 1-2, 1e39, 2"), QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 40000"),
+                                QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -32769"), head + QStringLiteral(", 99999, x, 0")}) {
+        EmployeeRecord r;
+        EXPECT_EQ(ParseNamesLine(line, 0, defaults, r), NamesLineParse::NumberTooLarge) << qPrintable(line);
+    }
+    EmployeeRecord r;
+    EXPECT_EQ(ParseNamesLine(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 32767, -32768"), 0, defaults, r),
+              NamesLineParse::Record);
+}
+
+TEST_F(NamesLineReading, AWrittenLineReadsBackAsTheSameRecord)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(24);
+    records.push_back(janeDoe());
+    for (const EmployeeRecord& written : records) {
+        SCOPED_TRACE(written.EmpFullName.toStdString());
+        test::expectSameEmployee(read(FormatNamesLine(written)), written);
+    }
+}
+
+TEST(NamesLine, LimitsAreWrittenAsTheDecimalHelpersWriteThem)
+{
+    std::vector<float> values{0.0f, -0.0f, -0.5f, 0.0004f, 0.0005f, 0.0015f, 0.004f, 0.005f, 0.75f, 1.25f, 10.0f,
+                              99.995f, 999.999f, 12345.678f, 1e10f, 1e13f, 1e20f, FLT_MAX, FLT_MIN, 1e-40f,
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> small(0.0f, 2000.0f);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(small(random));
+    EmployeeRecord r = janeDoe();
+    for (const float x : values) {
+        r.EmpWristMin = x;
+        r.EmpWristMax = x;
+        const QStringList fields = FormatNamesLine(r).mid(43).split(QStringLiteral(", "));
+        EXPECT_EQ(fields[0], FormatThreeDecimals(x)) << x;
+        EXPECT_EQ(fields[1], FormatTwoDecimals(x)) << x;
+    }
+}
+
+TEST_F(NamesLineReading, TextThatWouldBreakTheLineIsCleanedWhenWritten)
+{
+    EmployeeRecord r = janeDoe();
+    r.EmpLastName = QStringLiteral("# ;O'Neil, Jr.");
+    r.EmpFirstName = QStringLiteral("Mary,\r\nAnn");
+    r.EmpBadge = QStringLiteral("77,8");
+    r.EmpPassword = QStringLiteral("a,b\nc");
+    const QString line = FormatNamesLine(r);
+    EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(IsNamesCommentLine(line));
+
+    const EmployeeRecord back = read(line);
+    EXPECT_EQ(back.EmpLastName, QStringLiteral("O'Neil  Jr."));
+    EXPECT_EQ(back.EmpFirstName, QStringLiteral("Mary   Ann"));
+    EXPECT_EQ(back.EmpBadge, QStringLiteral("77 8"));
+    EXPECT_EQ(back.EmpPassword, QStringLiteral("a b c"));
+    EXPECT_EQ(back.EmpAttendance, r.EmpAttendance);
+    EXPECT_EQ(CleanLastName(QStringLiteral("'#Doe")), QStringLiteral("Doe"));
+    EXPECT_EQ(CleanNamesText(QStringLiteral("a,b\r")), QStringLiteral("a b "));
+}
+
+class NamesFileReading : public ::testing::Test {
+protected:
+    void writeNames(const QByteArray& bytes, const QString& name = QStringLiteral("NAMES.TXT"))
+    {
+        t.folder.write(name, bytes);
+    }
+
+    test::TestProgram t;
+    Program& program = t.program;
+};
+
+TEST_F(NamesFileReading, ASuccessfulReadReplacesTheTableAndRefillsTheList)
+{
+    program.employees.append(sampleEmployee(90));
+    program.employees.CurrentEmployee = -1;
+    const std::vector<EmployeeRecord> records = sampleEmployees(5);
+    // The stations' files carry the name in any letter case.
+    writeNames(test::namesFileBytes(records), QStringLiteral("Names.txt"));
+
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, records);
+    EXPECT_EQ(program.employees.CurrentEmployee, 0);
+    EXPECT_EQ(program.employees.NamesFileTime, NamesFileStamp(t.folder.filePath(QStringLiteral("Names.txt"))));
+    EXPECT_EQ(program.nameList.employeeRows(), 5);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST_F(NamesFileReading, ReadingTheFileAgainSharesTheTextsThatStayed)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(3);
+    writeNames(test::namesFileBytes(records));
+    ASSERT_TRUE(ReadNamesFile(program));
+    const EmployeeRecord before = program.employees[1];
+
+    records[1].EmpLastName = QStringLiteral("Last1x");
+    records[1].rebuildFullName();
+    writeNames(test::namesFileBytes(records));
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, records);
+    const EmployeeRecord& after = program.employees[1];
+    EXPECT_TRUE(after.EmpAttendance.isSharedWith(before.EmpAttendance));
+    EXPECT_TRUE(after.EmpFirstName.isSharedWith(before.EmpFirstName));
+    EXPECT_TRUE(after.EmpId.isSharedWith(before.EmpId));
+    EXPECT_TRUE(after.EmpBadge.isSharedWith(before.EmpBadge));
+    EXPECT_FALSE(after.EmpLastName.isSharedWith(before.EmpLastName));
+    EXPECT_FALSE(after.EmpFullName.isSharedWith(before.EmpFullName));
+
+    // Employees that moved are found by their ID: the first one was deleted, the others
+    // reversed.
+    const std::vector<EmployeeRecord> held = program.employees.records();
+    writeNames(test::namesFileBytes({records[2], records[1]}));
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, {records[2], records[1]});
+    EXPECT_TRUE(program.employees[0].EmpAttendance.isSharedWith(held[2].EmpAttendance));
+    EXPECT_TRUE(program.employees[0].EmpFullName.isSharedWith(held[2].EmpFullName));
+    EXPECT_TRUE(program.employees[1].EmpLastName.isSharedWith(held[1].EmpLastName));
+}
+
+TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(3);
+    QByteArray bytes = "\r\n   \r\n# comment\r\n" + FormatNamesLine(records[0]).toLatin1()
+                       + "\r\n\r\n; another\n\t, no last name\r\nno comma\r\n \t/ comment, too\r\n"
+                       + FormatNamesLine(records[1]).toLatin1() + "\n\r\n" + FormatNamesLine(records[2]).toLatin1();
+    writeNames(bytes);
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, records);
+
+    // The same lines among others that are not all ASCII.
+    records[1].EmpFirstName = QStringLiteral("J\u00f6rg");
+    records[1].rebuildFullName();
+    bytes.replace("First1", "J\xf6rg");
+    writeNames(bytes);
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, records);
+}
+
+TEST_F(NamesFileReading, UnicodeAndCodePageFilesReadBack)
+{
+    EmployeeRecord r = sampleEmployee(1);
+    r.EmpLastName = QStringLiteral("M\u00fcller");
+    r.EmpFirstName = QStringLiteral("\u00c5sa");
+    r.rebuildFullName();
+    const QString text = QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd;
+
+    writeNames(encodeText(text, CodePage::Windows1252));
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, {r});
+
+    r.EmpLastName = QStringLiteral("\u738b\u5c0f\u660e");
+    r.rebuildFullName();
+    writeNames(utf16LeMark() + encodeUtf16Le(QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd));
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, {r});
+}
+
+TEST_F(NamesFileReading, AFileWithoutNamesLeavesTheTableAsItWas)
+{
+    program.employees.append(sampleEmployee(7));
+    writeNames(QByteArray(NamesFileCommentLine1.data()) + "\r\n" + NamesFileCommentLine2.data() + "\r\n");
+    EXPECT_FALSE(ReadNamesFile(program));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Did not find any names in the names.txt file.  Please add some "
+                                                    "by clicking Setup All_User_Information."));
+    EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
+    test::expectSameTable(program.employees, {sampleEmployee(7)});
+    EXPECT_TRUE(program.employees.NamesFileTime.isEmpty());
+}
+
+TEST_F(NamesFileReading, ReadErrorsKeepTheOldTable)
+{
+    const std::vector<EmployeeRecord> old = sampleEmployees(2);
+    writeNames(test::namesFileBytes(old));
+    ASSERT_TRUE(ReadNamesFile(program));
+    const QString oldTime = program.employees.NamesFileTime;
+
+    // A number too large for its field on the seventh line, after four records.
+    std::vector<EmployeeRecord> records = sampleEmployees(4);
+    QByteArray bytes = test::namesFileBytes(records) + "Doe, Jane, 1-2, 1, 2, 3, 4, 99999\r\n"
+                       + FormatNamesLine(sampleEmployee(5)).toLatin1() + "\r\n";
+    writeNames(bytes);
+    EXPECT_FALSE(ReadNamesFile(program));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(
+        QStringLiteral("Error reading Names.txt . Make sure there are no extra carrage returns at the end of the file, "
+                       "and that there are less than the maximim number of names. ")));
+    test::expectSameTable(program.employees, old);
+    EXPECT_EQ(program.employees.NamesFileTime, oldTime);
+    EXPECT_EQ(program.nameList.employeeRows(), 2);
+
+    // Fewer than five lines read: the other text.
+    writeNames("Doe, Jane, 1-2, 1e99\r\n");
+    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_TRUE(t.ui.messages.back().text.startsWith(
+        QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. ")));
+
+    // An empty file says so with no reason.
+    writeNames(QByteArray());
+    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_EQ(t.ui.messages.back().text,
+              QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. "));
+    test::expectSameTable(program.employees, old);
+}
+
+TEST_F(NamesFileReading, MoreNamesThanTheTableHoldsIsAReadError)
+{
+    QByteArray bytes;
+    bytes.reserve(1400000);
+    for (int i = 0; i <= EmployeeTable::Capacity; ++i)
+        bytes += "N" + QByteArray::number(i) + ", x\n";
+    writeNames(bytes);
+    EXPECT_FALSE(ReadNamesFile(program));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.contains(QLatin1StringView("less than the maximim number of names")));
+    EXPECT_EQ(program.employees.EmployeeCount(), 0);
+
+    bytes.truncate(bytes.lastIndexOf("N100000"));
+    writeNames(bytes);
+    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_EQ(program.employees.EmployeeCount(), EmployeeTable::Capacity);
+    // The default ID of a line without one is its position, however far into the file.
+    EXPECT_EQ(program.employees[99999].EmpId, QStringLiteral("- 99999"));
+    EXPECT_EQ(program.employees[99999].EmpLastName, QStringLiteral("N99999"));
+}
+
+TEST_F(NamesFileReading, AnUnreadableLineFarIntoALargeFileIsReportedByItsNumber)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(3000);
+    QByteArray bytes = test::namesFileBytes(records);
+    const qsizetype line2500 = bytes.indexOf(FormatNamesLine(records[2500]).toLatin1());
+    bytes.insert(line2500, "Doe, Jane, 1-2, 1, 2, 3, 4, 0, 1e6\r\n");
+    writeNames(bytes);
+    EXPECT_FALSE(ReadNamesFile(program));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.endsWith(QLatin1StringView("Overflow on line 2503"))) << qPrintable(t.ui.messages[0].text);
+    EXPECT_EQ(program.employees.EmployeeCount(), 0);
+}
+
+TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmptyTable)
+{
+    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_EQ(t.clock.waited, 20 * 250ms);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    const QString& path = program.files.NamesFilePath;
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(
+        QStringLiteral("Error opening ") + path + QStringLiteral(".  Either add the ") + path
+        + QStringLiteral(" file, or set the path to the correct Names.txt file location in the directories window, or "
+                         "manually generate a new file by entering names in the Setup User information window. ")));
+    EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
+
+    program.employees.append(sampleEmployee(1));
+    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(program.employees.EmployeeCount(), 1);
+}
+
+TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
+{
+    const QString path = t.folder.filePath(QStringLiteral("NAMES.TXT"));
+    writeNames(test::namesFileBytes(sampleEmployees(3)));
+    ReReadNamesFileIfNeeded(program);  // never read yet
+    ASSERT_EQ(program.employees.EmployeeCount(), 3);
+    EXPECT_FALSE(NamesFileChangedOnDisk(program));
+
+    program.employees[0].EmpFirstName = QStringLiteral("Unsaved");
+    ReReadNamesFileIfNeeded(program);
+    EXPECT_EQ(program.employees[0].EmpFirstName, QStringLiteral("Unsaved"));
+
+    // Another station replaces the file with one of the same size, within the same second.
+    std::vector<EmployeeRecord> changed = sampleEmployees(3);
+    changed[2].EmpFirstName = QStringLiteral("Other7");
+    changed[2].rebuildFullName();
+    const QByteArray bytes = test::namesFileBytes(changed);
+    ASSERT_EQ(bytes.size(), QFile(path).size());
+    ASSERT_TRUE(replaceFileAtomically(path, bytes));
+    EXPECT_TRUE(NamesFileChangedOnDisk(program));
+    ReReadNamesFileIfNeeded(program);
+    test::expectSameTable(program.employees, changed);
+
+    // A file that vanished is not noticed and nothing is said.
+    QFile::remove(path);
+    ReReadNamesFileIfNeeded(program);
+    EXPECT_EQ(program.employees.EmployeeCount(), 3);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,352 @@
+// Rewriting the names file: refusals, the change made again after another station's rewrite,
+// the rotating backups, the encodings, and deleting an employee.
+#include "common/NamesFileWriter.h"
+
+#include "NamesTestData.h"
+#include "TestProgram.h"
+#include "common/NamesFile.h"
+#include "common/NamesListModel.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+using test::sampleEmployee;
+using test::sampleEmployees;
+
+EmployeeChange setFirstName(const QString& id, const QString& firstName)
+{
+    return [=](EmployeeTable& table) {
+        for (EmployeeRecord& r : table.records()) {
+            if (r.EmpId == id) {
+                r.EmpFirstName = firstName;
+                r.rebuildFullName();
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+EmployeeChange noChange()
+{
+    return [](EmployeeTable&) { return true; };
+}
+
+class NamesFileWriting : public ::testing::Test {
+protected:
+    // Names.txt holding `records`, read into the table.
+    void startWith(const std::vector<EmployeeRecord>& records)
+    {
+        t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
+        ASSERT_TRUE(ReadNamesFile(program));
+    }
+
+    QByteArray names() const { return t.folder.read(QStringLiteral("NAMES.TXT")); }
+
+    std::vector<EmployeeRecord> readBack()
+    {
+        test::TestProgram other;
+        other.program.files.NamesFilePath = program.files.NamesFilePath;
+        other.program.settings.WorkGroupDefaultId = program.settings.WorkGroupDefaultId;
+        EXPECT_TRUE(ReadNamesFile(other.program));
+        return other.program.employees.records();
+    }
+
+    test::TestProgram t;
+    Program& program = t.program;
+};
+
+TEST_F(NamesFileWriting, TheFileHoldsTheCommentLinesAndOneLinePerEmployee)
+{
+    startWith(sampleEmployees(3));
+    EmployeeRecord jane = sampleEmployee(3);
+    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) { return table.append(jane); }));
+
+    std::vector<EmployeeRecord> expected = sampleEmployees(4);
+    EXPECT_EQ(names(), test::namesFileBytes(expected));
+    EXPECT_TRUE(names().startsWith(QByteArray(NamesFileCommentLine1.data()) + "\r\n" + NamesFileCommentLine2.data()
+                                   + "\r\n"));
+    EXPECT_EQ(program.employees.CurrentEmployee, 0);
+    EXPECT_EQ(program.nameList.employeeRows(), 4);
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, expected);
+}
+
+TEST_F(NamesFileWriting, ALargeTableIsWrittenInTableOrder)
+{
+    startWith(sampleEmployees(3));
+    std::vector<EmployeeRecord> expected = sampleEmployees(4321);
+    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) {
+        table.clear();
+        for (const EmployeeRecord& r : expected)
+            table.append(r);
+        return true;
+    }));
+    EXPECT_EQ(names(), test::namesFileBytes(expected));
+}
+
+TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
+{
+    startWith(sampleEmployees(2));
+    const QByteArray before = names();
+
+    // An empty table is never written; the change stays in memory.
+    EXPECT_FALSE(WriteNamesFile(program, [](EmployeeTable& table) {
+        table.clear();
+        return true;
+    }));
+    EXPECT_EQ(t.ui.messages.back().text,
+              QStringLiteral("There are no names to write, please enter a user name in the setup user window"));
+    EXPECT_EQ(t.ui.messages.back().ticks, 4 * 5 + 1);
+    EXPECT_EQ(program.employees.EmployeeCount(), 0);
+    ASSERT_TRUE(ReadNamesFile(program));
+
+    // A read-only file: no rewrite and no backup copy.
+    QFile::setPermissions(t.folder.filePath(QStringLiteral("NAMES.TXT")), QFileDevice::ReadOwner);
+    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Kept"))));
+    EXPECT_EQ(t.ui.messages.back().text, QStringLiteral("The names.txt file is read only, so can not be modified."));
+    EXPECT_EQ(program.employees[1].EmpFirstName, QStringLiteral("Kept"));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
+    EXPECT_EQ(names(), before);
+
+    // A names folder that does not exist.
+    program.settings.NamesDir = t.folder.filePath(QStringLiteral("gone/"));
+    EXPECT_FALSE(WriteNamesFile(program, noChange()));
+    EXPECT_EQ(t.ui.messages.back().text, QStringLiteral("The names.txt file directory ") + program.settings.NamesDir
+                                             + QStringLiteral(" can not be found.  Check the set directories window "
+                                                              "or the startup icon start location."));
+    EXPECT_EQ(names(), before);
+}
+
+TEST_F(NamesFileWriting, AMissingFileIsCreatedOnlyWhenTheUserAgrees)
+{
+    // An empty names folder is a folder: the first Names.txt can be made in it.
+    ASSERT_TRUE(QDir(t.folder.path()).mkdir(QStringLiteral("names")));
+    program.settings.NamesDir = t.folder.filePath(QStringLiteral("names/"));
+    program.files.NamesFilePath = program.settings.NamesDir + QStringLiteral("NAMES.TXT");
+    program.employees.append(sampleEmployee(1));
+
+    t.ui.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes};
+    EXPECT_FALSE(WriteNamesFile(program, noChange()));
+    EXPECT_FALSE(QFile::exists(program.files.NamesFilePath));
+    ASSERT_TRUE(WriteNamesFile(program, noChange()));
+    ASSERT_EQ(t.ui.boxes.size(), 2u);
+    EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The names.txt file ") + program.files.NamesFilePath
+                                      + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"));
+    EXPECT_EQ(t.ui.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(QFile::exists(program.files.NamesFilePath));
+    EXPECT_FALSE(QFile::exists(program.settings.NamesDir + QStringLiteral("NameModRot1.txt")));
+}
+
+TEST_F(NamesFileWriting, AChangeSurvivesAnotherStationsRewrite)
+{
+    startWith(sampleEmployees(3));
+    // Another station adds an employee and renames one since this station read the file.
+    std::vector<EmployeeRecord> theirs = sampleEmployees(4);
+    theirs[0].EmpFirstName = QStringLiteral("Theirs");
+    theirs[0].rebuildFullName();
+    ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
+
+    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G2-1002"), QStringLiteral("Mine"))));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text,
+              QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."));
+    EXPECT_EQ(t.ui.messages[0].ticks, 4 * 2 + 1);
+
+    std::vector<EmployeeRecord> expected = theirs;
+    expected[2].EmpFirstName = QStringLiteral("Mine");
+    expected[2].rebuildFullName();
+    const std::vector<EmployeeRecord> onDisk = readBack();
+    ASSERT_EQ(onDisk.size(), expected.size());
+    for (size_t i = 0; i < onDisk.size(); ++i)
+        test::expectSameEmployee(onDisk[i], expected[i]);
+    // The copy before the rewrite is the other station's file.
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot1.txt")), test::namesFileBytes(theirs));
+}
+
+TEST_F(NamesFileWriting, AChangeThatCannotBeMadeAgainIsNotSaved)
+{
+    startWith(sampleEmployees(3));
+    std::vector<EmployeeRecord> theirs = sampleEmployees(3);
+    theirs.erase(theirs.begin() + 1);  // they deleted the employee this station changes
+    const QByteArray theirBytes = test::namesFileBytes(theirs);
+    ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, theirBytes));
+
+    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
+    EXPECT_EQ(t.ui.messages.back().text,
+              QStringLiteral("The names.txt file has been modified, and the change could not be made to the names "
+                             "read from it, so it was not saved."));
+    EXPECT_EQ(names(), theirBytes);
+    test::expectSameTable(program.employees, theirs);
+}
+
+TEST_F(NamesFileWriting, AChangedFileThatCannotBeReadIsNotWrittenOver)
+{
+    startWith(sampleEmployees(2));
+    const QByteArray theirs = test::namesFileBytes(sampleEmployees(2)) + "Doe, Jane, 1-2, 1e99\r\n";
+    ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, theirs));
+
+    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
+    ASSERT_EQ(t.ui.messages.size(), 2u);
+    EXPECT_TRUE(t.ui.messages[1].text.startsWith(QStringLiteral("Error reading Names.txt . ")));
+    EXPECT_EQ(names(), theirs);
+    EXPECT_EQ(program.employees[1].EmpFirstName, QStringLiteral("Mine"));  // kept in memory
+}
+
+TEST_F(NamesFileWriting, FiveRewritesAreKeptInRotation)
+{
+    startWith(sampleEmployees(1));
+    std::vector<QByteArray> versions{names()};
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G0-1000"), QStringLiteral("V%1").arg(i))));
+        ASSERT_TRUE(ReadNamesFile(program));
+        versions.push_back(names());
+        if (i == 5) {
+            EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot5.txt")), versions[0]);
+            // A copy missing in the middle of the chain is skipped; the others still move.
+            QFile::remove(t.folder.filePath(QStringLiteral("NameModRot3.txt")));
+        }
+    }
+    // After the sixth rewrite: 1 is the file before it, and the oldest copy has gone.
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot1.txt")), versions[5]);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot2.txt")), versions[4]);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot3.txt")), versions[3]);
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot4.txt")));
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot5.txt")), versions[1]);
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot6.txt")));
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST_F(NamesFileWriting, BackupsRotateThroughSevenCopies)
+{
+    startWith(sampleEmployees(1));
+    // A copy left by a station that spells the names in capitals takes part.
+    t.folder.write(QStringLiteral("NAMEBAKROT7.TXT"), "oldest");
+    t.folder.write(QStringLiteral("namebakrot1.txt"), "previous");
+    BackupNamesFile(program);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot1.txt")), names());
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot2.txt")), "previous");
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NAMEBAKROT7.TXT")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("namebakrot1.txt")));
+    for (int i = 0; i < 5; ++i)
+        BackupNamesFile(program);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot7.txt")), "previous");
+    BackupNamesFile(program);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot7.txt")), names());
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameBakRot8.txt")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
+}
+
+TEST_F(NamesFileWriting, ABackupThatKeepsFailingIsReportedAndTheRewriteGoesOn)
+{
+    startWith(sampleEmployees(2));
+    // The oldest copy cannot be deleted: it is a folder.
+    ASSERT_TRUE(QDir(t.folder.path()).mkpath(QStringLiteral("NameModRot5.txt/inside")));
+    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Saved"))));
+    EXPECT_EQ(t.clock.waited, 16 * 1000ms);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Could not back up ") + program.files.NamesFilePath
+                                                 + QStringLiteral(" because ")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
+    EXPECT_EQ(readBack()[1].EmpFirstName, QStringLiteral("Saved"));
+}
+
+TEST_F(NamesFileWriting, TheEncodingFollowsTheUnicodeSettingAndTheLanguage)
+{
+    EmployeeRecord r = sampleEmployee(1);
+    r.EmpLastName = QStringLiteral("\u0141ukasiewicz");
+    r.rebuildFullName();
+    startWith(sampleEmployees(1));
+
+    program.settings.UnicodeOutput = FlagTrue;
+    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) { return table.append(r); }));
+    QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd
+                   + FormatNamesLine(sampleEmployee(0)) + LineEnd + FormatNamesLine(r) + LineEnd;
+    EXPECT_EQ(names(), utf16LeMark() + encodeUtf16Le(text));
+    ASSERT_TRUE(ReadNamesFile(program));
+    EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
+
+    // Polish stations write their code page.
+    program.settings.UnicodeOutput = FlagFalse;
+    program.language.LanguageOffset = 500;
+    ASSERT_TRUE(WriteNamesFile(program, noChange()));
+    EXPECT_EQ(names(), encodeText(text, CodePage::Windows1250));
+    EXPECT_TRUE(names().contains("\xA3ukasiewicz"));
+    ASSERT_TRUE(ReadNamesFile(program));
+    EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
+}
+
+TEST_F(NamesFileWriting, DeletingAnEmployeeMovesTheOthersUpAndRewritesTheFile)
+{
+    startWith(sampleEmployees(5));
+    program.employees.CurrentEmployee = 4;
+    DeleteEmployee(program, 2);
+    std::vector<EmployeeRecord> expected = sampleEmployees(5);
+    expected.erase(expected.begin() + 2);
+    test::expectSameTable(program.employees, expected);  // the update flag of the one at 3 included
+    EXPECT_EQ(program.employees.CurrentEmployee, 0);
+    const std::vector<EmployeeRecord> onDisk = readBack();
+    ASSERT_EQ(onDisk.size(), expected.size());
+    for (size_t i = 0; i < onDisk.size(); ++i)
+        test::expectSameEmployee(onDisk[i], expected[i]);
+}
+
+TEST_F(NamesFileWriting, DeletingFindsTheEmployeeAgainAfterAnotherStationsRewrite)
+{
+    startWith(sampleEmployees(4));
+    std::vector<EmployeeRecord> theirs = sampleEmployees(4);
+    theirs.insert(theirs.begin(), sampleEmployee(9));  // everyone moved down one place
+    ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
+
+    DeleteEmployee(program, 1);  // sampleEmployee(1), now at position 2 in the file
+    theirs.erase(theirs.begin() + 2);
+    test::expectSameTable(program.employees, theirs);
+}
+
+TEST_F(NamesFileWriting, DeletingTheLastEmployeeKeepsTheFile)
+{
+    startWith(sampleEmployees(1));
+    const QByteArray before = names();
+    DeleteEmployee(program, 0);
+    EXPECT_EQ(program.employees.EmployeeCount(), 0);
+    EXPECT_EQ(program.employees.CurrentEmployee, -1);
+    EXPECT_EQ(names(), before);
+
+    // When the rewrite fails the deletion stays in memory and the selection stays in range.
+    startWith(sampleEmployees(3));
+    QFile::setPermissions(program.files.NamesFilePath, QFileDevice::ReadOwner);
+    program.employees.CurrentEmployee = 2;
+    DeleteEmployee(program, 0);
+    EXPECT_EQ(program.employees.EmployeeCount(), 2);
+    EXPECT_EQ(program.employees.CurrentEmployee, 1);
+}
+
+TEST_F(NamesFileWriting, EventsDuringTheRewritesWaitsCannotStartAnother)
+{
+    startWith(sampleEmployees(3));
+    // The backup rotation fails and waits between its tries; a timer fires meanwhile.
+    ASSERT_TRUE(QDir(t.folder.path()).mkpath(QStringLiteral("NameModRot5.txt/inside")));
+    std::vector<bool> nested;
+    QTimer::singleShot(0, [&] {
+        nested.push_back(WriteNamesFile(program, setFirstName(QStringLiteral("G0-1000"), QStringLiteral("Nested"))));
+        nested.push_back(ReadNamesFile(program));
+        ReReadNamesFileIfNeeded(program);
+    });
+    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Outer"))));
+    EXPECT_EQ(nested, (std::vector<bool>{false, false}));
+    const std::vector<EmployeeRecord> onDisk = readBack();
+    EXPECT_EQ(onDisk[0].EmpFirstName, QStringLiteral("First0"));
+    EXPECT_EQ(onDisk[1].EmpFirstName, QStringLiteral("Outer"));
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,103 @@
+// Employees and names files for the tests of the names file.
+#pragma once
+
+#include "common/EmployeeTable.h"
+#include "common/NamesFile.h"
+#include "platform/CodePage.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace korvale::test {
+
+// A complete employee whose every field depends on `n`, as a names file gives it back.
+inline EmployeeRecord sampleEmployee(int n)
+{
+    EmployeeRecord r;
+    r.EmpLastName = QStringLiteral("Last%1").arg(n);
+    r.EmpFirstName = QStringLiteral("First%1").arg(n);
+    r.EmpId = QStringLiteral("G%1-%2").arg(n % 7).arg(1000 + n);
+    r.EmpBadge = n % 3 == 0 ? QString::number(1000 + n) : QStringLiteral("B%1").arg(n);
+    r.EmpWristRequired = n % 2 == 0 ? FlagTrue : FlagFalse;
+    r.EmpFootRequired = n % 5 == 0 ? FlagFalse : FlagTrue;
+    r.EmpWristMin = n % 4 == 0 ? -1.0f : 0.75f;
+    r.EmpWristMax = 10.0f + float(n % 9);
+    r.EmpFootMin = 0.5f;
+    r.EmpFootMax = n % 4 == 1 ? 0.0f : 100.0f;
+    r.EmpStatus = n % 2 == 0 ? QStringLiteral("A") : QStringLiteral("V");
+    r.EmpStatusStart = QDate(2025, 1, 6).addDays(n);
+    r.EmpStatusStop = QDate(2025, 1, 20).addDays(n);
+    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance[n % 366] = QLatin1Char('V');
+    r.EmpCertType = QString::number(1 + n % 3);
+    r.EmpCertExpires = QDate(2026, 12, 31).addDays(-n);
+    r.EmpCertWarning = qint16(n % 11);
+    r.EmpPassword = n % 3 == 1 ? QStringLiteral("pw%1").arg(n) : QString();
+    r.EmpUpdateFlag = n % 4 == 2 ? FlagTrue : FlagFalse;
+    r.rebuildFullName();
+    return r;
+}
+
+inline std::vector<EmployeeRecord> sampleEmployees(int count)
+{
+    std::vector<EmployeeRecord> records;
+    for (int n = 0; n < count; ++n)
+        records.push_back(sampleEmployee(n));
+    return records;
+}
+
+// The bytes of a names file holding `records`, written as the rewrite writes them (8-bit).
+inline QByteArray namesFileBytes(const std::vector<EmployeeRecord>& records)
+{
+    QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd;
+    for (const EmployeeRecord& r : records)
+        text += FormatNamesLine(r) + LineEnd;
+    return text.toLatin1();
+}
+
+inline void expectSameEmployee(const EmployeeRecord& actual, const EmployeeRecord& expected)
+{
+    EXPECT_EQ(actual.EmpLastName, expected.EmpLastName);
+    EXPECT_EQ(actual.EmpFirstName, expected.EmpFirstName);
+    EXPECT_EQ(actual.EmpFullName, expected.EmpFullName);
+    EXPECT_EQ(actual.EmpId, expected.EmpId);
+    EXPECT_EQ(actual.EmpBadge, expected.EmpBadge);
+    EXPECT_EQ(actual.EmpWristRequired, expected.EmpWristRequired);
+    EXPECT_EQ(actual.EmpFootRequired, expected.EmpFootRequired);
+    EXPECT_EQ(actual.EmpWristMin, expected.EmpWristMin);
+    EXPECT_EQ(actual.EmpWristMax, expected.EmpWristMax);
+    EXPECT_EQ(actual.EmpFootMin, expected.EmpFootMin);
+    EXPECT_EQ(actual.EmpFootMax, expected.EmpFootMax);
+    EXPECT_EQ(actual.EmpStatus, expected.EmpStatus);
+    EXPECT_EQ(actual.EmpStatusStart, expected.EmpStatusStart);
+    EXPECT_EQ(actual.EmpStatusStop, expected.EmpStatusStop);
+    EXPECT_EQ(actual.EmpAttendance, expected.EmpAttendance);
+    EXPECT_EQ(actual.EmpCertType, expected.EmpCertType);
+    EXPECT_EQ(actual.EmpCertExpires, expected.EmpCertExpires);
+    EXPECT_EQ(actual.EmpCertWarning, expected.EmpCertWarning);
+    EXPECT_EQ(actual.EmpPassword, expected.EmpPassword);
+    EXPECT_EQ(actual.EmpUpdateFlag, expected.EmpUpdateFlag);
+}
+
+inline void expectSameTable(const EmployeeTable& table, const std::vector<EmployeeRecord>& expected)
+{
+    ASSERT_EQ(table.EmployeeCount(), qint32(expected.size()));
+    for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
+        SCOPED_TRACE(i);
+        expectSameEmployee(table[i], expected[size_t(i)]);
+    }
+}
+
+}  // namespace korvale::test
