@@ -1,18 +1,53 @@
+#include "admin/EmployeeSelfService.h"
+#include "app/Screenshots.h"
 #include "common/Program.h"
 #include "common/QtUserInteraction.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
+#include "setup/TitleWindows.h"
+#include "station/NameForm.h"
 
 #include <QApplication>
 
+namespace {
+
+// The folder after "--screenshot", a hidden option for scripts/screenshots; empty when absent.
+QString screenshotFolder(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
+    return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+}  // namespace
+
+// korvale runs in its program folder, the current folder: KORVALE.INI, Names.txt and the
+// other files of the station are found there.
 int main(int argc, char* argv[])
 {
+    using namespace korvale;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
+    // Message and title windows come and go while the main window is hidden; only
+    // File > Exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    korvale::SystemClock clock;
-    korvale::LocaleFormats formats;
-    korvale::QtUserInteraction ui;
-    korvale::Program program(clock, ui, formats);
-    return 0;
+    SystemClock clock;
+    LocaleFormats formats;
+    QtUserInteraction ui;
+    Program program(clock, ui, formats);
+
+    NameFormServices services;
+    services.showStartUpTitleWindow = [&program](QWidget* parent) { ShowStartUpTitleWindow(program, parent); };
+    NameForm form(program, std::move(services));
+    form.setMenuCommand(form.mnuAbout, [&program, &form] { ShowAboutTitleWindow(program, &form); });
+    QObject::connect(&form, &NameForm::ended, &app, &QApplication::quit);
+    // The leave editor's help and yearly summary need the report viewer, which is not there yet.
+    InstallEmployeeSelfService(form.meter(), {});
+
+    if (form.Form_Load() == StartUpOutcome::Refused)
+        return 1;
+    if (const QString folder = screenshotFolder(QApplication::arguments()); !folder.isEmpty())
+        return TakeScreenshots(program, form, folder);
+    return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace korvale {
@@ -29,7 +30,7 @@ struct RunTimeValues {
     QString LogSortOptions;
     QString ScheduleFileTime;  // date-time of GENREPORTS.TXT at its last read or save
     qint32 LogGridRows = 100;
-    QDate TestWindowClosedAt;
+    QDateTime TestWindowClosedAt;  // when the test window last closed; midnight today at start
     Flag SendDetailByte = FlagTrue;
 };
 

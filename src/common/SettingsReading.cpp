@@ -48,7 +48,7 @@ void ResetRunTimeValues(Program& p)
     p.run.MainTitle = QStringLiteral(" ISO-9000 ESD PROTECTION TEST");
     p.run.DefaultUnknownIdMessage = QStringLiteral("Sorry your ID was not found.  Please contact your supervisor.");
     p.run.LogGridRows = 100;
-    p.run.TestWindowClosedAt = p.clock.today();
+    p.run.TestWindowClosedAt = QDateTime(p.clock.today(), QTime(0, 0));
     p.run.SendDetailByte = FlagTrue;
 
     p.language = StationLanguage{};

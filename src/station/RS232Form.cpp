@@ -44,11 +44,6 @@ void addPair(QGridLayout* grid, int row, int column, QLabel*& caption, QLabel*& 
     grid->addWidget(value, row, column + 1, 1, columnSpan);
 }
 
-bool inKeyRange(int keyCode)
-{
-    return keyCode >= 10 && keyCode <= 90;
-}
-
 QString lowLimitText(float limit)
 {
     if (!(limit > 0))
@@ -338,7 +333,7 @@ void RS232Form::Form_Unload()
         m_meter.Comm1.setDtr(true);
         m_meter.Comm1.setDtr(false);
     }
-    m_program.run.TestWindowClosedAt = m_program.clock.today();
+    m_program.run.TestWindowClosedAt = m_program.clock.now();
 }
 
 void RS232Form::LeaveFormTimer_Timer()
@@ -374,19 +369,19 @@ void RS232Form::CancelButton_KeyDown(int keyCode, bool shiftCtrlOrAlt)
             m_meter.hooks.renameEmployee();
         return;
     }
-    if (inKeyRange(keyCode) && !shiftCtrlOrAlt)
+    if (IsTestClosingKey(keyCode) && !shiftCtrlOrAlt)
         m_meter.requestTestWindowClose();
 }
 
 void RS232Form::OtherButton_KeyDown(int keyCode, bool shiftCtrlOrAlt)
 {
-    if (inKeyRange(keyCode) && !shiftCtrlOrAlt)
+    if (IsTestClosingKey(keyCode) && !shiftCtrlOrAlt)
         m_meter.requestTestWindowClose();
 }
 
 void RS232Form::Form_KeyDown(int keyCode)
 {
-    if (inKeyRange(keyCode))
+    if (IsTestClosingKey(keyCode))
         m_meter.requestTestWindowClose();
 }
 

@@ -78,6 +78,18 @@ int VirtualKeyCode(const QKeyEvent& event)
     }
 }
 
+int KeyCharacterCode(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString text = event.text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
 bool ShiftCtrlOrAltHeld(const QKeyEvent& event)
 {
     return (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;

@@ -283,7 +283,7 @@ TEST(Settings, EveryReadingResetsTheRunTimeValues)
     EXPECT_EQ(p.run.MainTitle, QStringLiteral(" ISO-9000 ESD PROTECTION TEST"));
     EXPECT_EQ(p.run.LogSortOptions, QStringLiteral("/i /c"));
     EXPECT_TRUE(p.run.ScheduleFileTime.isEmpty());
-    EXPECT_EQ(p.run.TestWindowClosedAt, t.clock.today());
+    EXPECT_EQ(p.run.TestWindowClosedAt, QDateTime(t.clock.today(), QTime(0, 0)));
     EXPECT_EQ(p.run.SendDetailByte, FlagTrue);
     EXPECT_EQ(p.report.ReportStartTime, QTime(0, 0, 0));
     EXPECT_EQ(p.report.ReportStopTime, QTime(23, 59, 59));

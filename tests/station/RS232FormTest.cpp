@@ -58,7 +58,7 @@ TEST(RS232Form, OpeningShowsTheEmployeeAndMakesTheMeterPortReady)
 
     s.meter->requestTestWindowClose();
     EXPECT_TRUE(mainWindowEnabled);
-    EXPECT_EQ(s.t.program.run.TestWindowClosedAt, QDate(2026, 3, 15));
+    EXPECT_EQ(s.t.program.run.TestWindowClosedAt, s.t.clock.now());
 }
 
 TEST(RS232Form, TheLimitsShowTheEmployeesValuesOrTheMetersSwitches)

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -18,6 +19,9 @@ PseudoTerminal::PseudoTerminal()
         m_master = m_slave = -1;
         return;
     }
+    // Programs the test starts must not hold either end.
+    fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     // Bytes pass unchanged in both directions.
     termios raw{};
     if (tcgetattr(m_slave, &raw) == 0) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace korvale {
+
+// A text for the report viewer: shown modal with its caption, in the font named (a font that
+// cannot be set is ignored) at the size given, and printed at the printer size. The caller
+// sets ViewerBatchName first, which the viewer's "Print via macro" runs.
+struct ViewerText {
+    QString caption;
+    QString text;
+    QString fontName;
+    float fontSize = 0;
+    float printerFontSize = 0;
+};
+
+// The viewer belongs to the reports; app hands it to the windows here. Unset: nothing is shown.
+using ShowInViewer = std::function<void(const ViewerText&)>;
+
+}  // namespace korvale

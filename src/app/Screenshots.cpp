@@ -1,0 +1,64 @@
+#include "app/Screenshots.h"
+
+#include "common/Program.h"
+#include "station/MeterPort.h"
+#include "station/NameForm.h"
+#include "station/PressForm.h"
+#include "station/RS232Form.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace korvale {
+
+namespace {
+
+// Lets the windows lay themselves out and paint.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(const QPixmap& picture, const QDir& folder, const QString& name)
+{
+    return picture.save(folder.filePath(name));
+}
+
+}  // namespace
+
+int TakeScreenshots(Program& program, NameForm& form, const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return 1;
+    // A virtual display has no window manager to maximise the window; it is sized as one would.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && form.isMaximized())
+        form.setGeometry(screen->availableGeometry());
+    settle();
+    bool saved = save(form.grab(), dir, QStringLiteral("main-window.png"));
+
+    // The test window as the test start opens it for the first employee.
+    if (program.employees.EmployeeCount() > 0)
+        program.employees.CurrentEmployee = 0;
+    MeterPort& meter = form.meter();
+    meter.pressForm().show();
+    RS232Form& testWindow = meter.LoadTestWindow();
+    testWindow.show();
+    meter.ResetMeterReception();
+    settle();
+    saved = save(testWindow.grab(), dir, QStringLiteral("test-window.png")) && saved;
+    if (screen)
+        saved = save(screen->grabWindow(0), dir, QStringLiteral("screen.png")) && saved;
+
+    meter.requestTestWindowClose();
+    form.Form_Unload();
+    return saved ? 0 : 1;
+}
+
+}  // namespace korvale

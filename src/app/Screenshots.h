@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace korvale {
+
+class NameForm;
+class Program;
+
+// A hidden aid for looking at the windows without a person at the station (scripts/screenshots):
+// after start-up it saves main-window.png, test-window.png (a test of the first employee) and
+// screen.png (the whole screen) into `folder`, unloads the main window and returns the
+// program's exit status.
+int TakeScreenshots(Program& program, NameForm& form, const QString& folder);
+
+}  // namespace korvale

@@ -1,0 +1,92 @@
+#include "setup/TitleWindows.h"
+
+#include "common/Program.h"
+#include "setup/TitleForm.h"
+#include "setup/TitleMorvena.h"
+#include "setup/TitleOther.h"
+#include "setup/TitleVanteo.h"
+
+namespace korvale {
+
+TitleWindow StartUpTitleWindow(qint16 edition, qint16 languageOffset, qint16 showTitleFormOnBoot)
+{
+    if (edition == 5)
+        return TitleWindow::TitleVanteo;
+    if (edition == 6)
+        return TitleWindow::TitleMorvena;
+    if (languageOffset != 0)
+        return TitleWindow::TitleOther;
+    return showTitleFormOnBoot != 0 ? TitleWindow::TitleForm : TitleWindow::None;
+}
+
+TitleWindow AboutTitleWindow(qint16 edition)
+{
+    if (edition == 5)
+        return TitleWindow::TitleVanteo;
+    if (edition == 6)
+        return TitleWindow::TitleMorvena;
+    return TitleWindow::TitleForm;
+}
+
+QString TitleFormLetter(qint16 edition)
+{
+    static const char* const letters[] = {"s", "b", "c", "d", "a", "e"};
+    if (edition < 1 || edition > 6)
+        return {};
+    return QString::fromLatin1(letters[edition - 1]);
+}
+
+QString RightsNotice(int year)
+{
+    return QStringLiteral("Copyright %1 Korvale.  All rights reserved.").arg(year);
+}
+
+void ShowTitleWindow(Program& program, TitleWindow window, QWidget* parent)
+{
+    switch (window) {
+    case TitleWindow::None:
+        return;
+    case TitleWindow::TitleForm: {
+        TitleForm form(program, parent);
+        form.Form_Load();
+        form.exec();
+        return;
+    }
+    case TitleWindow::TitleOther: {
+        TitleOther other(program, parent);
+        if (!other.Form_Load()) {
+            ShowTitleWindow(program, TitleWindow::TitleForm, parent);
+            return;
+        }
+        other.exec();
+        return;
+    }
+    case TitleWindow::TitleVanteo: {
+        TitleVanteo vanteo(program, parent);
+        vanteo.Form_Load();
+        vanteo.exec();
+        return;
+    }
+    case TitleWindow::TitleMorvena: {
+        TitleMorvena morvena(program, parent);
+        morvena.Form_Load();
+        morvena.exec();
+        return;
+    }
+    }
+}
+
+void ShowStartUpTitleWindow(Program& program, QWidget* parent)
+{
+    ShowTitleWindow(program,
+                    StartUpTitleWindow(program.edition.Edition, program.language.LanguageOffset,
+                                       program.settings.ShowTitleFormOnBoot),
+                    parent);
+}
+
+void ShowAboutTitleWindow(Program& program, QWidget* parent)
+{
+    ShowTitleWindow(program, AboutTitleWindow(program.edition.Edition), parent);
+}
+
+}  // namespace korvale

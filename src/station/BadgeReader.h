@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QLineEdit;
+class QTimer;
+
+namespace korvale {
+
+class AbstractSerialPort;
+class Identification;
+class MeterPort;
+class Program;
+class RemoteNamesDatabase;
+
+// The badge reader on a serial port of its own at the single station: the reader port
+// ProxComm opened with the line settings of the reader type, the reader buffer ReaderInput
+// filled by the port's events, and the decoders of the General RS232, HID 5352, Casi-Rusco
+// and HID RW-400 readers, which identify the badge and so may end a running test and start
+// the next. The main window owns the port, the buffer, the entry box and its Timer1, and
+// forwards their events here.
+//
+// A complete reading is taken out of the buffer when it is complete and decoded as soon as
+// no identification and no evaluation is running: a reading that arrives while an
+// identification waits for an answer is decoded after it, on its own.
+class BadgeReader {
+public:
+    BadgeReader(Program& program, Identification& identification, MeterPort& meter, RemoteNamesDatabase& remote,
+                AbstractSerialPort& proxComm, QTimer& timer1, QLineEdit& entryBox, QByteArray& readerInput);
+
+    // Opens the reader port unless it is open already; a port that cannot be opened stays
+    // closed without a word.
+    void OpenProxComm();
+
+    // The receive event of ProxComm and the event of the reader's delay timer Timer1.
+    void ProxComm_Receive();
+    void Timer1_Timer();
+
+    // The General RS232 reading in ReaderInput: a line of text. Also called for badge text
+    // that came on the meter port shared with the reader.
+    void HandleGeneralRS232Reading();
+    // The HID 5352, Casi-Rusco and HID RW-400 readings in ReaderInput.
+    void HandleProximityReading();
+
+private:
+    QByteArray takeReading();
+    void decodeGeneralRS232Reading(const QByteArray& reading);
+    void decodeHexReading(const QByteArray& reading);
+    void HandleBitStreamBadgeReading(const QByteArray& frame);
+    void startDelay(int milliseconds);
+    bool cleanBadge(const QByteArray& trimmed, QString& badge);
+    void closeRunningTest();
+    void identifyBadgeNumber(quint64 number, const QString& remoteKey, bool bitStream);
+    void showCommunicationsError(const QString& reading, qsizetype position);
+    void closeShowingMessage();
+
+    Program& m_program;
+    Identification& m_identification;
+    MeterPort& m_meter;
+    RemoteNamesDatabase& m_remote;
+    AbstractSerialPort& m_proxComm;
+    QTimer& m_timer1;
+    QLineEdit& m_entryBox;
+    QByteArray& m_readerInput;
+};
+
+}  // namespace korvale

@@ -1,0 +1,159 @@
+#include "station/Identification.h"
+
+#include "common/MessageWindow.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "platform/LocaleFormats.h"
+#include "station/Admission.h"
+#include "station/EmployeeLookup.h"
+#include "station/MeterPort.h"
+#include "station/RemoteNamesDatabase.h"
+#include "station/StationStrings.h"
+#include "station/UnknownBadgeEnrolment.h"
+
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+#include <utility>
+
+namespace korvale {
+
+namespace {
+
+constexpr qint16 NotFoundTicks = 16;  // 4 seconds
+constexpr int ExpiredIdSeconds = 6;
+
+}  // namespace
+
+QString UnknownIdText(const Program& p)
+{
+    if (!p.settings.UnknownIdMessage.isEmpty())
+        return p.settings.UnknownIdMessage;
+    const QString station = StationText(p, 158);
+    return station.isEmpty() ? p.run.DefaultUnknownIdMessage : station;
+}
+
+EmployeeLookupResult LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QString& entry,
+                                    QString& badgeKey)
+{
+    const Settings& s = program.settings;
+    const qint32 usage = s.NamesDbUsage;
+    EmployeeLookupResult result;
+
+    if (usage == 2 || usage == 3)
+        result.employee = remote.FindEmployeeInRemoteDb(badgeKey, 0);
+    const bool maskPassed = PassesBadgeMask(entry.size(), s.BadgeCharacterMask);
+    if (usage == 1 || usage == 4 || (usage == 3 && result.employee == -2))
+        result.employee = FindEmployeeInTable(program.employees, entry, badgeKey, maskPassed, s);
+    if (usage == 1 && result.employee == -1)
+        result.employee = remote.FindEmployeeInRemoteDb(badgeKey, 0);
+
+    result.countsAsBadgeNumber = CountsAsBadgeNumber(entry, badgeKey, maskPassed, program.formats.locale());
+    if (result.employee >= 0)
+        return result;
+    if (s.AddUnknownId != 0 && result.countsAsBadgeNumber) {
+        result.employee = usage == 2 ? AddUnknownBadgeRemote(program, remote, badgeKey)
+                                     : AddUnknownBadgeLocal(program, badgeKey);
+    } else if (CatchAllEmployee(program.employees) == 0) {
+        result.employee = 0;
+    }
+    return result;
+}
+
+Identification::Identification(Program& program, MeterPort& meter, RemoteNamesDatabase& remote)
+    : QObject(&meter)
+    , m_program(program)
+    , m_meter(meter)
+    , m_remote(remote)
+{
+    // Identifications held back during an evaluation run once it is over, outside its steps.
+    connect(&meter, &MeterPort::evaluationFinished, this, &Identification::runWaitingJobs, Qt::QueuedConnection);
+}
+
+void Identification::IdentifyTypedEntry(QLineEdit& box)
+{
+    if (box.text().isEmpty())
+        return;
+    const QString entry = box.text().trimmed();
+    box.setText(entry);
+    IdentifyEntry(entry);
+    box.clear();
+}
+
+void Identification::IdentifyEntry(const QString& entry)
+{
+    const QString trimmed = entry.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    whenIdle([this, trimmed] { identify(trimmed); });
+}
+
+void Identification::StartEmployee(ExpiredIdRefusal refusal)
+{
+    // The employee is taken now: a start that has to wait must not start whoever is current
+    // by then.
+    const KeptEmployee kept(m_program);
+    if (!kept.isSomeone())
+        return;
+    whenIdle([this, kept, refusal] {
+        if (kept.find(m_program))
+            admit(refusal);
+    });
+}
+
+void Identification::whenIdle(std::function<void()> job)
+{
+    m_waiting.push_back(std::move(job));
+    runWaitingJobs();
+}
+
+void Identification::runWaitingJobs()
+{
+    while (!m_busy && !m_meter.evaluationRunning() && !m_waiting.empty()) {
+        const std::function<void()> job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        const QScopedValueRollback<bool> running(m_busy, true);
+        job();
+    }
+}
+
+void Identification::identify(const QString& entry)
+{
+    Program& p = m_program;
+    QString badgeKey = BadgeKeyOf(entry, p.settings);
+    const EmployeeLookupResult found = LookUpEmployee(p, m_remote, entry, badgeKey);
+    p.employees.CurrentEmployee = found.employee;
+    if (!p.employees.isValidPosition(found.employee)) {
+        const NotFoundMessage message = NotFoundMessageFor(p.settings, found.countsAsBadgeNumber, UnknownIdText(p));
+        ShowMessageWindow(p, message.caption, message.text, NotFoundTicks, FlagTrue);
+        return;
+    }
+    admit(ExpiredIdRefusal::MessageWindow);
+}
+
+void Identification::admit(ExpiredIdRefusal refusal)
+{
+    Program& p = m_program;
+    AdmitCurrentEmployee([&p, refusal] {
+        if (refusal == ExpiredIdRefusal::MessageBox)
+            p.ui.messageBox(ExpiredIdMessage, BoxButtons::Ok);
+        else
+            ShowMessage(p, ExpiredIdMessage, ExpiredIdSeconds);
+    });
+}
+
+void Identification::AdmitCurrentEmployee(const std::function<void()>& refuseExpiredId)
+{
+    Program& p = m_program;
+    const EmployeeRecord* employee = p.employees.current();
+    if (!employee)
+        return;
+    if (LeaveLetterOn(*employee, p.clock.today()) == ExpiredLeaveLetter) {
+        refuseExpiredId();
+        return;
+    }
+    if (CheckCertificationExpiration(p) != 0)
+        StartTest(p, m_meter);
+}
+
+}  // namespace korvale

@@ -1,0 +1,134 @@
+#include "station/MainScreen.h"
+
+#include "common/Program.h"
+#include "platform/LocaleFormats.h"
+#include "station/StationStrings.h"
+
+namespace korvale {
+
+namespace {
+
+// The second prompt line by reader and identification mode; 0: none.
+int moreNameString(qint16 barCodeFlag, qint16 selectionType)
+{
+    if (barCodeFlag > 0) {
+        switch (selectionType) {
+        case 1: return 177;
+        case 2: return 179;
+        case 3: return 178;
+        case 4: return 180;
+        default: return 0;
+        }
+    }
+    switch (selectionType) {
+    case 1: return 179;
+    case 2: return 0;
+    case 3: return 179;
+    default: return 180;
+    }
+}
+
+int keyboardPromptString(qint16 selectionType)
+{
+    switch (selectionType) {
+    case 1: return 162;
+    case 3: return 163;
+    default: return 164;
+    }
+}
+
+}  // namespace
+
+MainScreenArrangement ArrangeMainScreenFor(const Program& program)
+{
+    const Settings& s = program.settings;
+    MainScreenArrangement a;
+    if (s.NumberOfRemoteMeters > 1) {
+        a.mode = MainScreenArrangement::Mode::StationServer;
+        return a;
+    }
+    if (!s.DontShowNamesFlag) {
+        a.mode = MainScreenArrangement::Mode::NameList;
+    } else {
+        a.mode = MainScreenArrangement::Mode::TypedEntry;
+        a.welcomeText = s.WelcomeMessage.isEmpty() ? StationText(program, 159) : s.WelcomeMessage;
+        a.showLastPerson = s.ShowLastPerson != 0;
+        if (s.BarCodeFlag > 0)
+            a.promptText = s.SecondMessage.isEmpty() ? StationText(program, 161) : s.SecondMessage;
+        else
+            a.promptText = StationText(program, keyboardPromptString(s.EmployeeSelectionType));
+        if (const int more = moreNameString(s.BarCodeFlag, s.EmployeeSelectionType)) {
+            a.moreNameText = StationText(program, more);
+            a.showMoreName = true;
+        }
+    }
+    if ((s.NamesDbUsage == 2 || s.NamesDbUsage == 3) && s.EmployeeSelectionType < 4)
+        a.showMoreName = false;
+    a.hideEnteredText = s.DontShowCardNumbers == FlagTrue;
+    return a;
+}
+
+MainWindowState KeptWindowState(MainWindowState changedTo, const Settings& settings)
+{
+    switch (changedTo) {
+    case MainWindowState::Minimised:
+        return settings.AllowMinimize || settings.AllowReduce ? changedTo : MainWindowState::Maximised;
+    case MainWindowState::Normal:
+        return settings.AllowReduce ? changedTo : MainWindowState::Maximised;
+    case MainWindowState::Maximised:
+        return changedTo;
+    }
+    return MainWindowState::Maximised;
+}
+
+MainWindowState StartUpWindowState(const Settings& settings)
+{
+    return settings.AutoStartEmailServer && settings.AllowMinimizedStartup ? MainWindowState::Minimised
+                                                                           : MainWindowState::Maximised;
+}
+
+std::vector<MenuItemEnabling> EnableMenuesFor(const Settings& settings, qint16 edition)
+{
+    // Usage 2 keeps the names or the results in the remote database alone, usage 4 in the
+    // files alone.
+    const bool namesInFile = settings.NamesDbUsage != 2;
+    const bool logInFile = settings.LogDbUsage != 2;
+    const bool namesInDatabase = settings.NamesDbUsage != 4;
+
+    std::vector<MenuItemEnabling> items;
+    auto set = [&items](std::initializer_list<const char*> names, bool enabled) {
+        for (const char* name : names)
+            items.push_back({QLatin1StringView(name), enabled});
+    };
+    set({"mnuName", "mnuCertification", "mnuAttendance", "mnuVacation", "mnuScrub", "mnuBackupNames", "mnuGetNames",
+         "mnuSortNamesFile", "mnuSendNames", "mnuResetSickTime"},
+        namesInFile);
+    set({"mnuViewLog", "mnuDaily", "mnuResetLog", "mnuFixLog"}, logInFile);
+    set({"mnuPrintReport", "mnuDisplayReport", "mnuIndividualLog", "mnuExceptions", "mnuExceptions2", "mnuRunLogSort",
+         "mnuRunLogSort2"},
+        namesInFile && logInFile);
+    set({"mnuDirectories"}, namesInFile || logInFile);
+    set({"mnuImportNamesFromRemoteDatabase", "mnuExportNamesToRemoteDatabase"}, namesInDatabase);
+    if (edition == 6)
+        set({"mnuUserManual", "mnuCheckUpdates", "mnuNewProducts"}, false);
+    return items;
+}
+
+QString ClockText(const LocaleFormats& formats, const QDateTime& now)
+{
+    return formats.time(now.time()) + QStringLiteral("   ") + formats.longDate(now.date());
+}
+
+std::optional<QString> LastPersonText(const Program& program)
+{
+    const EmployeeTable& employees = program.employees;
+    if (!program.settings.ShowLastPerson || program.test.LastTestedEmployee < 0
+        || !employees.isValidPosition(employees.CurrentEmployee) || employees.CurrentEmployee >= employees.MaxUsers)
+        return std::nullopt;
+    QString heading = StationText(program, 116).trimmed();
+    if (heading.isEmpty())
+        heading = QStringLiteral(" Last tested:");
+    return heading + QLatin1Char(' ') + employees[employees.CurrentEmployee].EmpFullName;
+}
+
+}  // namespace korvale

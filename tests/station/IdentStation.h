@@ -1,0 +1,209 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FakeSerialPort.h"
+#include "ProgramFolder.h"
+#include "ScriptedUserInteraction.h"
+#include "common/NamesFile.h"
+#include "common/Program.h"
+#include "common/SettingsReading.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+#include "platform/LocaleFormats.h"
+#include "station/Identification.h"
+#include "station/MeterPort.h"
+#include "station/RemoteNamesDatabase.h"
+#include "station/SimForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace korvale::test {
+
+// The scripted answers, with a way to let an event arrive while a question waits: the
+// function given to `duringNextQuestion` runs inside the next question, before it is answered.
+class InterruptingUi final : public UserInteraction {
+public:
+    explicit InterruptingUi(ScriptedUserInteraction& script)
+        : m_script(script)
+    {
+    }
+
+    std::function<void()> duringNextQuestion;
+
+    void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override
+    {
+        interrupt();
+        m_script.showMessageWindow(request, events);
+    }
+    void closeMessageWindow() override { m_script.closeMessageWindow(); }
+    BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title) override
+    {
+        interrupt();
+        return m_script.messageBox(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        interrupt();
+        return m_script.inputBox(prompt, title, defaultText);
+    }
+    std::optional<QString> askPassword(const QString& label) override
+    {
+        interrupt();
+        return m_script.askPassword(label);
+    }
+    void setBusy(bool busy) override { m_script.setBusy(busy); }
+
+private:
+    void interrupt()
+    {
+        if (std::function<void()> event = std::exchange(duringNextQuestion, nullptr))
+            event();
+    }
+
+    ScriptedUserInteraction& m_script;
+};
+
+// The remote employee database as a test sets it up: every lookup gets `answer` (-2: the
+// database cannot be used) unless `onFind` answers; lookups and exports are recorded.
+class FakeRemoteEmployees final : public RemoteNamesDatabase {
+public:
+    qint32 answer = -2;
+    std::function<qint32(const QString& key)> onFind;
+    QStringList keysLookedUp;
+    std::vector<qint32> exported;
+
+    bool ImportNamesFromRemoteDb() override { return false; }
+
+    qint32 FindEmployeeInRemoteDb(const QString& key, qint16) override
+    {
+        keysLookedUp.append(key);
+        return onFind ? onFind(key) : answer;
+    }
+    bool ExportOneNameToRemoteDb(qint32 position) override
+    {
+        exported.push_back(position);
+        return true;
+    }
+};
+
+// An employee as the fixtures need one: both straps, the meter's limits, present every day,
+// certified until the end of next year.
+inline EmployeeRecord employee(const char* last, const char* first, const char* id, const char* badge)
+{
+    EmployeeRecord r;
+    r.EmpLastName = QString::fromLatin1(last);
+    r.EmpFirstName = QString::fromLatin1(first);
+    r.EmpId = QString::fromLatin1(id);
+    r.EmpBadge = QString::fromLatin1(badge);
+    r.EmpWristRequired = FlagTrue;
+    r.EmpFootRequired = FlagTrue;
+    r.EmpWristMin = -1;
+    r.EmpWristMax = -1;
+    r.EmpFootMin = -1;
+    r.EmpFootMax = -1;
+    r.EmpStatus = QStringLiteral("A");
+    r.EmpStatusStart = QDate(2026, 1, 1);
+    r.EmpStatusStop = QDate(2026, 1, 1);
+    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpCertType = QStringLiteral("1");
+    r.EmpCertExpires = QDate(2027, 12, 31);
+    r.rebuildFullName();
+    return r;
+}
+
+// The day of the fake clock in the leave calendar: 15 March 2026.
+inline constexpr int TodayInCalendar = 31 + 28 + 15 - 1;
+
+// A single station in its own program folder: the meter on a fake port, the identification
+// with a remote employee database that cannot be used until a test says otherwise, the meter
+// simulator, and answers from a script.
+class IdentStation {
+public:
+    IdentStation()
+    {
+        ReadSettingsFile(program, [](Program&, StagedSettings&) {});
+        program.settings.TestStationId.clear();
+        auto fake = std::make_unique<FakeSerialPort>(clock);
+        port = fake.get();
+        meter = std::make_unique<MeterPort>(program, std::move(fake));
+        meter->hooks.beep = [this] { ++beeps; };
+        meter->hooks.tagPrinter = [] { return std::unique_ptr<QPrinter>(); };
+        meter->hooks.setMainWindowEnabled = [this](bool enabled) { mainWindowEnabled = enabled; };
+        simulator = new MeterSimulator(program, *meter);
+        identification = new Identification(program, *meter, remote);
+    }
+
+    IdentStation(const IdentStation&) = delete;
+    IdentStation& operator=(const IdentStation&) = delete;
+
+    ~IdentStation()
+    {
+        meter.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Writes Names.txt with these employees and reads it.
+    void writeNames(const std::vector<EmployeeRecord>& records)
+    {
+        writeNamesOnDisk(records);
+        ReadNamesFile(program);
+    }
+
+    // Writes Names.txt as another station sharing it would: the station has not read it.
+    void writeNamesOnDisk(const std::vector<EmployeeRecord>& records)
+    {
+        QString text = QString(NamesFileCommentLine1) + QStringLiteral("\r\n") + QString(NamesFileCommentLine2)
+                       + QStringLiteral("\r\n");
+        for (const EmployeeRecord& r : records)
+            text += FormatNamesLine(r) + QStringLiteral("\r\n");
+        folder.write(QStringLiteral("Names.txt"), text.toLatin1());
+    }
+
+    QStringList namesLines() const { return fileLines(program.files.NamesFilePath); }
+    QStringList logLines() const { return fileLines(program.files.LogFilePath); }
+
+    EmployeeTable& employees() { return program.employees; }
+
+    // The employee the test window tests, by name; empty without a test window.
+    QString testedName()
+    {
+        const EmployeeRecord* tested = meter->testWindow() ? meter->testEmployee() : nullptr;
+        return tested ? tested->EmpFullName : QString();
+    }
+
+    ProgramFolder folder;
+    FakeClock clock;
+    ScriptedUserInteraction script;
+    InterruptingUi ui{script};
+    LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
+    Program program{clock, ui, formats};
+    FakeRemoteEmployees remote;
+    FakeSerialPort* port = nullptr;
+    std::unique_ptr<MeterPort> meter;
+    MeterSimulator* simulator = nullptr;
+    Identification* identification = nullptr;
+    int beeps = 0;
+    bool mainWindowEnabled = true;
+
+private:
+    static QStringList fileLines(const QString& path)
+    {
+        QFile file(resolveFilePath(path));
+        return file.open(QIODevice::ReadOnly) ? splitLines(QString::fromLatin1(file.readAll())) : QStringList();
+    }
+};
+
+}  // namespace korvale::test

@@ -1,0 +1,121 @@
+#include "KorvaleProcess.h"
+#include "TestProgram.h"
+#include "common/EmployeeTable.h"
+#include "common/NamesLine.h"
+#include "common/SettingsFile.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int MeterPort = 1;
+constexpr int ReaderPort = 2;
+// The date and time of a test log line.
+constexpr const char* DateAndTime = "\\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d";
+
+// Both straps with the meter's limits, present every day, certified for years to come.
+EmployeeRecord employee(const char* last, const char* first, const char* id, const char* badge)
+{
+    EmployeeRecord r;
+    r.EmpLastName = QString::fromLatin1(last);
+    r.EmpFirstName = QString::fromLatin1(first);
+    r.EmpId = QString::fromLatin1(id);
+    r.EmpBadge = QString::fromLatin1(badge);
+    r.EmpWristRequired = FlagTrue;
+    r.EmpFootRequired = FlagTrue;
+    r.EmpWristMin = -1;
+    r.EmpWristMax = -1;
+    r.EmpFootMin = -1;
+    r.EmpFootMax = -1;
+    r.EmpStatus = QStringLiteral("A");
+    r.EmpStatusStart = QDate(2026, 1, 1);
+    r.EmpStatusStop = QDate(2026, 1, 1);
+    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpCertType = QStringLiteral("1");
+    r.EmpCertExpires = QDate::currentDate().addYears(5);
+    r.rebuildFullName();
+    return r;
+}
+
+// A single station as a site sets it up: the meter on port 1, a General RS232 badge reader on
+// port 2, employees identified by badge. The test is the reader and the meter.
+TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAndLogged)
+{
+    test::TestProgram t;
+    Settings& s = t.program.settings;
+    s.ComboComport = MeterPort;
+    s.BarCodeFlag = 4;
+    s.ProximityComport = ReaderPort;
+    s.EmployeeSelectionType = 2;
+    s.TestStationId.clear();
+    WriteSettingsFile(t.program);
+    QString names = QString(NamesFileCommentLine1) + QStringLiteral("\r\n") + QString(NamesFileCommentLine2)
+                    + QStringLiteral("\r\n");
+    for (const EmployeeRecord& r :
+         {employee("Doe", "Jane", "PRD-1234", "777"), employee("Smith", "Al", "QA-55", "A555")})
+        names += FormatNamesLine(r) + QStringLiteral("\r\n");
+    t.folder.write(QStringLiteral("Names.txt"), names.toLatin1());
+
+    test::KorvaleProcess korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path());
+    test::PseudoTerminal& meter = korvale.port(MeterPort);
+    test::PseudoTerminal& reader = korvale.port(ReaderPort);
+    ASSERT_TRUE(meter.isValid() && reader.isValid());
+    korvale.writeComPorts();
+    korvale.markTestWindowOpenings();
+    ASSERT_TRUE(korvale.start());
+    // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none, and
+    // shows the title window for 5; then it opens the reader port and the meter port.
+    ASSERT_TRUE(korvale.waitUntilPortOpen(ReaderPort, 120s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitUntilPortOpen(MeterPort, 10s)) << korvale.output().constData();
+
+    const struct {
+        const char* what;
+        QByteArray badge;
+        QByteArray reply;
+        QByteArray answer;  // result and detail byte; none after a communication failure
+        const char* logLine;
+    } tests[] = {
+        {"a pass", "777\r\n", "W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M",
+         QByteArray("\xFF\x7E", 2), "Doe, Jane +, PRD-1234 +, DATE, Wok, Lok, Rok, 01\\.23, 05\\.00, 04\\.90"},
+        // Al's badge ends Jane's good-reading hold.
+        {"a failure", "A555\r", "W=00.50M=LO, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M",
+         QByteArray("\xFE\x6F", 2), "Smith, Al +, QA-55 +, DATE, Wlo, Lok, Rok, 00\\.50, 05\\.00, 04\\.90"},
+        // Jane's badge ends Al's wait for a retest; the meter's reply then lacks its last "M".
+        {"a communication failure", "777\r", "W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00X",
+         QByteArray(), "Doe, Jane +, PRD-1234 +, DATE, ComFail, \\*, \\*, +\\*, +\\*, +\\*"},
+    };
+    qsizetype count = 0;
+    for (const auto& test : tests) {
+        SCOPED_TRACE(test.what);
+        ++count;
+        ASSERT_TRUE(reader.send(test.badge));
+        ASSERT_TRUE(korvale.waitForTestWindows(count, 10s)) << korvale.output().constData();
+        // The test start empties the meter's receive buffer just after the window opens; a
+        // reply must come after that, as from an employee who steps onto the meter.
+        QThread::msleep(250);
+        ASSERT_TRUE(meter.send(test.reply));
+
+        if (!test.answer.isEmpty()) {
+            EXPECT_EQ(meter.receive(2, 10s).toHex(), test.answer.toHex());
+        }
+        const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), count, 10s);
+        ASSERT_EQ(log.size(), count) << korvale.output().constData();
+        const QString pattern = QString::fromLatin1(test.logLine)
+                                    .replace(QStringLiteral("DATE"), QString::fromLatin1(DateAndTime));
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(log.back()).hasMatch())
+            << qPrintable(log.back());
+        if (test.answer.isEmpty()) {
+            EXPECT_TRUE(meter.receive(1, 500ms).isEmpty());
+        }
+    }
+    EXPECT_TRUE(korvale.isRunning());
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,151 @@
+#include "KorvaleProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace korvale::test {
+
+namespace {
+
+constexpr std::chrono::milliseconds PollInterval{20};
+const QString TestWindowsFile = QStringLiteral("TestWindows.txt");
+
+template <typename Done>
+bool pollUntil(std::chrono::milliseconds timeout, Done done)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(PollInterval.count());
+    }
+    return true;
+}
+
+}  // namespace
+
+KorvaleProcess::KorvaleProcess(QString executable, QString programFolder)
+    : m_executable(std::move(executable))
+    , m_folder(std::move(programFolder))
+{
+    m_process.setWorkingDirectory(m_folder);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
+    m_process.setProcessEnvironment(environment);
+}
+
+KorvaleProcess::~KorvaleProcess()
+{
+    stop();
+}
+
+PseudoTerminal& KorvaleProcess::port(int number)
+{
+    std::unique_ptr<PseudoTerminal>& port = m_ports[number];
+    if (!port)
+        port = std::make_unique<PseudoTerminal>();
+    return *port;
+}
+
+void KorvaleProcess::writeComPorts() const
+{
+    QByteArray text;
+    for (const auto& [number, port] : m_ports)
+        text += QByteArray::number(number) + '=' + QFile::encodeName(port->devicePath()) + '\n';
+    QFile file(QDir(m_folder).filePath(QStringLiteral("COMPORTS.TXT")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+
+void KorvaleProcess::markTestWindowOpenings() const
+{
+    QFile script(QDir(m_folder).filePath(QStringLiteral("SYNCH.BAT")));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        script.write("echo opened >> " + TestWindowsFile.toLatin1() + "\n");
+}
+
+bool KorvaleProcess::start()
+{
+    m_process.start(m_executable, {});
+    return m_process.waitForStarted();
+}
+
+bool KorvaleProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+void KorvaleProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool KorvaleProcess::waitUntilPortOpen(int number, std::chrono::milliseconds timeout)
+{
+    const QString device = port(number).devicePath();
+    return pollUntil(timeout, [&] { return !isRunning() || deviceOpenedByProgram(device); }) && isRunning();
+}
+
+bool KorvaleProcess::deviceOpenedByProgram(const QString& device) const
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_process.processId()));
+    const QStringList entries = descriptors.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString& entry : entries) {
+        if (QFileInfo(descriptors.filePath(entry)).symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
+QString KorvaleProcess::folderFile(const QString& fileName) const
+{
+    const QDir folder(m_folder);
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return folder.filePath(fileName);
+}
+
+QStringList KorvaleProcess::lines(const QString& fileName) const
+{
+    QFile file(folderFile(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList result;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            result.append(QString::fromLatin1(text));
+    }
+    return result;
+}
+
+QStringList KorvaleProcess::waitForLines(const QString& fileName, qsizetype count, std::chrono::milliseconds timeout)
+{
+    pollUntil(timeout, [&] { return !isRunning() || lines(fileName).size() >= count; });
+    return lines(fileName);
+}
+
+bool KorvaleProcess::waitForTestWindows(qsizetype count, std::chrono::milliseconds timeout)
+{
+    return waitForLines(TestWindowsFile, count, timeout).size() >= count;
+}
+
+QByteArray KorvaleProcess::output()
+{
+    m_output += m_process.readAll();
+    return m_output;
+}
+
+}  // namespace korvale::test

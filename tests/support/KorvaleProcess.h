@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PseudoTerminal.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace korvale::test {
+
+// The korvale executable run as a site runs it, for end-to-end tests: offscreen, in a program
+// folder the test has prepared, its serial port numbers mapped by COMPORTS.TXT to
+// pseudo-terminals on whose other end the test plays the meters and badge readers. The
+// program gets a runtime folder of its own, so its single-copy lock meets no other run.
+class KorvaleProcess {
+public:
+    KorvaleProcess(QString executable, QString programFolder);
+    ~KorvaleProcess();
+    KorvaleProcess(const KorvaleProcess&) = delete;
+    KorvaleProcess& operator=(const KorvaleProcess&) = delete;
+
+    // The pseudo-terminal of port number `number`, made on first use. Make every port before
+    // writeComPorts().
+    PseudoTerminal& port(int number);
+    // COMPORTS.TXT of the program folder, mapping every port made so far.
+    void writeComPorts() const;
+
+    // Has the program append a line to TestWindows.txt whenever its test window opens, through
+    // the site script SYNCH.BAT that the test window starts.
+    void markTestWindowOpenings() const;
+
+    bool start();
+    bool isRunning() const;
+    // Ends the program (it has no other way out than its administrator's File > Exit).
+    void stop();
+
+    // Waits until the program has opened the device of port `number`.
+    bool waitUntilPortOpen(int number, std::chrono::milliseconds timeout);
+    // Waits until a file of the program folder, found in any letter case, holds at least
+    // `count` lines, and returns its lines (fewer when the time ran out).
+    QStringList waitForLines(const QString& fileName, qsizetype count, std::chrono::milliseconds timeout);
+    // Waits until the test window has opened `count` times since start (see
+    // markTestWindowOpenings).
+    bool waitForTestWindows(qsizetype count, std::chrono::milliseconds timeout);
+
+    QStringList lines(const QString& fileName) const;
+    // What the program wrote to its standard output and error, for failure messages.
+    QByteArray output();
+
+private:
+    QString folderFile(const QString& fileName) const;
+    bool deviceOpenedByProgram(const QString& device) const;
+
+    QString m_executable;
+    QString m_folder;
+    QTemporaryDir m_runtimeFolder;
+    std::map<int, std::unique_ptr<PseudoTerminal>> m_ports;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+}  // namespace korvale::test
