@@ -9,6 +9,17 @@ namespace {
 // A window still open after this many ticks waits for OK, which the script then presses.
 constexpr int TicksBeforeOk = 4 * 600;
 
+// The next scripted text answer; an empty optional is a cancel.
+std::optional<QString> takeFront(std::deque<std::optional<QString>>& answers)
+{
+    const bool cancelled = !answers.front().has_value();
+    const QString text = cancelled ? QString() : *answers.front();
+    answers.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::vector<QString> ScriptedUserInteraction::messageTexts() const
@@ -66,9 +77,7 @@ std::optional<QString> ScriptedUserInteraction::inputBox(const QString& prompt, 
         ADD_FAILURE() << "unexpected input box: " << qPrintable(prompt);
         return std::nullopt;
     }
-    auto answer = inputAnswers.front();
-    inputAnswers.pop_front();
-    return answer;
+    return takeFront(inputAnswers);
 }
 
 std::optional<QString> ScriptedUserInteraction::askPassword(const QString& label)
@@ -78,9 +87,7 @@ std::optional<QString> ScriptedUserInteraction::askPassword(const QString& label
         ADD_FAILURE() << "unexpected password prompt: " << qPrintable(label);
         return std::nullopt;
     }
-    auto answer = passwordAnswers.front();
-    passwordAnswers.pop_front();
-    return answer;
+    return takeFront(passwordAnswers);
 }
 
 }  // namespace korvale::test
