@@ -1,14 +1,11 @@
 // The test log at a million lines: the repair of a log merged from several stations, side by
 // side with GNU sort on the same file, and reading every line into a LogLine.
+#include "BenchSupport.h"
+
 #include "common/LogLine.h"
 #include "common/LogRepair.h"
-#include "common/Program.h"
-#include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/LocaleFormats.h"
-#include "platform/UserInteraction.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -17,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdio>
 #include <unistd.h>
 #include <vector>
 
@@ -67,27 +64,6 @@ QByteArray mergedLog()
     return log;
 }
 
-// A program whose messages close at once and whose clock stands still.
-class StillClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 4, 1), QTime(9, 0)); }
-    void waitLettingEventsRun(std::chrono::milliseconds) override {}
-};
-
-class NoUser final : public UserInteraction {
-public:
-    void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override
-    {
-        events.loaded(request);
-        events.unloaded(request.caption, request.text);
-    }
-    void closeMessageWindow() override {}
-    BoxAnswer messageBox(const QString&, BoxButtons, BoxIcon, const QString&) override { return BoxAnswer::Ok; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> askPassword(const QString&) override { return {}; }
-    void setBusy(bool) override {}
-};
-
 // The fixture is made once for the whole run.
 struct Fixture {
     QByteArray log = mergedLog();
@@ -113,12 +89,8 @@ void copyTo(const QString& path)
 void BM_RepairLogFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    StillClock clock;
-    NoUser user;
-    const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Program program(clock, user, formats);
-    program.files.LogFilePath = dir.filePath(QStringLiteral("LOG.TXT"));
-    program.files.OperationFilePath = dir.filePath(QStringLiteral("OPERATION.TXT"));
+    bench::BenchProgram b(dir.path());
+    Program& program = b.program;
     for (auto _ : state) {
         state.PauseTiming();
         copyTo(program.files.LogFilePath);
@@ -207,12 +179,8 @@ BENCHMARK(BM_LogRecordMoment)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineReused)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineKept)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv)
+int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

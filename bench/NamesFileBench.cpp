@@ -1,5 +1,6 @@
 // The names file of a site with 100,000 employees (about 54 MB): reading it side by side with
 // `wc -l` over the same file, writing it side by side with `cp`, the name list, and the sort.
+#include "BenchSupport.h"
 #include "NamesFixture.h"
 
 #include "common/NamesFile.h"
@@ -175,11 +176,5 @@ BENCHMARK(BM_SortedNamesOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,9 +1,9 @@
 #include "NamesFixture.h"
 
-#include "common/NamesFile.h"
-#include "common/SettingsReading.h"
+#include "common/EmployeeTable.h"
+#include "common/NamesLine.h"
+#include "platform/CodePage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -76,12 +76,6 @@ void WriteNamesFixture(const QString& path, int employees)
             text.clear();
         }
     }
-}
-
-BenchProgram::BenchProgram(const QString& folder)
-{
-    QDir::setCurrent(folder);
-    ReadSettingsFile(program, [](Program&, StagedSettings&) {});
 }
 
 }  // namespace korvale::bench

@@ -2,6 +2,7 @@
 // file and showing it in its name list: after the first read, and after reading the file again
 // when it changed (the old table is held until the new one has been read whole). The times of
 // both reads are those of a fresh process, as at start-up.
+#include "BenchSupport.h"
 #include "NamesFixture.h"
 
 #include "common/NamesFile.h"
@@ -94,11 +95,5 @@ BENCHMARK(BM_HoldNamesTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

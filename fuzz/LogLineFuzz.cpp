@@ -1,29 +1,24 @@
 // Feeds arbitrary log lines to the log line record and to the repair's record test, and
 // checks what every parsed record promises its readers.
+#include "FuzzCheck.h"
+
+#include "common/DateText.h"
 #include "common/LogLine.h"
 #include "common/LogRepair.h"
+#include "common/NumberText.h"
 #include "platform/LocaleFormats.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace korvale;
+using korvale::fuzz::require;
 
 namespace {
 
 constexpr int ThisYear = 2026;
-
-void require(bool holds, const char* what, const QString& line)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s: \"%s\"\n", what, line.toUtf8().constData());
-        std::abort();
-    }
-}
 
 bool sameRecord(const LogLine& a, const LogLine& b)
 {
@@ -50,6 +45,11 @@ void checkRecord(const LogLine& record, const QString& line)
     require(record.LogDateTime.isValid() == record.LogDate.isValid(), "LogDateTime without LogDate", line);
     require(!record.bExit || record.ExitDateTime == record.LogDateTime, "an exit without its exit time", line);
     require(!record.GmtTimeDiff.isEmpty() || record.iGmtTimeDiff == 0, "a GMT difference out of nothing", line);
+    // The short ways through the stations' own forms must read as the general readers do.
+    require(record.LogDate == ParseDateMdy(record.LogDateS, ThisYear), "a date read otherwise than by ParseDateMdy",
+            line);
+    require(ParseGmtHours(record.GmtTimeDiff) == RoundHalfEven(LeadingNumber(record.GmtTimeDiff)),
+            "a GMT difference read otherwise than as a rounded leading number", line);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Feeds arbitrary lines to the names-file line reader and checks what a record promises: a
 // names line written from it is one line that reads back as a record, and a record whose texts
 // the format can hold reads back as it was written, its limits to the decimals written.
+#include "FuzzCheck.h"
+
 #include "common/NamesLine.h"
 #include "common/Settings.h"
 
@@ -9,20 +11,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace korvale;
+using korvale::fuzz::require;
 
 namespace {
-
-void require(bool holds, const char* what, const QString& line)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s: \"%s\"\n", what, line.toUtf8().constData());
-        std::abort();
-    }
-}
 
 // A text the line keeps as it is: nothing cleaned away, nothing trimmed away.
 bool keptAsWritten(const QString& text)

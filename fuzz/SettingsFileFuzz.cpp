@@ -1,5 +1,7 @@
 // Feeds arbitrary settings files to the item reader and checks that whatever it reads, the
 // writer's file reads back to itself: the two walk one table and must keep agreeing.
+#include "FuzzCheck.h"
+
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsReading.h"
@@ -9,20 +11,11 @@
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace korvale;
+using korvale::fuzz::require;
 
 namespace {
-
-void require(bool holds, const char* what, const QString& text)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s:\n%s\n", what, text.toUtf8().constData());
-        std::abort();
-    }
-}
 
 Settings defaults()
 {

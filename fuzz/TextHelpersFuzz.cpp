@@ -1,5 +1,7 @@
 // Feeds arbitrary text to the number and date readers and checks that what they read is
 // written and read back the same way.
+#include "FuzzCheck.h"
+
 #include "common/DateText.h"
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
@@ -8,20 +10,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace korvale;
+using korvale::fuzz::require;
 
 namespace {
-
-void require(bool holds, const char* what, const QString& text)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s: \"%s\"\n", what, text.toUtf8().constData());
-        std::abort();
-    }
-}
 
 void checkNumbers(const QString& text)
 {

@@ -1,8 +1,8 @@
 #include "admin/LeaveCalendar.h"
 
-#include "admin/DateBox.h"
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
+#include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
 
 #include <algorithm>
@@ -54,10 +54,10 @@ void WriteLeaveRange(QString& calendar, QChar letter, QDate start, QDate stop)
 QString UpdateLeaveCalendar(QString& calendar, const QString& status, const QString& startText,
                             const QString& stopText, const LocaleFormats& formats, QDate today)
 {
-    const QDate start = ReadDateBox(formats, startText, today.year());
+    const QDate start = readLocaleDate(formats, startText, today.year());
     if (!start.isValid())
         return illegalDate(QStringLiteral("Start"), formats, today);
-    const QDate stop = ReadDateBox(formats, stopText, today.year());
+    const QDate stop = readLocaleDate(formats, stopText, today.year());
     if (!stop.isValid())
         return illegalDate(QStringLiteral("Stop"), formats, today);
     if (status.isEmpty())

@@ -30,7 +30,7 @@ QString LeaveCalendarCopy(const QString& attendance);
 void WriteLeaveRange(QString& calendar, QChar letter, QDate start, QDate stop);
 
 // The "Update" of the leave editors: the first letter of the status box over the range of
-// the two date boxes (read by the locale's rules, see ReadDateBox). Returns the message to
+// the two date boxes (read by the locale's rules, see readLocaleDate). Returns the message to
 // show when the dates or the letter are refused, else the empty text; an empty status box
 // changes nothing.
 QString UpdateLeaveCalendar(QString& calendar, const QString& status, const QString& startText,

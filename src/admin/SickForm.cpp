@@ -1,6 +1,5 @@
 #include "admin/SickForm.h"
 
-#include "admin/DateBox.h"
 #include "admin/LeaveStatusFrame.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
@@ -10,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
 #include "platform/UserInteraction.h"
 
@@ -160,7 +160,7 @@ LeaveStatus SickForm::leaveOfTheWindow()
 {
     const QDate today = m_program.clock.today();
     auto dateOf = [&](const QLineEdit* box) {
-        const QDate date = ReadDateBox(m_program.formats, box->text(), today.year());
+        const QDate date = readLocaleDate(m_program.formats, box->text(), today.year());
         return date.isValid() ? date : today;
     };
     const QString status = LeaveFrame->StatusText->text();

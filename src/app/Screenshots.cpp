@@ -1,9 +1,9 @@
 #include "app/Screenshots.h"
 
 #include "common/Program.h"
+#include "station/Admission.h"
 #include "station/MeterPort.h"
 #include "station/NameForm.h"
-#include "station/PressForm.h"
 #include "station/RS232Form.h"
 
 #include <QDir>
@@ -47,12 +47,10 @@ int TakeScreenshots(Program& program, NameForm& form, const QString& folder)
     if (program.employees.EmployeeCount() > 0)
         program.employees.CurrentEmployee = 0;
     MeterPort& meter = form.meter();
-    meter.pressForm().show();
-    RS232Form& testWindow = meter.LoadTestWindow();
-    testWindow.show();
-    meter.ResetMeterReception();
+    StartTest(program, meter);
     settle();
-    saved = save(testWindow.grab(), dir, QStringLiteral("test-window.png")) && saved;
+    RS232Form* testWindow = meter.testWindow();
+    saved = testWindow && save(testWindow->grab(), dir, QStringLiteral("test-window.png")) && saved;
     if (screen)
         saved = save(screen->grabWindow(0), dir, QStringLiteral("screen.png")) && saved;
 

@@ -94,9 +94,8 @@ Flag CheckPassWord(Program& p)
     }
     p.login.AdminUnlocked = FlagTrue;
 
-    if (p.settings.MinutesToUsePassword <= 0)
-        return FlagTrue;
-    p.login.PasswordExpiresAt = p.clock.now().addSecs(qint64(p.settings.MinutesToUsePassword) * 60);
+    if (p.settings.MinutesToUsePassword > 0)
+        p.login.PasswordExpiresAt = p.clock.now().addSecs(qint64(p.settings.MinutesToUsePassword) * 60);
     return FlagTrue;
 }
 

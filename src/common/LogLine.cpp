@@ -104,6 +104,19 @@ QString timeText(QTime time)
     return QString::asprintf("%02d:%02d:%02d", time.hour(), time.minute(), time.second());
 }
 
+// The columns both report lines start with: name, ID, date and time of day.
+void appendLeadingColumns(QString& line, const LogLine& record, const LocaleFormats& formats)
+{
+    const QLatin1StringView sep(", ");
+    line += record.LName + sep + record.FName + sep;
+    fillRight(line, 26);
+    line += record.Workgroup + QLatin1Char('-') + record.ID + sep;
+    fillRight(line, 48);
+    line += formats.shortDate(record.LogDate) + sep;
+    fillRight(line, 60);
+    line += timeText(record.LogTime);
+}
+
 bool isDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -276,13 +289,8 @@ QString LogLine::FillLine(const LocaleFormats& formats)
     const QLatin1StringView sep(", ");
     QString line;
     line.reserve(140);
-    line += LName + sep + FName + sep;
-    fillRight(line, 26);
-    line += Workgroup + QLatin1Char('-') + ID + sep;
-    fillRight(line, 48);
-    line += formats.shortDate(LogDate) + sep;
-    fillRight(line, 60);
-    line += timeText(LogTime) + sep;
+    appendLeadingColumns(line, *this, formats);
+    line += sep;
     fillRight(line, 70);
     if (bComFail) {
         line += QLatin1StringView("Com,   *,   *,      *,      *,      *, ");
@@ -320,16 +328,9 @@ QString LogLine::FillLine(const LocaleFormats& formats)
 
 QString LogLine::FillOccupancyLine(const LocaleFormats& formats) const
 {
-    const QLatin1StringView sep(", ");
     QString line;
     line.reserve(100);
-    line += LName + sep + FName + sep;
-    fillRight(line, 26);
-    line += Workgroup + QLatin1Char('-') + ID + sep;
-    fillRight(line, 48);
-    line += formats.shortDate(LogDate) + sep;
-    fillRight(line, 60);
-    line += timeText(LogTime);
+    appendLeadingColumns(line, *this, formats);
     if (Station.isEmpty())
         line += QLatin1StringView(",     ");
     else

@@ -4,8 +4,10 @@
 #include "common/LogLine.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
+#include "common/WorkerThreads.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/UserInteraction.h"
@@ -20,7 +22,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -127,15 +128,6 @@ QString becauseOf(const ErrorInfo& error)
     return QStringLiteral(" while trying to repair it, due to ") + ErrorDetailText(error);
 }
 
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Reads to the end of the file; the result is 0 or the system's error number, `content` then
 // holding what was read before the failure.
 int readToEnd(int fd, QByteArray& content, qsizetype expectedSize)
@@ -213,17 +205,11 @@ LineScan scanLog(QByteArrayView all, int currentYear)
 
     std::vector<LineScan> scans(static_cast<size_t>(parts));
     const auto scanPart = [&](size_t i) { scans[i] = scanLines(all, bounds[i], bounds[i + 1], currentYear); };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < scans.size(); ++i) {
-        try {
-            threads.emplace_back(scanPart, i);
-        } catch (const std::system_error&) {
-            scanPart(i);  // no thread to be had: this one does it
-        }
-    }
+    WorkerThreads scanners(int(parts) - 1);  // this thread scans the first stretch
+    for (size_t i = 1; i < scans.size(); ++i)
+        scanners.add([&scanPart, i] { scanPart(i); });
     scanPart(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    scanners.waitUntilAtMost(0);
 
     LineScan whole = std::move(scans[0]);
     for (size_t i = 1; i < scans.size(); ++i) {

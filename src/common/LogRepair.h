@@ -18,7 +18,7 @@ void RepairLogFile(Program& program);
 // The moment of a log record in seconds after 1 January 2000 UTC: its date and time less its
 // GMT difference. None when the (trimmed) line is no record: shorter than 11 characters,
 // starting with a character up to "0", fewer than five commas or an empty field before one
-// of them, no month-day-year date or time of day, or a moment before 2000.
+// of them, no month-day-year date or time of day, or a moment not after the start of 2000.
 std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear);
 
 }  // namespace korvale

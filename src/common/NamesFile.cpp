@@ -7,6 +7,7 @@
 #include "common/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
 
 #include <QDateTime>
@@ -168,15 +169,6 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
 }
-
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 void showReadError(Program& program, qint64 linesRead, const QString& description)
 {

@@ -35,11 +35,6 @@ constexpr int NameBakCopies = 7;
 constexpr size_t BlockRecords = 1000;
 constexpr qint64 CopyChunkBytes = 1 << 20;
 
-QString noNamesText()
-{
-    return QStringLiteral("There are no names to write, please enter a user name in the setup user window");
-}
-
 // Lines are formatted and encoded a block at a time, blocks of a large table on worker
 // threads, and written in table order.
 bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringView commentLine1,
@@ -227,6 +222,15 @@ bool CopyNamesFile(const QString& source, const QString& target, QString* error)
     return copied;
 }
 
+bool hasNamesToWrite(Program& program)
+{
+    if (program.employees.EmployeeCount() > 0)
+        return true;
+    ShowMessage(program,
+                QStringLiteral("There are no names to write, please enter a user name in the setup user window"), 5);
+    return false;
+}
+
 bool IsReadOnlyFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -249,12 +253,8 @@ bool WriteNamesFile(Program& program, const EmployeeChange& change)
     if (!use.granted())
         return false;
     EmployeeTable& table = program.employees;
-    if (!change(table))
+    if (!change(table) || !hasNamesToWrite(program))
         return false;
-    if (table.EmployeeCount() < 1) {
-        ShowMessage(program, noNamesText(), 5);
-        return false;
-    }
     const QString& folder = program.settings.NamesDir;
     if (!QFileInfo(folder).isDir()) {
         ShowMessage(program,
@@ -290,10 +290,8 @@ bool WriteNamesFile(Program& program, const EmployeeChange& change)
                             5);
                 return false;
             }
-            if (table.EmployeeCount() < 1) {
-                ShowMessage(program, noNamesText(), 5);
+            if (!hasNamesToWrite(program))
                 return false;
-            }
         }
     } else if (program.ui.messageBox(QStringLiteral("The names.txt file ") + shownPath
                                          + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"),

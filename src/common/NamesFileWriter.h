@@ -70,6 +70,10 @@ bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView 
 // of the source, since names files hold the employees' passwords.
 bool CopyNamesFile(const QString& source, const QString& target, QString* error);
 
+// An empty table (a names file that could not be read) is never written, as it would leave a
+// file without names: false, after telling the user, when the table has no names.
+bool hasNamesToWrite(Program& program);
+
 // True when the file may not be written: the owner's write permission is off, as the
 // read-only attribute of a file on a shared folder shows on Linux.
 bool IsReadOnlyFile(const QString& path);

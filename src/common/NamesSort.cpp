@@ -1,7 +1,6 @@
 #include "common/NamesSort.h"
 
 #include "common/EmployeeTable.h"
-#include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesListModel.h"
@@ -71,13 +70,8 @@ void SortNamesFile(Program& program)
         program.ui.messageBox(QStringLiteral("Error writing sorted Names.txt"), BoxButtons::Ok, BoxIcon::Warning);
     };
 
-    // An empty table (a names file that could not be read) would leave a file without names.
-    if (program.employees.EmployeeCount() < 1) {
-        ShowMessage(program,
-                    QStringLiteral("There are no names to write, please enter a user name in the setup user window"),
-                    5);
+    if (!hasNamesToWrite(program))
         return;
-    }
     const QString path = resolveFilePath(program.files.NamesFilePath);
     std::optional<FileWriteLock> turn;
     if (QFileInfo::exists(path)) {

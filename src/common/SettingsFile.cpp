@@ -368,7 +368,7 @@ void warnFileNotUsed(Program& p)
         BoxButtons::Ok, BoxIcon::Warning);
 }
 
-// Step 5 of the settings reading.
+// What ReadSettingsFile takes from the file itself, between the defaults and the corrections.
 void readIniFile(Program& p, StagedSettings& staged)
 {
     QFile file(resolveFilePath(p.files.IniFilePath));

@@ -16,11 +16,6 @@ Flag staged(double value)
     return toFlag(value != 0);
 }
 
-Flag normalisedFlag(Flag value)
-{
-    return toFlag(value != 0);
-}
-
 void ResetRunTimeValues(Program& p)
 {
     p.employees.clear();
@@ -162,23 +157,21 @@ void CorrectSettings(Program& p, const StagedSettings& t)
 {
     Settings& s = p.settings;
 
-    // 1: a hexadecimal colour; a system colour code keeps its 32-bit pattern.
+    // A hexadecimal colour; a system colour code keeps its 32-bit pattern.
     s.BackGroundColor = 0xFFFF80;
     bool converted = false;
     const quint32 colour = t.BackGroundColor.trimmed().toUInt(&converted, 16);
     if (converted && colour != 0)
         s.BackGroundColor = qint32(colour);
 
-    // 2
     if (s.DbLoginTimeout <= 0)
         s.DbLoginTimeout = 5;
 
-    // 3: the file stores these commas as grave accents.
+    // The file stores these commas as grave accents.
     for (QString* text : {&s.RemoteDbLogSqlReadPrefix, &s.RemoteDbLogSqlWritePrefix, &s.RemoteDbLogSqlDeletePrefix,
                           &s.RemoteDbLogConnectString})
         text->replace(QLatin1Char('`'), QLatin1Char(','));
 
-    // 4
     s.ShowFailedOnly = staged(t.ShowFailedOnly);
     s.DisableScreenSaver = staged(t.DisableScreenSaver);
     s.UnicodeOutput = staged(t.UnicodeOutput);
@@ -198,7 +191,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     s.SharedComPort = staged(t.SharedComPort);
     s.bUse8DataBits = staged(t.bUse8DataBits);
 
-    // 5, 6: the meter type decides the data bits and the features of newer meters.
+    // The meter type decides the data bits and the features of newer meters.
     if (s.BlinkLedIfOkToTest == FlagTrue)
         s.bUse8DataBits = FlagTrue;
     if (p.edition.MeterType == 1) {
@@ -210,49 +203,42 @@ void CorrectSettings(Program& p, const StagedSettings& t)
         s.bUse8DataBits = FlagTrue;
     }
 
-    // 7
     if (s.PortCheckSeconds > 65)
         s.PortCheckSeconds = 65;
     if (s.PortCheckSeconds >= 1 && s.PortCheckSeconds <= 9)
         s.PortCheckSeconds = 10;
 
-    // 8
     for (Flag* flag : {&s.ShowNonRequiredStrapResults, &s.ShowLastPerson, &s.AllowVacationChange,
                        &s.DontShowCardNumbers, &s.AskPasswordEachTest, &s.AutoStartEmailServer,
                        &s.AllowOfflineTesting})
-        *flag = normalisedFlag(*flag);
+        *flag = toFlag(*flag != 0);
 
-    // 9: a blank folder is the program folder, and the next write stores it.
+    // A blank folder is the program folder, and the next write stores it.
     for (QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir}) {
         if (folder->trimmed().isEmpty())
             *folder = p.files.ProgramDir;
     }
 
-    // 10
     if (s.CertTrainingMonths <= 0)
         s.CertTrainingMonths = 12;
     if (s.CertTrainingMonths > 60)
         s.CertTrainingMonths = 60;
 
-    // 11
     BuildFolderPaths(p.files, s);
 
-    // 12
     s.EmailAttachments = qint16(s.EmailAttachments & 7);
 
-    // 13
     for (qint16* seconds : {&s.RetestSeconds, &s.TestTimeoutSeconds}) {
         if (*seconds <= 0 || *seconds > 30)
             *seconds = 30;
     }
 
-    // 14
     if (s.GoodReadingSeconds <= 0)
         s.GoodReadingSeconds = 5;
     if (s.GoodReadingSeconds > 30)
         s.GoodReadingSeconds = 30;
 
-    // 15: a configured database is used unless the usage says otherwise.
+    // A configured database is used unless the usage says otherwise.
     auto correctUsage = [](qint32& usage, const QString& connectString) {
         if (connectString.size() >= 3 && usage == 0)
             usage = 1;
@@ -262,19 +248,16 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     correctUsage(s.NamesDbUsage, s.RemoteDbNamesConnectString);
     correctUsage(s.LogDbUsage, s.RemoteDbLogConnectString);
 
-    // 16: a copy, so an out-of-range mode stays as read.
+    // A copy, so an out-of-range mode stays as read.
     qint16 selectionType = s.EmployeeSelectionType;
     ApplyEmployeeSelectionType(s, selectionType);
 
-    // 17, 18
     SetEditionLanguages(p.edition);
     p.language = ChooseStationLanguage(s.LanguageLcid != 0 ? s.LanguageLcid : GetLocale(), p.edition.Edition);
 
-    // 19
     if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage)
         s.UnknownIdMessage.clear();
 
-    // 20
     if (s.TestStationId.size() > 5)
         s.TestStationId.truncate(5);
 
@@ -283,7 +266,6 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     if (!s.AdminPassword.isEmpty())
         p.login.AdminUnlocked = 0;
 
-    // 21
     if (s.SharedComPort && s.BarCodeFlag != 4) {
         ShowMessage(p,
                     QStringLiteral("Warning - The shared com port box is checked in the Employee selection window, "

@@ -215,6 +215,26 @@ void TransferBufferedLog(Program& program)
     transfer.running = false;
 }
 
+enum class LineKind { Test, Exit };
+
+void writeLogLine(Program& program, QString& stationText, LineKind kind)
+{
+    stationText = strippedStation(stationText);
+    const EmployeeRecord* employee = program.employees.current();
+    if (!employee)
+        return;
+    // Everything is taken now: the insert lets events run, which may start the next test.
+    const QDateTime now = program.clock.now();
+    const QString gmtDifference = gmtDifferenceText(now);
+    const bool isExit = kind == LineKind::Exit;
+    const RemoteTestResult record = isExit ? exitRecord(program.test, *employee, now, stationText, gmtDifference)
+                                           : testRecord(program.test, *employee, now, stationText, gmtDifference);
+    const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(program.test);
+    const QString line = withStation(lineStart(*employee, now) + fields, stationText, gmtDifference);
+    if (insertFirst(program, record))
+        AppendLogLine(program, line, record);
+}
+
 qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
 {
     qsizetype offset = 0;
@@ -229,32 +249,12 @@ qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
 
 void WriteTestLogLine(Program& program, QString& stationText)
 {
-    stationText = strippedStation(stationText);
-    const EmployeeRecord* employee = program.employees.current();
-    if (!employee)
-        return;
-    // Everything is taken now: the insert lets events run, which may start the next test.
-    const QDateTime now = program.clock.now();
-    const QString gmtDifference = gmtDifferenceText(now);
-    const RemoteTestResult record = testRecord(program.test, *employee, now, stationText, gmtDifference);
-    const QString line = withStation(lineStart(*employee, now) + testFields(program.test), stationText, gmtDifference);
-    if (insertFirst(program, record))
-        AppendLogLine(program, line, record);
+    writeLogLine(program, stationText, LineKind::Test);
 }
 
 void WriteExitLogLine(Program& program, QString& stationText)
 {
-    stationText = strippedStation(stationText);
-    const EmployeeRecord* employee = program.employees.current();
-    if (!employee)
-        return;
-    const QDateTime now = program.clock.now();
-    const QString gmtDifference = gmtDifferenceText(now);
-    const RemoteTestResult record = exitRecord(program.test, *employee, now, stationText, gmtDifference);
-    const QString line = withStation(lineStart(*employee, now) + QStringLiteral("Out,  *,  *,     *,     *,     *"),
-                                     stationText, gmtDifference);
-    if (insertFirst(program, record))
-        AppendLogLine(program, line, record);
+    writeLogLine(program, stationText, LineKind::Exit);
 }
 
 void AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record)

@@ -1,13 +1,18 @@
 #include "common/WorkerThreads.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace korvale {
 
 WorkerThreads::WorkerThreads(int count)
 {
-    for (int i = 0; i < count; ++i)
-        m_threads.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started do the work, or the giver does.
+    }
 }
 
 WorkerThreads::~WorkerThreads()

@@ -10,10 +10,11 @@
 namespace korvale {
 
 // A few threads that run jobs, oldest first, while the thread that gives them goes on: the
-// bulk work on a large names file is shared out this way and joined before the call that
-// started it returns. Without threads a job runs as it is given.
+// bulk work on a large names file or test log is shared out this way and joined before the
+// call that started it returns. Without threads a job runs as it is given.
 class WorkerThreads {
 public:
+    // Starts up to `count` threads: as many as the system grants, maybe none.
     explicit WorkerThreads(int count);
     ~WorkerThreads();  // finishes the jobs given
     WorkerThreads(const WorkerThreads&) = delete;

@@ -2,9 +2,14 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace korvale {
+
+class Program;
+struct FirmTexts;
 
 // What every title window shares: it is loaded anew at each showing and closes itself on
 // the first tick of its 5-second timer, or when its button is pressed.
@@ -19,11 +24,48 @@ public:
     void Timer1_Timer();
 
 protected:
+    // The caption and the title bar, without minimise or maximise button, of every title
+    // window but TitleOther.
+    static constexpr Qt::WindowFlags FixedWindowFlags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    static inline const QString FixedWindowCaption = QStringLiteral("ISO-9000 ESD PROTECTION TEST LOG");
+
     TitleDialog(QWidget* parent, Qt::WindowFlags flags);
 
-    // Starts the time the window stays.
-    void startTimer1();
     void unload();
+};
+
+// The version label's text before the version.
+inline const QString TitleVersionPrefix = QStringLiteral("ISO-9000 ESD Protection Test Log Ver ");
+
+// An Arial label of the title windows; its colour is the window's text colour.
+QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bold = false);
+
+// The title windows of editions 5 and 6: the edition's picture filling the window, white
+// labels, the version label and an "Ok" button at the bottom right. The version ends in the
+// edition's letter.
+class EditionTitleDialog : public TitleDialog {
+    Q_OBJECT
+
+public:
+    void Form_Load();
+    void Command1_Click();
+
+    QLabel* Label13 = nullptr;  // version
+    QPushButton* Command1 = nullptr;
+
+protected:
+    // The firm's contact lines are either written in its picture, under its name, or left to
+    // the labels of the window.
+    EditionTitleDialog(Program& program, const FirmTexts& firm, bool contactsInPicture, QString letter,
+                       QWidget* parent);
+
+    // A line of the firm's contact block at `top` twips.
+    QLabel* contactLabel(int top);
+
+private:
+    Program& m_program;
+    QString m_letter;
 };
 
 }  // namespace korvale

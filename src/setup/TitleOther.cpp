@@ -3,7 +3,6 @@
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
-#include "platform/StringTable.h"
 #include "setup/TitleWindows.h"
 #include "station/FormLook.h"
 #include "station/StationStrings.h"
@@ -11,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 namespace korvale {
 
@@ -43,15 +43,9 @@ bool TitleOther::Form_Load()
 
     Label2->setText(QStringLiteral("Korvale Ver ") + m_program.edition.VersionText + QStringLiteral("b"));
 
-    QString caption = StationText(m_program, 144);
-    if (caption.isEmpty())
-        caption = LoadStationString(144);
-    if (caption.startsWith(QLatin1Char('&')))
-        caption.remove(0, 1);
-    CommandButton1->setText(caption);
-
+    CommandButton1->setText(CancelCaption(m_program));
     Label1->setText(RightsNotice(m_program.clock.today().year()));
-    startTimer1();
+    Timer1->start();
     return true;
 }
 

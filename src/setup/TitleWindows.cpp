@@ -8,6 +8,18 @@
 
 namespace korvale {
 
+namespace {
+
+template <typename Window>
+void showModal(Program& program, QWidget* parent)
+{
+    Window window(program, parent);
+    window.Form_Load();
+    window.exec();
+}
+
+}  // namespace
+
 TitleWindow StartUpTitleWindow(qint16 edition, qint16 languageOffset, qint16 showTitleFormOnBoot)
 {
     if (edition == 5)
@@ -46,33 +58,23 @@ void ShowTitleWindow(Program& program, TitleWindow window, QWidget* parent)
     switch (window) {
     case TitleWindow::None:
         return;
-    case TitleWindow::TitleForm: {
-        TitleForm form(program, parent);
-        form.Form_Load();
-        form.exec();
+    case TitleWindow::TitleForm:
+        showModal<TitleForm>(program, parent);
         return;
-    }
     case TitleWindow::TitleOther: {
         TitleOther other(program, parent);
-        if (!other.Form_Load()) {
-            ShowTitleWindow(program, TitleWindow::TitleForm, parent);
-            return;
-        }
-        other.exec();
+        if (other.Form_Load())
+            other.exec();
+        else
+            showModal<TitleForm>(program, parent);
         return;
     }
-    case TitleWindow::TitleVanteo: {
-        TitleVanteo vanteo(program, parent);
-        vanteo.Form_Load();
-        vanteo.exec();
+    case TitleWindow::TitleVanteo:
+        showModal<TitleVanteo>(program, parent);
         return;
-    }
-    case TitleWindow::TitleMorvena: {
-        TitleMorvena morvena(program, parent);
-        morvena.Form_Load();
-        morvena.exec();
+    case TitleWindow::TitleMorvena:
+        showModal<TitleMorvena>(program, parent);
         return;
-    }
     }
 }
 

@@ -33,21 +33,23 @@ void showCertMessage(Program& p, const QString& caption, const QString& text)
     ShowMessageWindow(p, caption, text, CertMessageTicks, FlagTrue);
 }
 
-// Sets the warning counter of the kept employee, in the names file too when `store`.
-void setCertWarning(Program& p, EmployeeRecord& employee, qint16 counter, bool store)
+void markCertWarning(EmployeeRecord& employee, qint16 counter)
 {
     employee.EmpCertWarning = counter;
     employee.EmpUpdateFlag = FlagTrue;
-    if (!store)
-        return;
+}
+
+// Sets the warning counter of the kept employee, in the names file too.
+void storeCertWarning(Program& p, EmployeeRecord& employee, qint16 counter)
+{
+    markCertWarning(employee, counter);
     const QString id = employee.EmpId;
     const QString badge = employee.EmpBadge;
     ChangeEmployees(p, [id, badge, counter](EmployeeTable& table) {
         const qint32 at = table.findByIdentity(id, badge);
         if (at < 0)
             return false;
-        table[at].EmpCertWarning = counter;
-        table[at].EmpUpdateFlag = FlagTrue;
+        markCertWarning(table[at], counter);
         return true;
     });
 }
@@ -128,14 +130,12 @@ qint16 CheckCertificationExpiration(Program& program)
         qint16 counter = employee->EmpCertWarning;
         if (counter < 1) {
             counter = s.CertWarningDays;
-            employee->EmpCertWarning = counter;
-            employee->EmpUpdateFlag = FlagTrue;
+            markCertWarning(*employee, counter);
         }
         if (counter <= days)
             return Admit;
         counter = qint16(std::max(counter - s.CertWarningInterval, 0));
-        employee->EmpCertWarning = counter;
-        employee->EmpUpdateFlag = FlagTrue;
+        markCertWarning(*employee, counter);
         showCertMessage(p, QStringLiteral("Certificate Will Expire Soon!"),
                         QStringLiteral("Your training certification will expire in ") + SignedNumberText(days)
                             + QStringLiteral(" days.  Please see your supervisor for recertification."));
@@ -144,9 +144,9 @@ qint16 CheckCertificationExpiration(Program& program)
         if (!employee)
             return Refuse;
         if (s.CertWarningInterval > 0)
-            setCertWarning(p, *employee, counter, true);
+            storeCertWarning(p, *employee, counter);
     } else if (employee->EmpCertWarning != 0) {
-        setCertWarning(p, *employee, 0, true);
+        storeCertWarning(p, *employee, 0);
     }
     return kept.find(p) ? Admit : Refuse;
 }

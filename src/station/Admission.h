@@ -32,7 +32,8 @@ private:
 };
 
 // Makes a change of employees and keeps it: the names file is rewritten with it and read
-// back. When the file is not written the change is still made in memory.
+// back. When the file is not written the change is still made in memory; the writer may have
+// made it already, so a change must come to the same when made twice.
 void ChangeEmployees(Program& program, const EmployeeChange& change);
 
 // Days from `today` to the certification expiry (negative once expired); an employee without

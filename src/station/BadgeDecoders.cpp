@@ -1,6 +1,7 @@
 #include "station/BadgeDecoders.h"
 
 #include "common/NumberText.h"
+#include "station/EmployeeLookup.h"
 
 #include <algorithm>
 
@@ -106,13 +107,11 @@ QString IllegalCharacterMessage(const QString& character, int code)
 
 std::optional<QString> BadgeLengthMessage(qsizetype length, const QString& mask)
 {
-    if (mask.isEmpty() || mask == QLatin1String("0"))
+    if (PassesBadgeMask(length, mask))
         return std::nullopt;
-    const double expected = mask.size() >= 3 ? double(mask.size()) : LeadingNumber(mask);
-    if (double(length) == expected)
-        return std::nullopt;
-    return QStringLiteral("Expected ") + QString::number(expected) + QStringLiteral(" characters but received ")
-           + QString::number(length) + QStringLiteral(".  Please scan again.");
+    return QStringLiteral("Expected ") + QString::number(*ExpectedBadgeLength(mask))
+           + QStringLiteral(" characters but received ") + QString::number(length)
+           + QStringLiteral(".  Please scan again.");
 }
 
 QString CasiRuscoHexDigits(const QByteArray& bits)

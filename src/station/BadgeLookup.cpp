@@ -1,10 +1,7 @@
 #include "station/BadgeLookup.h"
 
+#include "common/EmployeeTable.h"
 #include "common/NumberText.h"
-#include "common/Program.h"
-#include "station/EmployeeLookup.h"
-#include "station/RemoteNamesDatabase.h"
-#include "station/UnknownBadgeEnrolment.h"
 
 #include <QLocale>
 
@@ -57,29 +54,6 @@ qint32 FindEmployeeByBadgeNumber(const EmployeeTable& table, quint64 number, Bad
             return i;
     }
     return -1;
-}
-
-qint32 LookUpBadge(Program& program, RemoteNamesDatabase& remote, const QString& remoteKey,
-                   const std::function<qint32()>& findLocal, QString enrolKey)
-{
-    const Settings& s = program.settings;
-    const qint32 usage = s.NamesDbUsage;
-    qint32 employee = -1;
-
-    if (usage == 2 || usage == 3)
-        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
-    if (usage == 1 || usage == 4 || (usage == 3 && employee == -2))
-        employee = findLocal();
-    if (usage == 1 && employee == -1)
-        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
-    if (employee >= 0)
-        return employee;
-
-    if (s.AddUnknownId != 0)
-        return usage == 2 ? AddUnknownBadgeRemote(program, remote, enrolKey) : AddUnknownBadgeLocal(program, enrolKey);
-    if (CatchAllEmployee(program.employees) == 0)
-        return 0;
-    return employee;
 }
 
 }  // namespace korvale

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace korvale {
@@ -140,15 +141,15 @@ void BadgeReader::decodeGeneralRS232Reading(const QByteArray& reading)
     Program& p = m_program;
     const QByteArray trimmed = TrimLineReading(reading);
     m_entryBox.setText(shown(trimmed));
-    QString badge;
-    if (!cleanBadge(trimmed, badge))
+    const std::optional<QString> badge = cleanBadge(trimmed);
+    if (!badge)
         return;
     closeRunningTest();
 
     // This reader's badge is always cut, whatever kind of reader the station is set up for.
-    const QString key = CutBadgeKey(badge, p.settings.BarcodeUseLastChars, p.settings.BarcodeSkipChars);
+    const QString key = CutBadgeKey(*badge, p.settings.BarcodeUseLastChars, p.settings.BarcodeSkipChars);
     p.employees.CurrentEmployee =
-        LookUpBadge(p, m_remote, key, [&p, &key] { return FindEmployeeByBadge(p.employees, key); }, key);
+        LookUpEmployee(p, m_remote, key, [&p, &key] { return FindEmployeeByBadge(p.employees, key); }, key);
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
         ShowMessageWindow(p, QStringLiteral("ID not found"), UnknownIdText(p), ProximityMessageTicks, FlagTrue);
     } else {
@@ -178,23 +179,15 @@ void BadgeReader::HandleProximityReading()
     }
 
     if (reader == CasiRuscoReader) {
-        const QString digits = CasiRuscoHexDigits(takeReading());
-        m_identification.whenIdle([this, digits] {
-            m_entryBox.setText(digits);
-            decodeHexReading(digits.toLatin1());
-        });
+        decodeDigitsWhenIdle(CasiRuscoHexDigits(takeReading()));
         return;
     }
 
     if (reader == RW400Reader) {
         const RW400Reading reply = ReadRW400Reply(takeReading());
         // No card, or nothing but NUL bytes: nobody to identify.
-        if (reply.noCard || reply.digits.isEmpty())
-            return;
-        m_identification.whenIdle([this, digits = reply.digits] {
-            m_entryBox.setText(digits);
-            decodeHexReading(digits.toLatin1());
-        });
+        if (!reply.noCard && !reply.digits.isEmpty())
+            decodeDigitsWhenIdle(reply.digits);
         return;
     }
 
@@ -212,19 +205,27 @@ void BadgeReader::HandleProximityReading()
     });
 }
 
+void BadgeReader::decodeDigitsWhenIdle(const QString& digits)
+{
+    m_identification.whenIdle([this, digits] {
+        m_entryBox.setText(digits);
+        decodeHexReading(digits.toLatin1());
+    });
+}
+
 void BadgeReader::decodeHexReading(const QByteArray& reading)
 {
     const Settings& s = m_program.settings;
-    QString digits;
-    if (!cleanBadge(reading, digits))
+    const std::optional<QString> digits = cleanBadge(reading);
+    if (!digits)
         return;
     closeRunningTest();
-    const BadgeBits bits = SelectBadgeBits(digits, s.SkipProxBits, s.UseProxMiddleBits);
+    const BadgeBits bits = SelectBadgeBits(*digits, s.SkipProxBits, s.UseProxMiddleBits);
     if (!bits.ok()) {
-        showCommunicationsError(digits, bits.badPosition);
+        showCommunicationsError(*digits, bits.badPosition);
         return;
     }
-    identifyBadgeNumber(bits.number, digits, false);
+    identifyBadgeNumber(bits.number, *digits, false);
 }
 
 void BadgeReader::HandleBitStreamBadgeReading(const QByteArray& frame)
@@ -236,32 +237,31 @@ void BadgeReader::HandleBitStreamBadgeReading(const QByteArray& frame)
     identifyBadgeNumber(number, QString::number(number), true);
 }
 
-// Cleans a reading into its badge characters and checks their number. False, after saying why
-// when there is something to say, when the reading identifies nobody; the entry box then
+// Cleans a reading into its badge characters and checks their number. Nothing, after saying
+// why when there is something to say, when the reading identifies nobody; the entry box then
 // keeps what was read.
-bool BadgeReader::cleanBadge(const QByteArray& trimmed, QString& badge)
+std::optional<QString> BadgeReader::cleanBadge(const QByteArray& trimmed)
 {
     Program& p = m_program;
     const CleanedReading cleaned = CleanReading(trimmed);
     if (cleaned.illegal()) {
         ShowMessage(p, IllegalCharacterMessage(QString(QChar(cleaned.illegalCode)), cleaned.illegalCode),
                     ReadingMessageSeconds);
-        return false;
+        return std::nullopt;
     }
     m_entryBox.setText(cleaned.badge);
     const std::optional<QString> wrongLength = BadgeLengthMessage(cleaned.badge.size(), p.settings.BadgeCharacterMask);
     if (wrongLength) {
         ShowMessage(p, *wrongLength, ReadingMessageSeconds);
-        return false;
+        return std::nullopt;
     }
     if (cleaned.badge.isEmpty()) {
         // Noise without a single badge character: nobody is identified, and no empty badge
         // is ever enrolled.
         m_entryBox.clear();
-        return false;
+        return std::nullopt;
     }
-    badge = cleaned.badge;
-    return true;
+    return cleaned.badge;
 }
 
 void BadgeReader::closeRunningTest()
@@ -275,7 +275,7 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 {
     Program& p = m_program;
     const BadgeNumberReading reading = bitStream ? BadgeNumberReading::Locale : BadgeNumberReading::LeadingNumber;
-    p.employees.CurrentEmployee = LookUpBadge(
+    p.employees.CurrentEmployee = LookUpEmployee(
         p, m_remote, remoteKey,
         [&p, number, reading] { return FindEmployeeByBadgeNumber(p.employees, number, reading, p.formats.locale()); },
         QString::number(number));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QTimer;
 
@@ -46,10 +48,11 @@ public:
 private:
     QByteArray takeReading();
     void decodeGeneralRS232Reading(const QByteArray& reading);
+    void decodeDigitsWhenIdle(const QString& digits);
     void decodeHexReading(const QByteArray& reading);
     void HandleBitStreamBadgeReading(const QByteArray& frame);
     void startDelay(int milliseconds);
-    bool cleanBadge(const QByteArray& trimmed, QString& badge);
+    std::optional<QString> cleanBadge(const QByteArray& trimmed);
     void closeRunningTest();
     void identifyBadgeNumber(quint64 number, const QString& remoteKey, bool bitStream);
     void showCommunicationsError(const QString& reading, qsizetype position);

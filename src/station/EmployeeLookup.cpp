@@ -45,13 +45,17 @@ QString CutBadgeKey(const QString& entry, qint16 useLastChars, qint16 skipChars)
     return entry;
 }
 
-bool PassesBadgeMask(qsizetype length, const QString& mask)
+std::optional<double> ExpectedBadgeLength(const QString& mask)
 {
     if (mask.isEmpty() || mask == QLatin1String("0"))
-        return true;
-    if (mask.size() >= 3)
-        return length == mask.size();
-    return double(length) == LeadingNumber(mask);
+        return std::nullopt;
+    return mask.size() >= 3 ? double(mask.size()) : LeadingNumber(mask);
+}
+
+bool PassesBadgeMask(qsizetype length, const QString& mask)
+{
+    const std::optional<double> expected = ExpectedBadgeLength(mask);
+    return !expected || double(length) == *expected;
 }
 
 bool CountsAsBadgeNumber(const QString& entry, const QString& badgeKey, bool maskPassed, const QLocale& locale)

@@ -4,6 +4,8 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <optional>
+
 class QLocale;
 
 namespace korvale {
@@ -31,9 +33,12 @@ QString BadgeKeyOf(const QString& entry, const Settings& settings);
 // -`useLastChars` characters. An entry too short for the cut stays whole.
 QString CutBadgeKey(const QString& entry, qint16 useLastChars, qint16 skipChars);
 
-// Whether an entry of `length` characters fits BadgeCharacterMask: an empty mask or "0"
-// takes any length, a mask of three or more characters its own length, a shorter one the
-// length its number gives.
+// The length BadgeCharacterMask asks for: a mask of three or more characters its own length,
+// a shorter one the length its number gives; none when the mask is empty or "0", which take
+// any length.
+std::optional<double> ExpectedBadgeLength(const QString& mask);
+
+// Whether an entry of `length` characters fits BadgeCharacterMask.
 bool PassesBadgeMask(qsizetype length, const QString& mask);
 
 // An entry that passes the mask counts as a badge number when it is a number of the locale

@@ -34,6 +34,18 @@ qint32 backColourOf(const QWidget* widget)
     return bgrFromColour(widget->palette().color(QPalette::Window));
 }
 
+void setForeColour(QWidget* widget, qint32 bgr)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colourFromBgr(bgr));
+    widget->setPalette(palette);
+}
+
+qint32 foreColourOf(const QWidget* widget)
+{
+    return bgrFromColour(widget->palette().color(QPalette::WindowText));
+}
+
 void setDesignFont(QWidget* widget)
 {
     QFont font(QStringLiteral("Arial"));

@@ -28,6 +28,10 @@ void setBackColour(QWidget* widget, qint32 bgr);
 void setBackColour(QWidget* widget, const QColor& colour);
 qint32 backColourOf(const QWidget* widget);
 
+// A widget's text colour.
+void setForeColour(QWidget* widget, qint32 bgr);
+qint32 foreColourOf(const QWidget* widget);
+
 // Design fonts: Arial 8.25 bold.
 void setDesignFont(QWidget* widget);
 

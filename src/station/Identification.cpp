@@ -33,31 +33,29 @@ QString UnknownIdText(const Program& p)
     return station.isEmpty() ? p.run.DefaultUnknownIdMessage : station;
 }
 
-EmployeeLookupResult LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QString& entry,
-                                    QString& badgeKey)
+qint32 LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QString& remoteKey,
+                      const std::function<qint32()>& findLocal, std::optional<QString> enrolKey)
 {
     const Settings& s = program.settings;
     const qint32 usage = s.NamesDbUsage;
-    EmployeeLookupResult result;
+    qint32 employee = -1;
 
     if (usage == 2 || usage == 3)
-        result.employee = remote.FindEmployeeInRemoteDb(badgeKey, 0);
-    const bool maskPassed = PassesBadgeMask(entry.size(), s.BadgeCharacterMask);
-    if (usage == 1 || usage == 4 || (usage == 3 && result.employee == -2))
-        result.employee = FindEmployeeInTable(program.employees, entry, badgeKey, maskPassed, s);
-    if (usage == 1 && result.employee == -1)
-        result.employee = remote.FindEmployeeInRemoteDb(badgeKey, 0);
+        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
+    if (usage == 1 || usage == 4 || (usage == 3 && employee == -2))
+        employee = findLocal();
+    if (usage == 1 && employee == -1)
+        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
+    if (employee >= 0)
+        return employee;
 
-    result.countsAsBadgeNumber = CountsAsBadgeNumber(entry, badgeKey, maskPassed, program.formats.locale());
-    if (result.employee >= 0)
-        return result;
-    if (s.AddUnknownId != 0 && result.countsAsBadgeNumber) {
-        result.employee = usage == 2 ? AddUnknownBadgeRemote(program, remote, badgeKey)
-                                     : AddUnknownBadgeLocal(program, badgeKey);
-    } else if (CatchAllEmployee(program.employees) == 0) {
-        result.employee = 0;
+    if (s.AddUnknownId != 0 && enrolKey) {
+        return usage == 2 ? AddUnknownBadgeRemote(program, remote, *enrolKey)
+                          : AddUnknownBadgeLocal(program, *enrolKey);
     }
-    return result;
+    if (CatchAllEmployee(program.employees) == 0)
+        return 0;
+    return employee;
 }
 
 Identification::Identification(Program& program, MeterPort& meter, RemoteNamesDatabase& remote)
@@ -120,11 +118,19 @@ void Identification::runWaitingJobs()
 void Identification::identify(const QString& entry)
 {
     Program& p = m_program;
-    QString badgeKey = BadgeKeyOf(entry, p.settings);
-    const EmployeeLookupResult found = LookUpEmployee(p, m_remote, entry, badgeKey);
-    p.employees.CurrentEmployee = found.employee;
-    if (!p.employees.isValidPosition(found.employee)) {
-        const NotFoundMessage message = NotFoundMessageFor(p.settings, found.countsAsBadgeNumber, UnknownIdText(p));
+    const Settings& s = p.settings;
+    const QString badgeKey = BadgeKeyOf(entry, s);
+    const bool maskPassed = PassesBadgeMask(entry.size(), s.BadgeCharacterMask);
+    // Only an entry that counts as a badge number is ever enrolled.
+    const bool badgeNumber = CountsAsBadgeNumber(entry, badgeKey, maskPassed, p.formats.locale());
+    p.employees.CurrentEmployee = LookUpEmployee(
+        p, m_remote, badgeKey,
+        [&p, &entry, &badgeKey, maskPassed] {
+            return FindEmployeeInTable(p.employees, entry, badgeKey, maskPassed, p.settings);
+        },
+        badgeNumber ? std::optional(badgeKey) : std::nullopt);
+    if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
+        const NotFoundMessage message = NotFoundMessageFor(s, badgeNumber, UnknownIdText(p));
         ShowMessageWindow(p, message.caption, message.text, NotFoundTicks, FlagTrue);
         return;
     }

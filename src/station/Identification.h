@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -14,19 +15,14 @@ class MeterPort;
 class Program;
 class RemoteNamesDatabase;
 
-// What the lookup of an identification entry found.
-struct EmployeeLookupResult {
-    qint32 employee = -1;              // position in the employee table; -1 nobody, -2 remote database offline
-    bool countsAsBadgeNumber = false;  // decides the not-found message
-};
-
-// The identification rules every way in shares once it has an entry and its badge key: the
-// remote employee database and the employee table in the order NamesDbUsage gives, then for an
-// unknown entry enrolment (a badge number, when AddUnknownId allows it) or the catch-all
-// employee. `badgeKey` becomes its cleaned form when the badge is enrolled. CurrentEmployee is
-// not set here.
-EmployeeLookupResult LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QString& entry,
-                                    QString& badgeKey);
+// The identification rules every way in shares once it has its keys: the remote employee
+// database with `remoteKey` and the employee table through `findLocal`, in the order
+// NamesDbUsage gives; then for an unknown entry enrolment of `enrolKey` when AddUnknownId
+// allows it (an entry that may not be enrolled has no key), else the catch-all employee. The
+// result is the employee's position, -1 nobody, -2 the remote database is offline.
+// CurrentEmployee is not set here.
+qint32 LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QString& remoteKey,
+                      const std::function<qint32()>& findLocal, std::optional<QString> enrolKey);
 
 // The text for an entry that names nobody: the station's own (UnknownIdMessage), else the
 // string table's, else the built-in one; the first that is not empty.

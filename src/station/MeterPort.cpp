@@ -285,11 +285,8 @@ void MeterPort::Comm1_Receive()
     if (window)
         window->BlinkIfOkToTestTimer->stop();
     Comm1.clearOutput();
-    if (window && test.ReadingHandled == 0) {
-        window->LeaveFormTimer->stop();
-        window->LeaveFormTimer->setInterval(p.settings.RetestSeconds * 1000);
-        window->LeaveFormTimer->start();
-    }
+    if (window && test.ReadingHandled == 0)
+        window->LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
     if (window)
         window->RSinLabel->setText(test.MeterInput);
 
@@ -297,10 +294,8 @@ void MeterPort::Comm1_Receive()
         if (test.ReadingHandled == 0)
             CheckReadings();
     } else if (!test.MeterInput.isEmpty() && test.MeterFirstDataPending != 0) {
-        if (window) {
-            window->Timer1->setInterval(int(ReplyCompletionTime.count()));
-            window->Timer1->start();
-        }
+        if (window)
+            window->Timer1->start(ReplyCompletionTime);
         test.MeterFirstDataPending = FlagFalse;
     }
 }
@@ -344,6 +339,8 @@ void MeterPort::CheckReadings()
         return;
     }
     EvaluationScope evaluation(*this);
+    // Closing waits for the end of the evaluation, so the test window stays open throughout.
+    RS232Form& window = *m_testWindow;
 
     if (hooks.closeSimForm)
         hooks.closeSimForm();
@@ -354,19 +351,17 @@ void MeterPort::CheckReadings()
 
     test.ComFailFlag = FlagTrue;
     test.TwoDecimalMeter = FlagTrue;
-    if (m_testWindow)
-        m_testWindow->RSinLabel->setText(test.MeterInput);
+    window.RSinLabel->setText(test.MeterInput);
 
     const ReadingCheck check = korvale::CheckReadings(test.MeterInput, *employee, p.settings);
     ApplyReadingCheck(check, test);
-    if (m_testWindow)
-        m_testWindow->showReadingCheck(check);
+    window.showReadingCheck(check);
 
     if (check.judged())
-        carryOutJudgedTest(check.Exempt);
+        carryOutJudgedTest(window, check.Exempt);
     else
         carryOutComFail();
-    carryOutClosingSteps();
+    carryOutClosingSteps(window);
 }
 
 void MeterPort::carryOutComFail()
@@ -375,7 +370,7 @@ void MeterPort::carryOutComFail()
     ShowTestInstruction(StationText(m_program, 138), StationText(m_program, 129));
 }
 
-void MeterPort::carryOutJudgedTest(bool exempt)
+void MeterPort::carryOutJudgedTest(RS232Form& window, bool exempt)
 {
     Program& p = m_program;
     const CurrentTest& test = p.test;
@@ -396,12 +391,10 @@ void MeterPort::carryOutJudgedTest(bool exempt)
 
     if (std::popcount(quint16(test.ResultBits)) <= 1) {
         if (test.ResultCode == ResultPassed) {
-            if (m_testWindow) {
-                QString text = StationText(p, 130);
-                if (exempt)
-                    text += QStringLiteral(" (Exempt)");
-                m_testWindow->showInstruction(StationText(p, 137), text, BgrGreen, 12);
-            }
+            QString text = StationText(p, 130);
+            if (exempt)
+                text += QStringLiteral(" (Exempt)");
+            window.showInstruction(StationText(p, 137), text, BgrGreen, 12);
         } else {
             const Instruction instruction = instructionOf(test.ResultCode);
             ShowTestInstruction(StationText(p, instruction.text), StationText(p, instruction.title));
@@ -412,17 +405,16 @@ void MeterPort::carryOutJudgedTest(bool exempt)
 
     QCoreApplication::processEvents();
 
-    // The test window must not close while its line is written.
-    QTimer* leaveTimer = m_testWindow ? m_testWindow->LeaveFormTimer : nullptr;
-    const bool leaveTimerWasOn = leaveTimer && leaveTimer->isActive();
-    if (leaveTimer)
-        leaveTimer->stop();
+    // The test window's time must not run out while its line is written.
+    QTimer* leaveTimer = window.LeaveFormTimer;
+    const bool leaveTimerWasOn = leaveTimer->isActive();
+    leaveTimer->stop();
     writeTestLogLine();
-    if (leaveTimer && leaveTimerWasOn && m_testWindow)
+    if (leaveTimerWasOn)
         leaveTimer->start();
 }
 
-void MeterPort::carryOutClosingSteps()
+void MeterPort::carryOutClosingSteps(RS232Form& window)
 {
     Program& p = m_program;
     CurrentTest& test = p.test;
@@ -438,12 +430,7 @@ void MeterPort::carryOutClosingSteps()
     if (test.ResultCode == ResultPassed && p.settings.NoMonitorFlag == 0) {
         // Hold the good reading: a later reply is shown but not judged.
         test.ReadingHandled = 1;
-        if (m_testWindow) {
-            QTimer* leaveTimer = m_testWindow->LeaveFormTimer;
-            leaveTimer->stop();
-            leaveTimer->setInterval(int(std::lround(double(p.settings.GoodReadingSeconds) * 1000)));
-            leaveTimer->start();
-        }
+        window.LeaveFormTimer->start(int(std::lround(double(p.settings.GoodReadingSeconds) * 1000)));
         return;
     }
 
@@ -451,16 +438,10 @@ void MeterPort::carryOutClosingSteps()
     ResetMeterReception();
     pressForm().show();
     ResetMeterReception();
-    if (m_testWindow)
-        m_testWindow->CancelButton->setFocus();
+    window.CancelButton->setFocus();
     if (p.settings.Simulation == FlagTrue && hooks.showSimForm)
         hooks.showSimForm();
-    if (m_testWindow) {
-        QTimer* leaveTimer = m_testWindow->LeaveFormTimer;
-        leaveTimer->stop();
-        leaveTimer->setInterval(p.settings.RetestSeconds * 1000);
-        leaveTimer->start();
-    }
+    window.LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
 }
 
 void MeterPort::writeTestLogLine()

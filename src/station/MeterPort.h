@@ -107,9 +107,9 @@ private:
 
     void UnloadTestWindow();
     void runSendResultsTimer(std::chrono::milliseconds interval);
-    void carryOutJudgedTest(bool exempt);
+    void carryOutJudgedTest(RS232Form& window, bool exempt);
     void carryOutComFail();
-    void carryOutClosingSteps();
+    void carryOutClosingSteps(RS232Form& window);
     void writeTestLogLine();
     QString instructionOfManyFailures() const;
 

@@ -143,18 +143,6 @@ const std::vector<MenuDesign>& menuBarDesign()
     return design;
 }
 
-void setForeColour(QWidget* widget, qint32 bgr)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colourFromBgr(bgr));
-    widget->setPalette(palette);
-}
-
-qint32 foreColourOf(const QWidget* widget)
-{
-    return bgrFromColour(widget->palette().color(QPalette::WindowText));
-}
-
 QFont designFont(const QString& family, qreal points)
 {
     QFont font(family);
@@ -251,13 +239,12 @@ NameForm::NameForm(Program& program, NameFormServices services)
     m_meter->hooks.setMainWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
     m_meter->hooks.testWindowClosed = [this] { TestWindowJustClosed = FlagTrue; };
 
-    RemoteNamesDatabase& remoteNames = m_services.remoteNames ? *m_services.remoteNames : m_remoteNamesNotSetUp;
-    m_identification = new Identification(program, *m_meter, remoteNames);
+    m_identification = new Identification(program, *m_meter, remoteNames());
     m_nameListSelection = new NameListSelection(program, *List1N, *m_identification, TestWindowJustClosed);
     new MeterSimulator(program, *m_meter);
     connect(NameOrIDTextN, &QLineEdit::returnPressed, this, [this] { NameOrIDTextN_KeyPress(13); });
 
-    m_badgeReader = std::make_unique<BadgeReader>(program, *m_identification, *m_meter, remoteNames, ProxComm,
+    m_badgeReader = std::make_unique<BadgeReader>(program, *m_identification, *m_meter, remoteNames(), ProxComm,
                                                   *Timer1, *NameOrIDTextN, ReaderInput);
     connect(&ProxComm, &AbstractSerialPort::received, this, &NameForm::ProxComm_Receive);
     connect(Timer1, &QTimer::timeout, this, &NameForm::Timer1_Timer);
@@ -275,6 +262,11 @@ void NameForm::NameOrIDTextN_KeyPress(int keyCode)
 }
 
 NameForm::~NameForm() = default;
+
+RemoteNamesDatabase& NameForm::remoteNames()
+{
+    return m_services.remoteNames ? *m_services.remoteNames : m_remoteNamesNotSetUp;
+}
 
 std::unique_ptr<AbstractSerialPort> NameForm::makeSerialPort() const
 {
@@ -421,7 +413,7 @@ StartUpOutcome NameForm::Form_Load()
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
     runStartUpStep([&] { EnableMenues(); });
-    runStartUpStep([&] { LoadEmployees(p, m_services.remoteNames ? *m_services.remoteNames : m_remoteNamesNotSetUp); });
+    runStartUpStep([&] { LoadEmployees(p, remoteNames()); });
 
     runStartUpStep([&] {
         setWindowTitle(title);
@@ -580,8 +572,8 @@ void NameForm::ArrangeMainScreen()
         List1N->show();
         SelectYourNameLabel->show();
     } else {
-        for (QWidget* control : {static_cast<QWidget*>(TimeLabel), static_cast<QWidget*>(NameOrIDTextN),
-                                 static_cast<QWidget*>(TypeYourNameLabel), static_cast<QWidget*>(WelcomeLabel)})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{TimeLabel, NameOrIDTextN, TypeYourNameLabel, WelcomeLabel})
             control->show();
         WelcomeLabel->setText(a.welcomeText);
         LastPersonLabel->setVisible(a.showLastPerson);

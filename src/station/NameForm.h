@@ -208,6 +208,7 @@ private:
     void startStationServer();
     bool restartScheduler(const QString& message);
     std::unique_ptr<AbstractSerialPort> makeSerialPort() const;
+    RemoteNamesDatabase& remoteNames();
 
     Program& m_program;
     NameFormServices m_services;

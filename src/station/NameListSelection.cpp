@@ -62,11 +62,6 @@ void NameListSelection::select()
     m_program.employees.CurrentEmployee = m_program.employees.isValidPosition(line) ? line : -1;
 }
 
-void NameListSelection::start(bool messageBox)
-{
-    m_identification.StartEmployee(messageBox ? ExpiredIdRefusal::MessageBox : ExpiredIdRefusal::MessageWindow);
-}
-
 void NameListSelection::List1N_Click()
 {
     clamp();
@@ -79,7 +74,7 @@ void NameListSelection::List1N_DblClick()
     ListTypedNumber = 0;
     clamp();
     select();
-    start(false);
+    m_identification.StartEmployee(ExpiredIdRefusal::MessageWindow);
 }
 
 void NameListSelection::List1N_MouseUp()
@@ -88,7 +83,7 @@ void NameListSelection::List1N_MouseUp()
     clamp();
     select();
     ListTypedText.clear();
-    start(true);
+    m_identification.StartEmployee(ExpiredIdRefusal::MessageBox);
 }
 
 void NameListSelection::List1N_KeyUp()
@@ -118,7 +113,7 @@ void NameListSelection::List1N_KeyPress(int keyCode)
         select();
         if (m_testWindowJustClosed != 0 && m_program.settings.BarCodeFlag != 0)
             return;
-        start(true);
+        m_identification.StartEmployee(ExpiredIdRefusal::MessageBox);
         return;
     }
     if (keyCode >= '0' && keyCode <= '9') {

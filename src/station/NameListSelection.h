@@ -45,7 +45,6 @@ protected:
 private:
     void clamp();
     void select();
-    void start(bool messageBox);
 
     Program& m_program;
     QListView& m_list;

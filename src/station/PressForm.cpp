@@ -1,7 +1,6 @@
 #include "station/PressForm.h"
 
 #include "common/Program.h"
-#include "platform/StringTable.h"
 #include "station/FormLook.h"
 #include "station/StationStrings.h"
 
@@ -42,7 +41,7 @@ PressForm::~PressForm() = default;
 void PressForm::Form_Load()
 {
     const Program& p = m_program;
-    setWindowTitle(p.language.ChineseLanguage != 0 ? LoadStationString(165) : StationText(p, 165));
+    setWindowTitle(StationCaption(p, 165));
     Label166->setText(StationText(p, 166));
     Label167->setText(StationText(p, 167));
     Label168->setText(StationText(p, 168));

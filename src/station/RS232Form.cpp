@@ -6,7 +6,6 @@
 #include "common/TestLog.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
-#include "platform/StringTable.h"
 #include "station/CartoonForm.h"
 #include "station/FormLook.h"
 #include "station/MeterFeedback.h"
@@ -24,7 +23,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -35,6 +33,15 @@ namespace {
 constexpr int ClientHeight = 6720;  // room for the lowest button below the frames
 constexpr int WideScreenTwips = 12000;
 constexpr int InstructionPointSize = 12;
+
+// The design heights of the action and result frames leave no room for the style's margins
+// and spacing between their rows.
+void tightenRows(QGridLayout* grid)
+{
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), 1, margins.right(), 1);
+    grid->setVerticalSpacing(1);
+}
 
 void addPair(QGridLayout* grid, int row, int column, QLabel*& caption, QLabel*& value, int columnSpan = 1)
 {
@@ -83,7 +90,7 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
 
     Frame120 = new QGroupBox(QStringLiteral("Action"), this);
     Frame120->setGeometry(twipsRect(120, 2400, 6615, 2295));
-    auto* actionBox = new QVBoxLayout(Frame120);
+    auto* actionGrid = new QGridLayout(Frame120);
     InsTitleLabel = new QLabel;
     InsTitleLabel->setFixedHeight(twips(615));
     InsTitleLabel->setAlignment(Qt::AlignCenter);
@@ -91,15 +98,14 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     InsLabel->setFixedHeight(twips(855));
     InsLabel->setWordWrap(true);
     InsLabel->setAlignment(Qt::AlignCenter);
-    actionBox->addWidget(InsTitleLabel);
-    actionBox->addWidget(InsLabel);
-    auto* receivedRow = new QHBoxLayout;
-    Label121 = new QLabel;
-    RSinLabel = new QLabel;
+    actionGrid->addWidget(InsTitleLabel, 0, 0, 1, 2);
+    actionGrid->addWidget(InsLabel, 1, 0, 1, 2);
+    addPair(actionGrid, 2, 0, Label121, RSinLabel);
+    Label121->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RSinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RSinLabel->setWordWrap(true);
-    receivedRow->addWidget(Label121);
-    receivedRow->addWidget(RSinLabel, 1);
-    actionBox->addLayout(receivedRow);
+    actionGrid->setColumnStretch(1, 1);
+    tightenRows(actionGrid);
 
     Frame140 = new QGroupBox(QStringLiteral("Results"), this);
     Frame140->setGeometry(twipsRect(120, 4680, 6615, 1095));
@@ -108,6 +114,7 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     addPair(resultGrid, 1, 0, Label142, LeftResultLabel);
     addPair(resultGrid, 2, 0, Label143, RightResultLabel);
     resultGrid->setColumnStretch(1, 1);
+    tightenRows(resultGrid);
     for (QLabel* value : {WristResultLabel, LeftResultLabel, RightResultLabel})
         setBackColour(value, QColor(Qt::white));
 
@@ -154,11 +161,7 @@ RS232Form::~RS232Form() = default;
 
 void RS232Form::Form_Load()
 {
-    const EmployeeRecord* employee = m_program.employees.current();
-    const EmployeeRecord none;
-    const EmployeeRecord& emp = employee ? *employee : none;
     const Program& p = m_program;
-    const bool chinese = p.language.ChineseLanguage != 0;
 
     if (screenWidthTwips(this) >= WideScreenTwips) {
         // To the right of the result pictures.
@@ -168,9 +171,8 @@ void RS232Form::Form_Load()
         move(cartoonRight, y());
     }
 
-    setWindowTitle(p.settings.CompanyName + QLatin1Char(' ')
-                   + (chinese ? LoadStationString(102) : StationText(p, 102)));
-    if (!chinese) {
+    setWindowTitle(p.settings.CompanyName + QLatin1Char(' ') + StationCaption(p, 102));
+    if (p.language.ChineseLanguage == 0) {
         Frame103->setTitle(StationText(p, 103));
         Frame120->setTitle(StationText(p, 120));
         Frame140->setTitle(StationText(p, 140));
@@ -183,19 +185,15 @@ void RS232Form::Form_Load()
         label->setText(StationText(p, number));
     RSinLabel->clear();
 
-    QString cancel = StationText(p, 144);
-    if (cancel.isEmpty())
-        cancel = LoadStationString(144);
-    if (cancel.startsWith(QLatin1Char('&')))
-        cancel.remove(0, 1);
-    CancelButton->setText(cancel);
+    CancelButton->setText(CancelCaption(p));
 
     startSiteFiles();
 
     if (m_meter.hooks.setMainWindowEnabled)
         m_meter.hooks.setMainWindowEnabled(false);
 
-    NameLabel->setText(emp.EmpFullName);
+    const EmployeeRecord* employee = m_program.employees.current();
+    NameLabel->setText(employee ? employee->EmpFullName : QString());
     m_program.test.LastTestedEmployee = m_program.employees.CurrentEmployee;
 
     showLimits();
@@ -304,8 +302,7 @@ void RS232Form::StartTestWait()
     test.MeterWaitElapsed = 0;
     test.MeterFirstDataPending = FlagTrue;
     const qint16 seconds = m_program.settings.TestTimeoutSeconds;
-    LeaveFormTimer->setInterval(seconds >= 1 && seconds <= 29 ? seconds * 1000 : 30000);
-    LeaveFormTimer->start();
+    LeaveFormTimer->start(seconds >= 1 && seconds <= 29 ? seconds * 1000 : 30000);
 }
 
 void RS232Form::OpenMeterPort()

@@ -23,8 +23,6 @@ inline constexpr float LowestLowLimit = 0.005f;
 inline constexpr float TwoDecimalTopLimit = 99.98f;
 inline constexpr float OneDecimalTopLimit = 999.8f;
 
-inline constexpr int MeterReplyLength = 71;
-
 // Outcome codes and bits.
 inline constexpr qint16 ResultPassed = 0;
 inline constexpr qint16 ResultComFail = 16;

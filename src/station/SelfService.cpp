@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 namespace korvale {
 
 namespace {
@@ -39,6 +41,14 @@ public:
     {
         if (stillOpen())
             m_meter.requestTestWindowClose();
+    }
+
+    // Points CurrentEmployee at the tested employee again after a reading of the names file,
+    // so that the test going on in the window, and its closing, concern this employee.
+    void keepTestedEmployeeCurrent() const
+    {
+        if (stillOpen())
+            m_meter.testEmployee();
     }
 
 private:
@@ -75,9 +85,12 @@ struct Identity {
     QString fullName;
 };
 
-Identity identityOf(const EmployeeRecord& employee)
+std::optional<Identity> testedIdentity(MeterPort& meter)
 {
-    return {employee.EmpId, employee.EmpBadge, employee.EmpFullName};
+    const EmployeeRecord* employee = meter.testEmployee();
+    if (!employee)
+        return std::nullopt;
+    return Identity{employee->EmpId, employee->EmpBadge, employee->EmpFullName};
 }
 
 // Makes `change` on the employee's record and rewrites the names file with it (made again if
@@ -114,15 +127,18 @@ void InstallSelfService(MeterPort& meter, LeaveEditorOpener openLeaveEditor)
 void RenameTestedEmployee(MeterPort& meter)
 {
     Program& p = meter.program();
-    const EmployeeRecord* employee = meter.testEmployee();
-    if (!employee)
+    const std::optional<Identity> who = testedIdentity(meter);
+    if (!who)
         return;
-    const Identity who = identityOf(*employee);
     const TestWindowWatch window(meter);
     // Stopped for good, as every answer ends with the window closing. Running, it could close
     // the window, and another employee could be identified, before the answer comes.
     if (RS232Form* open = window.stillOpen())
         open->LeaveFormTimer->stop();
+    const auto refuse = [&p, &window](const QString& text) {
+        ShowMessage(p, text, 2);
+        window.close();
+    };
 
     if (p.ui.messageBox(QStringLiteral("Do you want to change this name?"), BoxButtons::YesNo) != BoxAnswer::Yes) {
         window.close();
@@ -140,34 +156,29 @@ void RenameTestedEmployee(MeterPort& meter)
     const QString name = CleanNamesText(RemoveCommas(p, *answer)).trimmed();
     const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) {
-        ShowMessage(p, QStringLiteral("No first name found in ") + *answer, 2);
-        window.close();
+        refuse(QStringLiteral("No first name found in ") + *answer);
         return;
     }
     const QString firstName = name.first(blank).trimmed();
     // A leading "#", "/", ";" or "'" would make the employee's line a comment.
     const QString lastName = CleanLastName(name.sliced(blank + 1)).trimmed();
     if (lastName.isEmpty()) {
-        ShowMessage(p, QStringLiteral("No last name found in ") + *answer, 2);
-        window.close();
+        refuse(QStringLiteral("No last name found in ") + *answer);
         return;
     }
     const QString fullName = lastName + QStringLiteral(", ") + firstName;
     if (nameInUse(p.employees, fullName)) {
-        ShowMessage(p, QStringLiteral("The name ") + fullName + QStringLiteral(" is already in use."), 2);
-        window.close();
+        refuse(QStringLiteral("The name ") + fullName + QStringLiteral(" is already in use."));
         return;
     }
-    if (p.employees.findByIdentity(who.id, who.badge) < 0) {
-        ShowMessage(p, QStringLiteral("Could not find ") + who.fullName
-                           + QStringLiteral(" in the names.txt file, so the name was not changed."),
-                    2);
-        window.close();
+    if (p.employees.findByIdentity(who->id, who->badge) < 0) {
+        refuse(QStringLiteral("Could not find ") + who->fullName
+               + QStringLiteral(" in the names.txt file, so the name was not changed."));
         return;
     }
 
     const QDate today = p.clock.today();
-    rewriteEmployee(p, who, [&](EmployeeTable& employees, qint32 at) {
+    rewriteEmployee(p, *who, [&](EmployeeTable& employees, qint32 at) {
         // Another station may have given the name to someone else meanwhile.
         if (nameInUse(employees, fullName, at))
             return false;
@@ -179,19 +190,16 @@ void RenameTestedEmployee(MeterPort& meter)
         renamed.EmpUpdateFlag = FlagTrue;
         return true;
     });
-    // The closing of the test window concerns this employee.
-    if (window.stillOpen())
-        meter.testEmployee();
+    window.keepTestedEmployeeCurrent();
     window.close();
 }
 
 void PasswordBut_Click(MeterPort& meter)
 {
     Program& p = meter.program();
-    const EmployeeRecord* employee = meter.testEmployee();
-    if (!employee)
+    const std::optional<Identity> who = testedIdentity(meter);
+    if (!who)
         return;
-    const Identity who = identityOf(*employee);
     const TestWindowWatch window(meter);
     const LeaveFormTimerPause pause(window);
 
@@ -204,14 +212,12 @@ void PasswordBut_Click(MeterPort& meter)
             PromptForPassword(p.ui, QStringLiteral("Confirm the new Employee test password."));
         if (confirmation && *confirmation == *password) {
             const QString stored = HashPassword(*password);
-            rewriteEmployee(p, who, [&](EmployeeTable& employees, qint32 at) {
+            rewriteEmployee(p, *who, [&](EmployeeTable& employees, qint32 at) {
                 employees[at].EmpPassword = stored;
                 employees[at].EmpUpdateFlag = FlagTrue;
                 return true;
             });
-            // The test that goes on in the window is judged and logged for this employee.
-            if (window.stillOpen())
-                meter.testEmployee();
+            window.keepTestedEmployeeCurrent();
             return;
         }
     }
@@ -230,8 +236,7 @@ void VacationBut_Click(MeterPort& meter, const LeaveEditorOpener& openLeaveEdito
     const LeaveFormTimerPause pause(window);
     if (openLeaveEditor)
         openLeaveEditor();
-    if (window.stillOpen())
-        meter.testEmployee();
+    window.keepTestedEmployeeCurrent();
 }
 
 }  // namespace korvale

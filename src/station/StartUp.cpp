@@ -7,8 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
-#include "platform/StringTable.h"
 #include "station/RemoteNamesDatabase.h"
+#include "station/StationStrings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,9 +45,7 @@ bool CheckPrinter(Clock& clock, const std::function<bool()>& printerReady)
 
 QString MainTitleOf(const Program& program)
 {
-    // Chinese stations keep the English title.
-    const int number = program.language.ChineseLanguage ? 101 : 101 + program.language.LanguageOffset;
-    return QLatin1Char(' ') + LoadStationString(number);
+    return QLatin1Char(' ') + StationCaption(program, 101);
 }
 
 SingleCopyLock::SingleCopyLock() = default;

@@ -10,4 +10,19 @@ QString StationText(const Program& program, int base)
     return LoadStationString(base + program.language.LanguageOffset);
 }
 
+QString StationCaption(const Program& program, int base)
+{
+    return program.language.ChineseLanguage != 0 ? LoadStationString(base) : StationText(program, base);
+}
+
+QString CancelCaption(const Program& program)
+{
+    QString caption = StationText(program, 144);
+    if (caption.isEmpty())
+        caption = LoadStationString(144);
+    if (caption.startsWith(QLatin1Char('&')))
+        caption.remove(0, 1);
+    return caption;
+}
+
 }  // namespace korvale

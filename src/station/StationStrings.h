@@ -9,4 +9,11 @@ class Program;
 // The text of base number `base` in the station language (its number plus LanguageOffset).
 QString StationText(const Program& program, int base);
 
+// A window caption of base number `base`: Chinese stations keep the English one.
+QString StationCaption(const Program& program, int base);
+
+// The caption of the cancel buttons: string 144 in the station language, the English one
+// when that is empty, without its leading "&".
+QString CancelCaption(const Program& program);
+
 }  // namespace korvale

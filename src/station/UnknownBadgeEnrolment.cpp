@@ -6,6 +6,7 @@
 #include "common/NamesFileWriter.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
+#include "station/Admission.h"
 #include "station/RemoteNamesDatabase.h"
 
 #include <optional>
@@ -122,16 +123,6 @@ std::optional<EnrolledName> askName(Program& p, Store store)
     }
 }
 
-// Writes the names file with `change` made and reads it back. When the file is not written,
-// the change is kept in memory (the writer makes it first, unless it turned the call away).
-void storeInNamesFile(Program& p, const EmployeeChange& change)
-{
-    if (WriteNamesFile(p, change))
-        ReadNamesFile(p);
-    else
-        change(p.employees);
-}
-
 // Gives the employee named `name` the new badge, when the employee is asked and agrees.
 qint32 moveBadgeToNamedEmployee(Program& p, qint32 position, const EnrolledName& name, const QString& key)
 {
@@ -151,7 +142,7 @@ qint32 moveBadgeToNamedEmployee(Program& p, qint32 position, const EnrolledName&
     const QString oldBadge = p.employees[position].EmpBadge;
     if (p.employees.findByIdentity(id, oldBadge) < 0)
         return -1;
-    storeInNamesFile(p, [id, oldBadge, key](EmployeeTable& table) {
+    ChangeEmployees(p, [id, oldBadge, key](EmployeeTable& table) {
         const qint32 at = table.findByIdentity(id, oldBadge);
         if (at < 0)
             return table.findByIdentity(id, key) >= 0;
@@ -221,9 +212,9 @@ qint32 enrol(Program& p, Store store, RemoteNamesDatabase* remote, QString& key)
         addition(table);
         remote->ExportOneNameToRemoteDb(findEnrolled(table, record.EmpId, record.EmpBadge));
         if (s.NamesDbUsage != 2)
-            storeInNamesFile(p, addition);
+            ChangeEmployees(p, addition);
     } else {
-        storeInNamesFile(p, addition);
+        ChangeEmployees(p, addition);
     }
 
     if (s.NoKeyboardFlag != 0) {

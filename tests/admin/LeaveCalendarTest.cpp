@@ -1,8 +1,7 @@
-// The leave calendar: letters over ranges of dates, the Update's refusals, the yearly summary,
-// and the dates the leave editors' date boxes accept.
+// The leave calendar: letters over ranges of dates, the Update's refusals and the yearly
+// summary.
 #include "admin/LeaveCalendar.h"
 
-#include "admin/DateBox.h"
 #include "common/EmployeeTable.h"
 #include "platform/LocaleFormats.h"
 
@@ -159,48 +158,6 @@ TEST(LeaveCalendar, TheYearlySummaryPutsEachLetterUnderItsDay)
     const QStringList leap = YearlyLeaveSummary(calendar, 2028, jane).split(QStringLiteral("\r\n"));
     EXPECT_EQ(leap[6], QStringLiteral("02  ") + QStringLiteral("V  ").repeated(5) + QStringLiteral("A  ").repeated(24));
     EXPECT_EQ(leap[16], QStringLiteral("12  ") + QStringLiteral("A  ").repeated(29) + QStringLiteral("h  S  "));
-}
-
-TEST(DateBox, DatesAreReadInTheLocalesOrder)
-{
-    const LocaleFormats germany{QLocale(QLocale::German, QLocale::Germany)};
-    const LocaleFormats britain{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    const struct {
-        const LocaleFormats* formats;
-        const char* text;
-        QDate date;
-    } cases[] = {
-        {&UnitedStates, "3/15/2026", {2026, 3, 15}},
-        {&UnitedStates, " 03-15-2026 ", {2026, 3, 15}},
-        {&UnitedStates, "3.15.26", {2026, 3, 15}},
-        {&UnitedStates, "3/15", {2026, 3, 15}},
-        {&UnitedStates, "2026-03-15", {2026, 3, 15}},
-        {&UnitedStates, "March 15, 2026", {2026, 3, 15}},
-        {&UnitedStates, "15-Mar-2026", {2026, 3, 15}},
-        {&UnitedStates, "Mar 15", {2026, 3, 15}},
-        // One or two digits of year: the 30-year window before this year; more: as written.
-        {&UnitedStates, "1/5/80", {2080, 1, 5}},
-        {&UnitedStates, "1/5/96", {1996, 1, 5}},
-        {&UnitedStates, "1/5/95", {2095, 1, 5}},
-        {&UnitedStates, "1/5/1980", {1980, 1, 5}},
-        {&germany, "15.03.2026", {2026, 3, 15}},
-        {&germany, "15. März 2026", {2026, 3, 15}},
-        {&britain, "15/03/2026", {2026, 3, 15}},
-        {&britain, "3/15/2026", {}},
-        {&UnitedStates, "15/3/2026", {}},
-        {&UnitedStates, "2/29/2026", {}},
-        {&UnitedStates, "2/29/2028", {2028, 2, 29}},
-        {&UnitedStates, "", {}},
-        {&UnitedStates, "Sick", {}},
-        {&UnitedStates, "3/15/2026/1", {}},
-        {&UnitedStates, "3/115/2026", {}},
-        {&UnitedStates, "3/15/12026", {}},
-        {&UnitedStates, "Smarch 15, 2026", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ReadDateBox(*c.formats, QString::fromUtf8(c.text), 2026), c.date);
-    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // changes while the window is open.
 #include "admin/SickForm.h"
 
+#include "../common/NamesTestData.h"
 #include "../station/MeterStation.h"
 #include "TestProgram.h"
 #include "admin/EmployeeSelfService.h"
@@ -20,6 +21,8 @@
 
 namespace korvale {
 namespace {
+
+using test::namesFileBytes;
 
 const QString NamesFile = QStringLiteral("NAMES.TXT");
 
@@ -47,14 +50,6 @@ EmployeeRecord employee(const QString& last, const QString& first, const QString
     r.EmpPassword = HashPassword(QStringLiteral("pw"), 1000);
     r.rebuildFullName();
     return r;
-}
-
-QByteArray namesFileBytes(const std::vector<EmployeeRecord>& records)
-{
-    QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd;
-    for (const EmployeeRecord& r : records)
-        text += FormatNamesLine(r) + LineEnd;
-    return text.toLatin1();
 }
 
 const EmployeeRecord Rick = employee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-1"),

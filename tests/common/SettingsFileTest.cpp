@@ -313,7 +313,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
         test::TestProgram t;
         t.folder.write(Ini, full);
         ReadSettingsFile(t.program);
-        t.folder.write(Ini, joinedLines(iniLines(full).mid(0, 42)));  // the header and F2 to F42
+        t.folder.write(Ini, joinedLines(iniLines(full).mid(0, 42)));  // the header and 41 settings
         ReadSettingsFile(t.program);
         const Settings& s = t.program.settings;
 
@@ -325,7 +325,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
         EXPECT_EQ(s.EmployeeSelectionType, c.expectedSelection);
         EXPECT_EQ(s.DontShowNamesFlag, toFlag(c.expectedSelection != 0));
         EXPECT_EQ(s.AcceptTypedName, toFlag(c.expectedSelection == 1));
-        // From F43 on: the defaults, corrected.
+        // The settings after them: the defaults, corrected.
         EXPECT_EQ(s.EmailAttachments, 3);
         EXPECT_EQ(s.NumberOfRemoteMeters, 1);
         EXPECT_EQ(s.StationName[0], QStringLiteral("Station 1"));
@@ -402,9 +402,9 @@ TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)
     changeEverySetting(writer.program.settings, 1);
     WriteSettingsFile(writer.program);
     QByteArrayList lines = iniLines(writer.folder.read(Ini));
-    lines[7] = "70000, BarCodeFlag (too large)";             // F8
-    lines[51] = "abc, Certification Training interval in months";  // F52, not a number: 0, then 12
-    lines[126] = ", Max remote database login timeout secs.";   // F122 empty: 0, then 5
+    lines[7] = "70000, BarCodeFlag (too large)";
+    lines[51] = "abc, Certification Training interval in months";  // not a number: 0, then 12
+    lines[126] = ", Max remote database login timeout secs.";   // empty: 0, then 5
 
     test::TestProgram t;
     t.folder.write(Ini, joinedLines(lines));

@@ -1,28 +1,16 @@
 #include "platform/SerialPort.h"
 
+#include "EventWait.h"
 #include "ProgramFolder.h"
 #include "PseudoTerminal.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace korvale {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Lets events run until `done` holds or 5 seconds have passed.
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using test::waitUntil;
 
 TEST(SerialPort, SettingsTextsAreParsed)
 {

@@ -1,29 +1,14 @@
 #include "station/BadgeDecoders.h"
 
-#include <gtest/gtest.h>
+#include "ReaderBytes.h"
 
-#include <initializer_list>
+#include <gtest/gtest.h>
 
 namespace korvale {
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int v : values)
-        result.append(char(v));
-    return result;
-}
-
-// A Casi-Rusco stream of `length` bytes with a 1 bit (248) at the given byte numbers (from
-// 1) and 0 bits (128, as a reader that must not send NUL bytes sends them) elsewhere.
-QByteArray bitStream(qsizetype length, std::initializer_list<int> ones)
-{
-    QByteArray stream(length, char(128));
-    for (const int byteNumber : ones)
-        stream[byteNumber - 1] = char(248);
-    return stream;
-}
+using test::bitStream;
+using test::bytes;
 
 TEST(LineReading, IsCompleteWithFourBytesEndingInALineEnd)
 {

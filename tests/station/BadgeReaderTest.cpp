@@ -1,6 +1,7 @@
 #include "station/BadgeReader.h"
 
 #include "MeterStation.h"
+#include "ReaderBytes.h"
 #include "ReaderStation.h"
 #include "station/BadgeDecoders.h"
 #include "station/BadgeLookup.h"
@@ -11,29 +12,14 @@
 namespace korvale {
 namespace {
 
+using test::bitStream;
+using test::bytes;
 using test::ReaderStation;
 
 constexpr qint16 Hid5352 = 2;
 constexpr qint16 CasiRusco = 3;
 constexpr qint16 GeneralRS232 = 4;
 constexpr qint16 RW400 = 5;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int v : values)
-        result.append(char(v));
-    return result;
-}
-
-// A Casi-Rusco stream of `length` bytes, 1 bits (248) at the given byte numbers (from 1).
-QByteArray bitStream(qsizetype length, std::initializer_list<int> ones)
-{
-    QByteArray stream(length, char(128));
-    for (const int byteNumber : ones)
-        stream[byteNumber - 1] = char(248);
-    return stream;
-}
 
 TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
 {

@@ -4,6 +4,7 @@
 #include "FakeSerialPort.h"
 #include "ProgramFolder.h"
 #include "ScriptedUserInteraction.h"
+#include "StationEmployees.h"
 #include "common/NamesFile.h"
 #include "common/Program.h"
 #include "common/SettingsReading.h"
@@ -22,13 +23,7 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace korvale::test {
 
@@ -99,31 +94,6 @@ public:
     }
 };
 
-// An employee as the fixtures need one: both straps, the meter's limits, present every day,
-// certified until the end of next year.
-inline EmployeeRecord employee(const char* last, const char* first, const char* id, const char* badge)
-{
-    EmployeeRecord r;
-    r.EmpLastName = QString::fromLatin1(last);
-    r.EmpFirstName = QString::fromLatin1(first);
-    r.EmpId = QString::fromLatin1(id);
-    r.EmpBadge = QString::fromLatin1(badge);
-    r.EmpWristRequired = FlagTrue;
-    r.EmpFootRequired = FlagTrue;
-    r.EmpWristMin = -1;
-    r.EmpWristMax = -1;
-    r.EmpFootMin = -1;
-    r.EmpFootMax = -1;
-    r.EmpStatus = QStringLiteral("A");
-    r.EmpStatusStart = QDate(2026, 1, 1);
-    r.EmpStatusStop = QDate(2026, 1, 1);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
-    r.EmpCertType = QStringLiteral("1");
-    r.EmpCertExpires = QDate(2027, 12, 31);
-    r.rebuildFullName();
-    return r;
-}
-
 // The day of the fake clock in the leave calendar: 15 March 2026.
 inline constexpr int TodayInCalendar = 31 + 28 + 15 - 1;
 
@@ -165,11 +135,7 @@ public:
     // Writes Names.txt as another station sharing it would: the station has not read it.
     void writeNamesOnDisk(const std::vector<EmployeeRecord>& records)
     {
-        QString text = QString(NamesFileCommentLine1) + QStringLiteral("\r\n") + QString(NamesFileCommentLine2)
-                       + QStringLiteral("\r\n");
-        for (const EmployeeRecord& r : records)
-            text += FormatNamesLine(r) + QStringLiteral("\r\n");
-        folder.write(QStringLiteral("Names.txt"), text.toLatin1());
+        folder.write(QStringLiteral("Names.txt"), namesFileBytes(records));
     }
 
     QStringList namesLines() const { return fileLines(program.files.NamesFilePath); }

@@ -1,5 +1,6 @@
 #include "station/MeterPort.h"
 
+#include "EventWait.h"
 #include "PseudoTerminal.h"
 #include "TestProgram.h"
 #include "platform/FolderLookup.h"
@@ -8,7 +9,6 @@
 #include "station/RS232Form.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -18,14 +18,7 @@ namespace korvale {
 namespace {
 
 using std::chrono::milliseconds;
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using test::waitUntil;
 
 // The station on a real serial port whose device is a pseudo-terminal; the test is the meter.
 TEST(MeterOnAPseudoTerminal, AReplyIsJudgedAndTheResultGoesBackToTheMeter)

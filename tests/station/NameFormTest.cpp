@@ -21,11 +21,6 @@ namespace {
 
 using test::MainWindowStation;
 
-qint32 foreColour(const QWidget* widget)
-{
-    return bgrFromColour(widget->palette().color(QPalette::WindowText));
-}
-
 TEST(NameFormMenus, TheMenuBarHasEveryItemWithItsCaption)
 {
     test::TestProgram t;
@@ -249,11 +244,11 @@ TEST_F(ClockTicks, TheNameListPromptBlinksRedAndItsOwnColour)
     const qint32 kept = form->SelectLabelColor;
     EXPECT_EQ(kept, 0x80);
     tick();
-    EXPECT_EQ(foreColour(form->SelectYourNameLabel), kept);
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), kept);
     tick();
-    EXPECT_EQ(foreColour(form->SelectYourNameLabel), BgrRed);
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), BgrRed);
     tick();
-    EXPECT_EQ(foreColour(form->SelectYourNameLabel), kept);
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), kept);
     EXPECT_TRUE(form->TimeLabel->text().isEmpty());
 }
 
@@ -271,7 +266,7 @@ TEST_F(ClockTicks, TypedEntryShowsTheClockTheLastPersonAndABlinkingPrompt)
     EXPECT_TRUE(clock.contains(QStringLiteral("   Sunday, March 15, 2026"))) << qPrintable(clock);
     // No test window since the settings were read.
     EXPECT_TRUE(form->LastPersonLabel->text().isEmpty());
-    EXPECT_EQ(foreColour(form->TypeYourNameLabel), form->TypeLabelColor);
+    EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), form->TypeLabelColor);
 
     p.test.LastTestedEmployee = 1;
     p.employees.CurrentEmployee = 1;
@@ -279,7 +274,7 @@ TEST_F(ClockTicks, TypedEntryShowsTheClockTheLastPersonAndABlinkingPrompt)
     tick();
     EXPECT_TRUE(form->TimeLabel->text().startsWith(QStringLiteral("8:30:06")));
     EXPECT_EQ(form->LastPersonLabel->text(), QStringLiteral(" Last tested: Tarrow, Fen"));
-    EXPECT_EQ(foreColour(form->TypeYourNameLabel), 0);
+    EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), 0);
 }
 
 TEST_F(ClockTicks, InStationServerModeATickOnlyChecksTheNamesFile)

@@ -1,18 +1,21 @@
 #include "station/RS232Form.h"
 
+#include "EventWait.h"
 #include "MeterStation.h"
 #include "platform/StringTable.h"
 #include "station/FormLook.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace korvale {
 namespace {
@@ -59,6 +62,53 @@ TEST(RS232Form, OpeningShowsTheEmployeeAndMakesTheMeterPortReady)
     s.meter->requestTestWindowClose();
     EXPECT_TRUE(mainWindowEnabled);
     EXPECT_EQ(s.t.program.run.TestWindowClosedAt, s.t.clock.now());
+}
+
+// The frames keep their designed places and sizes; every row within them shows in full,
+// one below the other.
+TEST(RS232Form, EveryRowOfTheFramesShowsInFull)
+{
+    MeterStation s;
+    RS232Form& window = s.startTest();
+    s.port->inject(test::ExampleReply);
+    const struct {
+        QGroupBox* frame;
+        QRect design;
+        std::vector<std::vector<QLabel*>> rows;
+    } frames[] = {
+        {window.Frame103,
+         twipsRect(120, 120, 6615, 2295),
+         {{window.Label104, window.NameLabel},
+          {window.Label105, window.DateLabel, window.Label106, window.TimeLabel},
+          {window.Label107, window.WristUsedLabel, window.Label108, window.FootUsedLabel},
+          {window.Label109, window.WristLoLabel, window.Label110, window.FootLoLabel},
+          {window.Label111, window.WristHiLabel, window.Label112, window.FootHiLabel}}},
+        {window.Frame120,
+         twipsRect(120, 2400, 6615, 2295),
+         {{window.InsTitleLabel}, {window.InsLabel}, {window.Label121, window.RSinLabel}}},
+        {window.Frame140,
+         twipsRect(120, 4680, 6615, 1095),
+         {{window.Label141, window.WristResultLabel},
+          {window.Label142, window.LeftResultLabel},
+          {window.Label143, window.RightResultLabel}}},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(qPrintable(f.frame->title()));
+        EXPECT_EQ(f.frame->geometry(), f.design);
+        f.frame->layout()->activate();
+        int rowTop = f.frame->contentsRect().top();
+        for (const std::vector<QLabel*>& row : f.rows) {
+            for (QLabel* label : row) {
+                SCOPED_TRACE(qPrintable(label->text()));
+                const int needed =
+                    label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                EXPECT_GE(label->height(), needed);
+                EXPECT_GE(label->y(), rowTop);
+                EXPECT_TRUE(f.frame->contentsRect().contains(label->geometry()));
+            }
+            rowTop = row.front()->geometry().bottom() + 1;
+        }
+    }
 }
 
 TEST(RS232Form, TheLimitsShowTheEmployeesValuesOrTheMetersSwitches)
@@ -281,10 +331,8 @@ TEST(RS232Form, TheSitesSynchronisingScriptRunsAtEveryOpening)
     s.t.folder.write(QStringLiteral("synch.bat"), "echo ran > synch-ran.txt\n");
     s.t.folder.write(QStringLiteral("NET.BAT"), "");
     s.startTest();
-    const QDeadlineTimer deadline(10000);
-    while (!s.t.folder.exists(QStringLiteral("synch-ran.txt")) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(s.t.folder.exists(QStringLiteral("synch-ran.txt")));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return s.t.folder.exists(QStringLiteral("synch-ran.txt")); }, std::chrono::seconds(10)));
     QFile operations(resolveFilePath(s.t.program.files.OperationFilePath));
     ASSERT_TRUE(operations.open(QIODevice::ReadOnly));
     EXPECT_TRUE(operations.readAll().contains("NET TIME"));

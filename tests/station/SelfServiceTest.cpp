@@ -2,6 +2,7 @@
 // test password and the way into the leave editor.
 #include "station/SelfService.h"
 
+#include "../common/NamesTestData.h"
 #include "MeterStation.h"
 #include "common/NamesFile.h"
 #include "common/PasswordHash.h"
@@ -33,10 +34,7 @@ struct SelfServiceStation {
         table.clear();
         addEmployee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-1"), QStringLiteral("11"));
         addEmployee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1234"), QStringLiteral("777"));
-        QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd;
-        for (const EmployeeRecord& r : table.records())
-            text += FormatNamesLine(r) + LineEnd;
-        s.t.folder.write(QStringLiteral("NAMES.TXT"), text.toLatin1());
+        s.t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(table.records()));
         EXPECT_TRUE(ReadNamesFile(s.t.program));
         table.CurrentEmployee = 1;
         InstallSelfService(*s.meter, [this] {
@@ -81,12 +79,10 @@ struct SelfServiceStation {
     bool timerRanDuringLeaveEditor = true;
 };
 
-TEST(SelfService, F1PutsTheTypedNameOnTheBadgesRecordWithTheNewEmployeeDefaults)
+class SelfServiceTest : public ::testing::Test, public SelfServiceStation {};
+
+TEST_F(SelfServiceTest, F1PutsTheTypedNameOnTheBadgesRecordWithTheNewEmployeeDefaults)
 {
-    SelfServiceStation f;
-    MeterStation& s = f.s;
-    test::ScriptedUserInteraction& ui = f.ui;
-    Settings& settings = f.settings;
     settings.AddUnknownId = 4;
     settings.LogExitTime = FlagTrue;
     settings.WristRMinDefault = 0.75f;
@@ -98,7 +94,7 @@ TEST(SelfService, F1PutsTheTypedNameOnTheBadgesRecordWithTheNewEmployeeDefaults)
     RS232Form& window = s.startTest();
     ui.boxAnswers = {BoxAnswer::Yes};
     ui.inputAnswers = {QStringLiteral("Ilsa Varnam")};
-    f.pressF1(window);
+    pressF1(window);
 
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Do you want to change this name?"));
@@ -107,7 +103,7 @@ TEST(SelfService, F1PutsTheTypedNameOnTheBadgesRecordWithTheNewEmployeeDefaults)
               std::vector<QString>{QStringLiteral("Please enter your name (Ilsa Varnam).\r\nThen press the enter key.")});
     EXPECT_EQ(s.meter->testWindow(), nullptr);
 
-    for (const EmployeeRecord& r : {s.t.program.employees[1], f.janeOnDisk()}) {
+    for (const EmployeeRecord& r : {s.t.program.employees[1], janeOnDisk()}) {
         EXPECT_EQ(r.EmpFirstName, QStringLiteral("Ilsa"));
         EXPECT_EQ(r.EmpLastName, QStringLiteral("Varnam"));
         EXPECT_EQ(r.EmpFullName, QStringLiteral("Varnam, Ilsa"));
@@ -209,12 +205,8 @@ TEST(SelfService, F1SplitsTheNameAtTheLastBlankAndCleansWhatWouldBreakTheNamesFi
     }
 }
 
-TEST(SelfService, TheNewTestPasswordIsAskedTwiceAndStoredHashed)
+TEST_F(SelfServiceTest, TheNewTestPasswordIsAskedTwiceAndStoredHashed)
 {
-    SelfServiceStation f;
-    MeterStation& s = f.s;
-    test::ScriptedUserInteraction& ui = f.ui;
-    Settings& settings = f.settings;
     settings.AskPasswordEachTest = FlagTrue;
     RS232Form& window = s.startTest();
     EXPECT_TRUE(window.PasswordBut->isVisibleTo(&window));
@@ -228,7 +220,7 @@ TEST(SelfService, TheNewTestPasswordIsAskedTwiceAndStoredHashed)
                                     QStringLiteral("Confirm the new Employee test password."),
                                     QStringLiteral("Enter the new Employee test password."),
                                     QStringLiteral("Confirm the new Employee test password.")}));
-    const EmployeeRecord jane = f.janeOnDisk();
+    const EmployeeRecord jane = janeOnDisk();
     EXPECT_TRUE(IsPasswordHash(jane.EmpPassword));
     EXPECT_TRUE(PasswordMatches(jane.EmpPassword, QStringLiteral("s3cret")));
     EXPECT_FALSE(PasswordMatches(jane.EmpPassword, QStringLiteral("S3cret")));
@@ -259,12 +251,8 @@ TEST(SelfService, TheNewTestPasswordIsAskedTwiceAndStoredHashed)
     EXPECT_EQ(s.meter->testWindow()->NameLabel->text(), QStringLiteral("Doe, Jane"));
 }
 
-TEST(SelfService, CancellingTheFirstPasswordQuestionChangesNothingAndEmptyEntriesRemoveThePassword)
+TEST_F(SelfServiceTest, CancellingTheFirstPasswordQuestionChangesNothingAndEmptyEntriesRemoveThePassword)
 {
-    SelfServiceStation f;
-    MeterStation& s = f.s;
-    test::ScriptedUserInteraction& ui = f.ui;
-    Settings& settings = f.settings;
     settings.AskPasswordEachTest = FlagTrue;
     RS232Form& window = s.startTest();
     const QByteArray before = s.t.folder.read(QStringLiteral("NAMES.TXT"));
@@ -278,16 +266,12 @@ TEST(SelfService, CancellingTheFirstPasswordQuestionChangesNothingAndEmptyEntrie
     ui.passwordAnswers = {QStringLiteral("x"), std::nullopt, QString(), QString()};
     window.PasswordBut->click();
     EXPECT_EQ(ui.passwordPrompts.size(), 5u);
-    EXPECT_EQ(f.janeOnDisk().EmpPassword, QString());
+    EXPECT_EQ(janeOnDisk().EmpPassword, QString());
     EXPECT_EQ(s.t.program.employees[1].EmpPassword, QString());
 }
 
-TEST(SelfService, TheLeaveEditorOpensOnlyBehindTheEmployeePasswordWithTheTimeOutPaused)
+TEST_F(SelfServiceTest, TheLeaveEditorOpensOnlyBehindTheEmployeePasswordWithTheTimeOutPaused)
 {
-    SelfServiceStation f;
-    MeterStation& s = f.s;
-    test::ScriptedUserInteraction& ui = f.ui;
-    Settings& settings = f.settings;
     settings.AllowVacationChange = FlagTrue;
     settings.VacationPassword = HashPassword(QStringLiteral("leave"), 1000);
     RS232Form& window = s.startTest();
@@ -297,15 +281,15 @@ TEST(SelfService, TheLeaveEditorOpensOnlyBehindTheEmployeePasswordWithTheTimeOut
     ui.passwordAnswers = {QStringLiteral("wrong")};
     ui.boxAnswers = {BoxAnswer::Cancel};
     window.VacationBut->click();
-    EXPECT_EQ(f.leaveEditorOpenings, 0);
+    EXPECT_EQ(leaveEditorOpenings, 0);
     EXPECT_EQ(ui.boxes.back().text, QStringLiteral("The password is incorrect.  Please try again."));
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
 
     ui.passwordAnswers = {QStringLiteral("leave")};
     s.t.program.employees.CurrentEmployee = 0;
     window.VacationBut->click();
-    EXPECT_EQ(f.leaveEditorOpenings, 1);
-    EXPECT_FALSE(f.timerRanDuringLeaveEditor);
+    EXPECT_EQ(leaveEditorOpenings, 1);
+    EXPECT_FALSE(timerRanDuringLeaveEditor);
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
     EXPECT_EQ(window.LeaveFormTimer->interval(), 30000);
     EXPECT_EQ(s.t.program.employees.CurrentEmployee, 1);

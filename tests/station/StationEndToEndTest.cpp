@@ -1,7 +1,6 @@
 #include "KorvaleProcess.h"
+#include "StationEmployees.h"
 #include "TestProgram.h"
-#include "common/EmployeeTable.h"
-#include "common/NamesLine.h"
 #include "common/SettingsFile.h"
 
 #include <QRegularExpression>
@@ -19,27 +18,11 @@ constexpr int ReaderPort = 2;
 // The date and time of a test log line.
 constexpr const char* DateAndTime = "\\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d";
 
-// Both straps with the meter's limits, present every day, certified for years to come.
-EmployeeRecord employee(const char* last, const char* first, const char* id, const char* badge)
+// An employee certified for years to come: the program runs on the real clock.
+EmployeeRecord certifiedEmployee(const char* last, const char* first, const char* id, const char* badge)
 {
-    EmployeeRecord r;
-    r.EmpLastName = QString::fromLatin1(last);
-    r.EmpFirstName = QString::fromLatin1(first);
-    r.EmpId = QString::fromLatin1(id);
-    r.EmpBadge = QString::fromLatin1(badge);
-    r.EmpWristRequired = FlagTrue;
-    r.EmpFootRequired = FlagTrue;
-    r.EmpWristMin = -1;
-    r.EmpWristMax = -1;
-    r.EmpFootMin = -1;
-    r.EmpFootMax = -1;
-    r.EmpStatus = QStringLiteral("A");
-    r.EmpStatusStart = QDate(2026, 1, 1);
-    r.EmpStatusStop = QDate(2026, 1, 1);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
-    r.EmpCertType = QStringLiteral("1");
+    EmployeeRecord r = test::employee(last, first, id, badge);
     r.EmpCertExpires = QDate::currentDate().addYears(5);
-    r.rebuildFullName();
     return r;
 }
 
@@ -55,12 +38,9 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
     s.EmployeeSelectionType = 2;
     s.TestStationId.clear();
     WriteSettingsFile(t.program);
-    QString names = QString(NamesFileCommentLine1) + QStringLiteral("\r\n") + QString(NamesFileCommentLine2)
-                    + QStringLiteral("\r\n");
-    for (const EmployeeRecord& r :
-         {employee("Doe", "Jane", "PRD-1234", "777"), employee("Smith", "Al", "QA-55", "A555")})
-        names += FormatNamesLine(r) + QStringLiteral("\r\n");
-    t.folder.write(QStringLiteral("Names.txt"), names.toLatin1());
+    t.folder.write(QStringLiteral("Names.txt"),
+                   test::namesFileBytes({certifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
+                                         certifiedEmployee("Smith", "Al", "QA-55", "A555")}));
 
     test::KorvaleProcess korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path());
     test::PseudoTerminal& meter = korvale.port(MeterPort);

@@ -1,5 +1,8 @@
 #include "KorvaleProcess.h"
 
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -107,27 +110,13 @@ bool KorvaleProcess::deviceOpenedByProgram(const QString& device) const
     return false;
 }
 
-QString KorvaleProcess::folderFile(const QString& fileName) const
-{
-    const QDir folder(m_folder);
-    for (const QString& entry : folder.entryList(QDir::Files)) {
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
-    }
-    return folder.filePath(fileName);
-}
-
 QStringList KorvaleProcess::lines(const QString& fileName) const
 {
-    QFile file(folderFile(fileName));
+    QFile file(resolveFileName(m_folder, fileName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList result;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
-        if (!text.isEmpty())
-            result.append(QString::fromLatin1(text));
-    }
+    QStringList result = splitLines(QString::fromLatin1(file.readAll()));
+    result.removeAll(QString());
     return result;
 }
 

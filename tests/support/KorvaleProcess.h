@@ -53,7 +53,6 @@ public:
     QByteArray output();
 
 private:
-    QString folderFile(const QString& fileName) const;
     bool deviceOpenedByProgram(const QString& device) const;
 
     QString m_executable;

@@ -1,4 +1,4 @@
-#include "admin/DateBox.h"
+#include "platform/LocaleDateReading.h"
 
 #include "platform/LocaleFormats.h"
 
@@ -97,7 +97,7 @@ std::optional<int> yearOf(const QString& digits, int currentYear)
 
 }  // namespace
 
-QDate ReadDateBox(const LocaleFormats& formats, QStringView text, int currentYear)
+QDate readLocaleDate(const LocaleFormats& formats, QStringView text, int currentYear)
 {
     const QList<Token> tokens = tokensOf(text.trimmed());
     if (tokens.size() < 2 || tokens.size() > 3)
