@@ -64,10 +64,15 @@ void MessageWindowLogic::unloaded(const QString& caption, const QString& text)
     m_program.message.MessageShowing = 0;
 }
 
-void ShowMessage(Program& program, const QString& text, int seconds)
+void CloseMessageWindow(Program& program)
 {
     if (program.message.MessageShowing)
         program.ui.closeMessageWindow();
+}
+
+void ShowMessage(Program& program, const QString& text, int seconds)
+{
+    CloseMessageWindow(program);
 
     MessageWindowRequest request;
     request.text = maskSecrets(text);

@@ -41,6 +41,9 @@ private:
     Program& m_program;
 };
 
+// Closes the message window when one is showing (it logs itself as it closes).
+void CloseMessageWindow(Program& program);
+
 // Shows `text` in the message window and returns when it has closed: after about `seconds`
 // seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
 // still showing is closed (and logged) first.

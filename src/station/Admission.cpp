@@ -28,8 +28,7 @@ constexpr qint16 CertMessageTicks = 20;  // 5 seconds
 // The message window shows one message at a time; the one still showing goes first.
 void showCertMessage(Program& p, const QString& caption, const QString& text)
 {
-    if (p.message.MessageShowing)
-        p.ui.closeMessageWindow();
+    CloseMessageWindow(p);
     ShowMessageWindow(p, caption, text, CertMessageTicks, FlagTrue);
 }
 

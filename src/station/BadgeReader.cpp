@@ -282,14 +282,14 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 
     const qint16 ticks = bitStream ? BitStreamMessageTicks : ProximityMessageTicks;
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
-        closeShowingMessage();
+        CloseMessageWindow(m_program);
         QString text = UnknownIdText(p);
         if (bitStream && text.isEmpty())
             text = QStringLiteral("Sorry, your badge was not found.  ");
         ShowMessageWindow(p, QStringLiteral("Badge Not Found"), text, ticks, FlagTrue);
     } else {
         m_identification.AdmitCurrentEmployee([this, &p, ticks] {
-            closeShowingMessage();
+            CloseMessageWindow(m_program);
             ShowMessageWindow(p, QStringLiteral("Error"), ExpiredIdMessage, ticks, p.message.MessageBeep);
         });
     }
@@ -299,17 +299,11 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 void BadgeReader::showCommunicationsError(const QString& reading, qsizetype position)
 {
     Program& p = m_program;
-    closeShowingMessage();
+    CloseMessageWindow(m_program);
     const bool hidden = p.settings.DontShowCardNumbers != 0;
     ShowMessageWindow(p, QStringLiteral("Communications error"), CommunicationsErrorText(reading, position, hidden),
                       hidden ? CommunicationsErrorShortTicks : ProximityMessageTicks, p.message.MessageBeep);
     m_entryBox.clear();
-}
-
-void BadgeReader::closeShowingMessage()
-{
-    if (m_program.message.MessageShowing)
-        m_program.ui.closeMessageWindow();
 }
 
 }  // namespace korvale

@@ -56,7 +56,6 @@ private:
     void closeRunningTest();
     void identifyBadgeNumber(quint64 number, const QString& remoteKey, bool bitStream);
     void showCommunicationsError(const QString& reading, qsizetype position);
-    void closeShowingMessage();
 
     Program& m_program;
     Identification& m_identification;

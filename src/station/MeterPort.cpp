@@ -218,8 +218,7 @@ void MeterPort::OpenMeterPort()
     Comm1.setCommPort(p.settings.ComboComport, p.files.ProgramDir);
     Comm1.setSettings(settings);
     if (!Comm1.open()) {
-        if (p.message.MessageShowing)
-            p.ui.closeMessageWindow();
+        CloseMessageWindow(p);
         if (hooks.beep)
             hooks.beep();
         ShowMessageWindow(p, QStringLiteral("Com port problem."),
@@ -346,8 +345,7 @@ void MeterPort::CheckReadings()
         hooks.closeSimForm();
     UnloadPressForm();
     UnloadCartoonForm();
-    if (p.message.MessageShowing)
-        p.ui.closeMessageWindow();
+    CloseMessageWindow(p);
 
     test.ComFailFlag = FlagTrue;
     test.TwoDecimalMeter = FlagTrue;

@@ -1,10 +1,10 @@
 #include "station/NameForm.h"
 
+#include "EventWait.h"
 #include "MainWindowStation.h"
 #include "station/MeterPort.h"
 #include "station/RS232Form.h"
 
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
@@ -15,14 +15,7 @@ namespace korvale {
 namespace {
 
 using test::MainWindowStation;
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using test::waitUntil;
 
 QString testedName(NameForm& form)
 {
