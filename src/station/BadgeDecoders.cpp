@@ -161,15 +161,18 @@ RW400Reading ReadRW400Reply(const QByteArray& reply)
 BadgeBits SelectBadgeBits(QStringView digits, qint16 skipBits, qint16 useBits)
 {
     BadgeBits result;
-    int skip = skipBits;
-    int use = std::min<int>(useBits, MostBitsUsed);
+    // The whole reading is checked first: whether a corrupt reading is refused must not
+    // depend on how many of its bits the settings select.
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        const int digit = hexValue(digits[i]);
-        if (digit < 0) {
-            result.number = 0;
+        if (hexValue(digits[i]) < 0) {
             result.badPosition = i + 1;
             return result;
         }
+    }
+    int skip = skipBits;
+    int use = std::min<int>(useBits, MostBitsUsed);
+    for (const QChar c : digits) {
+        const int digit = hexValue(c);
         if (skip >= 4) {
             skip -= 4;
         } else if (skip >= 1) {

@@ -61,8 +61,8 @@ RW400Reading ReadRW400Reply(const QByteArray& reply);
 // The badge number of hexadecimal digits (0-9 and capital A-F): the `useBits` bits that follow
 // the first `skipBits` bits, most significant first. A partly skipped digit gives all its
 // remaining bits even when fewer are asked for; a text with fewer bits gives the bits it has.
-// At most 64 bits are used. Any other character the selection reaches stops it: `badPosition`
-// is then its position, counted from 1.
+// At most 64 bits are used. Any other character anywhere in the text refuses the whole
+// reading: `badPosition` is then the position of the first one, counted from 1.
 struct BadgeBits {
     quint64 number = 0;
     qsizetype badPosition = 0;

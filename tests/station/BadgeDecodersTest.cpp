@@ -131,6 +131,29 @@ TEST(BadgeBitSelection, OnlyCapitalHexadecimalDigitsAreRead)
     EXPECT_EQ(SelectBadgeBits(u"Z123", 4, 8).badPosition, 1);
 }
 
+TEST(BadgeBitSelection, ACorruptReadingIsRefusedWhereverTheSelectionEnds)
+{
+    const struct {
+        const char16_t* digits;
+        qint16 skip;
+        qint16 use;
+        qsizetype badPosition;
+    } cases[] = {
+        {u"2004A1B2Cx", 7, 16, 10},      // past the selected bits
+        {u"2004A1B2Cx", 0, 6, 10},       // past a selection that ends inside a digit
+        {u"20z4A1B2C3", 0, 4, 3},        // past a selection of one digit
+        {u"2004A1B2C3\x7F", 0, 0, 11},   // with no bits selected at all
+        {u"1g2h", 0, 32, 2},             // the first of several
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << QString::fromUtf16(c.digits).toStdString() << " skip " << c.skip);
+        const BadgeBits bits = SelectBadgeBits(c.digits, c.skip, c.use);
+        EXPECT_FALSE(bits.ok());
+        EXPECT_EQ(bits.badPosition, c.badPosition);
+        EXPECT_EQ(bits.number, 0u);
+    }
+}
+
 TEST(BadgeBitSelection, CommunicationsErrorNamesTheCharacterAndEveryCode)
 {
     EXPECT_EQ(CommunicationsErrorText(QStringLiteral("2004a1b2c3"), 5, false),
