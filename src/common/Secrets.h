@@ -4,8 +4,9 @@
 
 namespace korvale {
 
-// Messages, the operations file and mailed texts may quote a connect string; the password
-// part of it ("PWD=" or "Password=", any letter case) is shown as "****".
+// Messages, the operations file and mailed texts may quote a connect string or a setting; the
+// value of every key that names a password ("PWD", "Password", "Pass", "Passwd", "DbPwd",
+// "SmtpPassword": any key holding "pwd" or "pass", any letter case) is shown as "****".
 QString maskSecrets(const QString& text);
 
 }  // namespace korvale
