@@ -53,6 +53,24 @@ void storeCertWarning(Program& p, EmployeeRecord& employee, qint16 counter)
     });
 }
 
+// A clear password from an older names file, just typed right, is replaced by its hash: one
+// employee per test, so no rewrite ever spends the time of hashing a whole file. Another
+// station's change of the password meanwhile wins.
+void storeHashedPassword(Program& p, const EmployeeRecord& employee, const QString& typed)
+{
+    const QString id = employee.EmpId;
+    const QString badge = employee.EmpBadge;
+    const QString clear = employee.EmpPassword;
+    const QString hashed = HashPassword(typed);
+    ChangeEmployees(p, [id, badge, clear, hashed](EmployeeTable& table) {
+        const qint32 at = table.findByIdentity(id, badge);
+        if (at < 0 || table[at].EmpPassword != clear)
+            return false;
+        table[at].EmpPassword = hashed;
+        return true;
+    });
+}
+
 qint16 checkExpired(Program& p, const KeptEmployee& kept)
 {
     switch (p.settings.CertExpiredAccess) {
@@ -159,8 +177,8 @@ void StartTest(Program& program, MeterPort& meter)
         return;
 
     if (!employee->EmpPassword.isEmpty() && p.settings.AskPasswordEachTest != 0) {
-        bool right = false;
-        for (int attempt = 0; attempt < 3 && !right; ++attempt) {
+        std::optional<QString> rightAnswer;
+        for (int attempt = 0; attempt < 3 && !rightAnswer; ++attempt) {
             const std::optional<QString> answer =
                 PromptForPassword(p.ui, attempt == 0 ? QStringLiteral("Please enter your employee password.")
                                                      : QStringLiteral("Sorry, that is not the correct password. "
@@ -170,10 +188,16 @@ void StartTest(Program& program, MeterPort& meter)
             employee = kept.find(p);
             if (!employee)
                 return;
-            right = PasswordMatches(employee->EmpPassword, *answer);
+            if (PasswordMatches(employee->EmpPassword, *answer))
+                rightAnswer = answer;
         }
-        if (!right)
+        if (!rightAnswer)
             return;
+        if (!IsPasswordHash(employee->EmpPassword)) {
+            storeHashedPassword(p, *employee, *rightAnswer);
+            if (!kept.find(p))
+                return;
+        }
     }
 
     p.test.TestInProgress = 1;

@@ -274,6 +274,59 @@ TEST(Admission, ThreeWrongEmployeePasswordsStartNoTest)
     EXPECT_EQ(s.script.passwordPrompts.size(), 1u);
 }
 
+TEST(Admission, AClearPasswordTypedRightIsStoredHashedForThatEmployeeAlone)
+{
+    AdmissionStation s;
+    s.program.settings.AskPasswordEachTest = FlagTrue;
+    s.jane.EmpPassword = QStringLiteral("janes-legacy");
+    s.al.EmpPassword = QStringLiteral("als-legacy");
+    s.writeNames();
+
+    // A wrong answer stores nothing.
+    s.script.passwordAnswers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_FALSE(s.typeBadge(QStringLiteral("777")));
+    EXPECT_EQ(s.onDisk(QStringLiteral("777")).EmpPassword, QStringLiteral("janes-legacy"));
+
+    s.script.passwordAnswers = {QStringLiteral("x"), QStringLiteral("janes-legacy")};
+    ASSERT_TRUE(s.typeBadge(QStringLiteral("777")));
+    EXPECT_EQ(s.testedName(), QStringLiteral("Doe, Jane"));
+    const EmployeeRecord jane = s.onDisk(QStringLiteral("777"));
+    EXPECT_TRUE(IsPasswordHash(jane.EmpPassword));
+    EXPECT_TRUE(PasswordMatches(jane.EmpPassword, QStringLiteral("janes-legacy")));
+    EXPECT_EQ(jane.EmpUpdateFlag, FlagFalse);
+    // Al has not been tested: his clear password waits for his own test.
+    EXPECT_EQ(s.onDisk(QStringLiteral("555")).EmpPassword, QStringLiteral("als-legacy"));
+    s.endTest();
+
+    // The hash admits her next time, and no copy made from now on holds her clear password.
+    s.script.passwordAnswers = {QStringLiteral("janes-legacy")};
+    ASSERT_TRUE(s.typeBadge(QStringLiteral("777")));
+    EXPECT_EQ(s.onDisk(QStringLiteral("777")).EmpPassword, jane.EmpPassword);
+    s.endTest();
+    BackupNamesFile(s.program);
+    EXPECT_FALSE(s.folder.read(QStringLiteral("NameBakRot1.txt")).contains("janes-legacy"));
+    EXPECT_TRUE(s.folder.read(QStringLiteral("NameBakRot1.txt")).contains("als-legacy"));
+}
+
+TEST(Admission, APasswordChangedByAnotherStationMeanwhileIsNotOverwrittenByTheHash)
+{
+    AdmissionStation s;
+    s.program.settings.AskPasswordEachTest = FlagTrue;
+    s.al.EmpPassword = QStringLiteral("legacy");
+    s.writeNames();
+
+    // While the question waits, another station gives Al a new password in the shared file.
+    EmployeeRecord changed = s.al;
+    changed.EmpPassword = HashPassword(QStringLiteral("newer"), 1000);
+    s.ui.duringNextQuestion = [&] { s.writeNamesOnDisk({s.jane, changed}); };
+
+    s.script.passwordAnswers = {QStringLiteral("legacy")};
+    EXPECT_TRUE(s.typeBadge(QStringLiteral("555")));
+    EXPECT_EQ(s.onDisk(QStringLiteral("555")).EmpPassword, changed.EmpPassword);
+    EXPECT_EQ(s.employees()[s.employees().findByIdentity(QStringLiteral("PRD-55"), QStringLiteral("555"))].EmpPassword,
+              changed.EmpPassword);
+}
+
 TEST(Admission, OnlyEmployeesWithAPasswordAreAskedAndOnlyWhenTheStationAsks)
 {
     AdmissionStation s;
