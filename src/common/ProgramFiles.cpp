@@ -6,6 +6,49 @@
 
 namespace korvale {
 
+namespace {
+
+void buildFolderPaths(ProgramFiles& f, const QString& namesDir, const QString& logDir, const QString& txt,
+                      const QString& csv)
+{
+    f.LogFilePath = logDir + QStringLiteral("LOG.TXT");
+    f.FormattedLogPath = logDir + QStringLiteral("FormattedLog.TXT");
+    f.NamesFilePath = namesDir + QStringLiteral("NAMES.TXT");
+
+    f.MonthlyTxtPath = txt + QStringLiteral("REPORT.TXT");
+    f.ExceptTxtPath = txt + QStringLiteral("EXCEPT.TXT");
+    f.CertifTxtPath = txt + QStringLiteral("CERTIF.TXT");
+    f.AttendTxtPath = txt + QStringLiteral("ATTEND.TXT");
+    f.VacationTxtPath = txt + QStringLiteral("VACATION.TXT");
+    f.DailyTxtPath = txt + QStringLiteral("DAILY.TXT");
+    f.IndivTxtPath = txt + QStringLiteral("INDIV.TXT");
+    f.TrainingTxtPath = txt + QStringLiteral("TRAINING.TXT");
+    f.RemovedTxtPath = txt + QStringLiteral("REMOVED_EMPLOYEES.TXT");
+    f.OccupancyTxtPath = txt + QStringLiteral("OCCUPANCY.TXT");
+    f.OperationFilePath = txt + QStringLiteral("OPERATION.TXT");
+    f.OperationOldPath = txt + QStringLiteral("OPERATION_OLD.TXT");
+
+    f.MonthlyCsvPath = csv + QStringLiteral("REPORT.CSV");
+    f.ExceptCsvPath = csv + QStringLiteral("EXCEPT.CSV");
+    f.CertifCsvPath = csv + QStringLiteral("CERTIF.CSV");
+    f.AttendCsvPath = csv + QStringLiteral("ATTEND.CSV");
+    f.VacationCsvPath = csv + QStringLiteral("VACATION.CSV");
+    f.DailyCsvPath = csv + QStringLiteral("DAILY.CSV");
+    f.IndivCsvPath = csv + QStringLiteral("INDIV.CSV");
+    f.TrainingCsvPath = csv + QStringLiteral("TRAINING.CSV");
+    f.RemovedCsvPath = csv + QStringLiteral("REMOVED_EMPLOYEES.CSV");
+    f.OccupancyCsvPath = csv + QStringLiteral("OCCUPANCY.CSV");
+}
+
+}  // namespace
+
+ProgramFiles::ProgramFiles()
+{
+    const QString dir = CurrentProgramDir();
+    BuildProgramDirPaths(*this, dir);
+    buildFolderPaths(*this, dir, dir, dir, dir);
+}
+
 QString CurrentProgramDir()
 {
     return QDir::currentPath().trimmed() + QLatin1Char('/');
@@ -32,35 +75,7 @@ void BuildProgramDirPaths(ProgramFiles& f, const QString& programDir)
 
 void BuildFolderPaths(ProgramFiles& f, const Settings& s)
 {
-    f.LogFilePath = s.LogDir + QStringLiteral("LOG.TXT");
-    f.FormattedLogPath = s.LogDir + QStringLiteral("FormattedLog.TXT");
-    f.NamesFilePath = s.NamesDir + QStringLiteral("NAMES.TXT");
-
-    const QString& txt = s.ReportTxtDir;
-    f.MonthlyTxtPath = txt + QStringLiteral("REPORT.TXT");
-    f.ExceptTxtPath = txt + QStringLiteral("EXCEPT.TXT");
-    f.CertifTxtPath = txt + QStringLiteral("CERTIF.TXT");
-    f.AttendTxtPath = txt + QStringLiteral("ATTEND.TXT");
-    f.VacationTxtPath = txt + QStringLiteral("VACATION.TXT");
-    f.DailyTxtPath = txt + QStringLiteral("DAILY.TXT");
-    f.IndivTxtPath = txt + QStringLiteral("INDIV.TXT");
-    f.TrainingTxtPath = txt + QStringLiteral("TRAINING.TXT");
-    f.RemovedTxtPath = txt + QStringLiteral("REMOVED_EMPLOYEES.TXT");
-    f.OccupancyTxtPath = txt + QStringLiteral("OCCUPANCY.TXT");
-    f.OperationFilePath = txt + QStringLiteral("OPERATION.TXT");
-    f.OperationOldPath = txt + QStringLiteral("OPERATION_OLD.TXT");
-
-    const QString& csv = s.ReportCsvDir;
-    f.MonthlyCsvPath = csv + QStringLiteral("REPORT.CSV");
-    f.ExceptCsvPath = csv + QStringLiteral("EXCEPT.CSV");
-    f.CertifCsvPath = csv + QStringLiteral("CERTIF.CSV");
-    f.AttendCsvPath = csv + QStringLiteral("ATTEND.CSV");
-    f.VacationCsvPath = csv + QStringLiteral("VACATION.CSV");
-    f.DailyCsvPath = csv + QStringLiteral("DAILY.CSV");
-    f.IndivCsvPath = csv + QStringLiteral("INDIV.CSV");
-    f.TrainingCsvPath = csv + QStringLiteral("TRAINING.CSV");
-    f.RemovedCsvPath = csv + QStringLiteral("REMOVED_EMPLOYEES.CSV");
-    f.OccupancyCsvPath = csv + QStringLiteral("OCCUPANCY.CSV");
+    buildFolderPaths(f, s.NamesDir, s.LogDir, s.ReportTxtDir, s.ReportCsvDir);
 }
 
 }  // namespace korvale

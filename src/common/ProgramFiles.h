@@ -9,6 +9,10 @@ struct Settings;
 // The files of the program. Paths are spelled as new files are created; open existing files
 // through resolveFilePath (platform/FolderLookup.h), which finds them in any letter case.
 struct ProgramFiles {
+    // Before the first reading of the settings every folder is the program folder, as for blank
+    // folder settings, so the messages of the start-up until then go to its OPERATION.TXT.
+    ProgramFiles();
+
     QString ProgramDir;  // the current folder at the last reading of the settings, with "/"
 
     // In the program folder.

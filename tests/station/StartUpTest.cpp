@@ -223,6 +223,9 @@ TEST(StartUp, APrinterThatIsNotReadyIsAskedForFifteenSecondsThenReported)
     EXPECT_EQ(missing.t.ui.messages.front().text,
               QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver"));
     EXPECT_EQ(missing.outcome, StartUpOutcome::Running);
+    // Shown before the settings are read, it is kept all the same, in the program folder.
+    EXPECT_TRUE(missing.t.folder.read(QStringLiteral("OPERATION.TXT"))
+                    .contains(", Printer problem - Make sure a printer is selected"));
 
     MainWindowStation ready;
     ready.load();
