@@ -6,6 +6,9 @@
 #include "platform/LocaleId.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace korvale {
 
@@ -153,6 +156,43 @@ qint32 DetectMeterType(EditionConstants& edition, UserInteraction& ui)
 
 namespace {
 
+bool holdsControlCharacters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A path with control characters comes from a damaged or foreign file, not from a person: used,
+// it would create files with those characters in their names wherever it happened to point.
+// Such a folder becomes the program folder and such a file path its default; the names of the
+// settings set aside are returned. A folder that merely does not exist is kept, as it may be a
+// shared folder that is not there yet.
+QStringList setAsideDamagedPaths(Settings& s, const QString& programDir)
+{
+    Settings defaults;
+    SetSettingsDefaults(defaults);
+    const struct {
+        QString Settings::* path;
+        const char* name;
+        bool isFolder;
+    } paths[] = {
+        {&Settings::NamesDir, "names folder", true},
+        {&Settings::LogDir, "log folder", true},
+        {&Settings::ReportTxtDir, "report text folder", true},
+        {&Settings::ReportCsvDir, "report CSV folder", true},
+        {&Settings::AltViewerPath, "alternative text file viewer path", false},
+        {&Settings::CertDataBasePath, "certification data base path", false},
+    };
+    QStringList setAside;
+    for (const auto& path : paths) {
+        QString& value = s.*(path.path);
+        if (!holdsControlCharacters(value))
+            continue;
+        value = path.isFolder ? programDir : defaults.*(path.path);
+        setAside.append(QLatin1StringView(path.name));
+    }
+    return setAside;
+}
+
 void CorrectSettings(Program& p, const StagedSettings& t)
 {
     Settings& s = p.settings;
@@ -213,6 +253,8 @@ void CorrectSettings(Program& p, const StagedSettings& t)
                        &s.AllowOfflineTesting})
         *flag = toFlag(*flag != 0);
 
+    const QStringList damaged = setAsideDamagedPaths(s, p.files.ProgramDir);
+
     // A blank folder is the program folder, and the next write stores it.
     for (QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir}) {
         if (folder->trimmed().isEmpty())
@@ -225,6 +267,15 @@ void CorrectSettings(Program& p, const StagedSettings& t)
         s.CertTrainingMonths = 60;
 
     BuildFolderPaths(p.files, s);
+    // Said once the paths are built, so the message is kept in the operations file they name.
+    if (!damaged.isEmpty()) {
+        ShowMessage(p,
+                    QStringLiteral("Warning - These settings in ") + p.files.IniFilePath
+                        + QStringLiteral(" hold control characters and are not used: ")
+                        + damaged.join(QStringLiteral(", "))
+                        + QStringLiteral(".  A folder is the program folder instead, a file path its default."),
+                    8);
+    }
 
     s.EmailAttachments = qint16(s.EmailAttachments & 7);
 

@@ -7,6 +7,7 @@
 
 #include "TestProgram.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -394,6 +395,35 @@ TEST(SettingsFile, AFileThatFailsWithinItsFirstSevenLinesIsNotUsed)
         EXPECT_EQ(t.program.files.LogFilePath, t.folder.path() + QStringLiteral("LOG.TXT"));
         EXPECT_EQ(s.NamesDbUsage, 4);
     }
+}
+
+TEST(SettingsFile, BinaryGarbageLeavesNoFileNamedAfterItsBytes)
+{
+    test::TestProgram t;
+    // Lines of bytes of every value, each with a control byte, without commas: every setting
+    // reads one line.
+    QByteArray garbage;
+    for (int line = 0; line < 400; ++line) {
+        garbage += '\x02';
+        for (int i = 0; i < 12; ++i) {
+            const char byte = char((line * 37 + i * 101) % 256);
+            garbage += byte == '\n' || byte == '\r' || byte == ',' ? '\x01' : byte;
+        }
+        garbage += '\n';
+    }
+    t.folder.write(Ini, garbage);
+
+    ReadSettingsFile(t.program);
+    const Settings& s = t.program.settings;
+    for (const QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir})
+        EXPECT_EQ(*folder, t.folder.path());
+    EXPECT_EQ(t.program.files.OperationFilePath, t.folder.path() + QStringLiteral("OPERATION.TXT"));
+    ASSERT_FALSE(t.ui.messages.empty());
+    EXPECT_TRUE(t.ui.messages[0].text.contains(QStringLiteral("hold control characters")));
+
+    // The message went to the program folder's own OPERATION.TXT and nowhere else.
+    EXPECT_EQ(QDir(t.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("KORVALE.INI"), QStringLiteral("OPERATION.TXT")}));
 }
 
 TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)

@@ -150,6 +150,49 @@ TEST(Settings, TextsAreCorrectedAsRead)
     EXPECT_EQ(t.program.files.NamesFilePath, QStringLiteral("/srv/esd/NAMES.TXT"));
 }
 
+TEST(Settings, APathHoldingControlCharactersIsNotUsed)
+{
+    const QString defaultViewer = QStringLiteral("C:\\Program Files\\Accessories\\Wordpad.exe");
+    const struct {
+        const char* what;
+        QString Settings::* path;
+        QString value;
+        QString expected;  // empty: the program folder
+        const char* named;  // nullptr: no message
+    } cases[] = {
+        {"a bell in the names folder", &Settings::NamesDir, QStringLiteral("/srv/\aesd/"), {}, "names folder"},
+        {"an escape in the log folder", &Settings::LogDir, QStringLiteral("\x1b[0m/"), {}, "log folder"},
+        {"a delete in the report folder", &Settings::ReportTxtDir, QStringLiteral("/srv/\x7f/"), {},
+         "report text folder"},
+        {"a C1 control in the CSV folder", &Settings::ReportCsvDir, QStringLiteral("/srv/\u0085/"), {},
+         "report CSV folder"},
+        {"a NUL in the viewer", &Settings::AltViewerPath, QString::fromLatin1("/usr/bin/\0ed", 12), defaultViewer,
+         "alternative text file viewer path"},
+        {"a missing folder is kept", &Settings::NamesDir, QStringLiteral("/no/such/folder/"),
+         QStringLiteral("/no/such/folder/"), nullptr},
+        {"letters outside ASCII are kept", &Settings::LogDir, QStringLiteral("/srv/\u00e9t\u00e9/"),
+         QStringLiteral("/srv/\u00e9t\u00e9/"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram t;
+        readWith(t, [&c](Settings& s, StagedSettings&) { s.*(c.path) = c.value; });
+        const QString expected = c.expected.isEmpty() ? t.folder.path() : c.expected;
+        EXPECT_EQ(t.program.settings.*(c.path), expected);
+        if (!c.named) {
+            EXPECT_TRUE(t.ui.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(t.ui.messages.size(), 1u);
+        EXPECT_TRUE(t.ui.messages[0].text.contains(QStringLiteral(" hold control characters and are not used: ")
+                                                   + QLatin1StringView(c.named) + QStringLiteral(".")))
+            << qPrintable(t.ui.messages[0].text);
+        // The paths follow the corrected folders, and the message is kept in the program folder.
+        EXPECT_EQ(t.program.files.OperationFilePath, t.folder.path() + QStringLiteral("OPERATION.TXT"));
+        EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("hold control characters"));
+    }
+}
+
 TEST(Settings, TheBackgroundColourIsHexadecimal)
 {
     const struct {
