@@ -1,5 +1,6 @@
 #include "admin/EmployeeSelfService.h"
 #include "app/Screenshots.h"
+#include "app/TerminationSignals.h"
 #include "common/Program.h"
 #include "common/QtUserInteraction.h"
 #include "platform/Clock.h"
@@ -45,8 +46,25 @@ int main(int argc, char* argv[])
     // The leave editor's help and yearly summary need the report viewer, which is not there yet.
     InstallEmployeeSelfService(form.meter(), {});
 
+    // SIGTERM and SIGINT end the program as File > Exit does, without its password. One that
+    // comes during start-up is answered once start-up has finished, as start-up opens the ports.
+    TerminationSignals termination;
+    bool started = false;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignals::requested, &form, [&] {
+        if (started)
+            form.EndProgram();
+        else
+            endRequested = true;
+    });
+
     if (form.Form_Load() == StartUpOutcome::Refused)
         return 1;
+    started = true;
+    if (endRequested) {
+        form.EndProgram();
+        return 0;
+    }
     if (const QString folder = screenshotFolder(QApplication::arguments()); !folder.isEmpty())
         return TakeScreenshots(program, form, folder);
     return QApplication::exec();

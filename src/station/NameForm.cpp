@@ -246,7 +246,10 @@ NameForm::NameForm(Program& program, NameFormServices services)
 
     m_badgeReader = std::make_unique<BadgeReader>(program, *m_identification, *m_meter, remoteNames(), ProxComm,
                                                   *Timer1, *NameOrIDTextN, ReaderInput);
-    connect(&ProxComm, &AbstractSerialPort::received, this, &NameForm::ProxComm_Receive);
+    // A reading can open a modal window whose event loop must hear the next reading. A serial
+    // port announces no new data while its announcement is still being handled, so the
+    // reading is handled after the announcement has returned.
+    connect(&ProxComm, &AbstractSerialPort::received, this, &NameForm::ProxComm_Receive, Qt::QueuedConnection);
     connect(Timer1, &QTimer::timeout, this, &NameForm::Timer1_Timer);
     // Badge text from a reader that shares the meter port.
     m_meter->hooks.sharedPortBadge = [this](const QString& text) {
@@ -515,6 +518,13 @@ void NameForm::mnuExit_Click()
     const Flag passed = CheckPassWord(m_program);
     syncPasswordExpirationTimer();
     if (!passed)
+        return;
+    EndProgram();
+}
+
+void NameForm::EndProgram()
+{
+    if (m_unloaded)
         return;
     Form_Unload();
     close();

@@ -85,6 +85,9 @@ public:
     // The gate of the Reports, Setup and Tools menu titles.
     void AdminMenuTitle_Click();
     void mnuExit_Click();
+    // What File > Exit does once the password has passed: the window unloads, which closes
+    // the serial ports, and the program ends. Also the answer to a request to terminate.
+    void EndProgram();
 
     // The command of a menu item. An item without a command stays disabled; one with a
     // command is enabled unless EnableMenues disables it.

@@ -3,8 +3,11 @@
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -26,33 +29,72 @@ EmployeeRecord certifiedEmployee(const char* last, const char* first, const char
     return r;
 }
 
+// Where the serial ports leave the lock files of the devices they open.
+const char* const LockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+                                   "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+
+// The lock files of a device such as /dev/pts/3 ("LCK..pts_3"), in whichever folder they are.
+QStringList lockFilesOf(const QString& devicePath)
+{
+    QString name = devicePath;
+    name.remove(0, name.startsWith(QStringLiteral("/dev/")) ? 5 : 0).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QStringList found;
+    for (const char* folder : LockFolders) {
+        // Some of these folders are links to others.
+        const QString path = QFileInfo(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name).canonicalFilePath();
+        if (!path.isEmpty() && !found.contains(path))
+            found.append(path);
+    }
+    return found;
+}
+
 // A single station as a site sets it up: the meter on port 1, a General RS232 badge reader on
 // port 2, employees identified by badge. The test is the reader and the meter.
+class Station {
+public:
+    Station()
+        : korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path())
+        , meter(korvale.port(MeterPort))
+        , reader(korvale.port(ReaderPort))
+    {
+        Settings& s = t.program.settings;
+        s.ComboComport = MeterPort;
+        s.BarCodeFlag = 4;
+        s.ProximityComport = ReaderPort;
+        s.EmployeeSelectionType = 2;
+        s.TestStationId.clear();
+        WriteSettingsFile(t.program);
+        t.folder.write(QStringLiteral("Names.txt"),
+                       test::namesFileBytes({certifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
+                                             certifiedEmployee("Smith", "Al", "QA-55", "A555")}));
+        korvale.writeComPorts();
+        korvale.markTestWindowOpenings();
+    }
+
+    // Starts the program and waits until its ports are open.
+    void start()
+    {
+        ASSERT_TRUE(meter.isValid() && reader.isValid());
+        ASSERT_TRUE(korvale.start());
+        // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none,
+        // and shows the title window for 5; then it opens the reader port and the meter port.
+        ASSERT_TRUE(korvale.waitUntilPortOpen(ReaderPort, 120s)) << korvale.output().constData();
+        ASSERT_TRUE(korvale.waitUntilPortOpen(MeterPort, 10s)) << korvale.output().constData();
+    }
+
+    test::TestProgram t;
+    test::KorvaleProcess korvale;
+    test::PseudoTerminal& meter;
+    test::PseudoTerminal& reader;
+};
+
 TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAndLogged)
 {
-    test::TestProgram t;
-    Settings& s = t.program.settings;
-    s.ComboComport = MeterPort;
-    s.BarCodeFlag = 4;
-    s.ProximityComport = ReaderPort;
-    s.EmployeeSelectionType = 2;
-    s.TestStationId.clear();
-    WriteSettingsFile(t.program);
-    t.folder.write(QStringLiteral("Names.txt"),
-                   test::namesFileBytes({certifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
-                                         certifiedEmployee("Smith", "Al", "QA-55", "A555")}));
-
-    test::KorvaleProcess korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path());
-    test::PseudoTerminal& meter = korvale.port(MeterPort);
-    test::PseudoTerminal& reader = korvale.port(ReaderPort);
-    ASSERT_TRUE(meter.isValid() && reader.isValid());
-    korvale.writeComPorts();
-    korvale.markTestWindowOpenings();
-    ASSERT_TRUE(korvale.start());
-    // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none, and
-    // shows the title window for 5; then it opens the reader port and the meter port.
-    ASSERT_TRUE(korvale.waitUntilPortOpen(ReaderPort, 120s)) << korvale.output().constData();
-    ASSERT_TRUE(korvale.waitUntilPortOpen(MeterPort, 10s)) << korvale.output().constData();
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+    test::PseudoTerminal& meter = station.meter;
+    test::PseudoTerminal& reader = station.reader;
 
     const struct {
         const char* what;
@@ -95,6 +137,53 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
         }
     }
     EXPECT_TRUE(korvale.isRunning());
+}
+
+TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)
+{
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+
+    const qsizetype messagesBefore = korvale.lines(QStringLiteral("OPERATION.TXT")).size();
+
+    // Once the program has read the unknown badge, its not-found window shows for 4 seconds;
+    // Jane's badge arrives while it does.
+    ASSERT_TRUE(station.reader.send("999\r"));
+    ASSERT_TRUE(station.reader.waitUntilTaken(10s));
+    ASSERT_TRUE(station.reader.send("777\r"));
+    EXPECT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
+
+    const QStringList messages = korvale.waitForLines(QStringLiteral("OPERATION.TXT"), messagesBefore + 1, 20s);
+    ASSERT_EQ(messages.size(), messagesBefore + 1);
+    EXPECT_TRUE(messages.back().contains(QStringLiteral(", ID not found. "))) << qPrintable(messages.back());
+    EXPECT_TRUE(korvale.isRunning());
+}
+
+// A terminating signal closes both serial ports, which removes their lock files, and ends the
+// program with status 0, as File > Exit does.
+void expectCleanEndOn(int signalNumber)
+{
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+    const QStringList locks = lockFilesOf(station.meter.devicePath()) + lockFilesOf(station.reader.devicePath());
+    ASSERT_EQ(locks.size(), 2) << qPrintable(locks.join(QLatin1Char(' ')));
+
+    ASSERT_TRUE(korvale.signal(signalNumber));
+    EXPECT_TRUE(korvale.waitForCleanEnd(20s)) << korvale.output().constData();
+    for (const QString& lock : locks)
+        EXPECT_FALSE(QFileInfo::exists(lock)) << qPrintable(lock);
+}
+
+TEST(StationEndToEnd, SigtermClosesThePortsAndEndsTheProgram)
+{
+    expectCleanEndOn(SIGTERM);
+}
+
+TEST(StationEndToEnd, SigintClosesThePortsAndEndsTheProgram)
+{
+    expectCleanEndOn(SIGINT);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+
 namespace korvale::test {
 
 namespace {
@@ -91,6 +93,17 @@ void KorvaleProcess::stop()
         return;
     m_process.kill();
     m_process.waitForFinished();
+}
+
+bool KorvaleProcess::signal(int number)
+{
+    return isRunning() && ::kill(pid_t(m_process.processId()), number) == 0;
+}
+
+bool KorvaleProcess::waitForCleanEnd(std::chrono::milliseconds timeout)
+{
+    return m_process.waitForFinished(int(timeout.count())) && m_process.exitStatus() == QProcess::NormalExit
+           && m_process.exitCode() == 0;
 }
 
 bool KorvaleProcess::waitUntilPortOpen(int number, std::chrono::milliseconds timeout)

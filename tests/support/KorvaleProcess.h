@@ -38,6 +38,10 @@ public:
     bool isRunning() const;
     // Ends the program (it has no other way out than its administrator's File > Exit).
     void stop();
+    // Sends the program a signal, such as SIGTERM.
+    bool signal(int number);
+    // Waits until the program has ended; true when it ended by itself with exit status 0.
+    bool waitForCleanEnd(std::chrono::milliseconds timeout);
 
     // Waits until the program has opened the device of port `number`.
     bool waitUntilPortOpen(int number, std::chrono::milliseconds timeout);

@@ -52,6 +52,21 @@ bool PseudoTerminal::send(const QByteArray& bytes)
     return true;
 }
 
+bool PseudoTerminal::waitUntilTaken(std::chrono::milliseconds timeout)
+{
+    // Polling the device end first hands it what is still on its way from this end, so "no
+    // input waiting" means the program has read it all.
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        pollfd fd{m_slave, POLLIN, 0};
+        if (::poll(&fd, 1, 0) == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        ::usleep(5000);
+    }
+}
+
 QByteArray PseudoTerminal::receive(qsizetype count, std::chrono::milliseconds timeout)
 {
     QByteArray bytes;

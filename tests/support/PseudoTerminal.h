@@ -21,6 +21,8 @@ public:
 
     // Writes as the device would send.
     bool send(const QByteArray& bytes);
+    // Waits until the program has read every byte sent so far; false when the time ran out.
+    bool waitUntilTaken(std::chrono::milliseconds timeout);
     // What the program wrote, waiting up to `timeout` for at least `count` bytes.
     QByteArray receive(qsizetype count, std::chrono::milliseconds timeout);
     // Hangs up: the device vanishes for the program.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace korvale {
+
+// SIGTERM and SIGINT brought into the event loop: the handler only writes a byte to a socket
+// pair, and the notifier on the other end emits `requested` between events, where the
+// program can close its serial ports and end as File > Exit does. Without this the default
+// action kills the program and leaves the ports' lock files behind, which a later start under
+// another user cannot remove.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the socket pair or a handler could not be set up; the signals then keep
+    // their default action.
+    bool installed() const { return m_installed; }
+
+signals:
+    void requested();
+
+private:
+    void drain();
+
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_installed = false;
+};
+
+}  // namespace korvale
