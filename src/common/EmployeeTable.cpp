@@ -4,6 +4,47 @@
 
 namespace korvale {
 
+namespace {
+
+// Past this many positions handed out for change, the index is built again rather than
+// filing each of them again at every look-up (a thousand take some tens of microseconds, a
+// new index of 100,000 employees some milliseconds).
+constexpr size_t HandedOutLimit = 1024;
+
+}  // namespace
+
+EmployeeRecord& EmployeeTable::operator[](qint32 position)
+{
+    if (!m_indexStale) {
+        if (m_isHandedOut.size() <= size_t(position))
+            m_isHandedOut.resize(m_records.size());
+        if (!m_isHandedOut[size_t(position)]) {
+            m_isHandedOut[size_t(position)] = true;
+            m_handedOut.push_back(position);
+        }
+    }
+    return m_records[size_t(position)];
+}
+
+std::vector<EmployeeRecord>& EmployeeTable::records()
+{
+    m_indexStale = true;
+    return m_records;
+}
+
+void EmployeeTable::clear()
+{
+    m_records.clear();
+    m_indexStale = true;
+}
+
+void EmployeeTable::replaceRecords(std::vector<EmployeeRecord>& records)
+{
+    m_records.swap(records);
+    m_indexStale = true;
+    bringIndexUpToDate();
+}
+
 void EmployeeTable::GrowEmployeeArrays()
 {
     if (MaxUsers < Capacity)
@@ -21,18 +62,35 @@ bool EmployeeTable::append(EmployeeRecord record)
 
 void EmployeeTable::removeAt(qint32 position)
 {
-    if (isValidPosition(position))
-        m_records.erase(m_records.begin() + position);
+    if (!isValidPosition(position))
+        return;
+    m_records.erase(m_records.begin() + position);
+    m_indexStale = true;
+}
+
+void EmployeeTable::bringIndexUpToDate() const
+{
+    const bool manyHandedOut = m_handedOut.size() > HandedOutLimit;
+    if (!m_indexStale && !manyHandedOut) {
+        // Records appended since, then records that may have been changed.
+        while (m_index.filed() < EmployeeCount() && !m_index.full())
+            m_index.refile(m_records, qint32(m_index.filed()));
+        if (m_index.filed() == EmployeeCount()) {
+            for (const qint32 position : m_handedOut)
+                m_index.refile(m_records, position);
+            return;
+        }
+    }
+    m_index.rebuild(m_records);
+    m_indexStale = false;
+    m_handedOut.clear();
+    m_isHandedOut.clear();
 }
 
 qint32 EmployeeTable::findByIdentity(const QString& id, const QString& badge) const
 {
-    for (qint32 i = 0; i < EmployeeCount(); ++i) {
-        const EmployeeRecord& r = m_records[size_t(i)];
-        if (r.EmpId.compare(id, Qt::CaseInsensitive) == 0 && r.EmpBadge.compare(badge, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    bringIndexUpToDate();
+    return m_index.find(m_records, id, badge);
 }
 
 void SetNewEmployeeDefaults(EmployeeRecord& r, const Settings& s, QDate today)

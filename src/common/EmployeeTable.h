@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/IdentityIndex.h"
 #include "platform/Flag.h"
 
 #include <QDate>
@@ -41,6 +42,15 @@ struct EmployeeRecord {
 // The employees, addressed by position. Positions change whenever an employee is deleted or
 // the names file is read again, so whoever keeps an employee across a re-read keeps its ID
 // and badge and finds the position again (findByIdentity).
+//
+// findByIdentity answers from an index by ID and badge. Every way to change a record goes
+// through a mutable accessor, and each tells the index what may have changed: a record handed
+// out by operator[] or current() is filed again at every look-up until the index is next built
+// (so a change made through a reference kept meanwhile is still seen), and the vector handed
+// out by records() has the index built again at the next look-up. The index is built again
+// too after removeAt and clear, and when very many records have been handed out; a reference
+// kept across that is as stale as after any change of the table. Not for use from several
+// threads at once.
 class EmployeeTable {
 public:
     static constexpr qint32 Capacity = 100000;
@@ -53,11 +63,15 @@ public:
     bool isEmpty() const { return m_records.empty(); }
     bool isValidPosition(qint32 position) const { return position >= 0 && position < EmployeeCount(); }
 
-    EmployeeRecord& operator[](qint32 position) { return m_records[size_t(position)]; }
+    EmployeeRecord& operator[](qint32 position);
     const EmployeeRecord& operator[](qint32 position) const { return m_records[size_t(position)]; }
     EmployeeRecord* current() { return isValidPosition(CurrentEmployee) ? &(*this)[CurrentEmployee] : nullptr; }
+    const EmployeeRecord* current() const
+    {
+        return isValidPosition(CurrentEmployee) ? &(*this)[CurrentEmployee] : nullptr;
+    }
 
-    std::vector<EmployeeRecord>& records() { return m_records; }
+    std::vector<EmployeeRecord>& records();
     const std::vector<EmployeeRecord>& records() const { return m_records; }
 
     // Raises MaxUsers to the capacity; contents stay.
@@ -69,13 +83,25 @@ public:
     // Every record after `position` moves down by one; CurrentEmployee is not touched.
     void removeAt(qint32 position);
 
-    void clear() { m_records.clear(); }
+    void clear();
 
-    // The position of the employee with this ID and badge (compared ignoring case), or -1.
+    // Puts the records of a new read in place (the old ones go to `records`) and indexes them
+    // at once, so that the first look-up after the read does not wait for it.
+    void replaceRecords(std::vector<EmployeeRecord>& records);
+
+    // The position of the employee with this ID and badge (compared ignoring case), or -1;
+    // the first one when several have them.
     qint32 findByIdentity(const QString& id, const QString& badge) const;
 
 private:
+    void bringIndexUpToDate() const;
+
     std::vector<EmployeeRecord> m_records;
+    mutable IdentityIndex m_index;
+    mutable bool m_indexStale = true;
+    // The positions handed out for change since the index was built, each once.
+    mutable std::vector<qint32> m_handedOut;
+    mutable std::vector<bool> m_isHandedOut;
 };
 
 // Gives a record whose names are set the values of a new employee.

@@ -311,7 +311,7 @@ bool readNamesFile(Program& program)
         return false;
     }
 
-    table.records().swap(records);
+    table.replaceRecords(records);
     table.NamesFileTime = stampText(info);
     FillNamesList(program);
     return true;

@@ -2,6 +2,8 @@
 
 #include "common/Settings.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -101,6 +103,120 @@ TEST(EmployeeTable, CapacityIsAHundredThousandAndGrowingKeepsRecords)
     table.records().resize(EmployeeTable::Capacity);
     EXPECT_FALSE(table.append(EmployeeRecord{}));
     EXPECT_EQ(table.EmployeeCount(), EmployeeTable::Capacity);
+}
+
+// The look-up as a scan of the whole table, which the index must always agree with.
+qint32 scanFor(const EmployeeTable& table, const QString& id, const QString& badge)
+{
+    for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
+        if (table[i].EmpId.compare(id, Qt::CaseInsensitive) == 0
+            && table[i].EmpBadge.compare(badge, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
+{
+    EmployeeTable table;
+    table.append(employee(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("Ärzte-1"), QStringLiteral("ß")));
+    table.append(employee(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("\U00010400-2"), QStringLiteral("x")));
+    table.append(employee(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("PRD-3"), QStringLiteral("AB")));
+    table.append(employee(QStringLiteral("D"), QStringLiteral("d"), QStringLiteral("prd-3"), QStringLiteral("ab")));
+    table.append(employee(QStringLiteral("E"), QStringLiteral("e"), QStringLiteral("PRD-3A"), QStringLiteral("B")));
+    const struct {
+        QString id;
+        QString badge;
+        qint32 position;
+    } cases[] = {
+        {QStringLiteral("ärzte-1"), QStringLiteral("ß"), 0},
+        {QStringLiteral("ÄRZTE-1"), QStringLiteral("ẞ"), 0},  // the capital sharp s folds to ß
+        {QStringLiteral("\U00010428-2"), QStringLiteral("X"), 1},  // a letter outside the basic plane
+        {QStringLiteral("Prd-3"), QStringLiteral("aB"), 2},
+        {QStringLiteral("PRD-3a"), QStringLiteral("b"), 4},  // ID and badge do not run together
+        {QStringLiteral("PRD-3"), QStringLiteral("AB "), -1},
+        {QString(), QString(), -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.findByIdentity(c.id, c.badge), c.position) << c.id.toStdString() << " " << c.badge.toStdString();
+        EXPECT_EQ(scanFor(table, c.id, c.badge), c.position) << c.id.toStdString();
+    }
+}
+
+TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
+{
+    EmployeeTable table;
+    const QString id = QStringLiteral("PRD-9");
+    table.append(employee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1"), QStringLiteral("1")));
+    table.append(employee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-2"), QStringLiteral("2")));
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-2"), QStringLiteral("2")), 1);
+
+    // A change through a reference taken before a look-up and kept after it.
+    EmployeeRecord& kept = table[0];
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-1"), QStringLiteral("1")), 0);
+    kept.EmpBadge = QStringLiteral("9");
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-1"), QStringLiteral("1")), -1);
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("prd-1"), QStringLiteral("9")), 0);
+
+    table.CurrentEmployee = 1;
+    table.current()->EmpId = id;
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("2")), 1);
+
+    table.removeAt(0);
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("2")), 0);
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-1"), QStringLiteral("9")), -1);
+
+    table.records()[0].EmpBadge = QStringLiteral("3");
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
+
+    // A re-read puts a new vector in place.
+    std::vector<EmployeeRecord> reread{employee(QStringLiteral("New"), QStringLiteral("N"), id, QStringLiteral("4")),
+                                       employee(QStringLiteral("Old"), QStringLiteral("O"), id, QStringLiteral("3"))};
+    table.records().swap(reread);
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 1);
+
+    table.clear();
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), -1);
+    table.append(employee(QStringLiteral("Doe"), QStringLiteral("Jane"), id, QStringLiteral("3")));
+    EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
+}
+
+// Random appends, deletions, edits through kept references and re-reads, with few distinct
+// IDs so that twins and collisions are common: the index answers as a scan does.
+TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
+{
+    QRandomGenerator random(20260315);
+    auto key = [&] { return QStringLiteral("G-%1").arg(random.bounded(40)); };
+    auto badge = [&] { return QString(QChar(random.bounded(2) ? u'a' : u'A')) + QString::number(random.bounded(3)); };
+    EmployeeTable table;
+    std::vector<EmployeeRecord*> kept;
+    for (int step = 0; step < 6000; ++step) {
+        const int op = int(random.bounded(100));
+        const qint32 count = table.EmployeeCount();
+        if (op < 35 || count == 0) {
+            table.append(employee(QStringLiteral("L"), QStringLiteral("F"), key(), badge()));
+            kept.clear();  // an append may move the records
+        } else if (op < 40) {
+            table.removeAt(qint32(random.bounded(count)));
+            kept.clear();
+        } else if (op < 60) {
+            kept.push_back(&table[qint32(random.bounded(count))]);
+        } else if (op < 75 && !kept.empty()) {
+            EmployeeRecord& r = *kept[random.bounded(qint32(kept.size()))];
+            (random.bounded(2) ? r.EmpId : r.EmpBadge) = random.bounded(2) ? key() : badge();
+        } else if (op < 77) {
+            std::vector<EmployeeRecord> reread = table.records();
+            std::reverse(reread.begin(), reread.end());
+            table.records().swap(reread);
+            kept.clear();
+        } else if (op == 77 && random.bounded(20) == 0) {
+            table.clear();
+            kept.clear();
+        }
+        const QString id = key();
+        const QString b = badge();
+        ASSERT_EQ(table.findByIdentity(id, b), scanFor(table, id, b)) << "step " << step;
+    }
 }
 
 TEST(EmployeeTable, EmployeesAreFoundAgainByIdAndBadge)
