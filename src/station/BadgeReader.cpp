@@ -1,6 +1,7 @@
 #include "station/BadgeReader.h"
 
 #include "common/MessageWindow.h"
+#include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SerialPort.h"
@@ -79,7 +80,7 @@ void BadgeReader::ProxComm_Receive()
         startDelay(RW400Delay);
         return;
     }
-    m_readerInput += m_proxComm.readAll();
+    appendReaderInput(m_proxComm.readAll());
     switch (reader) {
     case HidReader:
         HandleProximityReading();
@@ -108,7 +109,7 @@ void BadgeReader::Timer1_Timer()
 {
     m_timer1.stop();
     if (m_program.settings.BarCodeFlag == RW400Reader) {
-        m_readerInput += m_proxComm.readAll();
+        appendReaderInput(m_proxComm.readAll());
         // The RW-400 is never sent anything: closing and opening its port after each reply
         // is all it takes to have it read the next card.
         if (m_proxComm.isOpen()) {
@@ -117,6 +118,23 @@ void BadgeReader::Timer1_Timer()
         }
     }
     HandleProximityReading();
+}
+
+void BadgeReader::appendReaderInput(const QByteArray& bytes)
+{
+    if (m_readerInput.isEmpty())
+        m_overflowNoted = false;
+    m_readerInput += bytes;
+    const qsizetype excess = m_readerInput.size() - ReaderInputLimit;
+    if (excess <= 0)
+        return;
+    // The newest bytes are kept: they hold the line end that completes the next reading.
+    m_readerInput.remove(0, excess);
+    if (!std::exchange(m_overflowNoted, true)) {
+        AppendOperationsLog(m_program, QStringLiteral("The badge reader sent more than %1 bytes without a complete "
+                                                      "reading; the oldest bytes were dropped.")
+                                           .arg(ReaderInputLimit));
+    }
 }
 
 QByteArray BadgeReader::takeReading()

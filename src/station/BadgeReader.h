@@ -39,6 +39,12 @@ public:
     void ProxComm_Receive();
     void Timer1_Timer();
 
+    // Adds received bytes to ReaderInput. A reader that never completes a reading would grow
+    // the buffer without end: beyond ReaderInputLimit bytes the oldest go, which is noted once
+    // in the operations file until the buffer is next emptied.
+    static constexpr qsizetype ReaderInputLimit = 4096;
+    void appendReaderInput(const QByteArray& bytes);
+
     // The General RS232 reading in ReaderInput: a line of text. Also called for badge text
     // that came on the meter port shared with the reader.
     void HandleGeneralRS232Reading();
@@ -65,6 +71,7 @@ private:
     QTimer& m_timer1;
     QLineEdit& m_entryBox;
     QByteArray& m_readerInput;
+    bool m_overflowNoted = false;
 };
 
 }  // namespace korvale

@@ -2,6 +2,7 @@
 
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
+#include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
 #include "platform/Clock.h"
@@ -20,8 +21,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace korvale {
 
@@ -244,7 +247,7 @@ void MeterPort::Comm1_Receive()
         const QByteArray input = Comm1.readAll();
         if (input.isEmpty())
             return;
-        test.MeterInput = masked(test.MeterInput + QString::fromLatin1(input));
+        appendMeterInput(input);
         if (test.TestInProgress == 0) {
             // Outside a test the reader that shares the port sent a badge.
             if (std::any_of(test.MeterInput.cbegin(), test.MeterInput.cend(), isIllegalBadgeCharacter)) {
@@ -269,7 +272,7 @@ void MeterPort::Comm1_Receive()
     } else {
         if (test.TestInProgress == 0 || !m_testWindow)
             return;  // the data waits in the port until the next test drops it
-        test.MeterInput = masked(test.MeterInput + QString::fromLatin1(Comm1.readAll()));
+        appendMeterInput(Comm1.readAll());
         if (test.MeterInput.isEmpty())
             return;
     }
@@ -296,6 +299,21 @@ void MeterPort::Comm1_Receive()
         if (window)
             window->Timer1->start(ReplyCompletionTime);
         test.MeterFirstDataPending = FlagFalse;
+    }
+}
+
+void MeterPort::appendMeterInput(const QByteArray& bytes)
+{
+    QString& input = m_program.test.MeterInput;
+    if (input.isEmpty())
+        m_overflowNoted = false;
+    const qsizetype room = MeterInputLimit - input.size();
+    // The reply begins the input; what a meter sends on and on after it is what goes.
+    input += masked(QString::fromLatin1(bytes.left(std::max<qsizetype>(room, 0))));
+    if (bytes.size() > room && !std::exchange(m_overflowNoted, true)) {
+        AppendOperationsLog(m_program, QStringLiteral("The meter sent more than %1 characters during one test; the "
+                                                      "characters beyond were dropped.")
+                                           .arg(MeterInputLimit));
     }
 }
 

@@ -74,6 +74,10 @@ public:
 
     // The receive event of Comm1.
     void Comm1_Receive();
+    // MeterInput holds no more than this: a meter that keeps sending while the test window
+    // stays open would grow it without end. What comes beyond is dropped, which is noted once
+    // in the operations file until MeterInput is next emptied.
+    static constexpr qsizetype MeterInputLimit = 4096;
     // Readies the station for a (new) reply.
     void ResetMeterReception();
     // Evaluates the reply collected in MeterInput for the tested employee and carries the
@@ -106,6 +110,7 @@ private:
     class EvaluationScope;
 
     void UnloadTestWindow();
+    void appendMeterInput(const QByteArray& bytes);
     void runSendResultsTimer(std::chrono::milliseconds interval);
     void carryOutJudgedTest(RS232Form& window, bool exempt);
     void carryOutComFail();
@@ -124,6 +129,7 @@ private:
     int m_evaluating = 0;
     bool m_closeRequested = false;
     bool m_sendResultsTimerEnabled = false;
+    bool m_overflowNoted = false;
 };
 
 }  // namespace korvale

@@ -253,7 +253,7 @@ NameForm::NameForm(Program& program, NameFormServices services)
     connect(Timer1, &QTimer::timeout, this, &NameForm::Timer1_Timer);
     // Badge text from a reader that shares the meter port.
     m_meter->hooks.sharedPortBadge = [this](const QString& text) {
-        ReaderInput += text.toLatin1();
+        m_badgeReader->appendReaderInput(text.toLatin1());
         HandleGeneralRS232Reading();
     };
 }

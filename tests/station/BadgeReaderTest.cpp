@@ -70,6 +70,29 @@ TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
     EXPECT_TRUE(s.script.messages.empty());
 }
 
+TEST(GeneralRS232Reader, AReaderThatNeverEndsALineKeepsOnlyItsNewestBytesAndSaysSoOnce)
+{
+    ReaderStation s(GeneralRS232);
+    const auto overflowNotes = [&s] {
+        return s.folder.read(QStringLiteral("OPERATION.TXT")).count("without a complete reading");
+    };
+    const QByteArray noise(3000, '-');
+    s.scan(noise);
+    s.scan(noise);
+    EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+    EXPECT_EQ(overflowNotes(), 1);
+
+    // The line end that comes at last still completes a badge.
+    s.scan("\r12345\r");
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+
+    // Noise after the buffer was emptied is a new overflow, noted again.
+    s.scan(noise + noise);
+    EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+    EXPECT_EQ(overflowNotes(), 2);
+}
+
 TEST(GeneralRS232Reader, TheBadgeIsTheDigitsAndLettersOfTheLastLineCut)
 {
     const struct {

@@ -231,6 +231,22 @@ TEST(MeterPort, SeveralFailuresAreNamedInOneInstruction)
     EXPECT_EQ(window.InsLabel->font().pointSize(), 12);
 }
 
+TEST(MeterPort, AMeterThatSendsOnDuringTheHoldFillsItsInputOnlySoFarAndSaysSoOnce)
+{
+    MeterStation s;
+    s.startTest();
+    s.port->inject(ExampleReply);
+    ASSERT_EQ(s.t.program.test.ReadingHandled, 1);
+
+    const QByteArray chatter(3000, 'W');
+    s.port->inject(chatter);
+    s.port->inject(chatter);
+    const QString& input = s.t.program.test.MeterInput;
+    EXPECT_EQ(input.size(), MeterPort::MeterInputLimit);
+    EXPECT_TRUE(input.startsWith(QString::fromLatin1(ExampleReply)));
+    EXPECT_EQ(s.t.folder.read(QStringLiteral("OPERATION.TXT")).count("characters beyond were dropped"), 1);
+}
+
 TEST(MeterPort, AGoodReadingIsHeldWithItsTag)
 {
     MeterStation s;
