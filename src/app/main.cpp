@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "common/QtUserInteraction.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
 #include "setup/TitleWindows.h"
 #include "station/NameForm.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
 {
     using namespace korvale;
 
+    ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
     // Message and title windows come and go while the main window is hidden; only

@@ -223,15 +223,15 @@ LineScan scanLog(QByteArrayView all, int currentYear)
 
 // The repair itself, under the write lock; the messages it returns are shown once the lock
 // is released, since a message lets events run that may append to the log.
-QStringList repair(const QString& path, const QString& shownPath, int currentYear, CodePage codePage)
+QStringList repair(const QString& path, const QString& shownPath, int currentYear, CodePage codePage, Clock& clock)
 {
     const QString openError = QStringLiteral(" Error opening ") + shownPath;
     if (!QFileInfo::exists(path))
         return {openError + becauseOf(systemError(ENOENT))};
 
-    const FileWriteLock lock(path);
+    const FileWriteLock lock(path, clock);
     if (!lock.isLocked())
-        return {openError + becauseOf(systemError(errno, lock.error()))};
+        return {openError + becauseOf(systemError(lock.errorNumber(), lock.error()))};
     FileDescriptor file;
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
@@ -316,13 +316,15 @@ QStringList repair(const QString& path, const QString& shownPath, int currentYea
             data[used++] = '\r';
             data[used++] = '\n';
         }
-        if (!flush())
-            return false;
-        // Lines of writers that do not take the lock, appended since the read.
+        return flush();
+    };
+    AtomicWriteOptions options;
+    // Lines of writers that do not take the lock, appended to the old file since the read.
+    options.afterReplace = [&file](QIODevice& out) {
         QByteArray appended;
         return readToEnd(file.fd, appended, 0) == 0 && out.write(appended) == appended.size();
     };
-    if (!replaceFileAtomically(path, write, &problem)) {
+    if (!replaceFileAtomically(path, write, &problem, options)) {
         const int error = errno;
         messages << QStringLiteral("Error writing ") + shownPath + becauseOf(systemError(error, problem));
     }
@@ -379,7 +381,7 @@ void RepairLogFile(Program& program)
     {
         const BusyCursor busy(program.ui);
         messages = repair(resolveFilePath(program.files.LogFilePath), program.files.LogFilePath,
-                          program.clock.today().year(), program.codePage());
+                          program.clock.today().year(), program.codePage(), program.clock);
     }
     for (const QString& message : messages)
         ShowMessage(program, message, 2);

@@ -27,6 +27,7 @@ namespace korvale {
 namespace {
 
 constexpr int CreateAttempts = 21;
+constexpr int TurnAttempts = 61;  // 15 s, a quarter second apart
 constexpr auto CreateRetryPause = 250ms;
 constexpr int BackupRetries = 16;
 constexpr auto BackupRetryPause = 1s;
@@ -231,6 +232,24 @@ bool hasNamesToWrite(Program& program)
     return false;
 }
 
+bool TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn)
+{
+    turn.emplace(path, program.clock, TurnAttempts);
+    if (turn->isLocked())
+        return true;
+    const QString& shownPath = program.files.NamesFilePath;
+    ShowMessage(program,
+                turn->heldElsewhere()
+                    ? QStringLiteral("The names.txt file ") + shownPath
+                          + QStringLiteral(" is being written by another station or program, so it was not modified.  "
+                                           "Please try again.")
+                    : QStringLiteral("The names.txt file ") + shownPath
+                          + QStringLiteral(" could not be locked, so it was not modified: ") + turn->error(),
+                2);
+    turn.reset();
+    return false;
+}
+
 bool IsReadOnlyFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -275,7 +294,8 @@ bool WriteNamesFile(Program& program, const EmployeeChange& change)
             ShowMessage(program, QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
             return false;
         }
-        turn.emplace(path);
+        if (!TakeNamesFileTurn(program, path, turn))
+            return false;
         if (NamesFileChangedOnDisk(program)) {
             ShowMessage(program,
                         QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."),

@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
+#include "platform/FileLock.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace korvale {
@@ -73,6 +75,12 @@ bool CopyNamesFile(const QString& source, const QString& target, QString* error)
 // An empty table (a names file that could not be read) is never written, as it would leave a
 // file without names: false, after telling the user, when the table has no names.
 bool hasNamesToWrite(Program& program);
+
+// Takes the turn to rewrite the names file at `path` into `turn`: writers on this machine or a
+// shared folder take turns from the change-on-disk check to the replacement. Waits up to 15
+// seconds while events run (another station's rewrite with its backups); false, after telling the
+// user that another program or station holds the file, when the turn did not come.
+bool TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn);
 
 // True when the file may not be written: the owner's write permission is off, as the
 // read-only attribute of a file on a shared folder shows on Linux.

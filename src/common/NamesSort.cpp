@@ -79,7 +79,8 @@ void SortNamesFile(Program& program)
             failed();
             return;
         }
-        turn.emplace(path);
+        if (!TakeNamesFileTurn(program, path, turn))
+            return;
         if (NamesFileChangedOnDisk(program) && !ReadNamesFileHeld(program, use))
             return;
     }

@@ -1,6 +1,7 @@
 #include "common/TestLog.h"
 
 #include "common/NumberText.h"
+#include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "common/ResultDatabase.h"
 #include "platform/AtomicFile.h"
@@ -261,31 +262,47 @@ void AppendLogLine(Program& program, const QString& line, const RemoteTestResult
 {
     const QString path = resolveFilePath(program.files.LogFilePath);
     const QByteArray bytes = encodeText(line + LineEnd, program.codePage());
-    const bool lock = program.settings.LockLogFile != 0;
+    const bool lockRequired = program.settings.LockLogFile != 0;
     const bool bufferMode = program.settings.LogDbUsage == UsageBuffer;
 
-    bool writeFailed = false;
+    AppendResult result = AppendResult::NotOpened;
+    QString error;
     for (int attempt = 1; attempt <= AppendAttempts; ++attempt) {
-        const AppendResult result = appendToFile(path, bytes, lock);
+        // The writers of this machine always take the lock, so a rewrite of the log keeps their
+        // lines. Without the lock setting the lock does not stop a line, though: a file system
+        // without locks, or a lock that another program keeps through every attempt, is written past.
+        result = appendLineToFile(path, bytes, true, &error);
+        if (!lockRequired
+            && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
+            result = appendLineToFile(path, bytes, false, &error);
         if (result == AppendResult::Appended) {
             if (bufferMode)
                 TransferBufferedLog(program);
             return;
         }
-        // A failure at writing or closing is not retried: the line may already be in the file.
-        if (result == AppendResult::NotWritten) {
-            writeFailed = true;
+        // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays.
+        if (result == AppendResult::NotWritten)
             break;
-        }
         if (attempt < AppendAttempts)
             program.clock.waitLettingEventsRun(AppendRetryPause);
     }
 
-    ShowMessage(program,
-                writeFailed
-                    ? QStringLiteral(" Error writing to Log file.  It may be in use, or growing too large. Please try again.")
-                    : QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
-                2);
+    // Kept where it can be recovered from, before the message lets events run.
+    const bool kept = AppendOperationsLog(program, QStringLiteral("Not recorded in ") + program.files.LogFilePath
+                                                       + QStringLiteral(": ") + line);
+    if (!kept)
+        std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(program.files.LogFilePath), qPrintable(line));
+    if (result == AppendResult::LockHeld) {
+        ShowMessage(program,
+                    QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
+                    2);
+    } else {
+        ShowMessage(program,
+                    QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + program.files.LogFilePath
+                        + QStringLiteral(" (") + error + QStringLiteral(").  Its line was kept in ")
+                        + (kept ? program.files.OperationFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
+                    2);
+    }
     if (bufferMode)
         insertRecord(program, record);
 }
@@ -299,7 +316,7 @@ bool DropLeadingLogLines(Program& program, qint32 count)
         problem = QStringLiteral("Could not open file ") + shownPath;
     } else {
         // Appenders wait while the log is rewritten, so none of their lines is lost.
-        const FileWriteLock lock(path);
+        const FileWriteLock lock(path, program.clock);
         QFile log(path);
         if (!lock.isLocked() || !log.open(QIODevice::ReadOnly)) {
             problem = QStringLiteral("Could not open file ") + shownPath;
@@ -311,13 +328,15 @@ bool DropLeadingLogLines(Program& program, qint32 count)
                 const qsizetype keepFrom = offsetAfterLines(content, count);
                 const auto write = [&](QIODevice& out) {
                     const qsizetype kept = content.size() - keepFrom;
-                    if (out.write(content.constData() + keepFrom, kept) != kept)
-                        return false;
-                    // Lines of writers that do not take the lock, appended since the read.
-                    const QByteArray appended = log.readAll();
-                    return out.write(appended) == appended.size();
+                    return out.write(content.constData() + keepFrom, kept) == kept;
                 };
-                if (!replaceFileAtomically(path, write))
+                AtomicWriteOptions options;
+                // Lines of writers that do not take the lock, appended to the old file since the read.
+                options.afterReplace = [&log](QIODevice& out) {
+                    const QByteArray appended = log.readAll();
+                    return log.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+                };
+                if (!replaceFileAtomically(path, write, nullptr, options))
                     problem = QStringLiteral("Could not write to file ") + shownPath;
             }
         }

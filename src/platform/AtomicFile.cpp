@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +17,9 @@
 namespace korvale {
 
 namespace {
+
+constexpr int NameLength = 6;
+constexpr int CreateAttempts = 100;
 
 QString errnoText(const QString& what, const QString& path)
 {
@@ -44,6 +50,100 @@ mode_t toMode(QFileDevice::Permissions p)
     return mode;
 }
 
+enum class Lock { Taken, HeldElsewhere, Unsupported };
+
+// An open-file-description lock, never waited for. A writer holds the write lock on its
+// fresh file; a read lock that can be taken shows that no writer holds it any more.
+Lock tryLock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return Lock::Taken;
+    return errno == EAGAIN || errno == EACCES ? Lock::HeldElsewhere : Lock::Unsupported;
+}
+
+bool namesFile(const QByteArray& name, int fd)
+{
+    struct stat named {}, opened {};
+    return ::lstat(name.constData(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_ino == opened.st_ino
+           && named.st_dev == opened.st_dev;
+}
+
+bool isAlphanumeric(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+QString temporaryPrefix(const QString& fileName)
+{
+    return QLatin1Char('.') + fileName + QLatin1Char('.');
+}
+
+bool isTemporaryOf(const QString& entry, const QString& fileName)
+{
+    const QString prefix = temporaryPrefix(fileName);
+    if (entry.size() != prefix.size() + NameLength || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.cbegin() + prefix.size(), entry.cend(), isAlphanumeric);
+}
+
+// Fresh files of earlier rewrites of the same target whose writer is gone (killed, or its
+// station switched off): no lock is held on them.
+void removeAbandonedTemporaries(const QString& folder, const QString& fileName)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (!isTemporaryOf(entry, fileName))
+            continue;
+        const QByteArray name = QFile::encodeName(folder + QLatin1Char('/') + entry);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (tryLock(fd, F_RDLCK) == Lock::Taken && namesFile(name, fd))
+            ::unlink(name.constData());
+        ::close(fd);
+    }
+}
+
+struct Temporary {
+    int fd = -1;
+    QByteArray name;
+};
+
+// Creates the fresh file under a new name and locks it. A file whose lock is lost to a
+// rewrite that is just removing it as abandoned is given up for another name.
+Temporary createTemporary(const QString& folder, const QString& fileName, mode_t mode)
+{
+    const QString prefix = folder + QLatin1Char('/') + temporaryPrefix(fileName);
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        QByteArray name = QFile::encodeName(prefix);
+        for (int i = 0; i < NameLength; ++i)
+            name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        // The system applies the umask to a new file's mode.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        // A folder without locks (some network shares) keeps its fresh files unlocked.
+        const Lock lock = tryLock(fd, F_WRLCK);
+        if (lock == Lock::Unsupported || (lock == Lock::Taken && namesFile(name, fd)))
+            return {fd, name};
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return {};
+}
+
 }  // namespace
 
 bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
@@ -57,18 +157,19 @@ bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevi
 
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    QByteArray tempName = QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.')
-                                            + target.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errnoText(QStringLiteral("Cannot create a temporary file beside"), path));
-    const QString tempPath = QFile::decodeName(tempName);
+    const QByteArray targetName = QFile::encodeName(path);
+    removeAbandonedTemporaries(folder, target.fileName());
 
     struct stat old {};
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0
-                            ? (old.st_mode & 07777)
-                            : toMode(options.newFilePermissions);
-    ::fchmod(fd, mode);
+    const bool rewrite = ::stat(targetName.constData(), &old) == 0;
+    const Temporary temporary =
+        createTemporary(folder, target.fileName(), rewrite ? mode_t(S_IRUSR | S_IWUSR) : toMode(options.newFilePermissions));
+    if (temporary.fd < 0)
+        return fail(errnoText(QStringLiteral("Cannot create a temporary file beside"), path));
+    const int fd = temporary.fd;
+    const QString tempPath = QFile::decodeName(temporary.name);
+    if (rewrite)
+        ::fchmod(fd, old.st_mode & 07777);
 
     QFile file;
     bool ok = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
@@ -87,18 +188,34 @@ bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevi
         ok = false;
         problem = errnoText(QStringLiteral("Cannot flush"), path);
     }
-    ::close(fd);
-
-    if (ok && ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (ok && ::rename(temporary.name.constData(), targetName.constData()) != 0) {
         ok = false;
         problem = errnoText(QStringLiteral("Cannot replace"), path);
     }
     if (!ok) {
-        ::unlink(tempName.constData());
+        ::unlink(temporary.name.constData());
+        ::close(fd);
         return fail(problem);
     }
+
+    if (options.afterReplace) {
+        // Others may append to the new file too (writers that do not lock).
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
+        QFile replaced;
+        ok = replaced.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                           QFileDevice::DontCloseHandle)
+             && options.afterReplace(replaced);
+        if (!ok)
+            problem = QStringLiteral("Cannot write %1: %2").arg(path, replaced.errorString());
+        replaced.close();
+        if (ok && ::fsync(fd) != 0) {
+            ok = false;
+            problem = errnoText(QStringLiteral("Cannot flush"), path);
+        }
+    }
+    ::close(fd);
     syncFolder(folder);
-    return true;
+    return ok || fail(problem);
 }
 
 bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error,

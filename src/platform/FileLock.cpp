@@ -1,26 +1,35 @@
 #include "platform/FileLock.h"
 
+#include "platform/Clock.h"
+
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 namespace korvale {
 
 namespace {
 
-QString errnoText(const QString& what, const QString& path)
+constexpr auto LockRetryPause = 250ms;
+
+QString errnoText(const QString& what, const QString& path, int number = errno)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(number)));
 }
+
+enum class LockOutcome { Locked, HeldElsewhere, Refused };
 
 // Open-file-description locks: unlike classic fcntl locks they belong to the open file, so
 // two writers inside this process exclude each other too, and closing one descriptor does
-// not drop a lock that another descriptor of the process holds.
-bool lockWhole(int fd)
+// not drop a lock that another descriptor of the process holds. Never waits.
+LockOutcome tryLockWhole(int fd)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -29,70 +38,131 @@ bool lockWhole(int fd)
     lock.l_len = 0;
     int rc;
     do {
-        rc = ::fcntl(fd, F_OFD_SETLKW, &lock);
+        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    if (rc == 0)
+        return LockOutcome::Locked;
+    return errno == EAGAIN || errno == EACCES ? LockOutcome::HeldElsewhere : LockOutcome::Refused;
 }
 
-// Opens `path` for appending; with `lock`, returns only once the lock is held on the file
-// that `path` names at that moment.
-int openLocked(const QByteArray& path, bool lock, int flags, QString* error, const QString& shownPath)
+struct Opened {
+    int fd = -1;
+    AppendResult failure = AppendResult::NotOpened;  // when fd < 0
+    int errorNumber = 0;
+};
+
+// Opens `path`; with `lock`, the result is locked, on the file that `path` names at that moment.
+Opened openLocked(const QByteArray& path, bool lock, int flags)
 {
     for (;;) {
         const int fd = ::open(path.constData(), flags | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (error)
-                *error = errnoText(QStringLiteral("Cannot open"), shownPath);
-            return -1;
-        }
+        if (fd < 0)
+            return {-1, AppendResult::NotOpened, errno};
         if (!lock)
-            return fd;
-        if (!lockWhole(fd)) {
-            if (error)
-                *error = errnoText(QStringLiteral("Cannot lock"), shownPath);
+            return {fd};
+        const LockOutcome outcome = tryLockWhole(fd);
+        if (outcome != LockOutcome::Locked) {
+            const int number = errno;
             ::close(fd);
-            return -1;
+            return {-1, outcome == LockOutcome::HeldElsewhere ? AppendResult::LockHeld : AppendResult::NotLocked,
+                    number};
         }
         struct stat held {}, named {};
         if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino
             && held.st_dev == named.st_dev)
-            return fd;
-        ::close(fd);  // replaced while we waited: lock the new file instead
+            return {fd};
+        ::close(fd);  // replaced meanwhile: lock the new file instead
     }
+}
+
+// True when the file ends with something other than a line end.
+bool endsMidLine(int fd)
+{
+    struct stat status {};
+    char last = '\n';
+    return ::fstat(fd, &status) == 0 && status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1
+           && last != '\n';
+}
+
+AppendResult append(const QString& path, const QByteArray& bytes, bool lock, bool ownLine, QString* error)
+{
+    const Opened opened = openLocked(QFile::encodeName(path), lock, O_RDWR | O_APPEND | O_CREAT);
+    if (opened.fd < 0) {
+        if (error) {
+            const QString what = opened.failure == AppendResult::NotOpened ? QStringLiteral("Cannot open")
+                                                                            : QStringLiteral("Cannot lock");
+            *error = errnoText(what, path, opened.errorNumber);
+        }
+        return opened.failure;
+    }
+    QFile file;
+    file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+    AppendResult result =
+        appendWhole(file, ownLine && endsMidLine(opened.fd) ? QByteArrayLiteral("\r\n") + bytes : bytes);
+    QString reason = file.errorString();
+    file.close();
+    if (::close(opened.fd) != 0 && result == AppendResult::Appended) {
+        result = AppendResult::NotWritten;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (result != AppendResult::Appended && error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    return result;
 }
 
 }  // namespace
 
 AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool lock, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = openLocked(name, lock, O_WRONLY | O_APPEND | O_CREAT, error, path);
-    if (fd < 0)
-        return AppendResult::NotOpened;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = errnoText(QStringLiteral("Cannot write"), path);
-            ::close(fd);
-            return AppendResult::NotWritten;
-        }
-        done += n;
-    }
-    if (::close(fd) != 0) {
-        if (error)
-            *error = errnoText(QStringLiteral("Cannot write"), path);
-        return AppendResult::NotWritten;
-    }
-    return AppendResult::Appended;
+    return append(path, bytes, lock, false, error);
 }
 
-FileWriteLock::FileWriteLock(const QString& path)
+AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error)
 {
-    m_fd = openLocked(QFile::encodeName(path), true, O_RDWR | O_CREAT, &m_error, path);
+    return append(path, line, lock, true, error);
+}
+
+AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* error)
+{
+    const qint64 start = file.size();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == bytes.size() && file.flush())
+        return AppendResult::Appended;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+    // Cut back only what is surely ours: nobody appended behind the part written.
+    if (file.size() == start + done)
+        file.resize(start);
+    return AppendResult::NotWritten;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileWriteLock::FileWriteLock(const QString& path, Clock& clock, int attempts)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 1;; ++attempt) {
+        const Opened opened = openLocked(name, true, O_RDWR | O_CREAT);
+        m_fd = opened.fd;
+        m_heldElsewhere = opened.failure == AppendResult::LockHeld;
+        m_errorNumber = opened.errorNumber;
+        if (m_fd >= 0 || !m_heldElsewhere || attempt >= attempts)
+            break;
+        clock.waitLettingEventsRun(LockRetryPause);
+    }
+    if (m_fd < 0) {
+        m_error = m_heldElsewhere ? QStringLiteral("%1 is locked by another program").arg(path)
+                                  : errnoText(QStringLiteral("Cannot open or lock"), path, m_errorNumber);
+    }
 }
 
 FileWriteLock::~FileWriteLock()

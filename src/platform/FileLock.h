@@ -3,38 +3,68 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
+
 namespace korvale {
 
-// Stations on other PCs append to the shared test log. With the lock setting on, every
-// writer holds a write lock on the whole file while it writes; on a network share the lock
-// reaches the other stations as a byte-range lock.
+class Clock;
+
+// Stations on other PCs append to the shared test log. A writer holds a write lock on the
+// whole file while it writes; on a network share the lock reaches the other stations as a
+// byte-range lock. Locks are only ever tried, never waited for inside the system: a lock that
+// another process keeps (a hung station, a backup tool) must not freeze the station, so the
+// callers try again a bounded number of times while events run.
 
 enum class AppendResult {
     Appended,
     NotOpened,   // nothing reached the file: worth another attempt
-    NotWritten,  // the write or the close failed: part of the bytes may be in the file
+    LockHeld,    // another writer holds the lock: worth another attempt
+    NotLocked,   // the file system refused the lock itself; nothing was written
+    NotWritten,  // the write failed; the file was cut back to where it ended before
 };
 
 // Appends `bytes` with one write to the end of `path`, creating the file when missing.
 // With `lock`, the write happens under the write lock; a file that was replaced (renamed
-// over) while this writer waited for the lock is opened again, so no line is appended to a
-// file that is no longer the log.
+// over) while the lock was being taken is opened again, so no line is appended to a file that
+// is no longer the log.
 AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool lock, QString* error = nullptr);
 
+// As appendToFile, for a line: when the file ends in the middle of a line (a writer that died
+// mid-write, a copy cut short), a line end goes first, so the line stands on its own.
+AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error = nullptr);
+
+// Writes `bytes` whole at the end of `file` (open for appending). When only part of them goes
+// through (a full disk, a quota, the file size limit), the file is cut back to where it ended,
+// so no half line is left for the next writer to merge with: NotWritten.
+AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* error = nullptr);
+
+// A write past the file size limit must fail like any other, not end the program: called once
+// when the program starts.
+void ignoreFileSizeLimitSignal();
+
 // Holds the write lock of a file for as long as it lives, for a writer that rewrites the
-// whole file (read, then replace atomically) and must keep appenders out meanwhile.
+// whole file (read, then replace atomically) and must keep appenders out meanwhile. The lock is
+// tried `attempts` times, a quarter second apart, while events run.
 class FileWriteLock {
 public:
-    explicit FileWriteLock(const QString& path);
+    static constexpr int DefaultAttempts = 13;
+
+    FileWriteLock(const QString& path, Clock& clock, int attempts = DefaultAttempts);
     ~FileWriteLock();
     FileWriteLock(const FileWriteLock&) = delete;
     FileWriteLock& operator=(const FileWriteLock&) = delete;
 
     bool isLocked() const { return m_fd >= 0; }
+    // The lock was still held by another writer at the last attempt.
+    bool heldElsewhere() const { return m_heldElsewhere; }
     const QString& error() const { return m_error; }
+    // The system's error number of the failure, 0 while locked.
+    int errorNumber() const { return m_errorNumber; }
 
 private:
     int m_fd = -1;
+    bool m_heldElsewhere = false;
+    int m_errorNumber = 0;
     QString m_error;
 };
 

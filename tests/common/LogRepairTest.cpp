@@ -1,5 +1,6 @@
 #include "common/LogRepair.h"
 
+#include "LockHoldingProcess.h"
 #include "TestProgram.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,27 @@ TEST(LogRepair, AMissingLogIsReported)
                                                   + QStringLiteral(" while trying to repair it, due to Error #  53 ")))
         << qPrintable(t.ui.messages[0].text);
     EXPECT_FALSE(t.folder.exists(QStringLiteral("LOG.TXT")));
+    EXPECT_EQ(t.ui.busyDepth, 0);
+}
+
+// A hung station or a backup tool keeps the lock: the repair gives up after its attempts,
+// says why, and leaves the log as it was.
+TEST(LogRepair, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
+{
+    test::TestProgram t;
+    const QByteArray log = logOf({line("08:00:01"), line("08:00:00")});
+    t.folder.write(QStringLiteral("LOG.TXT"), log);
+    test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("LOG.TXT")));
+    ASSERT_TRUE(holder.holdsLock());
+    RepairLogFile(t.program);
+    EXPECT_EQ(t.clock.waited, std::chrono::milliseconds(12 * 250));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening ") + t.program.files.LogFilePath
+                                                  + QStringLiteral(" while trying to repair it")))
+        << qPrintable(t.ui.messages[0].text);
+    EXPECT_TRUE(t.ui.messages[0].text.contains(QStringLiteral("locked by another program")))
+        << qPrintable(t.ui.messages[0].text);
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), log);
     EXPECT_EQ(t.ui.busyDepth, 0);
 }
 

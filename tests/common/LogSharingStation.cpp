@@ -1,12 +1,13 @@
 // A station that shares Log.txt with others, for the tests of concurrent writers:
-//   LogSharingStation <log path> <station number> <count> append   writes <count> test lines
-//   LogSharingStation <log path> <station number> <count> repair   repairs the log <count> times
-// The exit code is 0 when every write succeeded.
+//   LogSharingStation <log path> <station number> <count> append <lock>   writes <count> test lines
+//   LogSharingStation <log path> <station number> <count> repair <lock>   repairs the log <count> times
+// <lock> is the lock setting, 1 or 0. The exit code is 0 when every write succeeded.
 #include "FakeClock.h"
 #include "ScriptedUserInteraction.h"
 #include "common/LogRepair.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
+#include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,29 @@
 
 using namespace korvale;
 
+namespace {
+
+// The lines carry the moments of a test clock, a second apart, so that a repair keeps each
+// station's order; the waits for a lock that another station holds are real, as those stations
+// run meanwhile.
+class StationClock final : public Clock {
+public:
+    QDateTime now() const override { return m_moments.now(); }
+    void waitLettingEventsRun(std::chrono::milliseconds duration) override { m_waits.waitLettingEventsRun(duration); }
+    void nextSecond() { m_moments.advance(std::chrono::seconds(1)); }
+
+private:
+    test::FakeClock m_moments;
+    SystemClock m_waits;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <log path> <station number> <count> append|repair\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s <log path> <station number> <count> append|repair 1|0\n", argv[0]);
         return 2;
     }
     const QString logPath = QString::fromLocal8Bit(argv[1]);
@@ -29,11 +48,11 @@ int main(int argc, char* argv[])
     const int count = QByteArray(argv[3]).toInt();
     const bool repair = QByteArray(argv[4]) == "repair";
 
-    test::FakeClock clock;
+    StationClock clock;
     test::ScriptedUserInteraction ui;
     const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program(clock, ui, formats);
-    program.settings.LockLogFile = FlagTrue;
+    program.settings.LockLogFile = QByteArray(argv[5]) == "1" ? FlagTrue : FlagFalse;
     program.settings.LogDbUsage = 4;
     program.files.LogFilePath = logPath;
     program.files.OperationFilePath =
@@ -66,7 +85,7 @@ int main(int argc, char* argv[])
         program.employees[0].EmpId = QStringLiteral("GRP-%1").arg(i);
         QString station = QStringLiteral("S") + number;
         WriteTestLogLine(program, station);
-        clock.advance(std::chrono::seconds(1));
+        clock.nextSecond();
     }
     return ui.messages.empty() ? 0 : 1;
 }

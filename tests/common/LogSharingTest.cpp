@@ -24,14 +24,17 @@ struct Station {
     int count;
 };
 
-void runStations(const QString& logPath, const std::vector<Station>& stations)
+enum class LockSetting { On, Off };
+
+void runStations(const QString& logPath, const std::vector<Station>& stations, LockSetting lock = LockSetting::On)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const Station& s : stations) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(QStringLiteral(KORVALE_LOG_SHARING_STATION),
-                       {logPath, QString::number(s.number), QString::number(s.count), s.task});
+                       {logPath, QString::number(s.number), QString::number(s.count), s.task,
+                        lock == LockSetting::On ? QStringLiteral("1") : QStringLiteral("0")});
         processes.push_back(std::move(process));
     }
     for (size_t i = 0; i < processes.size(); ++i) {
@@ -79,16 +82,21 @@ TEST(LogSharing, EightStationsAppendingWithTheLockLoseAndTearNoLine)
     expectEveryLineOnce(folder.read(QStringLiteral("LOG.TXT")), 8);
 }
 
+// A repair rewrites the log whole while the others append: with the lock setting or
+// without it, every line appended up to the replacement must reach the new file.
 TEST(LogSharing, RepairsWhileStationsAppendKeepEveryLine)
 {
-    test::ProgramFolder folder;
-    const QString log = folder.filePath(QStringLiteral("LOG.TXT"));
-    std::vector<Station> stations;
-    for (int n = 0; n < 4; ++n)
-        stations.push_back({QStringLiteral("append"), n, LinesPerStation});
-    stations.push_back({QStringLiteral("repair"), 9, 60});
-    runStations(log, stations);
-    expectEveryLineOnce(folder.read(QStringLiteral("LOG.TXT")), 4);
+    for (const LockSetting lock : {LockSetting::On, LockSetting::Off}) {
+        SCOPED_TRACE(lock == LockSetting::On ? "lock on" : "lock off");
+        test::ProgramFolder folder;
+        const QString log = folder.filePath(QStringLiteral("LOG.TXT"));
+        std::vector<Station> stations;
+        for (int n = 0; n < 4; ++n)
+            stations.push_back({QStringLiteral("append"), n, LinesPerStation});
+        stations.push_back({QStringLiteral("repair"), 9, 60});
+        runStations(log, stations, lock);
+        expectEveryLineOnce(folder.read(QStringLiteral("LOG.TXT")), 4);
+    }
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 //       prints "ready", waits for a line on its input, then gives the employee with that ID the
 //       first name; prints "reread" when the file had changed on disk meanwhile
 // The exit code is 0 when every rewrite succeeded.
-#include "FakeClock.h"
 #include "ScriptedUserInteraction.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/Program.h"
 #include "common/SettingsReading.h"
+#include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s <folder> flip | rename <ID> <first name>\n", argv[0]);
         return 2;
     }
-    test::FakeClock clock;
+    SystemClock clock;  // a station waits for real while another holds the file
     test::ScriptedUserInteraction ui;
     const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program(clock, ui, formats);

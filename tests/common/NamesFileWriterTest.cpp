@@ -2,6 +2,7 @@
 // the rotating backups, the encodings, and deleting an employee.
 #include "common/NamesFileWriter.h"
 
+#include "LockHoldingProcess.h"
 #include "NamesTestData.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
@@ -125,6 +126,30 @@ TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
                                              + QStringLiteral(" can not be found.  Check the set directories window "
                                                               "or the startup icon start location."));
     EXPECT_EQ(names(), before);
+}
+
+// Another station rewriting the file, or a program that keeps it locked (a hung station, a
+// backup tool): the rewrite waits its turn for a bounded time, then says so and keeps the file.
+TEST_F(NamesFileWriting, AFileThatAnotherProgramKeepsLockedIsWaitedForABoundedTime)
+{
+    startWith(sampleEmployees(2));
+    const QByteArray before = names();
+    {
+        test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+        ASSERT_TRUE(holder.holdsLock());
+        EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Waited"))));
+        EXPECT_EQ(t.clock.waited, 60 * 250ms);
+        EXPECT_EQ(t.ui.messages.back().text,
+                  QStringLiteral("The names.txt file ") + program.files.NamesFilePath
+                      + QStringLiteral(" is being written by another station or program, so it was not modified.  "
+                                       "Please try again."));
+        EXPECT_EQ(names(), before);
+        EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
+    }
+    t.clock.waited = 0ms;
+    EXPECT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Later"))));
+    EXPECT_EQ(t.clock.waited, 0ms);
+    EXPECT_EQ(readBack()[1].EmpFirstName, QStringLiteral("Later"));
 }
 
 TEST_F(NamesFileWriting, AMissingFileIsCreatedOnlyWhenTheUserAgrees)

@@ -1,10 +1,12 @@
 #include "common/TestLog.h"
 
+#include "LockHoldingProcess.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "common/ResultDatabase.h"
 #include "platform/CodePage.h"
 
+#include <QDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -47,8 +49,18 @@ public:
 
 const QString OpeningError =
     QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again.");
-const QString WritingError =
-    QStringLiteral(" Error writing to Log file.  It may be in use, or growing too large. Please try again.");
+
+// The message when Log.txt cannot take the line names the log, the reason in brackets and
+// where the line went instead.
+void expectNotRecorded(const QString& message, const Program& program, const QString& keptIn)
+{
+    EXPECT_TRUE(message.startsWith(QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
+                                   + program.files.LogFilePath + QStringLiteral(" (")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(QStringLiteral(").  Its line was kept in ") + keptIn + QLatin1Char('.')))
+        << qPrintable(message);
+    EXPECT_FALSE(message.contains(QStringLiteral("in use"))) << qPrintable(message);
+}
 
 // A station in a zone five hours behind UTC, with Jane Doe at the meter.
 struct LogFixture {
@@ -391,40 +403,109 @@ TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
     EXPECT_EQ(f.log(), QByteArray());
 }
 
-TEST(TestLog, ALogThatCannotBeOpenedIsRetriedThenReported)
+// The meter has given its answer: a log that cannot take the line says plainly that the test
+// was not recorded, and the line goes where it can be recovered from.
+TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
 {
-    for (const bool bufferMode : {false, true}) {
-        for (const bool exitLine : {false, true}) {
-            LogFixture f;
-            ScriptedResultDatabase database;
-            f.t.program.resultDatabase = &database;
-            f.t.program.settings.LogDbUsage = bufferMode ? 3 : 4;
-            f.t.program.files.LogFilePath = f.t.folder.filePath(QStringLiteral("missing/LOG.TXT"));
-            QString station = QStringLiteral("A01");
-            if (exitLine)
-                WriteExitLogLine(f.t.program, station);
-            else
-                WriteTestLogLine(f.t.program, station);
+    const struct {
+        const char* what;
+        std::function<QString(test::TestProgram&)> logPath;
+        std::chrono::milliseconds waited;  // opens are tried 13 times; a failed write is not retried
+    } cases[] = {
+        {"missing folder", [](test::TestProgram& t) { return t.folder.filePath(QStringLiteral("missing/LOG.TXT")); },
+         12 * 250ms},
+        {"a folder", [](test::TestProgram& t) {
+             QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
+             return t.folder.filePath(QStringLiteral("LOG.TXT"));
+         }, 12 * 250ms},
+        {"full disk", [](test::TestProgram&) { return QStringLiteral("/dev/full"); }, 0ms},
+    };
+    for (const auto& c : cases) {
+        for (const bool bufferMode : {false, true}) {
+            for (const bool exitLine : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << (bufferMode ? ", buffer mode" : "") << (exitLine ? ", exit" : ""));
+                LogFixture f;
+                ScriptedResultDatabase database;
+                f.t.program.resultDatabase = &database;
+                f.t.program.settings.LogDbUsage = bufferMode ? 3 : 4;
+                f.t.program.files.LogFilePath = c.logPath(f.t);
+                QString station = QStringLiteral("A01");
+                if (exitLine)
+                    WriteExitLogLine(f.t.program, station);
+                else
+                    WriteTestLogLine(f.t.program, station);
 
-            EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
-            EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{OpeningError});
-            ASSERT_EQ(database.inserted.size(), bufferMode ? 1u : 0u) << "buffer mode inserts the test directly";
-            if (bufferMode) {
-                EXPECT_EQ(database.inserted[0].WristStatus, exitLine ? QStringLiteral("Out") : QStringLiteral("Wok"));
+                EXPECT_EQ(f.t.clock.waited, c.waited);
+                const std::vector<QString> messages = f.t.ui.messageTexts();
+                ASSERT_EQ(messages.size(), 1u);
+                expectNotRecorded(messages[0], f.t.program, f.t.program.files.OperationFilePath);
+                const QByteArray kept = f.t.folder.read(QStringLiteral("OPERATION.TXT"));
+                EXPECT_TRUE(kept.contains(exitLine ? "PRD-1234           , 03-15-2026, 08:30:00, Out,  *,  *"
+                                                   : "PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok"))
+                    << kept.constData();
+                EXPECT_TRUE(kept.contains("Not recorded in ")) << kept.constData();
+                ASSERT_EQ(database.inserted.size(), bufferMode ? 1u : 0u) << "buffer mode inserts the test directly";
+                if (bufferMode) {
+                    EXPECT_EQ(database.inserted[0].WristStatus, exitLine ? QStringLiteral("Out") : QStringLiteral("Wok"));
+                }
+                EXPECT_EQ(database.exports, 0);
             }
-            EXPECT_EQ(database.exports, 0);
         }
     }
 }
 
-TEST(TestLog, AFailedWriteIsReportedWithoutRetrying)
+TEST(TestLog, ALineThatNeitherFileTakesGoesToTheErrorOutput)
 {
     LogFixture f;
     f.t.program.files.LogFilePath = QStringLiteral("/dev/full");
-    QString station;
+    f.t.program.files.OperationFilePath = f.t.folder.filePath(QStringLiteral("missing/OPERATION.TXT"));
+    QString station = QStringLiteral("A01");
+    testing::internal::CaptureStderr();
     WriteTestLogLine(f.t.program, station);
-    EXPECT_EQ(f.t.clock.waited, 0ms);
-    EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{WritingError});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok"), std::string::npos) << errors;
+    const std::vector<QString> messages = f.t.ui.messageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    expectNotRecorded(messages[0], f.t.program, QStringLiteral("the error output"));
+}
+
+// A hung station or a backup tool holds the lock: the attempts go by while events run. With the
+// lock setting the existing message follows; without it the line is written past the lock.
+TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
+{
+    for (const bool lockSetting : {true, false}) {
+        SCOPED_TRACE(lockSetting ? "lock on" : "lock off");
+        LogFixture f;
+        f.t.program.settings.LockLogFile = lockSetting ? FlagTrue : FlagFalse;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        test::LockHoldingProcess holder(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        ASSERT_TRUE(holder.holdsLock());
+        QString station = QStringLiteral("A01");
+        WriteTestLogLine(f.t.program, station);
+
+        EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
+        if (lockSetting) {
+            EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{OpeningError});
+            EXPECT_EQ(f.logLines(), QStringList{QStringLiteral("first")});
+            EXPECT_TRUE(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("PRD-1234"));
+        } else {
+            EXPECT_TRUE(f.t.ui.messages.empty());
+            ASSERT_EQ(f.logLines().size(), 2);
+            EXPECT_TRUE(f.logLines()[1].startsWith(QStringLiteral("Doe, Jane")));
+        }
+    }
+}
+
+TEST(TestLog, ALineAfterALastLineCutShortStandsOnItsOwn)
+{
+    LogFixture f;
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "Roe, Ann            , PRD-9, 03-15-2026, 08:2");
+    QString station = QStringLiteral("A01");
+    WriteTestLogLine(f.t.program, station);
+    const QStringList lines = f.logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Roe, Ann            , PRD-9, 03-15-2026, 08:2"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(lines[1]);
 }
 
 TEST(TestLog, TheLogIsFoundInAnyLetterCaseAndLockedWhenAsked)
@@ -470,6 +551,18 @@ TEST(TestLog, DropLeadingLogLinesWithoutALogSaysSo)
     EXPECT_FALSE(DropLeadingLogLines(t.program, 2));
     EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
     EXPECT_FALSE(t.folder.exists(QStringLiteral("LOG.TXT")));
+}
+
+TEST(TestLog, DropLeadingLogLinesWaitsABoundedTimeForALockThatAnotherProgramKeeps)
+{
+    test::TestProgram t;
+    t.folder.write(QStringLiteral("LOG.TXT"), "one\r\ntwo\r\n");
+    test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("LOG.TXT")));
+    ASSERT_TRUE(holder.holdsLock());
+    EXPECT_FALSE(DropLeadingLogLines(t.program, 1));
+    EXPECT_EQ(t.clock.waited, 12 * 250ms);
+    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), QByteArray("one\r\ntwo\r\n"));
 }
 
 TEST(TestLog, NoCurrentEmployeeWritesNothing)
