@@ -359,18 +359,21 @@ void MeterPort::CheckReadings()
     // Closing waits for the end of the evaluation, so the test window stays open throughout.
     RS232Form& window = *m_testWindow;
 
+    test.ComFailFlag = FlagTrue;
+    test.TwoDecimalMeter = FlagTrue;
+    const ReadingCheck check = korvale::CheckReadings(test.MeterInput, *employee, p.settings);
+    ApplyReadingCheck(check, test);
+    // The meter waits for its answer: the result bytes go out before any window is touched.
+    if (check.judged())
+        SendResultsBytes();
+
     if (hooks.closeSimForm)
         hooks.closeSimForm();
     UnloadPressForm();
     UnloadCartoonForm();
     CloseMessageWindow(p);
 
-    test.ComFailFlag = FlagTrue;
-    test.TwoDecimalMeter = FlagTrue;
     window.RSinLabel->setText(test.MeterInput);
-
-    const ReadingCheck check = korvale::CheckReadings(test.MeterInput, *employee, p.settings);
-    ApplyReadingCheck(check, test);
     window.showReadingCheck(check);
 
     if (check.judged())
@@ -391,11 +394,11 @@ void MeterPort::carryOutJudgedTest(RS232Form& window, bool exempt)
     Program& p = m_program;
     const CurrentTest& test = p.test;
 
-    // The animation rests while the result goes to the meter. Loading the press-button
-    // window again marks the test as still in progress.
+    // The animation rests while the control line is pulsed. Loading the press-button window
+    // again marks the test as still in progress.
     pressForm().Timer1->stop();
     p.test.TestInProgress = 1;
-    SendResultsBackToMeter();
+    SendResultsPulse();
     pressForm().Timer1->start();
 
     if (test.ResultCode > 0) {
@@ -503,14 +506,29 @@ void MeterPort::AlarmBeep()
 
 void MeterPort::SendResultsBackToMeter()
 {
+    SendResultsBytes();
+    SendResultsPulse();
+}
+
+void MeterPort::SendResultsBytes()
+{
     m_sendResultsTimerEnabled = false;
     const CurrentTest& test = m_program.test;
-    const MeterResult result = MeterResultCode(test.WristStatus, test.LeftStatus, test.RightStatus);
     // A meter port that is not open has no one to tell.
     if (!Comm1.isOpen())
         return;
     Comm1.write(MeterResultBytes(test.WristStatus, test.LeftStatus, test.RightStatus,
                                  m_program.run.SendDetailByte != 0));
+}
+
+void MeterPort::SendResultsPulse()
+{
+    m_sendResultsTimerEnabled = false;
+    const CurrentTest& test = m_program.test;
+    const MeterResult result = MeterResultCode(test.WristStatus, test.LeftStatus, test.RightStatus);
+    if (!Comm1.isOpen())
+        return;
+    // The bytes are out of the port before the line drops.
     runSendResultsTimer(BytesSettleTime);
     Comm1.setDtr(false);
     runSendResultsTimer(ResultPulseInterval(result.width));

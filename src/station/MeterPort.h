@@ -85,8 +85,11 @@ public:
     void CheckReadings();
 
     // Sends the result bytes of the current statuses and pulses the meter control line;
-    // returns when the line is on again.
+    // returns when the line is on again. The bytes go out at once; the pulse can follow once
+    // the windows show the outcome (SendResultsPulse).
     void SendResultsBackToMeter();
+    void SendResultsBytes();
+    void SendResultsPulse();
     // The event of the pulse timer: line on, input dropped, timer off.
     void SendResultsTimer_Timer();
     bool sendResultsTimerEnabled() const { return m_sendResultsTimerEnabled; }

@@ -96,6 +96,19 @@ TEST(MeterPort, AJudgedTestSendsTheResultBytesThenPulsesTheControlLine)
     }
 }
 
+TEST(MeterPort, TheResultBytesGoOutBeforeAnyWindowChanges)
+{
+    MeterStation s;
+    s.startTest();
+    const size_t writes = s.port->writes.size();
+    // Closing the simulator is the first window step of the evaluation.
+    size_t writesAtFirstWindowStep = 0;
+    s.meter->hooks.closeSimForm = [&] { writesAtFirstWindowStep = s.port->writes.size(); };
+    s.port->inject(ExampleReply);
+
+    EXPECT_EQ(writesAtFirstWindowStep, writes + 1);
+}
+
 TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
 {
     MeterStation s;
