@@ -1,6 +1,8 @@
 // A station that shares Log.txt with others, for the tests of concurrent writers:
 //   LogSharingStation <log path> <station number> <count> append <lock>   writes <count> test lines
 //   LogSharingStation <log path> <station number> <count> repair <lock>   repairs the log <count> times
+//   LogSharingStation <log path> <station number> <count> rewrite <lock>  rewrites the log <count> times,
+//                                                                          as the transfer does, dropping no line
 // <lock> is the lock setting, 1 or 0. The exit code is 0 when every write succeeded.
 #include "FakeClock.h"
 #include "ScriptedUserInteraction.h"
@@ -40,13 +42,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s <log path> <station number> <count> append|repair 1|0\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <log path> <station number> <count> append|repair|rewrite 1|0\n", argv[0]);
         return 2;
     }
     const QString logPath = QString::fromLocal8Bit(argv[1]);
     const QString number = QString::fromLatin1(argv[2]);
     const int count = QByteArray(argv[3]).toInt();
-    const bool repair = QByteArray(argv[4]) == "repair";
+    const QByteArray task(argv[4]);
 
     StationClock clock;
     test::ScriptedUserInteraction ui;
@@ -58,7 +60,14 @@ int main(int argc, char* argv[])
     program.files.OperationFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
 
-    if (repair) {
+    if (task == "rewrite") {
+        for (int i = 0; i < count; ++i) {
+            if (!DropLeadingLogLines(program, 0))
+                return 1;
+        }
+        return 0;
+    }
+    if (task == "repair") {
         for (int i = 0; i < count; ++i)
             RepairLogFile(program);
         for (const QString& text : ui.messageTexts()) {

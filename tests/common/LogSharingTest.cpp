@@ -82,8 +82,9 @@ TEST(LogSharing, EightStationsAppendingWithTheLockLoseAndTearNoLine)
     expectEveryLineOnce(folder.read(QStringLiteral("LOG.TXT")), 8);
 }
 
-// A repair rewrites the log whole while the others append: with the lock setting or
-// without it, every line appended up to the replacement must reach the new file.
+// A repair, and the rewrite that drops the lines a transfer sent, replace the log whole while
+// the others append: with the lock setting or without it, every line appended up to the
+// replacement must reach the new file.
 TEST(LogSharing, RepairsWhileStationsAppendKeepEveryLine)
 {
     for (const LockSetting lock : {LockSetting::On, LockSetting::Off}) {
@@ -94,6 +95,7 @@ TEST(LogSharing, RepairsWhileStationsAppendKeepEveryLine)
         for (int n = 0; n < 4; ++n)
             stations.push_back({QStringLiteral("append"), n, LinesPerStation});
         stations.push_back({QStringLiteral("repair"), 9, 60});
+        stations.push_back({QStringLiteral("rewrite"), 8, 60});
         runStations(log, stations, lock);
         expectEveryLineOnce(folder.read(QStringLiteral("LOG.TXT")), 4);
     }
