@@ -22,14 +22,17 @@ void WriteTestLogLine(Program& program, QString& stationText);
 // Writes the exit of CurrentEmployee (leaving the protected area).
 void WriteExitLogLine(Program& program, QString& stationText);
 
-// Appends `line` (no line end) to Log.txt: up to 13 attempts 0.25 s apart, under the write
-// lock when LockLogFile is set; failures are shown. In buffer mode the log is then
-// transferred, or, when the line could not be written, `record` goes straight to the
-// database.
+// Appends `line` (no line end) to Log.txt on a line of its own: up to 13 attempts 0.25 s
+// apart while events run, under the write lock. With LockLogFile set a lock that stays held is
+// a failure; without it the line is then written past the lock. A line that could not be
+// written goes to OPERATION.TXT (or the error output) and the failure is shown. In buffer mode
+// the log is then transferred, or, when the line could not be written, `record` goes straight
+// to the database.
 void AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record);
 
-// Removes the first `count` lines of Log.txt, rewriting it whole under the write lock, so
-// lines that other stations append meanwhile stay. False, with a message, when it could not.
+// Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines
+// that stations without the lock append meanwhile are carried over once the new file is in
+// place. False, with a message, when it could not.
 bool DropLeadingLogLines(Program& program, qint32 count);
 
 }  // namespace korvale
