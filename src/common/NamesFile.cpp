@@ -12,11 +12,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,42 +50,82 @@ bool isAscii(QByteArrayView bytes)
     return seen < 0x80;
 }
 
-// Decodes whole lines of the file that are not all ASCII.
-QString decodeLines(QByteArrayView bytes, bool utf16, CodePage codePage)
+bool isLineBreak(char16_t c)
 {
-    if (utf16) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return decoder(bytes);
-    }
-    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
-    if (!startsWithUtf16LeMark(raw))
-        return decodeText(raw, codePage);
-    // A line that happens to start with the bytes of the byte-order mark is still code-page
-    // text: a line feed in front keeps decodeText from taking it for the mark.
-    return decodeText(QByteArray("\n") + raw, codePage).sliced(1);
+    return c == u'\n' || c == u'\r';
 }
 
-// The end of the last whole line in `bytes` (0 when there is none yet).
-qsizetype endOfLastLine(const QByteArray& bytes, bool utf16)
-{
-    if (!utf16)
-        return bytes.lastIndexOf('\n') + 1;
-    for (qsizetype i = (bytes.size() & ~qsizetype(1)) - 2; i >= 0; i -= 2) {
-        if (bytes[i] == '\n' && bytes[i + 1] == '\0')
-            return i + 2;
+// Finds where a run of whole lines can end in the bytes read so far: just after the last line
+// break, but never between the CR and the LF of one line end (the LF may still be unread).
+// Line breaks are looked for only at `from` and after, since the bytes before were searched
+// by an earlier call; `from` moves on to where the next call starts.
+class RunEnd {
+public:
+    explicit RunEnd(TextEncoding encoding)
+        : m_unit(encoding == TextEncoding::CodePage ? 1 : 2)
+        , m_low(encoding == TextEncoding::Utf16BE ? 1 : 0)
+    {
     }
-    return 0;
-}
+
+    // The size of the run of whole lines in `bytes`, 0 when there is none yet.
+    qsizetype find(QByteArrayView bytes)
+    {
+        const qsizetype units = bytes.size() / m_unit;
+        qsizetype last = -1;  // the unit of the last line break
+        for (qsizetype i = units - 1; i >= m_from; --i) {
+            if (isBreak(bytes, i)) {
+                last = i;
+                break;
+            }
+        }
+        m_from = units;
+        if (last < 0)
+            return 0;
+        // A CR that ends the bytes read may be the first half of a CR LF: the run ends at the
+        // line break before it, which lies in the same line.
+        if (last == units - 1 && charAt(bytes, last) == u'\r') {
+            m_from = last;
+            do
+                --last;
+            while (last >= 0 && !isBreak(bytes, last));
+            if (last < 0)
+                return 0;
+        }
+        return (last + 1) * m_unit;
+    }
+
+    // The bytes up to `size` go; the search goes on where it stopped.
+    void consumed(qsizetype size) { m_from -= size / m_unit; }
+
+private:
+    char16_t charAt(QByteArrayView bytes, qsizetype unit) const
+    {
+        const qsizetype at = unit * m_unit;
+        if (m_unit == 1)
+            return char16_t(static_cast<unsigned char>(bytes[at]));
+        return char16_t(static_cast<unsigned char>(bytes[at + m_low])
+                        | static_cast<unsigned char>(bytes[at + 1 - m_low]) << 8);
+    }
+    bool isBreak(QByteArrayView bytes, qsizetype unit) const { return isLineBreak(charAt(bytes, unit)); }
+
+    qsizetype m_unit;
+    qsizetype m_low;  // the offset of the low byte of a UTF-16 unit
+    qsizetype m_from = 0;
+};
+
+enum class RunsRead { Whole, ReadFailed, Stopped, NotText };
 
 // Calls `onRun` with the bytes of every run of whole lines of the open file (after the
-// byte-order mark of a UTF-16 file), so that a large file never sits in memory whole. False
-// when reading failed (`error` holds the errno) or `onRun` stopped.
+// byte-order mark of a UTF-16 file) and the file's encoding, so that a large file never sits
+// in memory whole. Each byte is looked at a bounded number of times, whatever the line ends.
+// `error` holds the errno when reading failed.
 template<typename OnRun>
-bool forEachRun(int fd, int& error, OnRun&& onRun)
+RunsRead forEachRun(int fd, int& error, OnRun&& onRun)
 {
     QByteArray pending;
     bool started = false;
-    bool utf16 = false;
+    TextEncoding encoding = TextEncoding::CodePage;
+    std::optional<RunEnd> runEnd;
     for (;;) {
         const qsizetype kept = pending.size();
         pending.resize(kept + ReadChunkBytes);
@@ -95,38 +135,58 @@ bool forEachRun(int fd, int& error, OnRun&& onRun)
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             error = errno;
-            return false;
+            return RunsRead::ReadFailed;
         }
         pending.resize(kept + got);
         const bool atEnd = got == 0;
         if (!started && (pending.size() >= 2 || atEnd)) {
             started = true;
-            utf16 = startsWithUtf16LeMark(pending);
-            if (utf16)
-                pending.remove(0, 2);
+            const TextEncodingFound found = detectTextEncoding(pending);
+            encoding = found.encoding;
+            if (encoding == TextEncoding::NotText)
+                return RunsRead::NotText;
+            pending.remove(0, found.markSize);
+            runEnd.emplace(encoding);
+        } else if (started && encoding == TextEncoding::CodePage
+                   && QByteArrayView(pending).sliced(kept).contains('\0')) {
+            return RunsRead::NotText;
         }
-        const qsizetype whole = !started ? 0 : atEnd ? pending.size() : endOfLastLine(pending, utf16);
+        if (!started)
+            continue;
+        const qsizetype whole = atEnd ? pending.size() : runEnd->find(pending);
         if (whole > 0) {
-            if (!onRun(QByteArrayView(pending).first(whole), utf16))
-                return false;
+            if (!onRun(QByteArrayView(pending).first(whole), encoding))
+                return RunsRead::Stopped;
             pending.remove(0, whole);
+            runEnd->consumed(whole);
         }
         if (atEnd)
-            return true;
+            return RunsRead::Whole;
     }
 }
 
+// Calls `onLine` with each line of `text`; a line ends in CR LF, LF or CR alone.
 template<typename Text, typename OnLine>
 void forEachLine(Text text, OnLine&& onLine)
 {
+    const qsizetype size = text.size();
+    // The next LF and CR at or after `start`, each searched for again only once passed.
+    qsizetype nextLf = -2;
+    qsizetype nextCr = -2;
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
+    while (start < size) {
+        if (nextLf != -1 && nextLf < start)
+            nextLf = text.indexOf(u'\n', start);
+        if (nextCr != -1 && nextCr < start)
+            nextCr = text.indexOf(u'\r', start);
+        qsizetype end = size;
+        if (nextLf >= 0)
+            end = nextLf;
+        if (nextCr >= 0 && nextCr < end)
+            end = nextCr;
         if (!onLine(text.sliced(start, end - start)))
             return;
-        start = end + 1;
+        start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }
 }
 
@@ -252,15 +312,15 @@ bool readNamesFile(Program& program)
     };
     const CodePage codePage = program.codePage();
     int readErrno = 0;
-    const bool readWhole = forEachRun(file.fd, readErrno, [&](QByteArrayView bytes, bool utf16) {
+    const RunsRead read = forEachRun(file.fd, readErrno, [&](QByteArrayView bytes, TextEncoding encoding) {
         Run run;
         run.linesBefore = linesRead;
         run.firstPosition = positions;
-        if (!utf16 && isAscii(bytes)) {
+        if (encoding == TextEncoding::CodePage && isAscii(bytes)) {
             run.ascii = bytes.toByteArray();
             run.records = count(QLatin1StringView(run.ascii));
         } else {
-            run.text = decodeLines(bytes, utf16, codePage);
+            run.text = decodeAs(bytes, encoding, codePage);
             run.records = count(QStringView(run.text));
         }
         if (tooManyLine != 0)
@@ -295,7 +355,14 @@ bool readNamesFile(Program& program)
         showReadError(program, failedLine, failure);
         return false;
     }
-    if (!readWhole) {
+    if (read == RunsRead::NotText) {
+        ShowMessage(program,
+                    QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes), so "
+                                   "the names were not read. Put a names file saved as text in its place."),
+                    MessageSeconds);
+        return false;
+    }
+    if (read != RunsRead::Whole) {
         showReadError(program, linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
         return false;
     }

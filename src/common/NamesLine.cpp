@@ -279,10 +279,10 @@ Step storeDate(QStringView text, int currentYear, QDate& into)
     }
     if (plainDate(text, into))
         return Step::Next;
-    const QDate date = ParseDateMdy(text, currentYear);
-    if (!date.isValid())
+    if (text.isEmpty())
         return Step::EndLine;
-    into = date;
+    // A date that does not read is no date; the fields after it are read as usual.
+    into = ParseDateMdy(text, currentYear);
     return Step::Next;
 }
 

@@ -88,7 +88,8 @@ private:
 
 // Reads one line into `record`, as the stations have always read it: a field that is missing
 // or unreadable ends the line there, and the fields after it keep the reader's defaults
-// (`position` makes the default ID). The ID as written is split into ID and badge as
+// (`position` makes the default ID); only a date that does not read is taken as no date, and
+// the line goes on. The ID as written is split into ID and badge as
 // NormaliseIdAndBadge does. Texts that stayed share the storage of `previous`.
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& record, const PreviousEmployees* previous = nullptr);

@@ -55,6 +55,44 @@ QString decodeText(const QByteArray& bytes, CodePage codePage)
     return decoder(bytes);
 }
 
+TextEncodingFound detectTextEncoding(QByteArrayView start)
+{
+    if (start.startsWith("\xFF\xFE"))
+        return {TextEncoding::Utf16LE, 2};
+    if (start.startsWith("\xFE\xFF"))
+        return {TextEncoding::Utf16BE, 2};
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < start.size(); ++i) {
+        if (start[i] == '\0')
+            ++(i % 2 == 0 ? evenNuls : oddNuls);
+    }
+    if (evenNuls + oddNuls == 0)
+        return {};
+    // Names, numbers and dates are mostly ASCII in any language, so at least a third of the
+    // pairs have their NUL byte, and a character whose other byte is NUL (U+0100, say) is rare.
+    const qsizetype pairs = start.size() / 2;
+    if (oddNuls * 3 >= pairs && evenNuls * 8 < oddNuls)
+        return {TextEncoding::Utf16LE, 0};
+    if (evenNuls * 3 >= pairs && oddNuls * 8 < evenNuls)
+        return {TextEncoding::Utf16BE, 0};
+    return {TextEncoding::NotText, 0};
+}
+
+QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)(bytes);
+    case TextEncoding::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)(bytes);
+    case TextEncoding::CodePage:
+    case TextEncoding::NotText:
+        break;
+    }
+    return QStringDecoder(codecName(codePage), QStringDecoder::Flag::Stateless)(bytes);
+}
+
 QByteArray encodeText(const QString& text, CodePage codePage)
 {
     QStringEncoder encoder(codecName(codePage), QStringEncoder::Flag::Stateless);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,20 @@ CodePage codePageForLanguage(int languageOffset);
 // the code page.
 QString decodeText(const QByteArray& bytes, CodePage codePage);
 bool startsWithUtf16LeMark(const QByteArray& bytes);
+
+// How the bytes of a text file are to be read, as its first bytes tell: a byte-order mark
+// (markSize bytes to pass over) names UTF-16 of either byte order; without one, a file whose
+// NUL bytes fall mostly on one side of each byte pair is UTF-16 of that order (each ASCII
+// letter has a NUL byte beside it); any other NUL byte means the file is not text.
+enum class TextEncoding { CodePage, Utf16LE, Utf16BE, NotText };
+struct TextEncodingFound {
+    TextEncoding encoding = TextEncoding::CodePage;
+    qsizetype markSize = 0;
+};
+TextEncodingFound detectTextEncoding(QByteArrayView start);
+
+// Decodes bytes of a known encoding, with no byte-order mark (none is looked for).
+QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage);
 
 QByteArray encodeText(const QString& text, CodePage codePage);
 QByteArray encodeUtf16Le(const QString& text);  // without the byte-order mark

@@ -171,15 +171,22 @@ TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
     EXPECT_EQ(r.EmpId, QStringLiteral("PRD- 0"));
     EXPECT_EQ(r.EmpWristMin, 0.5f);
 
-    // A status start that is no date: every later field keeps its default.
-    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 13/45/xx, 01/02/2026, 3, 01/01/2027, ") + days
-             + QStringLiteral(", 5, pw, 1"));
-    EXPECT_EQ(r.EmpStatus, QStringLiteral("V"));
-    EXPECT_EQ(r.EmpStatusStart, today);
-    EXPECT_EQ(r.EmpStatusStop, today);
-    EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));
-    EXPECT_EQ(r.EmpAttendance, attendance());
-    EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
+    // A date that does not read is the one exception: it is no date, and the line goes on.
+    for (const char* date : {"13/45/xx", "01/06/0025", "x"}) {
+        r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, %1, 01/02/2026, 3, 01/01/2027, ")
+                     .arg(QLatin1StringView(date))
+                 + days + QStringLiteral(", 5, pw, 1"));
+        EXPECT_EQ(r.EmpStatus, QStringLiteral("V")) << date;
+        EXPECT_FALSE(r.EmpStatusStart.isValid()) << date;
+        EXPECT_EQ(r.EmpStatusStop, QDate(2026, 1, 2)) << date;
+        EXPECT_EQ(r.EmpCertType, QStringLiteral("3")) << date;
+        EXPECT_EQ(r.EmpAttendance, days) << date;
+        EXPECT_EQ(r.EmpPassword, QStringLiteral("pw")) << date;
+        EXPECT_EQ(r.EmpUpdateFlag, FlagTrue) << date;
+    }
+    r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 1/1/00001, ") + days);
+    EXPECT_FALSE(r.EmpCertExpires.isValid());
+    EXPECT_EQ(r.EmpAttendance, days);
 
     // A calendar of 371 letters ends the line; the calendar keeps its default.
     r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
@@ -251,7 +258,7 @@ TEST_F(NamesLineReading, DatesReadAsTheMonthDayYearReaderReadsThem)
         const QString text = QString::fromLatin1(date);
         const QDate expected = ParseDateMdy(text, today.year());
         const EmployeeRecord r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, ") + text);
-        EXPECT_EQ(r.EmpStatusStart, expected.isValid() ? expected : text == u"12/30/1899" ? QDate() : today) << date;
+        EXPECT_EQ(r.EmpStatusStart, expected.isValid() && text != u"12/30/1899" ? expected : QDate()) << date;
     }
 }
 
@@ -425,6 +432,131 @@ TEST_F(NamesFileReading, UnicodeAndCodePageFilesReadBack)
     writeNames(utf16LeMark() + encodeUtf16Le(QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd));
     ASSERT_TRUE(ReadNamesFile(program));
     test::expectSameTable(program.employees, {r});
+}
+
+// The names file in each encoding a station may meet, with each kind of line end.
+enum class Encoding { CodePage, Utf16LeMarked, Utf16Le, Utf16BeMarked, Utf16Be };
+
+QByteArray encoded(const QString& text, Encoding encoding)
+{
+    const QByteArray le = encodeUtf16Le(text);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    switch (encoding) {
+    case Encoding::CodePage:
+        return encodeText(text, CodePage::Windows1252);
+    case Encoding::Utf16LeMarked:
+        return utf16LeMark() + le;
+    case Encoding::Utf16Le:
+        return le;
+    case Encoding::Utf16BeMarked:
+        return QByteArray("\xFE\xFF") + be;
+    case Encoding::Utf16Be:
+        return be;
+    }
+    return {};
+}
+
+TEST_F(NamesFileReading, EveryEncodingAndLineEndReadsTheSameTable)
+{
+    // Enough employees for the file to be read in several pieces, some with names beyond the
+    // code page in the UTF-16 files.
+    std::vector<EmployeeRecord> records = sampleEmployees(1500);
+    for (size_t i = 0; i < records.size(); i += 7) {
+        records[i].EmpLastName = QStringLiteral("M\u00fcller%1").arg(i);
+        records[i].rebuildFullName();
+    }
+    std::vector<EmployeeRecord> wide = records;
+    for (size_t i = 3; i < wide.size(); i += 5) {
+        wide[i].EmpLastName = QStringLiteral("\u738b\u5c0f\u660e\u0100%1").arg(i);
+        wide[i].rebuildFullName();
+    }
+    for (const Encoding encoding : {Encoding::CodePage, Encoding::Utf16LeMarked, Encoding::Utf16Le,
+                                    Encoding::Utf16BeMarked, Encoding::Utf16Be}) {
+        const std::vector<EmployeeRecord>& expected = encoding == Encoding::CodePage ? records : wide;
+        for (const QLatin1StringView lineEnd : {QLatin1StringView("\r\n"), QLatin1StringView("\n"),
+                                                QLatin1StringView("\r")}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", line end " << lineEnd.size()
+                                            << (lineEnd == QLatin1StringView("\r") ? " CR" : ""));
+            QString text = QString(NamesFileCommentLine1) + lineEnd + NamesFileCommentLine2 + lineEnd;
+            for (const EmployeeRecord& r : expected)
+                text += FormatNamesLine(r) + lineEnd;
+            writeNames(encoded(text, encoding));
+            ASSERT_TRUE(ReadNamesFile(program));
+            test::expectSameTable(program.employees, expected);
+            EXPECT_TRUE(t.ui.messages.empty());
+        }
+    }
+}
+
+TEST_F(NamesFileReading, ALineEndSplitBetweenTwoReadsCountsOnce)
+{
+    // The first line is as long as the piece the file is read in, so that the CR of its line
+    // end is the last byte of the first piece and the LF the first of the next; an unreadable
+    // line further on is then reported by its number as counted in an editor.
+    constexpr qsizetype Piece = 128 << 10;
+    for (const Encoding encoding : {Encoding::CodePage, Encoding::Utf16Le, Encoding::Utf16BeMarked}) {
+        SCOPED_TRACE(int(encoding));
+        const qsizetype unit = encoding == Encoding::CodePage ? 1 : 2;
+        const qsizetype mark = encoding == Encoding::Utf16BeMarked ? 2 : 0;
+        QString text = QLatin1Char('#') + QString((Piece - mark) / unit - 2, QLatin1Char('x')) + QStringLiteral("\r\n");
+        ASSERT_EQ(encoded(text, encoding).size(), Piece + unit);
+        for (const EmployeeRecord& r : sampleEmployees(3))
+            text += FormatNamesLine(r) + QStringLiteral("\r");
+        text += QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, 1e6\r\n");
+        writeNames(encoded(text, encoding));
+        EXPECT_FALSE(ReadNamesFile(program));
+        ASSERT_FALSE(t.ui.messages.empty());
+        EXPECT_TRUE(t.ui.messages.back().text.endsWith(QLatin1StringView("Overflow on line 5")))
+            << qPrintable(t.ui.messages.back().text);
+    }
+}
+
+TEST_F(NamesFileReading, AFileThatIsNotTextIsRefusedAndTheTableStays)
+{
+    const std::vector<EmployeeRecord> old = sampleEmployees(2);
+    writeNames(test::namesFileBytes(old));
+    ASSERT_TRUE(ReadNamesFile(program));
+    const QString oldTime = program.employees.NamesFileTime;
+
+    const QByteArray names = test::namesFileBytes(sampleEmployees(1000));
+    QByteArray nulInFirstLine = names;
+    nulInFirstLine[5] = '\0';
+    QByteArray nulFarIn = names;  // beyond the first piece read
+    nulFarIn[names.size() - 100] = '\0';
+    QByteArray binary(4096, '\0');
+    for (qsizetype i = 0; i < binary.size(); i += 3)
+        binary[i] = char(i * 7 + 1);
+    for (const QByteArray& bytes : {nulInFirstLine, nulFarIn, binary}) {
+        writeNames(bytes);
+        t.ui.messages.clear();
+        EXPECT_FALSE(ReadNamesFile(program));
+        ASSERT_EQ(t.ui.messages.size(), 1u);
+        EXPECT_TRUE(t.ui.messages[0].text.startsWith(
+            QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes)")))
+            << qPrintable(t.ui.messages[0].text);
+        test::expectSameTable(program.employees, old);
+        EXPECT_EQ(program.employees.NamesFileTime, oldTime);
+    }
+}
+
+TEST_F(NamesFileReading, ADateThatDoesNotReadLosesNothingElseInTheNextRewrite)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(3);
+    QByteArray bytes = test::namesFileBytes(records);
+    const QByteArray start = FormatDateMMDDYYYY(records[1].EmpStatusStart).toLatin1();
+    ASSERT_TRUE(bytes.contains(start));
+    bytes.replace(start, "01/06/0025");
+    writeNames(bytes);
+    ASSERT_TRUE(ReadNamesFile(program));
+    records[1].EmpStatusStart = QDate();
+    test::expectSameTable(program.employees, records);
+
+    ASSERT_TRUE(WriteNamesFile(program, [](EmployeeTable&) { return true; }));
+    program.employees.clear();
+    ASSERT_TRUE(ReadNamesFile(program));
+    test::expectSameTable(program.employees, records);
 }
 
 TEST_F(NamesFileReading, AFileWithoutNamesLeavesTheTableAsItWas)

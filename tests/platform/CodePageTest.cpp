@@ -40,6 +40,43 @@ TEST(CodePage, AByteOrderMarkMeansUtf16)
     EXPECT_EQ(decodeText(bytes, CodePage::Windows1252), text);
 }
 
+TEST(CodePage, UnmarkedUtf16IsToldByWhereItsNulBytesFall)
+{
+    const QString line = QStringLiteral("Doe, \u738b\u0100, PRD-1, 000.750\r\n");
+    const QString polish = QStringLiteral("Doe, Pro\u015bz\u0119, PRD-1, 000.750\r\n");
+    const QByteArray le = encodeUtf16Le(line);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    QByteArray nul8bit = "Doe, Jane, PRD-1\r\n";
+    nul8bit[7] = '\0';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        TextEncoding encoding;
+        qsizetype markSize;
+        QString text;
+    } cases[] = {
+        {"code page", encodeText(polish, CodePage::Windows1250), TextEncoding::CodePage, 0, polish},
+        {"empty", QByteArray(), TextEncoding::CodePage, 0, QString()},
+        {"marked LE", utf16LeMark() + le, TextEncoding::Utf16LE, 2, line},
+        {"marked BE", "\xFE\xFF" + be, TextEncoding::Utf16BE, 2, line},
+        {"LE", le, TextEncoding::Utf16LE, 0, line},
+        {"BE", be, TextEncoding::Utf16BE, 0, line},
+        {"a NUL in 8-bit text", nul8bit, TextEncoding::NotText, 0, QString()},
+        {"NULs on both sides", QByteArray(64, '\0'), TextEncoding::NotText, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        const TextEncodingFound found = detectTextEncoding(c.bytes);
+        EXPECT_EQ(found.encoding, c.encoding) << c.what;
+        EXPECT_EQ(found.markSize, c.markSize) << c.what;
+        if (c.encoding != TextEncoding::NotText) {
+            EXPECT_EQ(decodeAs(QByteArrayView(c.bytes).sliced(c.markSize), c.encoding, CodePage::Windows1250), c.text)
+                << c.what;
+        }
+    }
+}
+
 TEST(CodePage, LinesEndInCrLfOrLf)
 {
     EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc")),
