@@ -1,6 +1,7 @@
 #include "app/Screenshots.h"
 
 #include "common/Program.h"
+#include "common/Settings.h"
 #include "station/Admission.h"
 #include "station/MeterPort.h"
 #include "station/NameForm.h"
@@ -55,6 +56,17 @@ int TakeScreenshots(Program& program, NameForm& form, const QString& folder)
         saved = save(screen->grabWindow(0), dir, QStringLiteral("screen.png")) && saved;
 
     meter.requestTestWindowClose();
+    settle();
+
+    // The typed and badge entry, as a station set up for badges shows it.
+    Settings& settings = program.settings;
+    settings.EmployeeSelectionType = 2;
+    ApplyEmployeeSelectionType(settings, settings.EmployeeSelectionType);
+    form.ArrangeMainScreen();
+    form.Timer2_Timer();
+    settle();
+    saved = save(form.grab(), dir, QStringLiteral("badge-entry.png")) && saved;
+
     form.Form_Unload();
     return saved ? 0 : 1;
 }

@@ -297,13 +297,16 @@ void NameForm::createControls()
     List1N->setSelectionModel(m_program.nameList.selectionModel());
     List1N->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    TimeLabel = makeLabel(client, twipsRect(0, 720, 8895, 615));
-    WelcomeLabel = makeLabel(client, twipsRect(0, 1680, 8895, 615));
-    TypeYourNameLabel = makeLabel(client, twipsRect(0, 2520, 8895, 1215));
-    MoreNameLabel = makeLabel(client, twipsRect(0, 3840, 8895, 495));
+    // The lines of the typed and badge modes span the designed width, their texts centred
+    // over the entry box.
+    const Qt::Alignment entryLine = Qt::AlignHCenter | Qt::AlignTop;
+    TimeLabel = makeLabel(client, twipsRect(0, 720, 8895, 615), entryLine);
+    WelcomeLabel = makeLabel(client, twipsRect(0, 1680, 8895, 615), entryLine);
+    TypeYourNameLabel = makeLabel(client, twipsRect(0, 2520, 8895, 1215), entryLine);
+    MoreNameLabel = makeLabel(client, twipsRect(0, 3840, 8895, 495), entryLine);
     NameOrIDTextN = new QLineEdit(client);
     NameOrIDTextN->setGeometry(twipsRect(1800, 4680, 5175, 375));
-    LastPersonLabel = makeLabel(client, twipsRect(0, 5400, 8895, 495));
+    LastPersonLabel = makeLabel(client, twipsRect(0, 5400, 8895, 495), entryLine);
     CustomerImage = new QLabel(client);
     CustomerImage->setGeometry(twipsRect(1800, 5400, 1095, 495));
 

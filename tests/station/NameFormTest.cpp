@@ -287,6 +287,25 @@ TEST_F(ClockTicks, InStationServerModeATickOnlyChecksTheNamesFile)
     EXPECT_TRUE(form->TimeLabel->text().isEmpty());
 }
 
+TEST(NameFormLayout, TheLinesOfTheBadgeEntryAreCentredOverTheEntryBox)
+{
+    MainWindowStation station;
+    station.t.program.settings.EmployeeSelectionType = 2;
+    station.t.program.settings.ShowLastPerson = 1;
+    station.writeSettings();
+    NameForm& form = station.load();
+    const int boxCentre = form.NameOrIDTextN->geometry().center().x();
+    for (QLabel* label : {form.TimeLabel, form.WelcomeLabel, form.TypeYourNameLabel, form.MoreNameLabel,
+                          form.LastPersonLabel}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+        // Designed 0 to 8895 twips wide; the box 1800 to 6975.
+        EXPECT_EQ(label->x(), 0);
+        EXPECT_NEAR(label->geometry().center().x(), boxCentre, 10);
+    }
+    EXPECT_FALSE(form.TypeYourNameLabel->isHidden());
+}
+
 TEST(NameFormLayout, HiddenCardNumbersAreDrawnInTheBoxColour)
 {
     for (const Flag hide : {FlagTrue, Flag(0)}) {
