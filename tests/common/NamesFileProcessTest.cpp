@@ -22,13 +22,18 @@ QString stationProgram()
     return QStringLiteral(KORVALE_NAMES_FILE_STATION);
 }
 
-bool waitForLine(QProcess& process, const QByteArray& line)
+QByteArray nextLine(QProcess& process)
 {
     while (!process.canReadLine()) {
         if (!process.waitForReadyRead(30000))
-            return false;
+            return {};
     }
-    return process.readLine().trimmed() == line;
+    return process.readLine().trimmed();
+}
+
+bool waitForLine(QProcess& process, const QByteArray& line)
+{
+    return nextLine(process) == line;
 }
 
 std::vector<EmployeeRecord> withFirstName(std::vector<EmployeeRecord> records, const QString& firstName)
@@ -47,8 +52,12 @@ TEST(NamesFileSharing, AStationKilledWhileRewritingLeavesAWholeFile)
     const std::vector<EmployeeRecord> beta = withFirstName(alpha, QStringLiteral("Beta"));
     t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(alpha));
 
+    // Each kill lands inside the first, second or third rewrite: the station says when each
+    // begins and how long the one before took, and the kill follows the start by a random part
+    // of that. Whatever the speed of the machine, the kills so fall among the rewrites.
     std::mt19937 random(20260315);
-    std::uniform_int_distribution<int> killAfterMs(0, 30);
+    std::uniform_int_distribution<int> rewrites(1, 3);
+    std::uniform_real_distribution<double> partOfRewrite(0.0, 1.0);
     int alphas = 0;
     int betas = 0;
     for (int kill = 0; kill < 200; ++kill) {
@@ -57,7 +66,13 @@ TEST(NamesFileSharing, AStationKilledWhileRewritingLeavesAWholeFile)
         station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         station.start(stationProgram(), {t.folder.path(), QStringLiteral("flip")});
         ASSERT_TRUE(waitForLine(station, "ready"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
+        qint64 rewriteUs = 0;
+        for (int rewrite = rewrites(random); rewrite > 0; --rewrite) {
+            const QByteArray line = nextLine(station);
+            ASSERT_TRUE(line.startsWith("rewriting ")) << line.toStdString();
+            rewriteUs = line.sliced(10).toLongLong();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(partOfRewrite(random) * double(rewriteUs))));
         station.kill();
         ASSERT_TRUE(station.waitForFinished(30000));
         ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << "the station stopped by itself";
@@ -67,7 +82,7 @@ TEST(NamesFileSharing, AStationKilledWhileRewritingLeavesAWholeFile)
         test::expectSameTable(t.program.employees, isAlpha ? alpha : beta);
         ++(isAlpha ? alphas : betas);
     }
-    // The kills fell among the rewrites, not all before the first one.
+    // The kills fell among the rewrites: each kind of file was left.
     EXPECT_GT(betas, 0);
     EXPECT_GT(alphas, 0);
 }

@@ -2,7 +2,8 @@
 // writers. It runs in the program folder given and reads the names file first.
 //   NamesFileStation <folder> flip
 //       prints "ready", then rewrites the file for ever, every first name switching between
-//       "Alpha" and "Beta" at each rewrite (the test kills it)
+//       "Alpha" and "Beta" at each rewrite (the test kills it); prints "rewriting <µs>" as each
+//       rewrite begins (the file's turn taken), with how long the one before took in all
 //   NamesFileStation <folder> rename <ID> <first name>
 //       prints "ready", waits for a line on its input, then gives the employee with that ID the
 //       first name; prints "reread" when the file had changed on disk meanwhile
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -60,15 +62,21 @@ int main(int argc, char* argv[])
     std::cout << "ready" << std::endl;
 
     if (args[2] == QLatin1StringView("flip")) {
+        qint64 lastRewriteUs = 0;
         for (bool alpha = program.employees[0].EmpFirstName != QLatin1StringView("Alpha");; alpha = !alpha) {
             const QString name = alpha ? QStringLiteral("Alpha") : QStringLiteral("Beta");
+            const auto started = std::chrono::steady_clock::now();
             const bool written = WriteNamesFile(program, [&](EmployeeTable& table) {
+                std::cout << "rewriting " << lastRewriteUs << std::endl;
                 for (EmployeeRecord& record : table.records()) {
                     record.EmpFirstName = name;
                     record.rebuildFullName();
                 }
                 return true;
             });
+            lastRewriteUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()
+                                                                                  - started)
+                                .count();
             if (!written || !ReadNamesFile(program))
                 return 1;
         }
