@@ -42,9 +42,9 @@ EmployeeRecord employee(int n, QRandomGenerator& random)
     r.EmpStatusStop = r.EmpStatusStart.addDays(random.bounded(14));
     r.EmpCertType = QString::number(1 + random.bounded(3));
     r.EmpCertExpires = QDate(2026, 1, 1).addDays(random.bounded(730));
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
     for (int leave = random.bounded(2, 20); leave > 0; --leave)
-        r.EmpAttendance[random.bounded(366)] = QLatin1Char(pick(LeaveLetters));
+        r.EmpAttendance[random.bounded(366)] = pick(LeaveLetters);
     r.EmpCertWarning = qint16(random.bounded(30));
     if (random.bounded(10) < 3) {
         QByteArray salt(16, '\0');

@@ -29,7 +29,7 @@ bool holdableByTheFormat(const EmployeeRecord& r)
         if (text->isEmpty() || !keptAsWritten(*text))
             return false;
     }
-    return keptAsWritten(r.EmpPassword) && keptAsWritten(r.EmpAttendance) && CleanNamesText(r.EmpBadge) == r.EmpBadge
+    return keptAsWritten(r.EmpPassword) && keptAsWritten(QString::fromLatin1(r.EmpAttendance)) && CleanNamesText(r.EmpBadge) == r.EmpBadge
            && !r.EmpBadge.endsWith(u' ');
 }
 

@@ -31,9 +31,9 @@ bool IsLeaveLetter(QChar letter)
     return LeaveLetters.contains(letter);
 }
 
-QString LeaveCalendarCopy(const QString& attendance)
+QString LeaveCalendarCopy(const QByteArray& attendance)
 {
-    QString calendar = attendance.left(AttendanceLength);
+    QString calendar = QString::fromLatin1(attendance.left(AttendanceLength));
     if (calendar.size() < AttendanceLength)
         calendar.append(QString(AttendanceLength - calendar.size(), QLatin1Char('A')));
     return calendar;
@@ -102,7 +102,7 @@ void StoreLeaveStatus(EmployeeRecord& record, const LeaveStatus& leave)
     record.EmpStatus = leave.status;
     record.EmpStatusStart = leave.start;
     record.EmpStatusStop = leave.stop;
-    record.EmpAttendance = leave.calendar;
+    record.EmpAttendance = leave.calendar.toLatin1();  // leave letters are all Latin-1
     record.EmpUpdateFlag = FlagTrue;
 }
 

@@ -22,7 +22,7 @@ bool IsLeaveLetter(QChar letter);
 
 // A working copy of a stored calendar with exactly as many letters as the names file keeps;
 // missing letters are "A".
-QString LeaveCalendarCopy(const QString& attendance);
+QString LeaveCalendarCopy(const QByteArray& attendance);
 
 // Puts `letter` at the day of the year of every day from `start` through `stop` (only
 // `start` when `stop` is earlier). A range across New Year writes the end of the one year and

@@ -105,7 +105,7 @@ void SetNewEmployeeDefaults(EmployeeRecord& r, const Settings& s, QDate today)
     r.EmpStatus = QStringLiteral("A");
     r.EmpStatusStart = today;
     r.EmpStatusStop = today;
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
     r.EmpCertType = QStringLiteral("1");
     r.EmpCertExpires = today.addDays(30);
 }

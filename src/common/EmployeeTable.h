@@ -3,6 +3,7 @@
 #include "common/IdentityIndex.h"
 #include "platform/Flag.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -29,7 +30,7 @@ struct EmployeeRecord {
     QString EmpStatus;       // leave status letter
     QDate EmpStatusStart;
     QDate EmpStatusStop;
-    QString EmpAttendance;   // AttendanceLength leave letters
+    QByteArray EmpAttendance;  // AttendanceLength leave letters, one Latin-1 byte a day
     QString EmpCertType;
     QDate EmpCertExpires;
     qint16 EmpCertWarning = 0;

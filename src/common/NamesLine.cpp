@@ -110,6 +110,11 @@ bool isNumberText(QStringView text)
     return scan.found() && scan.length == text.size();
 }
 
+bool isLatin1(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
 bool isLeapYear(int year)
 {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -199,6 +204,14 @@ public:
             r.*field = m_previous->*field;
         else
             r.*field = sharedText(value);
+    }
+
+    void bytes(QByteArray EmployeeRecord::*field, QStringView value)
+    {
+        if (m_previous && QLatin1StringView(m_previous->*field) == value)
+            r.*field = m_previous->*field;
+        else
+            r.*field = value.toLatin1();
     }
 
     void id(QStringView written, const QString& workGroupDefaultId)
@@ -330,12 +343,13 @@ Step storeField(int field, QStringView text, bool last, QStringView following, c
     case 14:
         return storeDate(text, currentYear, r.EmpCertExpires);
     case 15:
-        if (text.size() != AttendanceLength)
+        // The calendar is kept one byte a day: one with a letter beyond Latin-1 does not read.
+        if (text.size() != AttendanceLength || !isLatin1(text))
             return Step::EndLine;
-        if (text == defaults.attendance)
+        if (text == QLatin1StringView(defaults.attendance))
             r.EmpAttendance = defaults.attendance;
         else
-            b.text(&EmployeeRecord::EmpAttendance, text);
+            b.bytes(&EmployeeRecord::EmpAttendance, text);
         return Step::Next;
     case 16:
         // With further fields but nothing after its comma, the warning is not taken.
@@ -401,6 +415,15 @@ public:
             }
         }
         m_at += size;
+    }
+
+    // A Latin-1 text, cleaned as text() cleans.
+    void latin1(QLatin1StringView value)
+    {
+        for (const char c : value) {
+            const char16_t u = static_cast<unsigned char>(c);
+            *m_at++ = breaksNamesLine(u) ? u' ' : u;
+        }
     }
 
     void copy(QStringView value)
@@ -537,7 +560,7 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate today)
     , WorkGroupDefaultId(settings.WorkGroupDefaultId)
     , today(today)
     , currentYear(today.year())
-    , attendance(AttendanceLength, QLatin1Char('A'))
+    , attendance(AttendanceLength, 'A')
 {
 }
 
@@ -671,7 +694,7 @@ void AppendNamesLine(QString& out, const EmployeeRecord& r)
     w.separator();
     w.date(r.EmpCertExpires);
     w.separator();
-    w.text(r.EmpAttendance);
+    w.latin1(QLatin1StringView(r.EmpAttendance));
     w.separator();
     w.signedNumber(r.EmpCertWarning, false);
     w.separator();

@@ -54,7 +54,7 @@ struct NamesLineDefaults {
     QString WorkGroupDefaultId;  // for an ID written without a work group
     QDate today;
     int currentYear;     // of today, for two-digit years
-    QString attendance;  // shared by every record that keeps it
+    QByteArray attendance;  // shared by every record that keeps it
 
     NamesLineDefaults(const Settings& settings, QDate today);
 };

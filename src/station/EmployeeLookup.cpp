@@ -102,7 +102,7 @@ qint32 CatchAllEmployee(const EmployeeTable& table)
 QChar LeaveLetterOn(const EmployeeRecord& employee, QDate day)
 {
     const int index = day.dayOfYear() - 1;
-    return index >= 0 && index < employee.EmpAttendance.size() ? employee.EmpAttendance.at(index) : QChar(u' ');
+    return index >= 0 && index < employee.EmpAttendance.size() ? QChar(QLatin1Char(employee.EmpAttendance.at(index))) : QChar(u' ');
 }
 
 NotFoundMessage NotFoundMessageFor(const Settings& settings, bool countsAsBadgeNumber, const QString& unknownIdText)

@@ -120,9 +120,9 @@ TEST(LeaveCalendar, OnlyTheThirteenLeaveLettersAreLeaveLetters)
 
 TEST(LeaveCalendar, AStoredCalendarOfTheWrongLengthGivesAWorkingCopyOfTheRightOne)
 {
-    EXPECT_EQ(LeaveCalendarCopy(QString()), allA());
-    EXPECT_EQ(LeaveCalendarCopy(QStringLiteral("VV")), QStringLiteral("VV") + allA().left(AttendanceLength - 2));
-    EXPECT_EQ(LeaveCalendarCopy(allA() + QStringLiteral("SS")), allA());
+    EXPECT_EQ(LeaveCalendarCopy(QByteArray()), allA());
+    EXPECT_EQ(LeaveCalendarCopy("VV"), QStringLiteral("VV") + allA().left(AttendanceLength - 2));
+    EXPECT_EQ(LeaveCalendarCopy(allA().toLatin1() + "SS"), allA());
 }
 
 TEST(LeaveCalendar, TheYearlySummaryPutsEachLetterUnderItsDay)

@@ -41,9 +41,9 @@ EmployeeRecord employee(const QString& last, const QString& first, const QString
     r.EmpStatus = QStringLiteral("V");
     r.EmpStatusStart = QDate(2026, 2, 2);
     r.EmpStatusStop = QDate(2026, 2, 6);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
     for (int p = 33; p <= 37; ++p)
-        r.EmpAttendance[p - 1] = QLatin1Char('V');
+        r.EmpAttendance[p - 1] = 'V';
     r.EmpCertType = QStringLiteral("2");
     r.EmpCertExpires = QDate(2027, 6, 30);
     r.EmpCertWarning = 4;
@@ -135,7 +135,7 @@ TEST_F(SickFormTest, OpeningShowsTheLeaveOfTheCurrentEmployeeAsTheNamesFileHolds
     anotherStationChanges(program, [](EmployeeTable& employees) {
         EmployeeRecord& jane = employees[1];
         jane.EmpStatus = QStringLiteral("S");
-        jane.EmpAttendance[9] = QLatin1Char('S');
+        jane.EmpAttendance[9] = 'S';
         return true;
     });
     open();

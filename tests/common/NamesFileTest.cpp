@@ -43,7 +43,7 @@ EmployeeRecord janeDoe()
     r.EmpStatusStop = QDate(2025, 1, 6);
     r.EmpCertType = QStringLiteral("1");
     r.EmpCertExpires = QDate(2025, 12, 31);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
     r.rebuildFullName();
     return r;
 }

@@ -39,8 +39,8 @@ inline EmployeeRecord sampleEmployee(int n)
     r.EmpStatus = n % 2 == 0 ? QStringLiteral("A") : QStringLiteral("V");
     r.EmpStatusStart = QDate(2025, 1, 6).addDays(n);
     r.EmpStatusStop = QDate(2025, 1, 20).addDays(n);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
-    r.EmpAttendance[n % 366] = QLatin1Char('V');
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
+    r.EmpAttendance[n % 366] = 'V';
     r.EmpCertType = QString::number(1 + n % 3);
     r.EmpCertExpires = QDate(2026, 12, 31).addDays(-n);
     r.EmpCertWarning = qint16(n % 11);

@@ -180,7 +180,7 @@ TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
     }
     {
         ReaderStation s(GeneralRS232);
-        s.employees()[0].EmpAttendance[test::TodayInCalendar] = QLatin1Char('X');
+        s.employees()[0].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan("12345\r");
         ASSERT_EQ(s.script.messages.size(), 1u);
         EXPECT_EQ(s.script.messages[0].text, ExpiredIdMessage);
@@ -341,7 +341,7 @@ TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
     {
         ReaderStation s(Hid5352);
         s.program.settings.UseProxMiddleBits = 16;
-        s.employees()[2].EmpAttendance[test::TodayInCalendar] = QLatin1Char('X');
+        s.employees()[2].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan("00B1\r");
         ASSERT_EQ(s.script.messages.size(), 1u);
         EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Error"));
@@ -408,7 +408,7 @@ TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
     {
         ReaderStation s(CasiRusco);
         s.program.settings.UseProxMiddleBits = 34;
-        s.employees()[3].EmpAttendance[test::TodayInCalendar] = QLatin1Char('X');
+        s.employees()[3].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan(bitStream(44, {20, 39}));
         s.timerFires();
         ASSERT_EQ(s.script.messages.size(), 1u);

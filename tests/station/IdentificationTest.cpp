@@ -205,7 +205,7 @@ TEST(Identification, AnUnknownBadgeIsEnrolledAndTested)
 TEST(Identification, AnExpiredIdIsRefusedBeforeAnyQuestion)
 {
     TypingStation s(2);
-    s.jane.EmpAttendance[TodayInCalendar] = QLatin1Char('X');
+    s.jane.EmpAttendance[TodayInCalendar] = 'X';
     s.jane.EmpPassword = QStringLiteral("Secret");
     s.program.settings.AskPasswordEachTest = FlagTrue;
     s.writeNames();

@@ -206,7 +206,7 @@ TEST(NameList, AfterATestABadgeReadersLineEndDoesNotStartTheList)
 TEST(NameList, AnExpiredIdIsRefusedInTheWayOfTheHandler)
 {
     EmployeeRecord expired = named("Doe", "Jane", 2);
-    expired.EmpAttendance[TodayInCalendar] = ExpiredLeaveLetter;
+    expired.EmpAttendance[TodayInCalendar] = ExpiredLeaveLetter.toLatin1();
     ListStation s({expired});
     s.clock.advance(std::chrono::seconds(1));
 

@@ -50,7 +50,7 @@ struct SelfServiceStation {
         r.EmpWristMin = 0.5f;
         r.EmpWristMax = 20;
         r.EmpStatus = QStringLiteral("V");
-        r.EmpAttendance[40] = QLatin1Char('V');
+        r.EmpAttendance[40] = 'V';
         r.EmpCertExpires = QDate(2027, 6, 30);
         r.EmpCertWarning = 3;
     }

@@ -25,7 +25,7 @@ inline EmployeeRecord employee(const char* last, const char* first, const char* 
     r.EmpStatus = QStringLiteral("A");
     r.EmpStatusStart = QDate(2026, 1, 1);
     r.EmpStatusStop = QDate(2026, 1, 1);
-    r.EmpAttendance = QString(AttendanceLength, QLatin1Char('A'));
+    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
     r.EmpCertType = QStringLiteral("1");
     r.EmpCertExpires = QDate(2027, 12, 31);
     r.rebuildFullName();
