@@ -289,13 +289,16 @@ void MeterPort::Comm1_Receive()
     Comm1.clearOutput();
     if (window && test.ReadingHandled == 0)
         window->LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
+
+    const bool complete = test.MeterInput.size() > 70 || test.MeterWaitElapsed == FlagTrue;
+    if (complete && test.ReadingHandled == 0) {
+        // The evaluation shows the reply itself once the meter has its answer.
+        CheckReadings();
+        return;
+    }
     if (window)
         window->RSinLabel->setText(test.MeterInput);
-
-    if (test.MeterInput.size() > 70 || test.MeterWaitElapsed == FlagTrue) {
-        if (test.ReadingHandled == 0)
-            CheckReadings();
-    } else if (!test.MeterInput.isEmpty() && test.MeterFirstDataPending != 0) {
+    if (!complete && test.MeterFirstDataPending != 0) {
         if (window)
             window->Timer1->start(ReplyCompletionTime);
         test.MeterFirstDataPending = FlagFalse;

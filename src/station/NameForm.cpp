@@ -251,10 +251,11 @@ NameForm::NameForm(Program& program, NameFormServices services)
     // reading is handled after the announcement has returned.
     connect(&ProxComm, &AbstractSerialPort::received, this, &NameForm::ProxComm_Receive, Qt::QueuedConnection);
     connect(Timer1, &QTimer::timeout, this, &NameForm::Timer1_Timer);
-    // Badge text from a reader that shares the meter port.
+    // Badge text from a reader that shares the meter port; decoded, like the reader port's,
+    // once the port's announcement has returned.
     m_meter->hooks.sharedPortBadge = [this](const QString& text) {
         m_badgeReader->appendReaderInput(text.toLatin1());
-        HandleGeneralRS232Reading();
+        QMetaObject::invokeMethod(this, &NameForm::HandleGeneralRS232Reading, Qt::QueuedConnection);
     };
 }
 

@@ -79,6 +79,7 @@ TEST(ReaderOnAPseudoTerminal, BadgeTextFromASharedMeterPortGoesToTheSerialDecode
     NameForm& form = startWithReader(station, 0);
     ASSERT_TRUE(form.meter().hooks.sharedPortBadge);
     form.meter().hooks.sharedPortBadge(QStringLiteral("777\r"));
+    ASSERT_TRUE(waitUntil([&] { return !testedName(form).isEmpty(); }));
     EXPECT_EQ(testedName(form), QStringLiteral("Doe, Jane"));
 }
 
