@@ -38,13 +38,6 @@ void EmployeeTable::clear()
     m_indexStale = true;
 }
 
-void EmployeeTable::replaceRecords(std::vector<EmployeeRecord>& records)
-{
-    m_records.swap(records);
-    m_indexStale = true;
-    bringIndexUpToDate();
-}
-
 void EmployeeTable::GrowEmployeeArrays()
 {
     if (MaxUsers < Capacity)

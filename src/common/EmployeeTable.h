@@ -86,10 +86,6 @@ public:
 
     void clear();
 
-    // Puts the records of a new read in place (the old ones go to `records`) and indexes them
-    // at once, so that the first look-up after the read does not wait for it.
-    void replaceRecords(std::vector<EmployeeRecord>& records);
-
     // The position of the employee with this ID and badge (compared ignoring case), or -1;
     // the first one when several have them.
     qint32 findByIdentity(const QString& id, const QString& badge) const;

@@ -378,7 +378,8 @@ bool readNamesFile(Program& program)
         return false;
     }
 
-    table.replaceRecords(records);
+    // The index by ID and badge is built at the first look-up, not on the read's time.
+    table.records().swap(records);
     table.NamesFileTime = stampText(info);
     FillNamesList(program);
     return true;

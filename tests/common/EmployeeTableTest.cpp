@@ -120,7 +120,8 @@ TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
 {
     EmployeeTable table;
     table.append(employee(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("Ärzte-1"), QStringLiteral("ß")));
-    table.append(employee(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("\U00010400-2"), QStringLiteral("x")));
+    table.append(
+        employee(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("\U00010400-2"), QStringLiteral("x")));
     table.append(employee(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("PRD-3"), QStringLiteral("AB")));
     table.append(employee(QStringLiteral("D"), QStringLiteral("d"), QStringLiteral("prd-3"), QStringLiteral("ab")));
     table.append(employee(QStringLiteral("E"), QStringLiteral("e"), QStringLiteral("PRD-3A"), QStringLiteral("B")));
@@ -138,7 +139,8 @@ TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
         {QString(), QString(), -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(table.findByIdentity(c.id, c.badge), c.position) << c.id.toStdString() << " " << c.badge.toStdString();
+        EXPECT_EQ(table.findByIdentity(c.id, c.badge), c.position)
+            << c.id.toStdString() << " " << c.badge.toStdString();
         EXPECT_EQ(scanFor(table, c.id, c.badge), c.position) << c.id.toStdString();
     }
 }

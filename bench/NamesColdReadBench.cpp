@@ -1,0 +1,159 @@
+// The first read of a 100,000-employee names file in a fresh process, as at start-up, side by
+// side with `wc -l` over the same file in the same run; then the read again with the first
+// table still held, and the process's peak memory. Each measure runs a fresh process: this
+// program started again with --read-once, which reports its own figures.
+#include "BenchSupport.h"
+#include "NamesFixture.h"
+
+#include "common/NamesFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace korvale;
+using namespace korvale::bench;
+
+namespace {
+
+const char* const ReadOnce = "--read-once";
+QByteArray selfPath;
+
+struct Fixture {
+    Fixture() { WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees); }
+
+    QTemporaryDir dir;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Runs a program to its end; its output, when `output` is given, is kept there.
+bool run(std::vector<QByteArray> arguments, QByteArray* output)
+{
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        if (output)
+            output->append(buffer, got);
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_WcLinesFreshProcess(benchmark::State& state)
+{
+    const QByteArray path = QFile::encodeName(fixture().dir.filePath(QStringLiteral("NAMES.TXT")));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!run({"wc", "-l", path}, nullptr))
+            state.SkipWithError("wc failed");
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+// The time is that of the first read inside the fresh process; the counters are the means of
+// the re-read's time and of the peak memory.
+void BM_FirstReadFreshProcess(benchmark::State& state)
+{
+    const QByteArray folder = QFile::encodeName(fixture().dir.path());
+    double rereadMs = 0;
+    double peakMb = 0;
+    for (auto _ : state) {
+        QByteArray output;
+        if (!run({selfPath, ReadOnce, folder}, &output)) {
+            state.SkipWithError("the reading process failed");
+            break;
+        }
+        double firstMs = 0;
+        double againMs = 0;
+        double mb = 0;
+        if (std::sscanf(output.constData(), "%lf %lf %lf", &firstMs, &againMs, &mb) != 3) {
+            state.SkipWithError("the reading process said nothing");
+            break;
+        }
+        state.SetIterationTime(firstMs / 1000);
+        rereadMs += againMs;
+        peakMb += mb;
+    }
+    state.counters["ms_reread"] = benchmark::Counter(rereadMs, benchmark::Counter::kAvgIterations);
+    state.counters["MB_peak_with_reread"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_WcLinesFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly();
+BENCHMARK(BM_FirstReadFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly();
+
+// The fresh process: reads the names file of `folder` twice and prints both times in
+// milliseconds and its peak memory in megabytes.
+int readOnce(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    BenchProgram b(QString::fromLocal8Bit(argv[2]));
+    auto start = std::chrono::steady_clock::now();
+    if (!ReadNamesFile(b.program))
+        return 1;
+    const double firstMs = secondsSince(start) * 1000;
+    start = std::chrono::steady_clock::now();
+    if (!ReadNamesFile(b.program))
+        return 1;
+    const double againMs = secondsSince(start) * 1000;
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.3f %.3f %.1f\n", firstMs, againMs, double(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], ReadOnce) == 0)
+        return readOnce(argc, argv);
+    selfPath = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
+    return runBenchmarks(argc, argv);
+}
