@@ -9,6 +9,7 @@
 #include "common/NamesSort.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
@@ -86,6 +87,28 @@ void BM_ReadNamesFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFile(fixture().path).size());
     state.counters["employees"] = program.employees.EmployeeCount();
     state.counters["file_MB"] = double(QFile(fixture().path).size()) / 1e6;
+}
+
+// The same file with a CR alone at each line end, as some editors save it.
+void BM_ReadNamesFileCrLineEnds(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("NAMES.TXT"));
+    {
+        QFile from(fixture().path);
+        QFile to(path);
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot copy the fixture");
+        to.write(from.readAll().replace("\r\n", "\r"));
+    }
+    BenchProgram b(dir.path());
+    for (auto _ : state) {
+        if (!ReadNamesFile(b.program))
+            state.SkipWithError("the read failed");
+    }
+    state.counters["employees"] = b.program.employees.EmployeeCount();
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    QDir::setCurrent(fixture().dir.path());
 }
 
 // The read after every change: the table holds the file already and is replaced.
@@ -166,6 +189,7 @@ void BM_SortedNamesOrder(benchmark::State& state)
 BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadNamesFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadNamesFileAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadNamesFileCrLineEnds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNamesRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNamesFile)->Unit(benchmark::kMillisecond)->UseRealTime();
