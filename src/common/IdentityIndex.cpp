@@ -1,6 +1,7 @@
 #include "common/IdentityIndex.h"
 
 #include "common/EmployeeTable.h"
+#include "common/WorkerThreads.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,14 +49,27 @@ bool sameIdentity(const EmployeeRecord& record, QStringView id, QStringView badg
 
 void IdentityIndex::rebuild(const std::vector<EmployeeRecord>& records)
 {
-    const size_t buckets = std::bit_ceil(std::max<size_t>(16, 2 * records.size() + 2));
+    const size_t count = records.size();
+    const size_t buckets = std::bit_ceil(std::max<size_t>(16, 2 * count + 2));
     m_heads.assign(buckets, -1);
-    m_next.clear();
-    m_hashes.clear();
+    m_next.assign(count, -1);
     m_next.reserve(buckets / 2);
+    m_hashes.resize(count);
     m_hashes.reserve(buckets / 2);
-    for (size_t i = 0; i < records.size(); ++i)
-        refile(records, qint32(i));
+    // Reading the texts of every record is most of the work, and it is shared out; filing the
+    // hashes is quick.
+    constexpr size_t Slice = 8192;
+    {
+        WorkerThreads hashers(count > 2 * Slice ? WorkerThreads::forBulkWork() : 0);
+        for (size_t from = 0; from < count; from += Slice) {
+            hashers.add([this, &records, from, to = std::min(count, from + Slice)] {
+                for (size_t i = from; i < to; ++i)
+                    m_hashes[i] = identityHash(records[i].EmpId, records[i].EmpBadge);
+            });
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        link(qint32(i), m_hashes[i]);
 }
 
 void IdentityIndex::link(qint32 position, quint32 hash)

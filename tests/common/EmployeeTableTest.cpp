@@ -183,6 +183,22 @@ TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
 }
 
+// A table large enough for the index to be built on several threads.
+TEST(EmployeeTable, EveryEmployeeOfALargeTableIsFoundAtItsPlace)
+{
+    EmployeeTable table;
+    for (int n = 0; n < 40000; ++n) {
+        table.append(employee(QStringLiteral("L"), QStringLiteral("F"), QStringLiteral("G%1-%2").arg(n % 4).arg(n),
+                              QString::number(n % 1000)));
+    }
+    table.records();  // the index is built anew at the next look-up
+    for (qint32 n = 0; n < table.EmployeeCount(); ++n) {
+        const EmployeeRecord& r = std::as_const(table)[n];
+        ASSERT_EQ(table.findByIdentity(r.EmpId.toLower(), r.EmpBadge), n);
+    }
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("G0-4"), QStringLiteral("5")), -1);
+}
+
 // Random appends, deletions, edits through kept references and re-reads, with few distinct
 // IDs so that twins and collisions are common: the index answers as a scan does.
 TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
