@@ -13,10 +13,20 @@ if(KORVALE_FUZZ)
   target_compile_options(korvale_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# One static library per subsystem folder: korvale_add_subsystem(<name> SOURCES ... LINKS ...)
+# The core library of a subsystem folder: korvale_add_subsystem(<name> SOURCES ... LINKS ...).
+# It links Qt Core only, so its logic runs without windows (fuzz targets, benchmarks, tests).
 function(korvale_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(korvale_${name} STATIC ${ARG_SOURCES})
   target_include_directories(korvale_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(korvale_${name} PUBLIC korvale_options ${ARG_LINKS})
+  target_link_libraries(korvale_${name} PUBLIC korvale_options Qt6::Core ${ARG_LINKS})
+endfunction()
+
+# The window library of a subsystem, built from its ui/ folder:
+# korvale_add_subsystem_ui(<name> SOURCES ... LINKS ...) makes korvale_<name>_ui.
+function(korvale_add_subsystem_ui name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(korvale_${name}_ui STATIC ${ARG_SOURCES})
+  target_include_directories(korvale_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(korvale_${name}_ui PUBLIC korvale_options Qt6::Gui Qt6::Widgets ${ARG_LINKS})
 endfunction()

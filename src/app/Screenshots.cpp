@@ -2,10 +2,10 @@
 
 #include "common/Program.h"
 #include "common/Settings.h"
-#include "station/Admission.h"
-#include "station/MeterPort.h"
-#include "station/NameForm.h"
-#include "station/RS232Form.h"
+#include "station/ui/Admission.h"
+#include "station/ui/MeterPort.h"
+#include "station/ui/NameForm.h"
+#include "station/ui/RS232Form.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,13 +1,13 @@
-#include "admin/EmployeeSelfService.h"
+#include "admin/ui/EmployeeSelfService.h"
 #include "app/Screenshots.h"
 #include "app/TerminationSignals.h"
 #include "common/Program.h"
-#include "common/QtUserInteraction.h"
+#include "common/ui/QtUserInteraction.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
-#include "setup/TitleWindows.h"
-#include "station/NameForm.h"
+#include "setup/ui/TitleWindows.h"
+#include "station/ui/NameForm.h"
 
 #include <QApplication>
 

@@ -1,0 +1,187 @@
+#include "admin/ui/SickForm.h"
+
+#include "admin/ui/LeaveStatusFrame.h"
+#include "common/MessageWindow.h"
+#include "common/NamesFile.h"
+#include "common/NamesFileWriter.h"
+#include "common/Program.h"
+#include "common/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+#include "platform/LocaleDateReading.h"
+#include "platform/LocaleFormats.h"
+#include "platform/UserInteraction.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvale {
+
+SickForm::SickForm(Program& program, ShowInViewer viewer, QWidget* parent)
+    : QDialog(parent)
+    , m_program(program)
+    , m_viewer(std::move(viewer))
+{
+    setWindowTitle(QStringLiteral("Modify sick and vacation time"));
+
+    LeaveFrame = new LeaveStatusFrame(program, m_viewer, this);
+    LeaveFrame->shownEmployee = [this] { return shownEmployee(); };
+    Command1 = LeaveFrame->eXpiredBut;
+
+    OKBut = new QPushButton(QStringLiteral("OK"));
+    CancelBut = new QPushButton(QStringLiteral("Cancel"));
+    HelpBut = new QPushButton(QStringLiteral("Help"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {OKBut, CancelBut, HelpBut}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LeaveFrame);
+    layout->addLayout(buttons);
+
+    connect(OKBut, &QPushButton::clicked, this, &SickForm::OKBut_Click);
+    connect(CancelBut, &QPushButton::clicked, this, &SickForm::CancelBut_Click);
+    connect(HelpBut, &QPushButton::clicked, this, &SickForm::HelpBut_Click);
+}
+
+bool SickForm::Form_Load()
+{
+    EmployeeTable& employees = m_program.employees;
+    if (employees.CurrentEmployee < 0)
+        employees.CurrentEmployee = 0;
+    ShownIndex = employees.CurrentEmployee;
+    if (!employees.isValidPosition(ShownIndex))
+        return false;
+    const EmployeeRecord& shown = employees[ShownIndex];
+    m_id = shown.EmpId;
+    m_badge = shown.EmpBadge;
+    m_fullName = shown.EmpFullName;
+
+    ReadNamesFile(m_program);
+    if (!findShownEmployee()) {
+        reportEmployeeGone(QStringLiteral(", so the leave can not be changed."));
+        return false;
+    }
+    ShowLeaveStatus();
+    return true;
+}
+
+void SickForm::ShowLeaveStatus()
+{
+    const EmployeeRecord& shown = m_program.employees[ShownIndex];
+    LeaveFrame->StatusText->setText(shown.EmpStatus);
+    LeaveFrame->StatusStartDateText->setText(m_program.formats.shortDate(shown.EmpStatusStart));
+    LeaveFrame->StatusStopDateText->setText(m_program.formats.shortDate(shown.EmpStatusStop));
+    LeaveFrame->LeaveCalendar = LeaveCalendarCopy(shown.EmpAttendance);
+}
+
+void SickForm::OKBut_Click()
+{
+    // The other employees as other stations left them, so that the rewrite keeps their changes.
+    ReadNamesFile(m_program);
+    if (!findShownEmployee()) {
+        reportEmployeeGone(QStringLiteral(", so the leave was not changed."));
+        reject();
+        return;
+    }
+    const LeaveStatus leave = leaveOfTheWindow();
+    const QString id = m_id;
+    const QString badge = m_badge;
+    const bool written = WriteNamesFile(m_program, [&](EmployeeTable& employees) {
+        const qint32 at = employees.findByIdentity(id, badge);
+        if (at < 0)
+            return false;
+        StoreLeaveStatus(employees[at], leave);
+        return true;
+    });
+    if (written)
+        ReadNamesFile(m_program);
+    findShownEmployee();
+    accept();
+}
+
+void SickForm::CancelBut_Click()
+{
+    reject();
+}
+
+void SickForm::HelpBut_Click()
+{
+    m_program.report.ViewerBatchName = QStringLiteral("Help.bat");
+    const QString& path = m_program.files.HelpVacationPath;
+    QFile file(resolveFilePath(path));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_program.ui.messageBox(QStringLiteral(" Error opening ") + path, BoxButtons::Ok, BoxIcon::Warning);
+        return;
+    }
+    const Settings& s = m_program.settings;
+    if (m_viewer) {
+        m_viewer({QStringLiteral("Help"), decodeText(bytes, m_program.codePage()), s.PrinterFontName,
+                  s.PrinterFontSize + 1, s.PrinterFontSize + 2});
+    }
+}
+
+void SickForm::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button: Esc does not close it.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool SickForm::findShownEmployee()
+{
+    EmployeeTable& employees = m_program.employees;
+    const qint32 position = employees.findByIdentity(m_id, m_badge);
+    if (position < 0)
+        return false;
+    ShownIndex = position;
+    employees.CurrentEmployee = position;
+    return true;
+}
+
+const EmployeeRecord* SickForm::shownEmployee() const
+{
+    const EmployeeTable& employees = m_program.employees;
+    const qint32 position = employees.findByIdentity(m_id, m_badge);
+    return position < 0 ? nullptr : &employees[position];
+}
+
+LeaveStatus SickForm::leaveOfTheWindow()
+{
+    const QDate today = m_program.clock.today();
+    auto dateOf = [&](const QLineEdit* box) {
+        const QDate date = readLocaleDate(m_program.formats, box->text(), today.year());
+        return date.isValid() ? date : today;
+    };
+    const QString status = LeaveFrame->StatusText->text();
+    // The names file separates its fields with commas.
+    return {status.isEmpty() ? QStringLiteral("A") : RemoveCommas(m_program, status),
+            dateOf(LeaveFrame->StatusStartDateText), dateOf(LeaveFrame->StatusStopDateText),
+            LeaveFrame->LeaveCalendar};
+}
+
+void SickForm::reportEmployeeGone(const QString& consequence)
+{
+    ShowMessage(m_program, QStringLiteral("Could not find ") + m_fullName + QStringLiteral(" in the names.txt file")
+                               + consequence,
+                2);
+}
+
+void ShowSickForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
+{
+    SickForm form(program, viewer, parent);
+    if (form.Form_Load())
+        form.exec();
+}
+
+}  // namespace korvale

@@ -1,0 +1,136 @@
+#include "common/ui/ErrMsgFrm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace korvale {
+
+namespace {
+
+// The window as designed, in twips (15 to a pixel on a 96 dpi screen).
+constexpr int TwipsPerPixel = 15;
+constexpr int DesignWidth = 5265;
+constexpr int DesignHeight = 3390;
+constexpr int ButtonLeft = 1560;
+constexpr int ButtonWidth = 1695;
+constexpr int ButtonHeight = 615;
+
+int px(double twips)
+{
+    return int(twips / TwipsPerPixel + 0.5);
+}
+
+}  // namespace
+
+ErrMsgFrm::ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& request, QWidget* parent)
+    : QDialog(parent)
+    , m_events(events)
+{
+    setObjectName(QStringLiteral("ErrMsgFrm"));
+    setWindowTitle(QStringLiteral("Error"));
+    setModal(true);
+    setAutoFillBackground(true);
+
+    LabelText = new QLabel(QStringLiteral("Label1"), this);
+    LabelText->setObjectName(QStringLiteral("LabelText"));
+    LabelText->setWordWrap(true);
+    LabelText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelText->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    LabelText->setFont(font);
+
+    OKBut = new QPushButton(QStringLiteral("OK"), this);
+    OKBut->setObjectName(QStringLiteral("OKBut"));
+    connect(OKBut, &QPushButton::clicked, this, &ErrMsgFrm::OKBut_Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(250);
+    connect(Timer1, &QTimer::timeout, this, &ErrMsgFrm::Timer1_Timer);
+
+    m_events.loaded(request);
+    applyRequest(request);
+    if (!m_events.okButtonShown()) {
+        OKBut->hide();
+        OKBut->setEnabled(false);
+    }
+    Timer1->start();
+}
+
+ErrMsgFrm::~ErrMsgFrm()
+{
+    unload();
+}
+
+void ErrMsgFrm::applyRequest(const MessageWindowRequest& request)
+{
+    m_caption = request.caption;
+    setWindowTitle(m_caption);
+    LabelText->setText(request.text);
+
+    QPalette palette = this->palette();
+    if (request.designColours) {
+        palette.setColor(QPalette::Window, Qt::red);
+        palette.setColor(QPalette::WindowText, Qt::white);
+    } else {
+        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+        palette.setColor(QPalette::WindowText, Qt::black);
+    }
+    setPalette(palette);
+    LabelText->setPalette(palette);
+
+    const double width = DesignWidth * request.sizeFactor;
+    const double height = DesignHeight * request.sizeFactor;
+    setFixedSize(px(width), px(height));
+    LabelText->setGeometry(px(240), px(240), px(width - 300), px(height - ButtonHeight - 600));
+    OKBut->setGeometry(px(ButtonLeft), px(height - ButtonHeight - 500), px(ButtonWidth), px(ButtonHeight));
+}
+
+void ErrMsgFrm::Timer1_Timer()
+{
+    activateWindow();
+    const MessageWindowEvents::Tick tick = m_events.ticked();
+    if (tick.beep)
+        QApplication::beep();
+    if (tick.close) {
+        Timer1->stop();
+        done(QDialog::Accepted);
+    }
+}
+
+void ErrMsgFrm::OKBut_Click()
+{
+    Timer1->stop();
+    done(QDialog::Accepted);
+}
+
+void ErrMsgFrm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not dismiss a message that must be read or timed out.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ErrMsgFrm::done(int result)
+{
+    unload();
+    QDialog::done(result);
+}
+
+void ErrMsgFrm::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer1->stop();
+    m_events.unloaded(m_caption, LabelText->text());
+}
+
+}  // namespace korvale

@@ -1,0 +1,102 @@
+#include "common/ui/PassForm.h"
+
+#include "common/PasswordPrompt.h"
+#include "platform/UserInteraction.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace korvale {
+
+namespace {
+
+// The window as designed, in twips (15 to a pixel on a 96 dpi screen).
+constexpr int TwipsPerPixel = 15;
+
+int px(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+QFont designFont(const QFont& base)
+{
+    QFont font(base);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+}  // namespace
+
+PassForm::PassForm(UserInteraction& ui, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_ui(ui)
+{
+    setObjectName(QStringLiteral("PassForm"));
+    setWindowTitle(QStringLiteral("Password"));
+    setModal(true);
+    setFixedSize(px(3315), px(2220));
+    setAutoFillBackground(true);
+    QPalette magenta = palette();
+    magenta.setColor(QPalette::Window, QColor(255, 0, 255));
+    setPalette(magenta);
+
+    PassFormLabel = new QLabel(QStringLiteral("Please enter the password."), this);
+    PassFormLabel->setObjectName(QStringLiteral("PassFormLabel"));
+    PassFormLabel->setGeometry(px(0), px(240), px(3375), px(615));
+    PassFormLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    PassFormLabel->setWordWrap(true);
+    PassFormLabel->setFont(designFont(font()));
+
+    PassEdit = new QLineEdit(this);
+    PassEdit->setObjectName(QStringLiteral("PassEdit"));
+    PassEdit->setGeometry(px(360), px(960), px(2655), px(375));
+    PassEdit->setFont(designFont(font()));
+    PassEdit->setEchoMode(QLineEdit::Password);
+    PassEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+
+    PassOKBut = new QPushButton(QStringLiteral("&OK"), this);
+    PassOKBut->setObjectName(QStringLiteral("PassOKBut"));
+    PassOKBut->setGeometry(px(360), px(1560), px(1095), px(495));
+
+    PassCancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
+    PassCancelBut->setObjectName(QStringLiteral("PassCancelBut"));
+    PassCancelBut->setGeometry(px(1920), px(1560), px(1095), px(495));
+
+    // Enter belongs to the edit alone: no button takes it as the dialog's default, so a
+    // refused entry is not confirmed a second time.
+    PassOKBut->setAutoDefault(false);
+    PassCancelBut->setAutoDefault(false);
+    connect(PassEdit, &QLineEdit::returnPressed, this, &PassForm::PassOKBut_Click);
+    connect(PassOKBut, &QPushButton::clicked, this, &PassForm::PassOKBut_Click);
+    connect(PassCancelBut, &QPushButton::clicked, this, &PassForm::PassCancelBut_Click);
+
+    PassEdit->setFocus();
+}
+
+void PassForm::PassOKBut_Click()
+{
+    std::optional<QString> accepted = AcceptedPassword(PassEdit->text());
+    if (!accepted) {
+        m_ui.messageBox(PasswordCommaRefusal, BoxButtons::Ok);
+        PassEdit->clear();
+        PassEdit->setFocus();
+        return;
+    }
+    m_entered = std::move(accepted);
+    accept();
+}
+
+void PassForm::PassCancelBut_Click()
+{
+    reject();
+}
+
+void PassForm::reject()
+{
+    m_entered.reset();
+    QDialog::reject();
+}
+
+}  // namespace korvale

@@ -1,0 +1,116 @@
+#include "common/ui/QtUserInteraction.h"
+
+#include "common/ui/ErrMsgFrm.h"
+#include "common/ui/PassForm.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace korvale {
+
+void QtUserInteraction::showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events)
+{
+    if (m_showing) {
+        m_showing->applyRequest(request);
+        events.retimed(request);
+        return;
+    }
+    ErrMsgFrm form(events, request, QApplication::activeWindow());
+    m_showing = &form;
+    QObject::connect(&form, &QDialog::finished, &form, [this, &form] {
+        if (m_showing == &form)
+            m_showing = nullptr;
+    });
+    form.exec();
+    if (m_showing == &form)
+        m_showing = nullptr;
+}
+
+void QtUserInteraction::closeMessageWindow()
+{
+    if (ErrMsgFrm* form = m_showing) {
+        m_showing = nullptr;
+        form->done(QDialog::Accepted);
+    }
+}
+
+BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setText(text);
+    switch (icon) {
+    case BoxIcon::None:
+        break;
+    case BoxIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case BoxIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case BoxIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case BoxIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (buttons) {
+    case BoxButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case BoxButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case BoxButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case BoxButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return BoxAnswer::Yes;
+    case QMessageBox::No:
+        return BoxAnswer::No;
+    case QMessageBox::Ok:
+        return BoxAnswer::Ok;
+    default:
+        return BoxAnswer::Cancel;
+    }
+}
+
+std::optional<QString> QtUserInteraction::inputBox(const QString& prompt, const QString& title,
+                                                   const QString& defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? QApplication::applicationName() : title,
+                              prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtUserInteraction::askPassword(const QString& label)
+{
+    PassForm form(*this, QApplication::activeWindow());
+    form.PassFormLabel->setText(label);
+    form.exec();
+    return form.enteredPassword();
+}
+
+void QtUserInteraction::setBusy(bool busy)
+{
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0 && --m_busyDepth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace korvale

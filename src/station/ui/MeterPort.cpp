@@ -1,0 +1,558 @@
+#include "station/ui/MeterPort.h"
+
+#include "common/MessageWindow.h"
+#include "common/NumberText.h"
+#include "common/OperationsLog.h"
+#include "common/Program.h"
+#include "common/TestLog.h"
+#include "platform/Clock.h"
+#include "station/ui/CartoonForm.h"
+#include "station/ui/FormLook.h"
+#include "station/MeterFeedback.h"
+#include "station/ui/PassTag.h"
+#include "station/ui/PressForm.h"
+#include "station/ui/RS232Form.h"
+#include "station/ReadingCheck.h"
+#include "station/StationStrings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+namespace korvale {
+
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int AlarmBeeps = 9;
+constexpr int ShortInstructionLength = 100;
+constexpr milliseconds BytesSettleTime{40};
+constexpr milliseconds ReplyCompletionTime{2000};
+
+struct Instruction {
+    int title;
+    int text;
+};
+
+// Title and text of the instruction for an outcome with at most one failure.
+Instruction instructionOf(qint16 resultCode)
+{
+    switch (resultCode) {
+    case 1: return {126, 131};
+    case 2: return {128, 132};
+    case 3: return {127, 133};
+    case 5: return {123, 134};
+    case 6: return {125, 135};
+    case 7: return {124, 136};
+    case ResultComFail: return {129, 138};
+    default: return {137, 130};
+    }
+}
+
+// A window loaded on demand is deleted once the event that closed it has finished, as the
+// close may come from inside one of its own handlers.
+template <typename Window>
+void retire(Window*& window)
+{
+    Window* closing = std::exchange(window, nullptr);
+    closing->hide();
+    closing->deleteLater();
+}
+
+// Badge data on the shared port may hold digits, letters, a few signs and line ends only.
+bool isIllegalBadgeCharacter(QChar c)
+{
+    const ushort code = c.unicode();
+    return (code < 48 && code != 10 && code != 13) || (code >= 58 && code <= 64);
+}
+
+QString masked(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        c = QChar(c.unicode() & 127);
+    return result;
+}
+
+}  // namespace
+
+// Keeps close requests for the test window and badges waiting while an evaluation runs;
+// they are carried out when it has finished.
+class MeterPort::EvaluationScope {
+public:
+    explicit EvaluationScope(MeterPort& meter)
+        : m_meter(meter)
+    {
+        ++m_meter.m_evaluating;
+    }
+    ~EvaluationScope()
+    {
+        if (--m_meter.m_evaluating > 0)
+            return;
+        if (std::exchange(m_meter.m_closeRequested, false) && m_meter.m_testWindow)
+            m_meter.UnloadTestWindow();
+        emit m_meter.evaluationFinished();
+    }
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+private:
+    MeterPort& m_meter;
+};
+
+MeterPort::MeterPort(Program& program, std::unique_ptr<AbstractSerialPort> comm1)
+    : Comm1(*comm1)
+    , m_program(program)
+    , m_comm1(std::move(comm1))
+{
+    hooks.beep = [] { QApplication::beep(); };
+    hooks.tagPrinter = [] { return DefaultTagPrinter(); };
+    connect(&Comm1, &AbstractSerialPort::received, this, &MeterPort::Comm1_Receive);
+}
+
+MeterPort::~MeterPort()
+{
+    Comm1.disconnect(this);
+    delete m_testWindow;
+    delete m_pressForm;
+    delete m_cartoonForm;
+}
+
+RS232Form& MeterPort::LoadTestWindow()
+{
+    if (!m_testWindow) {
+        const EmployeeRecord* employee = m_program.employees.current();
+        m_hasTestEmployee = employee != nullptr;
+        m_testEmployeeId = employee ? employee->EmpId : QString();
+        m_testEmployeeBadge = employee ? employee->EmpBadge : QString();
+        m_closeRequested = false;
+        m_testWindow = new RS232Form(m_program, *this);
+        m_testWindow->Form_Load();
+    }
+    return *m_testWindow;
+}
+
+void MeterPort::requestTestWindowClose()
+{
+    if (evaluationRunning()) {
+        m_closeRequested = true;
+        return;
+    }
+    if (m_testWindow)
+        UnloadTestWindow();
+}
+
+void MeterPort::UnloadTestWindow()
+{
+    // The closing steps let events run (log retries, messages); the window is gone for them.
+    RS232Form* window = std::exchange(m_testWindow, nullptr);
+    window->LeaveFormTimer->stop();
+    window->Timer1->stop();
+    window->Form_Unload();
+    retire(window);
+}
+
+PressForm& MeterPort::pressForm()
+{
+    if (!m_pressForm) {
+        m_pressForm = new PressForm(m_program);
+        m_pressForm->Form_Load();
+    }
+    return *m_pressForm;
+}
+
+void MeterPort::UnloadPressForm()
+{
+    if (!m_pressForm)
+        return;
+    m_pressForm->Form_Unload();
+    retire(m_pressForm);
+}
+
+CartoonForm& MeterPort::cartoonForm()
+{
+    if (!m_cartoonForm) {
+        m_cartoonForm = new CartoonForm(m_program, *this);
+        m_cartoonForm->Form_Load();
+    }
+    return *m_cartoonForm;
+}
+
+void MeterPort::UnloadCartoonForm()
+{
+    if (!m_cartoonForm)
+        return;
+    m_cartoonForm->Timer1->stop();
+    retire(m_cartoonForm);
+}
+
+EmployeeRecord* MeterPort::testEmployee()
+{
+    if (!m_hasTestEmployee)
+        return nullptr;
+    EmployeeTable& employees = m_program.employees;
+    const qint32 position = employees.findByIdentity(m_testEmployeeId, m_testEmployeeBadge);
+    if (position < 0)
+        return nullptr;
+    employees.CurrentEmployee = position;
+    return &employees[position];
+}
+
+void MeterPort::OpenMeterPort()
+{
+    Program& p = m_program;
+    BusyCursor busy(p.ui);
+    if (Comm1.isOpen())
+        return;
+
+    QString settings = p.settings.bUse8DataBits != 0 ? QStringLiteral("9600,N,8,1") : QStringLiteral("9600,N,7,1");
+    if (p.settings.SharedComPort != 0) {
+        settings = QStringLiteral("9600,N,8,1");
+        Comm1.setNullDiscard(true);
+    }
+    Comm1.setCommPort(p.settings.ComboComport, p.files.ProgramDir);
+    Comm1.setSettings(settings);
+    if (!Comm1.open()) {
+        CloseMessageWindow(p);
+        if (hooks.beep)
+            hooks.beep();
+        ShowMessageWindow(p, QStringLiteral("Com port problem."),
+                          QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
+                              + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu."),
+                          8, FlagFalse);
+    }
+    // Lines the pseudo-terminals of a test bench refuse are recorded by the port; the port
+    // itself works. On a port that did not open these only set what it will take on opening.
+    Comm1.setDtr(false);
+    Comm1.setDtr(true);
+    Comm1.setRts(false);
+    Comm1.readAll();
+    p.test.MeterInput.clear();
+}
+
+void MeterPort::Comm1_Receive()
+{
+    Program& p = m_program;
+    CurrentTest& test = p.test;
+
+    if (p.settings.SharedComPort != 0) {
+        const QByteArray input = Comm1.readAll();
+        if (input.isEmpty())
+            return;
+        appendMeterInput(input);
+        if (test.TestInProgress == 0) {
+            // Outside a test the reader that shares the port sent a badge.
+            if (std::any_of(test.MeterInput.cbegin(), test.MeterInput.cend(), isIllegalBadgeCharacter)) {
+                test.MeterInput.clear();
+                ShowMessage(p, QStringLiteral("Illegal character found in card reader stream.  Please scan again."), 2);
+                return;
+            }
+            const QString badge = std::exchange(test.MeterInput, QString());
+            if (hooks.sharedPortBadge)
+                hooks.sharedPortBadge(badge);
+            return;
+        }
+        if (test.MeterInput.isEmpty())
+            return;
+        if ((test.MeterInput.contains(QLatin1Char('\r')) || test.MeterInput.contains(QLatin1Char('\n')))
+            && test.MeterInput.size() < 70) {
+            // A badge scanned during the test ends it.
+            requestTestWindowClose();
+            test.MeterInput.clear();
+            return;
+        }
+    } else {
+        if (test.TestInProgress == 0 || !m_testWindow)
+            return;  // the data waits in the port until the next test drops it
+        appendMeterInput(Comm1.readAll());
+        if (test.MeterInput.isEmpty())
+            return;
+    }
+
+    if (!test.MeterInput.startsWith(QLatin1Char('W'))) {
+        test.MeterInput.clear();
+        return;
+    }
+
+    test.AwaitingTestData = FlagFalse;
+    RS232Form* window = m_testWindow;
+    if (window)
+        window->BlinkIfOkToTestTimer->stop();
+    Comm1.clearOutput();
+    if (window && test.ReadingHandled == 0)
+        window->LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
+
+    const bool complete = test.MeterInput.size() > 70 || test.MeterWaitElapsed == FlagTrue;
+    if (complete && test.ReadingHandled == 0) {
+        // The evaluation shows the reply itself once the meter has its answer.
+        CheckReadings();
+        return;
+    }
+    if (window)
+        window->RSinLabel->setText(test.MeterInput);
+    if (!complete && test.MeterFirstDataPending != 0) {
+        if (window)
+            window->Timer1->start(ReplyCompletionTime);
+        test.MeterFirstDataPending = FlagFalse;
+    }
+}
+
+void MeterPort::appendMeterInput(const QByteArray& bytes)
+{
+    QString& input = m_program.test.MeterInput;
+    if (input.isEmpty())
+        m_overflowNoted = false;
+    const qsizetype room = MeterInputLimit - input.size();
+    // The reply begins the input; what a meter sends on and on after it is what goes.
+    input += masked(QString::fromLatin1(bytes.left(std::max<qsizetype>(room, 0))));
+    if (bytes.size() > room && !std::exchange(m_overflowNoted, true)) {
+        AppendOperationsLog(m_program, QStringLiteral("The meter sent more than %1 characters during one test; the "
+                                                      "characters beyond were dropped.")
+                                           .arg(MeterInputLimit));
+    }
+}
+
+void MeterPort::ResetMeterReception()
+{
+    Program& p = m_program;
+    CurrentTest& test = p.test;
+    if (p.settings.Simulation == 0) {
+        Comm1.readAll();
+        test.MeterInput.clear();
+        if (m_testWindow)
+            m_testWindow->CancelButton->setFocus();
+    }
+    test.ReadingHandled = 0;
+    test.MeterInput.clear();
+    if (m_testWindow)
+        m_testWindow->Timer1->stop();
+    test.MeterWaitElapsed = FlagFalse;
+    test.MeterFirstDataPending = FlagTrue;
+    if (m_testWindow) {
+        if (p.settings.BlinkLedIfOkToTest != 0)
+            m_testWindow->BlinkIfOkToTestTimer->start();
+        else
+            m_testWindow->BlinkIfOkToTestTimer->stop();
+    }
+}
+
+void MeterPort::CheckReadings()
+{
+    Program& p = m_program;
+    CurrentTest& test = p.test;
+    if (!m_testWindow)
+        return;  // a reply is judged only in its test window
+    test.ReadingHandled = 1;
+    const EmployeeRecord* employee = testEmployee();
+    if (!employee) {
+        // The tested employee left the employee table during the test; there is no one to
+        // judge the reply for, so the test ends.
+        requestTestWindowClose();
+        return;
+    }
+    EvaluationScope evaluation(*this);
+    // Closing waits for the end of the evaluation, so the test window stays open throughout.
+    RS232Form& window = *m_testWindow;
+
+    test.ComFailFlag = FlagTrue;
+    test.TwoDecimalMeter = FlagTrue;
+    const ReadingCheck check = korvale::CheckReadings(test.MeterInput, *employee, p.settings);
+    ApplyReadingCheck(check, test);
+    // The meter waits for its answer: the result bytes go out before any window is touched.
+    if (check.judged())
+        SendResultsBytes();
+
+    if (hooks.closeSimForm)
+        hooks.closeSimForm();
+    UnloadPressForm();
+    UnloadCartoonForm();
+    CloseMessageWindow(p);
+
+    window.RSinLabel->setText(test.MeterInput);
+    window.showReadingCheck(check);
+
+    if (check.judged())
+        carryOutJudgedTest(window, check.Exempt);
+    else
+        carryOutComFail();
+    carryOutClosingSteps(window);
+}
+
+void MeterPort::carryOutComFail()
+{
+    writeTestLogLine();
+    ShowTestInstruction(StationText(m_program, 138), StationText(m_program, 129));
+}
+
+void MeterPort::carryOutJudgedTest(RS232Form& window, bool exempt)
+{
+    Program& p = m_program;
+    const CurrentTest& test = p.test;
+
+    // The animation rests while the control line is pulsed. Loading the press-button window
+    // again marks the test as still in progress.
+    pressForm().Timer1->stop();
+    p.test.TestInProgress = 1;
+    SendResultsPulse();
+    pressForm().Timer1->start();
+
+    if (test.ResultCode > 0) {
+        pressForm().lower();
+        cartoonForm().show();
+        cartoonForm().raise();
+        pressForm().lower();
+    }
+
+    if (std::popcount(quint16(test.ResultBits)) <= 1) {
+        if (test.ResultCode == ResultPassed) {
+            QString text = StationText(p, 130);
+            if (exempt)
+                text += QStringLiteral(" (Exempt)");
+            window.showInstruction(StationText(p, 137), text, BgrGreen, 12);
+        } else {
+            const Instruction instruction = instructionOf(test.ResultCode);
+            ShowTestInstruction(StationText(p, instruction.text), StationText(p, instruction.title));
+        }
+    } else {
+        ShowTestInstruction(instructionOfManyFailures(), StationText(p, 170));
+    }
+
+    QCoreApplication::processEvents();
+
+    // The test window's time must not run out while its line is written.
+    QTimer* leaveTimer = window.LeaveFormTimer;
+    const bool leaveTimerWasOn = leaveTimer->isActive();
+    leaveTimer->stop();
+    writeTestLogLine();
+    if (leaveTimerWasOn)
+        leaveTimer->start();
+}
+
+void MeterPort::carryOutClosingSteps(RS232Form& window)
+{
+    Program& p = m_program;
+    CurrentTest& test = p.test;
+
+    if (test.ResultCode == ResultPassed
+        && (p.settings.TagType == TagFromTemplate || p.settings.TagType == TagBuiltIn)) {
+        if (const EmployeeRecord* employee = testEmployee()) {
+            if (std::unique_ptr<QPrinter> printer = hooks.tagPrinter ? hooks.tagPrinter() : nullptr)
+                PrintTestTag(p, *employee, *printer);
+        }
+    }
+
+    if (test.ResultCode == ResultPassed && p.settings.NoMonitorFlag == 0) {
+        // Hold the good reading: a later reply is shown but not judged.
+        test.ReadingHandled = 1;
+        window.LeaveFormTimer->start(int(std::lround(double(p.settings.GoodReadingSeconds) * 1000)));
+        return;
+    }
+
+    // Re-arm for a retest in the same window.
+    ResetMeterReception();
+    pressForm().show();
+    ResetMeterReception();
+    window.CancelButton->setFocus();
+    if (p.settings.Simulation == FlagTrue && hooks.showSimForm)
+        hooks.showSimForm();
+    window.LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
+}
+
+void MeterPort::writeTestLogLine()
+{
+    if (testEmployee())
+        WriteTestLogLine(m_program, m_program.settings.TestStationId);
+}
+
+QString MeterPort::instructionOfManyFailures() const
+{
+    struct FailureText {
+        qint16 lowBit;
+        int lowText;
+        qint16 highBit;
+        int highText;
+    };
+    static constexpr FailureText straps[] = {{0x01, 171, 0x08, 174}, {0x02, 172, 0x10, 175}, {0x04, 173, 0x20, 176}};
+    const qint16 bits = m_program.test.ResultBits;
+    QString text;
+    for (const FailureText& strap : straps) {
+        if (bits & strap.lowBit)
+            text += QLatin1Char(' ') + StationText(m_program, strap.lowText);
+        else if (bits & strap.highBit)
+            text += QLatin1Char(' ') + StationText(m_program, strap.highText);
+    }
+    return text;
+}
+
+void MeterPort::ShowTestInstruction(const QString& text, const QString& title)
+{
+    if (m_testWindow)
+        m_testWindow->showInstruction(title, text, BgrRed, text.size() < ShortInstructionLength ? 12 : 10);
+    AlarmBeep();
+}
+
+void MeterPort::AlarmBeep()
+{
+    for (int i = 0; i < AlarmBeeps; ++i) {
+        if (hooks.beep)
+            hooks.beep();
+    }
+}
+
+void MeterPort::SendResultsBackToMeter()
+{
+    SendResultsBytes();
+    SendResultsPulse();
+}
+
+void MeterPort::SendResultsBytes()
+{
+    m_sendResultsTimerEnabled = false;
+    const CurrentTest& test = m_program.test;
+    // A meter port that is not open has no one to tell.
+    if (!Comm1.isOpen())
+        return;
+    Comm1.write(MeterResultBytes(test.WristStatus, test.LeftStatus, test.RightStatus,
+                                 m_program.run.SendDetailByte != 0));
+}
+
+void MeterPort::SendResultsPulse()
+{
+    m_sendResultsTimerEnabled = false;
+    const CurrentTest& test = m_program.test;
+    const MeterResult result = MeterResultCode(test.WristStatus, test.LeftStatus, test.RightStatus);
+    if (!Comm1.isOpen())
+        return;
+    // The bytes are out of the port before the line drops.
+    runSendResultsTimer(BytesSettleTime);
+    Comm1.setDtr(false);
+    runSendResultsTimer(ResultPulseInterval(result.width));
+}
+
+void MeterPort::runSendResultsTimer(milliseconds interval)
+{
+    // The wait is the timer: it lets events run for the interval and then delivers the
+    // timer's event, so no lost event can keep the station waiting.
+    m_sendResultsTimerEnabled = true;
+    m_program.clock.waitLettingEventsRun(interval);
+    if (m_sendResultsTimerEnabled)
+        SendResultsTimer_Timer();
+}
+
+void MeterPort::SendResultsTimer_Timer()
+{
+    Comm1.setDtr(true);
+    Comm1.clearInput();
+    Comm1.readAll();
+    m_sendResultsTimerEnabled = false;
+}
+
+}  // namespace korvale

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "platform/Flag.h"
+#include "station/RemoteNamesDatabase.h"
+#include "station/ui/StartUp.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QTableWidget;
+class QTimer;
+
+namespace korvale {
+
+class AbstractSerialPort;
+class BadgeReader;
+class Identification;
+class MeterPort;
+class NameListSelection;
+class Program;
+
+// What the main window gets from the program around it: the printer, its serial ports and
+// the windows of the subsystems above the station. Unset hooks skip their step.
+struct NameFormServices {
+    std::function<bool()> printerReady = DefaultPrinterReady;
+    // Comm1 and ProxComm; a real serial port when unset.
+    std::function<std::unique_ptr<AbstractSerialPort>()> makeSerialPort;
+    // The edition's title window, shown modal over the main window at start-up.
+    std::function<void(QWidget* parent)> showStartUpTitleWindow;
+    // The report scheduler window, restarted at start-up when it was running at the last exit.
+    std::function<void(bool minimised)> showScheduler;
+    // None: the remote employee database is not set up.
+    RemoteNamesDatabase* remoteNames = nullptr;
+    // Where a running copy keeps its title's lock; the user's runtime folder when empty.
+    QString singleCopyFolder;
+};
+
+enum class StartUpOutcome {
+    Running,
+    Refused,  // a copy with the same title runs already; the program ends
+};
+
+// The main window: identification by name list, typed entry or badge at a single station,
+// the station grids of the station server, the clock and the menus of the administrator.
+// Its load is the start-up of the program and its unload the shutdown; only File > Exit,
+// behind the administrator password, unloads it.
+class NameForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int DesignWidth = 9060;
+    static constexpr int DesignHeight = 5910;
+
+    NameForm(Program& program, NameFormServices services = {});
+    ~NameForm() override;
+
+    StartUpOutcome Form_Load();
+    void Form_Unload();
+    bool unloaded() const { return m_unloaded; }
+
+    void ArrangeMainScreen();
+    void EnableMenues();
+    void Form_Resize();
+    void Timer2_Timer();
+    void StartRemoteStations();
+
+    // The badge reader port of the single station: its opening, its receive event, the
+    // reader's delay timer Timer1 and the decoders of the reader buffer ReaderInput.
+    void OpenProxComm();
+    void ProxComm_Receive();
+    void Timer1_Timer();
+    void HandleGeneralRS232Reading();
+    void HandleProximityReading();
+    void PasswordExpirationTimer_Timer();
+
+    // The gate of the Reports, Setup and Tools menu titles.
+    void AdminMenuTitle_Click();
+    void mnuExit_Click();
+    // What File > Exit does once the password has passed: the window unloads, which closes
+    // the serial ports, and the program ends. Also the answer to a request to terminate.
+    void EndProgram();
+
+    // The command of a menu item. An item without a command stays disabled; one with a
+    // command is enabled unless EnableMenues disables it.
+    void setMenuCommand(QAction* item, std::function<void()> command);
+
+    MeterPort& meter() { return *m_meter; }
+
+    // Identification by typed entry and by the name list.
+    Identification& identification() { return *m_identification; }
+    NameListSelection& nameListSelection() { return *m_nameListSelection; }
+    // Enter (13) in the typed entry identifies what was typed.
+    void NameOrIDTextN_KeyPress(int keyCode);
+
+    QLabel* SelectYourNameLabel = nullptr;
+    QListView* List1N = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QLabel* WelcomeLabel = nullptr;
+    QLabel* TypeYourNameLabel = nullptr;
+    QLabel* MoreNameLabel = nullptr;
+    QLineEdit* NameOrIDTextN = nullptr;
+    QLabel* LastPersonLabel = nullptr;
+    QLabel* CustomerImage = nullptr;
+    QLabel* StationStatusLabel = nullptr;
+    QTableWidget* StationStatusGrid = nullptr;
+    QLabel* LogLabel = nullptr;
+    QTableWidget* LogGrid = nullptr;
+
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* PasswordExpirationTimer = nullptr;
+    QTimer* CheckClosedComportsTimer = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuMinimizw = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuReports = nullptr;
+    QAction* mnuPrintReport = nullptr;
+    QAction* mnuDisplayReport = nullptr;
+    QAction* mnuViewLog = nullptr;
+    QAction* mnuDaily = nullptr;
+    QAction* mnuIndividualLog = nullptr;
+    QAction* mnuExceptions = nullptr;
+    QAction* mnuExceptions2 = nullptr;
+    QAction* mnuCertification = nullptr;
+    QAction* mnuAttendance = nullptr;
+    QAction* mnuVacation = nullptr;
+    QAction* mnuTraining = nullptr;
+    QAction* mnuScrub = nullptr;
+    QAction* mnuOccupancy = nullptr;
+    QAction* mnuErrorLog = nullptr;
+    QAction* mnuAutoGen = nullptr;
+    QAction* mnuRunLogSort = nullptr;
+    QMenu* mnuSetup = nullptr;
+    QAction* mnuName = nullptr;
+    QAction* mnuCertExp = nullptr;
+    QAction* mnuChangeAllLimits = nullptr;
+    QAction* mnuChangeEmployeePassword = nullptr;
+    QAction* mnuChangePassWord = nullptr;
+    QAction* mnuDirectories = nullptr;
+    QAction* mnuConfig = nullptr;
+    QAction* mnuSelConfig = nullptr;
+    QAction* mnuRemoteDataBase = nullptr;
+    QAction* mnuDbLog = nullptr;
+    QAction* mnuUnknownID = nullptr;
+    QAction* mnuMultipleReaders = nullptr;
+    QAction* mnuEmailMethods = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuBackupNames = nullptr;
+    QAction* mnuGetNames = nullptr;
+    QAction* mnuSortNamesFile = nullptr;
+    QAction* mnuSendNames = nullptr;
+    QAction* mnuFixLog = nullptr;
+    QAction* mnuResetLog = nullptr;
+    QAction* mnuResetSickTime = nullptr;
+    QAction* mnuResetErrorFile = nullptr;
+    QAction* mnuRunLogSort2 = nullptr;
+    QAction* mnuUsePassWord = nullptr;
+    QAction* mnuImportNamesFromRemoteDatabase = nullptr;
+    QAction* mnuExportNamesToRemoteDatabase = nullptr;
+    QAction* mnuImportLog = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuSimpleHelp = nullptr;
+    QAction* mnuUserManual = nullptr;
+    QAction* mnuCheckUpdates = nullptr;
+    QAction* mnuNewProducts = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    qint32 SelectLabelColor = 0;   // blue-green-red fore colours kept at start-up
+    qint32 TypeLabelColor = 0;
+    Flag PromptBlinkPhase = 0;
+    qint16 ClockTickCount = 0;     // clock ticks since the last names-file check
+    Flag PortsReady = 0;
+    Flag ScreenSaverWasActive = 0;
+    Flag TestWindowJustClosed = 0;
+    QByteArray ReaderInput;        // what the badge reader sent, one byte per character
+
+signals:
+    // File > Exit has unloaded the window: the program ends.
+    void ended();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct MenuItemState {
+        bool hasCommand = false;
+        bool allowed = true;
+    };
+
+    void createControls();
+    void createMenus();
+    void refreshMenuItem(QAction* item);
+    void syncPasswordExpirationTimer();
+    void keepMaximised();
+    void showBackGroundColor();
+    void loadCustomerLogo();
+    bool testRunning() const;
+    void startSingleStation();
+    void startStationServer();
+    bool restartScheduler(const QString& message);
+    std::unique_ptr<AbstractSerialPort> makeSerialPort() const;
+    RemoteNamesDatabase& remoteNames();
+
+    Program& m_program;
+    NameFormServices m_services;
+    std::unique_ptr<MeterPort> m_meter;
+    RemoteNamesNotSetUp m_remoteNamesNotSetUp;
+    Identification* m_identification = nullptr;
+    NameListSelection* m_nameListSelection = nullptr;
+    std::unique_ptr<BadgeReader> m_badgeReader;
+    std::unique_ptr<AbstractSerialPort> m_proxComm;
+    SingleCopyLock m_singleCopy;
+    QHash<QAction*, MenuItemState> m_menuItems;
+    bool m_unloaded = false;
+
+public:
+    // The meter port and the badge reader port; declared after the members that own them.
+    AbstractSerialPort& Comm1;
+    AbstractSerialPort& ProxComm;
+};
+
+}  // namespace korvale

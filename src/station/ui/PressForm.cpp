@@ -1,0 +1,101 @@
+#include "station/ui/PressForm.h"
+
+#include "common/Program.h"
+#include "station/ui/FormLook.h"
+#include "station/StationStrings.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace korvale {
+
+PressForm::PressForm(Program& program)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_program(program)
+{
+    setDesignFont(this);
+    setBackColour(this, QColor(Qt::white));
+    setFixedSize(twips(DesignWidth), twips(DesignHeight));
+    move(twips(DesignLeft), twips(DesignTop));
+
+    int top = 120;
+    for (QLabel** label : {&Label166, &Label167, &Label168, &Label169}) {
+        *label = new QLabel(this);
+        (*label)->setGeometry(twips(120), twips(top), width() - twips(120), twips(255));
+        top += 240;
+    }
+    const QSize frameSize(twips(2625), twips(1725));
+    for (int i = 0; i < PressFrameCount; ++i)
+        Image1[size_t(i)] = PressButtonFrame(i, frameSize);
+    MainImage = new QLabel(this);
+    MainImage->setGeometry(QRect(QPoint(0, twips(1200)), frameSize));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &PressForm::Timer1_Timer);
+}
+
+PressForm::~PressForm() = default;
+
+void PressForm::Form_Load()
+{
+    const Program& p = m_program;
+    setWindowTitle(StationCaption(p, 165));
+    Label166->setText(StationText(p, 166));
+    Label167->setText(StationText(p, 167));
+    Label168->setText(StationText(p, 168));
+    Label169->setText(StationText(p, 169));
+
+    m_program.test.TestInProgress = 1;
+    m_frame = 0;
+    m_step = 1;
+    showPicture(0);
+
+    const EmployeeRecord* employee = m_program.employees.current();
+    const Flag wrist = employee ? employee->EmpWristRequired : FlagFalse;
+    const Flag foot = employee ? employee->EmpFootRequired : FlagFalse;
+    Label166->setVisible(wrist == FlagTrue);
+    Label167->setVisible(foot == FlagTrue);
+    Label168->setVisible(wrist == FlagFalse && foot == FlagFalse);
+    Label169->setVisible(true);
+    Timer1->start();
+}
+
+void PressForm::Form_Unload()
+{
+    Timer1->stop();
+    m_frame = 0;
+    m_step = 1;
+    m_program.test.TestInProgress = 0;
+}
+
+void PressForm::Timer1_Timer()
+{
+    if (m_step != 1 && m_step != -1)
+        m_step = 1;
+    if (m_frame > 8) {
+        m_frame = 8;
+        m_step = -1;
+    } else if (m_frame < 0) {
+        m_frame = 0;
+        m_step = 1;
+    } else {
+        m_frame = qint16(m_frame + m_step);
+    }
+    showPicture(qBound(0, int(m_frame), PressFrameCount - 1));
+}
+
+void PressForm::showPicture(int number)
+{
+    m_picture = number;
+    MainImage->setPixmap(Image1[size_t(number)]);
+}
+
+void PressForm::closeEvent(QCloseEvent* event)
+{
+    // Only the test closes this window.
+    event->ignore();
+}
+
+}  // namespace korvale

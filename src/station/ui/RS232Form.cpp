@@ -1,0 +1,442 @@
+#include "station/ui/RS232Form.h"
+
+#include "common/NumberText.h"
+#include "common/OperationsLog.h"
+#include "common/Program.h"
+#include "common/TestLog.h"
+#include "platform/Clock.h"
+#include "platform/FolderLookup.h"
+#include "station/ui/CartoonForm.h"
+#include "station/ui/FormLook.h"
+#include "station/MeterFeedback.h"
+#include "station/ui/MeterPort.h"
+#include "station/ReadingCheck.h"
+#include "station/StationStrings.h"
+#include "station/ui/VirtualKey.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace korvale {
+
+namespace {
+
+constexpr int ClientHeight = 6720;  // room for the lowest button below the frames
+constexpr int WideScreenTwips = 12000;
+constexpr int InstructionPointSize = 12;
+
+// The design heights of the action and result frames leave no room for the style's margins
+// and spacing between their rows.
+void tightenRows(QGridLayout* grid)
+{
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), 1, margins.right(), 1);
+    grid->setVerticalSpacing(1);
+}
+
+void addPair(QGridLayout* grid, int row, int column, QLabel*& caption, QLabel*& value, int columnSpan = 1)
+{
+    caption = new QLabel;
+    value = new QLabel;
+    grid->addWidget(caption, row, column);
+    grid->addWidget(value, row, column + 1, 1, columnSpan);
+}
+
+QString lowLimitText(float limit)
+{
+    if (!(limit > 0))
+        return QStringLiteral("DipSw");
+    const double rounded = std::floor((double(limit) + 0.005) * 100) / 100;
+    return PlainNumberText(float(rounded)) + QStringLiteral(" Meg");
+}
+
+QString highLimitText(float limit)
+{
+    return limit > 0 ? PlainNumberText(limit) + QStringLiteral(" Meg") : QStringLiteral("DipSw");
+}
+
+}  // namespace
+
+RS232Form::RS232Form(Program& program, MeterPort& meter)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_program(program)
+    , m_meter(meter)
+{
+    setDesignFont(this);
+    setFixedSize(twips(DesignWidth), twips(ClientHeight));
+    move(twips(DesignLeft), twips(DesignTop));
+
+    Frame103 = new QGroupBox(QStringLiteral("Operator Information"), this);
+    Frame103->setGeometry(twipsRect(120, 120, 6615, 2295));
+    auto* operatorGrid = new QGridLayout(Frame103);
+    addPair(operatorGrid, 0, 0, Label104, NameLabel, 3);
+    addPair(operatorGrid, 1, 0, Label105, DateLabel);
+    addPair(operatorGrid, 1, 2, Label106, TimeLabel);
+    addPair(operatorGrid, 2, 0, Label107, WristUsedLabel);
+    addPair(operatorGrid, 2, 2, Label108, FootUsedLabel);
+    addPair(operatorGrid, 3, 0, Label109, WristLoLabel);
+    addPair(operatorGrid, 3, 2, Label110, FootLoLabel);
+    addPair(operatorGrid, 4, 0, Label111, WristHiLabel);
+    addPair(operatorGrid, 4, 2, Label112, FootHiLabel);
+
+    Frame120 = new QGroupBox(QStringLiteral("Action"), this);
+    Frame120->setGeometry(twipsRect(120, 2400, 6615, 2295));
+    auto* actionGrid = new QGridLayout(Frame120);
+    InsTitleLabel = new QLabel;
+    InsTitleLabel->setFixedHeight(twips(615));
+    InsTitleLabel->setAlignment(Qt::AlignCenter);
+    InsLabel = new QLabel;
+    InsLabel->setFixedHeight(twips(855));
+    InsLabel->setWordWrap(true);
+    InsLabel->setAlignment(Qt::AlignCenter);
+    actionGrid->addWidget(InsTitleLabel, 0, 0, 1, 2);
+    actionGrid->addWidget(InsLabel, 1, 0, 1, 2);
+    addPair(actionGrid, 2, 0, Label121, RSinLabel);
+    Label121->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RSinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RSinLabel->setWordWrap(true);
+    actionGrid->setColumnStretch(1, 1);
+    tightenRows(actionGrid);
+
+    Frame140 = new QGroupBox(QStringLiteral("Results"), this);
+    Frame140->setGeometry(twipsRect(120, 4680, 6615, 1095));
+    auto* resultGrid = new QGridLayout(Frame140);
+    addPair(resultGrid, 0, 0, Label141, WristResultLabel);
+    addPair(resultGrid, 1, 0, Label142, LeftResultLabel);
+    addPair(resultGrid, 2, 0, Label143, RightResultLabel);
+    resultGrid->setColumnStretch(1, 1);
+    tightenRows(resultGrid);
+    for (QLabel* value : {WristResultLabel, LeftResultLabel, RightResultLabel})
+        setBackColour(value, QColor(Qt::white));
+
+    OtherStrapLabel = new QLabel(this);
+    OtherStrapLabel->setGeometry(twipsRect(120, 5880, 2400, 375));
+    OtherStrapLabel->hide();
+
+    CancelButton = new QPushButton(this);
+    CancelButton->setGeometry(twipsRect(2640, 5880, 1935, 375));
+    VacationBut = new QPushButton(QStringLiteral("Modify &Sick time"), this);
+    VacationBut->setGeometry(twipsRect(4680, 5880, 1935, 375));
+    PasswordBut = new QPushButton(QStringLiteral("Modify &Password"), this);
+    PasswordBut->setGeometry(twipsRect(4680, 6240, 1935, 375));
+    for (QPushButton* button : {CancelButton, VacationBut, PasswordBut}) {
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
+    }
+
+    TimeLeftLabel = new QLabel(QStringLiteral("30"), this);
+    TimeLeftLabel->hide();
+
+    LeaveFormTimer = new QTimer(this);
+    LeaveFormTimer->setInterval(2000);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(2000);
+    BlinkIfOkToTestTimer = new QTimer(this);
+    BlinkIfOkToTestTimer->setInterval(500);
+
+    connect(LeaveFormTimer, &QTimer::timeout, this, &RS232Form::LeaveFormTimer_Timer);
+    connect(Timer1, &QTimer::timeout, this, &RS232Form::Timer1_Timer);
+    connect(BlinkIfOkToTestTimer, &QTimer::timeout, this, &RS232Form::BlinkIfOkToTestTimer_Timer);
+    connect(CancelButton, &QPushButton::clicked, this, &RS232Form::CancelButton_Click);
+    connect(VacationBut, &QPushButton::clicked, this, [this] {
+        if (m_meter.hooks.changeLeave)
+            m_meter.hooks.changeLeave();
+    });
+    connect(PasswordBut, &QPushButton::clicked, this, [this] {
+        if (m_meter.hooks.changeTestPassword)
+            m_meter.hooks.changeTestPassword();
+    });
+}
+
+RS232Form::~RS232Form() = default;
+
+void RS232Form::Form_Load()
+{
+    const Program& p = m_program;
+
+    if (screenWidthTwips(this) >= WideScreenTwips) {
+        // To the right of the result pictures.
+        const int cartoonRight = m_meter.cartoonFormLoaded()
+                                     ? m_meter.cartoonForm().frameGeometry().right() + 1
+                                     : twips(CartoonForm::DesignLeft + CartoonForm::DesignWidth);
+        move(cartoonRight, y());
+    }
+
+    setWindowTitle(p.settings.CompanyName + QLatin1Char(' ') + StationCaption(p, 102));
+    if (p.language.ChineseLanguage == 0) {
+        Frame103->setTitle(StationText(p, 103));
+        Frame120->setTitle(StationText(p, 120));
+        Frame140->setTitle(StationText(p, 140));
+    }
+    const std::pair<QLabel*, int> captions[] = {{Label104, 104}, {Label105, 105}, {Label106, 106}, {Label107, 107},
+                                                {Label108, 108}, {Label109, 109}, {Label110, 110}, {Label111, 111},
+                                                {Label112, 112}, {Label121, 121}, {Label141, 141}, {Label142, 142},
+                                                {Label143, 143}};
+    for (const auto& [label, number] : captions)
+        label->setText(StationText(p, number));
+    RSinLabel->clear();
+
+    CancelButton->setText(CancelCaption(p));
+
+    startSiteFiles();
+
+    if (m_meter.hooks.setMainWindowEnabled)
+        m_meter.hooks.setMainWindowEnabled(false);
+
+    const EmployeeRecord* employee = m_program.employees.current();
+    NameLabel->setText(employee ? employee->EmpFullName : QString());
+    m_program.test.LastTestedEmployee = m_program.employees.CurrentEmployee;
+
+    showLimits();
+
+    setBackColour(InsTitleLabel, palette().color(QPalette::Window));
+    InsTitleLabel->clear();
+    OtherStrapLabel->hide();
+    setBackColour(InsLabel, BgrLightYellow);
+    InsLabel->setText(StationText(p, 166) + QStringLiteral(", ") + StationText(p, 167) + QStringLiteral(", ")
+                      + StationText(p, 169) + QLatin1Char('.'));
+    QFont insFont = InsLabel->font();
+    insFont.setPointSize(InstructionPointSize);
+    InsLabel->setFont(insFont);
+
+    showStrapUse();
+
+    const QDateTime now = p.clock.now();
+    DateLabel->setText(now.date().toString(QStringLiteral("MM-dd-yyyy")));
+    TimeLabel->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+
+    StartTestWait();
+
+    VacationBut->setVisible(p.settings.AllowVacationChange != 0);
+    PasswordBut->setEnabled(p.settings.AskPasswordEachTest != 0);
+    PasswordBut->setVisible(p.settings.AskPasswordEachTest != 0);
+
+    m_program.test.AwaitingTestData = FlagTrue;
+
+    if (p.settings.BlinkLedIfOkToTest != 0)
+        BlinkIfOkToTestTimer->start();
+    else
+        BlinkIfOkToTestTimer->stop();
+}
+
+void RS232Form::showLimits()
+{
+    const EmployeeRecord* employee = m_program.employees.current();
+    const EmployeeRecord none;
+    const EmployeeRecord& emp = employee ? *employee : none;
+    WristLoLabel->setText(lowLimitText(emp.EmpWristMin));
+    FootLoLabel->setText(lowLimitText(emp.EmpFootMin));
+    WristHiLabel->setText(highLimitText(emp.EmpWristMax));
+    FootHiLabel->setText(highLimitText(emp.EmpFootMax));
+    // The evaluation's exempt rule is "above 1000"; the window has always said "Exempt" only
+    // above 1001, and only for the wrist limit.
+    if (emp.EmpWristMax > 1001.0f || TestWorkGroup(emp.EmpId) == QLatin1String("eXe")) {
+        WristHiLabel->setText(QStringLiteral("Exempt"));
+        FootHiLabel->setText(QStringLiteral("Exempt"));
+    }
+}
+
+void RS232Form::showStrapUse()
+{
+    const EmployeeRecord* employee = m_program.employees.current();
+    const bool wrist = employee && employee->EmpWristRequired != 0;
+    const bool foot = employee && employee->EmpFootRequired != 0;
+    const Program& p = m_program;
+    const QString required = StationText(p, 113);
+    const QString notUsed = StationText(p, 115);
+
+    for (QLabel* label : {WristUsedLabel, FootUsedLabel, WristLoLabel, WristHiLabel, FootLoLabel, FootHiLabel})
+        label->setEnabled(true);
+    if (wrist && foot) {
+        WristUsedLabel->setText(required);
+        FootUsedLabel->setText(required);
+    } else if (foot) {
+        FootUsedLabel->setText(required);
+        WristUsedLabel->setText(notUsed);
+        for (QLabel* label : {WristLoLabel, WristHiLabel, WristUsedLabel})
+            label->setEnabled(false);
+        InsLabel->setText(StationText(p, 167) + QStringLiteral(", ") + StationText(p, 169) + QLatin1Char('.'));
+    } else if (wrist) {
+        WristUsedLabel->setText(required);
+        FootUsedLabel->setText(notUsed);
+        for (QLabel* label : {FootLoLabel, FootHiLabel, FootUsedLabel})
+            label->setEnabled(false);
+        InsLabel->setText(StationText(p, 166) + QStringLiteral(", ") + StationText(p, 169) + QLatin1Char('.'));
+    } else {
+        WristUsedLabel->setText(StationText(p, 114));
+        FootUsedLabel->setText(StationText(p, 114));
+    }
+}
+
+void RS232Form::startSiteFiles()
+{
+    // Site scripts run without a shell command line; a failure to start one is ignored.
+    const QString& folder = m_program.files.ProgramDir;
+    const QString synch = resolveFileName(folder, QStringLiteral("SYNCH.BAT"));
+    if (QFileInfo::exists(synch))
+        QProcess::startDetached(QStringLiteral("/bin/sh"), {synch}, folder);
+    if (QFileInfo::exists(resolveFileName(folder, QStringLiteral("NET.BAT")))
+        || QFileInfo::exists(resolveFileName(folder, QStringLiteral("NET.PIF")))) {
+        AppendOperationsLog(m_program, QStringLiteral("The station clock was not set from the time server: "
+                                                      "NET TIME does not exist on this system."));
+    }
+}
+
+void RS232Form::StartTestWait()
+{
+    if (m_program.settings.Simulation == 0)
+        OpenMeterPort();
+    CurrentTest& test = m_program.test;
+    test.ReadingHandled = 0;
+    test.MeterInput.clear();
+    Timer1->stop();
+    test.MeterWaitElapsed = 0;
+    test.MeterFirstDataPending = FlagTrue;
+    const qint16 seconds = m_program.settings.TestTimeoutSeconds;
+    LeaveFormTimer->start(seconds >= 1 && seconds <= 29 ? seconds * 1000 : 30000);
+}
+
+void RS232Form::OpenMeterPort()
+{
+    m_meter.OpenMeterPort();
+}
+
+void RS232Form::Form_Unload()
+{
+    BlinkIfOkToTestTimer->stop();
+    LeaveFormTimer->stop();
+    Timer1->stop();
+    if (m_program.settings.LogExitTime != 0 && m_program.test.AwaitingTestData != 0 && m_meter.testEmployee())
+        WriteExitLogLine(m_program, m_program.settings.TestStationId);
+    if (m_meter.hooks.closeSimForm)
+        m_meter.hooks.closeSimForm();
+    m_meter.UnloadPressForm();
+    m_meter.UnloadCartoonForm();
+    if (m_meter.hooks.testWindowClosed)
+        m_meter.hooks.testWindowClosed();
+    if (m_meter.hooks.setMainWindowEnabled)
+        m_meter.hooks.setMainWindowEnabled(true);
+    m_meter.OpenMeterPort();
+    if (m_program.settings.AllowOfflineTesting != 0) {
+        m_meter.Comm1.setDtr(true);
+        m_meter.Comm1.setDtr(false);
+    }
+    m_program.run.TestWindowClosedAt = m_program.clock.now();
+}
+
+void RS232Form::LeaveFormTimer_Timer()
+{
+    LeaveFormTimer->stop();
+    m_meter.requestTestWindowClose();
+}
+
+void RS232Form::Timer1_Timer()
+{
+    m_program.test.MeterWaitElapsed = FlagTrue;
+    Timer1->stop();
+    if (m_program.test.ReadingHandled == 0)
+        m_meter.CheckReadings();
+}
+
+void RS232Form::BlinkIfOkToTestTimer_Timer()
+{
+    if (m_meter.Comm1.isOpen())
+        m_meter.Comm1.write(OkToTestBlink.toByteArray());
+}
+
+void RS232Form::CancelButton_Click()
+{
+    m_meter.requestTestWindowClose();
+}
+
+void RS232Form::CancelButton_KeyDown(int keyCode, bool shiftCtrlOrAlt)
+{
+    constexpr int F1 = 112;
+    if (keyCode == F1 && (m_program.settings.AddUnknownId & 4) != 0) {
+        if (m_meter.hooks.renameEmployee)
+            m_meter.hooks.renameEmployee();
+        return;
+    }
+    if (IsTestClosingKey(keyCode) && !shiftCtrlOrAlt)
+        m_meter.requestTestWindowClose();
+}
+
+void RS232Form::OtherButton_KeyDown(int keyCode, bool shiftCtrlOrAlt)
+{
+    if (IsTestClosingKey(keyCode) && !shiftCtrlOrAlt)
+        m_meter.requestTestWindowClose();
+}
+
+void RS232Form::Form_KeyDown(int keyCode)
+{
+    if (IsTestClosingKey(keyCode))
+        m_meter.requestTestWindowClose();
+}
+
+void RS232Form::showReadingCheck(const ReadingCheck& check)
+{
+    WristResultLabel->setText(check.WristResultCaption);
+    LeftResultLabel->setText(check.LeftResultCaption);
+    RightResultLabel->setText(check.RightResultCaption);
+    const std::pair<QLabel*, const std::optional<QString>*> limits[] = {{WristLoLabel, &check.WristLoCaption},
+                                                                       {WristHiLabel, &check.WristHiCaption},
+                                                                       {FootLoLabel, &check.FootLoCaption},
+                                                                       {FootHiLabel, &check.FootHiCaption}};
+    for (const auto& [label, caption] : limits) {
+        if (*caption)
+            label->setText(**caption);
+    }
+    if (check.OtherStrapCaption) {
+        OtherStrapLabel->setText(*check.OtherStrapCaption);
+        OtherStrapLabel->setVisible(true);
+    }
+}
+
+void RS232Form::showInstruction(const QString& title, const QString& text, qint32 colour, int pointSize)
+{
+    InsTitleLabel->setText(title);
+    setBackColour(InsTitleLabel, colour);
+    setBackColour(InsLabel, colour);
+    QFont font = InsLabel->font();
+    font.setPointSize(pointSize);
+    InsLabel->setFont(font);
+    InsLabel->setText(text);
+}
+
+bool RS232Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;  // focus moves as usual
+    const int code = VirtualKeyCode(*key);
+    if (watched == CancelButton)
+        CancelButton_KeyDown(code, ShiftCtrlOrAltHeld(*key));
+    else
+        OtherButton_KeyDown(code, ShiftCtrlOrAltHeld(*key));
+    return true;
+}
+
+void RS232Form::keyPressEvent(QKeyEvent* event)
+{
+    Form_KeyDown(VirtualKeyCode(*event));
+}
+
+void RS232Form::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box; a close from the desktop ends the test like Cancel.
+    event->ignore();
+    m_meter.requestTestWindowClose();
+}
+
+}  // namespace korvale

@@ -1,0 +1,248 @@
+#include "station/ui/SimForm.h"
+
+#include "common/EmployeeTable.h"
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "station/ui/FormLook.h"
+#include "station/ui/MeterPort.h"
+#include "station/ui/VirtualKey.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvale {
+
+namespace {
+
+constexpr float TopReading = 99.98f;  // anything above is out of the meter's range
+constexpr int EscKey = 27;
+
+// The meter's own limits, set by the switches in it.
+constexpr float MeterWristLo = 0.5f;
+constexpr float MeterWristHi = 10.0f;
+constexpr float MeterFootLo = 0.75f;
+constexpr float MeterFootHi = 50.0f;
+
+float readingOf(const QString& text)
+{
+    return float(LeadingNumber(text));
+}
+
+// The meter's five-character number: at least two digits before the point, two after.
+QString meterNumber(float value)
+{
+    QString text = QString::number(std::fabs(double(value)), 'f', 2);
+    if (text.indexOf(QLatin1Char('.')) < 2)
+        text.prepend(QLatin1Char('0'));
+    if (value < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+// The meter's verdict on a strap it judges at this rocker position; a foot reading out of
+// the meter's range is high whatever the limit.
+QString verdict(bool judged, float reading, float low, float high, bool outOfRangeIsHigh)
+{
+    if (!judged)
+        return QStringLiteral("--, ");
+    if (reading < low)
+        return QStringLiteral("LO, ");
+    if ((outOfRangeIsHigh && reading > TopReading) || reading > high)
+        return QStringLiteral("HI, ");
+    return QStringLiteral("OK, ");
+}
+
+}  // namespace
+
+QString CappedReadingText(const QString& text)
+{
+    return readingOf(text) > TopReading ? QStringLiteral("99.99") : text;
+}
+
+SimulatedReply SimulateMeterReply(const QString& wristText, const QString& leftText, const QString& rightText,
+                                  bool comFail, RockerPosition position, const EmployeeRecord* employee)
+{
+    SimulatedReply reply;
+    reply.WristLimitLo = MeterWristLo;
+    reply.WristLimitHi = MeterWristHi;
+    reply.FootLimitLo = MeterFootLo;
+    reply.FootLimitHi = MeterFootHi;
+    if (employee) {
+        // A negative limit is automatic: the meter's own applies. So is a high limit of 0,
+        // which would otherwise judge every reading high.
+        if (employee->EmpWristMin >= 0)
+            reply.WristLimitLo = employee->EmpWristMin;
+        if (employee->EmpWristMax > 0)
+            reply.WristLimitHi = employee->EmpWristMax;
+        if (employee->EmpFootMin >= 0)
+            reply.FootLimitLo = employee->EmpFootMin;
+        if (employee->EmpFootMax > 0)
+            reply.FootLimitHi = employee->EmpFootMax;
+    }
+
+    const float wrist = readingOf(CappedReadingText(wristText));
+    const float left = readingOf(CappedReadingText(leftText));
+    const float right = readingOf(CappedReadingText(rightText));
+    const bool wristJudged = position == RockerPosition::Wrist;
+    const bool feetJudged = position == RockerPosition::Foot;
+
+    QString& m = reply.MeterInput;
+    m = comFail ? QStringLiteral("X=") : QStringLiteral("W=");
+    m += meterNumber(wrist) + QStringLiteral("M=")
+         + verdict(wristJudged, wrist, reply.WristLimitLo, reply.WristLimitHi, false);
+    if (reply.FootLimitHi > TopReading)
+        reply.FootLimitHi = TopReading;
+    m += QStringLiteral("L=") + meterNumber(left) + QStringLiteral("M=")
+         + verdict(feetJudged, left, reply.FootLimitLo, reply.FootLimitHi, true);
+    m += QStringLiteral("R=") + meterNumber(right) + QStringLiteral("M=")
+         + verdict(feetJudged, right, reply.FootLimitLo, reply.FootLimitHi, true);
+    // An exempt employee's wrist limit (9999) does not fit the meter's field; the meter's
+    // largest limit stands for it, and the employee's own limit still decides.
+    const float wristHigh = std::min(reply.WristLimitHi, TopReading);
+    m += meterNumber(reply.WristLimitLo) + QStringLiteral("M<W<") + meterNumber(wristHigh) + QStringLiteral("M, ");
+    m += meterNumber(reply.FootLimitLo) + QStringLiteral("M<F<") + meterNumber(reply.FootLimitHi) + QStringLiteral("M");
+    return reply;
+}
+
+SimForm::SimForm(Program& program, MeterPort& meter)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_program(program)
+    , m_meter(meter)
+{
+    setWindowTitle(QStringLiteral("Simulate Test Button Press"));
+    setDesignFont(this);
+
+    Frame2 = new QGroupBox(QStringLiteral("Results (megohms) to simulate"));
+    auto* readings = new QGridLayout(Frame2);
+    const auto addReading = [readings](int row, QLabel*& label, QLineEdit*& box, const char* caption,
+                                       const char* value) {
+        label = new QLabel(QString::fromLatin1(caption));
+        box = new QLineEdit(QString::fromLatin1(value));
+        readings->addWidget(label, row, 0);
+        readings->addWidget(box, row, 1);
+    };
+    addReading(0, Label1, WristText, "Wrist :", "5.67");
+    addReading(1, Label2, LeftText, "Left:", "30.12");
+    addReading(2, Label3, RightText, "Right:", "50.45");
+
+    ComFailCheck1 = new QCheckBox(QStringLiteral("Com Fail"));
+    Frame1 = new QGroupBox(QStringLiteral("Rocker switch position"));
+    auto* rocker = new QVBoxLayout(Frame1);
+    WristOption1 = new QRadioButton(QStringLiteral("wrist"));
+    MidOption1 = new QRadioButton(QStringLiteral("mid"));
+    FootOption1 = new QRadioButton(QStringLiteral("foot"));
+    for (QRadioButton* option : {WristOption1, MidOption1, FootOption1})
+        rocker->addWidget(option);
+
+    SimulateBut = new QPushButton(QStringLiteral("Simulate"));
+    SimulateBut->setDefault(true);
+    SimulateBut->installEventFilter(this);
+    connect(SimulateBut, &QPushButton::clicked, this, &SimForm::SimulateBut_Click);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(ComFailCheck1);
+    side->addWidget(SimulateBut);
+    side->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Frame2);
+    layout->addWidget(Frame1);
+    layout->addLayout(side);
+
+    resize(twips(DesignWidth), twips(DesignHeight));
+    move(twips(DesignLeft), twips(DesignTop));
+}
+
+SimForm::~SimForm() = default;
+
+RockerPosition SimForm::rockerPosition() const
+{
+    if (WristOption1->isChecked())
+        return RockerPosition::Wrist;
+    if (MidOption1->isChecked())
+        return RockerPosition::Mid;
+    if (FootOption1->isChecked())
+        return RockerPosition::Foot;
+    return RockerPosition::None;
+}
+
+void SimForm::SimulateBut_Click()
+{
+    for (QLineEdit* box : {WristText, LeftText, RightText})
+        box->setText(CappedReadingText(box->text()));
+    const SimulatedReply reply = SimulateMeterReply(WristText->text(), LeftText->text(), RightText->text(),
+                                                    ComFailCheck1->isChecked(), rockerPosition(),
+                                                    m_meter.testEmployee());
+    CurrentTest& test = m_program.test;
+    test.MeterInput = reply.MeterInput;
+    test.WristLimitLo = reply.WristLimitLo;
+    test.WristLimitHi = reply.WristLimitHi;
+    test.FootLimitLo = reply.FootLimitLo;
+    test.FootLimitHi = reply.FootLimitHi;
+    m_meter.CheckReadings();
+}
+
+void SimForm::SimulateBut_KeyDown(int keyCode)
+{
+    if (keyCode == EscKey)
+        m_meter.requestTestWindowClose();
+}
+
+void SimForm::reject()
+{
+    SimulateBut_Click();
+}
+
+bool SimForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SimulateBut && event->type() == QEvent::KeyPress
+        && VirtualKeyCode(*static_cast<QKeyEvent*>(event)) == EscKey) {
+        SimulateBut_KeyDown(EscKey);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+MeterSimulator::MeterSimulator(Program& program, MeterPort& meter)
+    : QObject(&meter)
+    , m_program(program)
+    , m_meter(meter)
+{
+    meter.hooks.showSimForm = [this] { show(); };
+    meter.hooks.closeSimForm = [this] { close(); };
+}
+
+MeterSimulator::~MeterSimulator()
+{
+    delete m_window;
+}
+
+void MeterSimulator::show()
+{
+    if (!m_window)
+        m_window = new SimForm(m_program, m_meter);
+    m_window->show();
+    m_window->raise();
+}
+
+void MeterSimulator::close()
+{
+    // The evaluation closes the window from inside its own Simulate click.
+    if (SimForm* window = m_window.data()) {
+        m_window.clear();
+        window->hide();
+        window->deleteLater();
+    }
+}
+
+}  // namespace korvale

@@ -1,0 +1,474 @@
+#include "station/ui/BadgeReader.h"
+
+#include "MeterStation.h"
+#include "../ReaderBytes.h"
+#include "ReaderStation.h"
+#include "station/BadgeDecoders.h"
+#include "station/BadgeLookup.h"
+#include "station/EmployeeLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using test::bitStream;
+using test::bytes;
+using test::ReaderStation;
+
+constexpr qint16 Hid5352 = 2;
+constexpr qint16 CasiRusco = 3;
+constexpr qint16 GeneralRS232 = 4;
+constexpr qint16 RW400 = 5;
+
+TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
+{
+    ReaderStation s(RW400);
+    EXPECT_TRUE(s.readerPort.isOpen());
+    EXPECT_EQ(s.readerPort.commPort(), 2);
+    EXPECT_EQ(s.readerPort.settings(), QStringLiteral("57600,n,8,1"));
+    EXPECT_FALSE(s.readerPort.nullDiscard());
+
+    // An open port is left alone: the buffer keeps its reading, a new port number waits for
+    // the next start.
+    s.readerInput = "12";
+    s.program.settings.ProximityComport = 7;
+    s.badgeReader->OpenProxComm();
+    EXPECT_EQ(s.readerPort.commPort(), 2);
+    EXPECT_EQ(s.readerInput, QByteArray("12"));
+    EXPECT_EQ(s.readerPort.opens, 1);
+
+    // Opening empties the buffer; a port that cannot be opened says nothing and keeps it.
+    s.readerPort.close();
+    s.badgeReader->OpenProxComm();
+    EXPECT_TRUE(s.readerInput.isEmpty());
+    s.readerPort.close();
+    s.readerPort.failOpen = true;
+    s.readerInput = "34";
+    s.badgeReader->OpenProxComm();
+    EXPECT_FALSE(s.readerPort.isOpen());
+    EXPECT_EQ(s.readerInput, QByteArray("34"));
+    EXPECT_TRUE(s.script.messages.empty());
+    EXPECT_EQ(s.script.busyDepth, 0);
+}
+
+TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
+{
+    ReaderStation s(GeneralRS232);
+    s.readerPort.injectInChunks("12345\r\n", 1);
+
+    // The box shows the reading from its fourth character on, then the cleaned badge.
+    EXPECT_EQ(s.shown, QStringList({"1234", "12345"}));
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.box.text().isEmpty());
+    // The line feed waits in the buffer and is trimmed off the front of the next badge, which
+    // ends the running test and starts its own.
+    EXPECT_EQ(s.readerInput, QByteArray("\n"));
+    s.scan("A555\r");
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Smith, Al"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+    EXPECT_TRUE(s.script.messages.empty());
+}
+
+TEST(GeneralRS232Reader, AReaderThatNeverEndsALineKeepsOnlyItsNewestBytesAndSaysSoOnce)
+{
+    ReaderStation s(GeneralRS232);
+    const auto overflowNotes = [&s] {
+        return s.folder.read(QStringLiteral("OPERATION.TXT")).count("without a complete reading");
+    };
+    const QByteArray noise(3000, '-');
+    s.scan(noise);
+    s.scan(noise);
+    EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+    EXPECT_EQ(overflowNotes(), 1);
+
+    // The line end that comes at last still completes a badge.
+    s.scan("\r12345\r");
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+
+    // Noise after the buffer was emptied is a new overflow, noted again.
+    s.scan(noise + noise);
+    EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+    EXPECT_EQ(overflowNotes(), 2);
+}
+
+TEST(GeneralRS232Reader, TheBadgeIsTheDigitsAndLettersOfTheLastLineCut)
+{
+    const struct {
+        QByteArray reading;
+        qint16 useLastChars;
+        qint16 skipChars;
+        const char* found;
+    } cases[] = {
+        {"12-34 5\r", 0, 0, "Doe, Jane"},
+        {"  a555\n", 0, 0, "Smith, Al"},                     // letter case is ignored
+        {QByteArray("12\r") + "12345\r", 0, 0, "Doe, Jane"},  // 3 characters wait; the line end resets
+        {"XY12A555\r", 4, 0, "Smith, Al"},                   // the last 4 characters
+        {"A555XYZ\r", 4, -3, "Smith, Al"},
+        {"X12345YZ\r", 5, 1, "Doe, Jane"},
+        // Only the badge counts: not the ID number, not the name.
+        {"1234\r", 0, 0, ""},
+        {"DoeJane\r", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading.toStdString());
+        ReaderStation s(GeneralRS232);
+        s.program.settings.AcceptIdNumber = FlagTrue;
+        s.program.settings.AcceptTypedName = FlagTrue;
+        s.program.settings.BarcodeUseLastChars = c.useLastChars;
+        s.program.settings.BarcodeSkipChars = c.skipChars;
+        for (const char byte : c.reading)
+            s.scan(QByteArray(1, byte));
+        EXPECT_EQ(s.testWindowName(), QLatin1StringView(c.found));
+        EXPECT_EQ(s.script.messages.size(), *c.found ? 0u : 1u);
+    }
+}
+
+TEST(GeneralRS232Reader, IllegalOrWrongLengthReadingsAreDroppedAndTheTestGoesOn)
+{
+    ReaderStation s(GeneralRS232);
+    s.scan("12345\r");
+    ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+
+    s.scan("A5\a55\r");
+    ASSERT_EQ(s.script.messages.size(), 1u);
+    EXPECT_EQ(s.script.messages[0].text,
+              QStringLiteral("Illegal char \a(ascii 7) found in the badge reading.  Please scan again."));
+    EXPECT_EQ(s.script.messages[0].ticks, 9);  // 2 seconds
+    EXPECT_EQ(s.box.text(), QStringLiteral("A5\a55"));
+
+    s.program.settings.BadgeCharacterMask = QStringLiteral("8");
+    s.scan("A55-5\r");
+    ASSERT_EQ(s.script.messages.size(), 2u);
+    EXPECT_EQ(s.script.messages[1].text, QStringLiteral("Expected 8 characters but received 4.  Please scan again."));
+    EXPECT_EQ(s.box.text(), QStringLiteral("A555"));
+
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+
+    s.program.settings.BadgeCharacterMask = QStringLiteral("ABCDE");
+    s.scan("12345\r");
+    EXPECT_EQ(s.script.messages.size(), 2u);
+    EXPECT_TRUE(s.box.text().isEmpty());
+}
+
+TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
+{
+    {
+        ReaderStation s(GeneralRS232);
+        s.program.settings.UnknownIdMessage.clear();
+        s.scan("4242\r");
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("ID not found"));
+        EXPECT_EQ(s.script.messages[0].text,
+                  QStringLiteral("Sorry your ID was not found.  Please contact your supervisor."));
+        EXPECT_EQ(s.script.messages[0].ticks, 17);  // 4 seconds
+        EXPECT_GT(s.script.messages[0].beeps, 0);
+        EXPECT_EQ(s.employees().CurrentEmployee, -1);
+    }
+    {
+        // Enrolment takes any badge, letters too, whenever unknown badges are added.
+        ReaderStation s(GeneralRS232);
+        s.program.settings.AddUnknownId = 1;
+        s.script.boxAnswers = {BoxAnswer::Yes};
+        s.scan("XQ42\r");
+        ASSERT_EQ(s.script.boxes.size(), 1u);
+        EXPECT_EQ(s.script.boxes[0].text,
+                  QStringLiteral("The badge number XQ42 was not found.\r\nAdd it to the list?"));
+        EXPECT_EQ(s.testWindowName(), QStringLiteral("Employee, XQ42"));
+    }
+    {
+        ReaderStation s(GeneralRS232);
+        s.employees()[0].EmpAttendance[test::TodayInCalendar] = 'X';
+        s.scan("12345\r");
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].text, ExpiredIdMessage);
+        EXPECT_EQ(s.script.messages[0].ticks, 9);  // 2 seconds
+        EXPECT_EQ(s.testWindowName(), QString());
+    }
+    {
+        // The remote employee database is asked for the badge as it was cut.
+        ReaderStation s(GeneralRS232);
+        s.program.settings.NamesDbUsage = 2;
+        s.program.settings.BarcodeUseLastChars = 3;
+        s.remote.answer = 1;
+        s.scan("XY555\r");
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"555"}));
+        EXPECT_EQ(s.testWindowName(), QStringLiteral("Smith, Al"));
+    }
+}
+
+TEST(BadgeReaders, AReadingWithoutBadgeCharactersIdentifiesNobody)
+{
+    // Even with a catch-all employee, enrolment on, and an employee whose badge is 0.
+    const struct {
+        qint16 reader;
+        QByteArray reading;
+    } cases[] = {
+        {GeneralRS232, "-.-.\r\n"},
+        {GeneralRS232, " x\r\n"},
+        {Hid5352, "7\r\n\n"},
+        {Hid5352, "++++\r"},
+        {RW400, bytes({0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reader << " " << c.reading.toHex().toStdString());
+        ReaderStation s(c.reader);
+        s.writeNames({test::employee("Nobody", "Known", "XX-???", "0"), test::employee("Doe", "Jane", "PRD-1", "000")});
+        s.program.settings.AddUnknownId = 1;
+        s.scan(c.reading);
+        if (s.timer1.isActive())
+            s.timerFires();
+        EXPECT_TRUE(s.script.messages.empty());
+        EXPECT_TRUE(s.script.boxes.empty());
+        EXPECT_EQ(s.testWindowName(), QString());
+        EXPECT_EQ(s.employees().EmployeeCount(), 2);
+        EXPECT_TRUE(s.readerInput.isEmpty());
+    }
+}
+
+TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
+{
+    for (const qint16 reader : {GeneralRS232, Hid5352}) {
+        SCOPED_TRACE(reader);
+        ReaderStation s(reader);
+        s.program.settings.AddUnknownId = 1;
+        s.program.settings.UseProxMiddleBits = 24;
+        s.script.boxAnswers = {BoxAnswer::No};
+        bool decodedDuringQuestion = false;
+        s.ui.duringNextQuestion = [&] {
+            // Jane's badge (12345, or 0x3039 for the HID reader) comes while enrolment asks.
+            s.scan(reader == GeneralRS232 ? "12345\r" : "003039\r");
+            decodedDuringQuestion = s.meter->testWindow() != nullptr || !s.script.messages.empty();
+            EXPECT_TRUE(s.readerInput.isEmpty());
+        };
+        s.scan(reader == GeneralRS232 ? "4242\r" : "004242\r");
+
+        EXPECT_FALSE(decodedDuringQuestion);
+        ASSERT_EQ(s.script.boxes.size(), 1u);
+        EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+        EXPECT_FALSE(s.identification->busy());
+    }
+}
+
+TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
+{
+    ReaderStation s(GeneralRS232);
+    s.scan("12345\r");
+    ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+
+    bool testClosedDuringEvaluation = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(s.meter->evaluationRunning());
+        s.scan("A555\r");
+        testClosedDuringEvaluation = s.meter->testWindow() == nullptr;
+    });
+    s.port->inject(test::ExampleReply);
+    EXPECT_FALSE(testClosedDuringEvaluation);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(s.logLines().size(), 1);
+    EXPECT_TRUE(s.logLines()[0].startsWith(QStringLiteral("Doe, Jane")));
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Smith, Al"));
+}
+
+TEST(HidReader, TheSelectedBitsOfTheHexadecimalLineAreTheBadgeNumber)
+{
+    ReaderStation s(Hid5352);
+    s.program.settings.SkipProxBits = 7;
+    s.program.settings.UseProxMiddleBits = 16;
+    s.writeNames({test::employee("Smith", "Al", "QA-55", "592x"), test::employee("Doe", "Jane", "PRD-1234", "0592")});
+
+    s.scan("2004A");
+    s.scan("1B2C3\r");
+    EXPECT_EQ(s.shown, QStringList({"2004A", "2004A1B2C3"}));
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.box.text().isEmpty());
+    EXPECT_TRUE(s.readerInput.isEmpty());
+}
+
+TEST(HidReader, SmallLettersAreACommunicationsErrorThatEndsTheRunningTest)
+{
+    ReaderStation s(Hid5352);
+    s.program.settings.SkipProxBits = 7;
+    s.program.settings.UseProxMiddleBits = 16;
+    s.writeNames({test::employee("Doe", "Jane", "PRD-1234", "592")});
+    s.scan("2004A1B2C3\r");
+    ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+
+    s.scan("2004a1b2c3\r");
+    ASSERT_EQ(s.script.messages.size(), 1u);
+    EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Communications error"));
+    EXPECT_EQ(s.script.messages[0].text, CommunicationsErrorText(QStringLiteral("2004a1b2c3"), 5, false));
+    EXPECT_EQ(s.script.messages[0].ticks, 17);
+    EXPECT_EQ(s.meter->testWindow(), nullptr);
+    EXPECT_TRUE(s.box.text().isEmpty());
+
+    s.program.settings.DontShowCardNumbers = FlagTrue;
+    s.scan("2004a1b2c3\r");
+    ASSERT_EQ(s.script.messages.size(), 2u);
+    EXPECT_EQ(s.script.messages[1].text, QStringLiteral("Please scan your badge again."));
+    EXPECT_EQ(s.script.messages[1].ticks, 9);
+}
+
+TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
+{
+    {
+        ReaderStation s(Hid5352);
+        s.program.settings.UseProxMiddleBits = 16;
+        s.program.settings.NamesDbUsage = 1;
+        s.remote.answer = -1;
+        s.scan("1092\r");
+        // The remote database is asked for the hexadecimal digits.
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"1092"}));
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Badge Not Found"));
+        EXPECT_EQ(s.script.messages[0].ticks, 17);
+    }
+    {
+        // Enrolment takes the badge number in decimal.
+        ReaderStation s(Hid5352);
+        s.program.settings.UseProxMiddleBits = 16;
+        s.program.settings.AddUnknownId = 1;
+        s.script.boxAnswers = {BoxAnswer::Yes};
+        s.scan("1092\r");
+        ASSERT_EQ(s.script.boxes.size(), 1u);
+        EXPECT_EQ(s.script.boxes[0].text,
+                  QStringLiteral("The badge number 4242 was not found.\r\nAdd it to the list?"));
+        EXPECT_EQ(s.testWindowName(), QStringLiteral("Employee, 4242"));
+    }
+    {
+        ReaderStation s(Hid5352);
+        s.program.settings.UseProxMiddleBits = 16;
+        s.employees()[2].EmpAttendance[test::TodayInCalendar] = 'X';
+        s.scan("00B1\r");
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(s.script.messages[0].text, ExpiredIdMessage);
+        EXPECT_EQ(s.script.messages[0].ticks, 17);
+        EXPECT_EQ(s.testWindowName(), QString());
+    }
+}
+
+TEST(CasiRuscoReader, ABurstIsDecodedOnceWhenTheDelayHasPassed)
+{
+    ReaderStation s(CasiRusco);
+    EXPECT_EQ(s.readerPort.settings(), QStringLiteral("19200,n,8,1"));
+    EXPECT_TRUE(s.readerPort.nullDiscard());
+    s.program.settings.UseProxMiddleBits = 16;
+
+    s.readerPort.injectInChunks(bytes({248, 128, 248, 248, 128, 128, 128, 248}), 3);
+    EXPECT_TRUE(s.timer1.isActive());
+    EXPECT_EQ(s.timer1.interval(), 200);
+    EXPECT_EQ(s.testWindowName(), QString());
+    s.timerFires();
+    // B1 is 177, and Bo Lee's badge is 00177.
+    EXPECT_EQ(s.shown, QStringList({"B1"}));
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Lee, Bo"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+}
+
+TEST(CasiRuscoReader, AShortLongFrameWaitsForTheRestOfItsBytes)
+{
+    ReaderStation s(CasiRusco);
+    s.program.settings.UseProxMiddleBits = 34;
+    const QByteArray frame = bitStream(44, {20, 39});
+
+    s.scan(frame.left(39));
+    s.timerFires();
+    ASSERT_EQ(s.script.messages.size(), 1u);
+    EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Please scan again"));
+    EXPECT_EQ(s.script.messages[0].text, QStringLiteral("Did not receive all 44 characters, please scan again"));
+    EXPECT_EQ(s.script.messages[0].ticks, 17);
+    EXPECT_EQ(s.readerInput.size(), 39);
+
+    s.scan(frame.mid(39));
+    s.timerFires();
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Roe, Cy"));  // 1,000,001
+    EXPECT_TRUE(s.readerInput.isEmpty());
+}
+
+TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
+{
+    {
+        ReaderStation s(CasiRusco);
+        s.program.settings.UseProxMiddleBits = 34;
+        s.program.settings.NamesDbUsage = 2;
+        s.program.settings.UnknownIdMessage = QStringLiteral("Ask at the desk.");
+        s.remote.answer = -1;
+        s.scan(bitStream(44, {2}));
+        s.timerFires();
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"262144000000"}));
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Badge Not Found"));
+        EXPECT_EQ(s.script.messages[0].text, QStringLiteral("Ask at the desk."));
+        EXPECT_EQ(s.script.messages[0].ticks, 21);  // 5 seconds
+    }
+    {
+        ReaderStation s(CasiRusco);
+        s.program.settings.UseProxMiddleBits = 34;
+        s.employees()[3].EmpAttendance[test::TodayInCalendar] = 'X';
+        s.scan(bitStream(44, {20, 39}));
+        s.timerFires();
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(s.script.messages[0].ticks, 21);
+    }
+}
+
+TEST(RW400Reader, EachReplyIsReadAfterItsDelayAndThePortIsOpenedAgain)
+{
+    ReaderStation s(RW400);
+    s.program.settings.UseProxMiddleBits = 24;
+    s.writeNames({test::employee("Doe", "Jane", "PRD-1234", "1715004")});
+
+    s.scan(bytes({0, 0, 2}));
+    s.scan(bytes({26, 43, 60}));
+    // Nothing is read before the delay.
+    EXPECT_TRUE(s.readerInput.isEmpty());
+    EXPECT_EQ(s.timer1.interval(), 100);
+    s.timerFires();
+    EXPECT_EQ(s.readerPort.opens, 2);
+    EXPECT_TRUE(s.readerPort.isOpen());
+    EXPECT_TRUE(s.readerPort.writes.empty());
+    EXPECT_EQ(s.shown, QStringList({"1A2B3C"}));
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+
+    // No card: nothing happens, and the box keeps its text.
+    s.box.setText(QStringLiteral("kept"));
+    s.scan("????");
+    s.timerFires();
+    EXPECT_EQ(s.box.text(), QStringLiteral("kept"));
+    EXPECT_TRUE(s.readerInput.isEmpty());
+    EXPECT_TRUE(s.script.messages.empty());
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+}
+
+TEST(BadgeLookup, ANumberFindsTheFirstNumericBadgeOfItsValue)
+{
+    test::TestProgram t;
+    EmployeeTable& table = t.program.employees;
+    for (const char* badge : {"B1", "177x", "", " 00177 ", "177"}) {
+        EmployeeRecord r;
+        r.EmpBadge = QString::fromLatin1(badge);
+        table.append(r);
+    }
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 177, BadgeNumberReading::LeadingNumber, locale), 3);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 0xB1, BadgeNumberReading::Locale, locale), 3);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 0, BadgeNumberReading::LeadingNumber, locale), -1);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 1, BadgeNumberReading::LeadingNumber, locale), -1);
+
+    // Numbers of the locale: read from their start, or by the locale.
+    table[0].EmpBadge = QStringLiteral("1,234");
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 1, BadgeNumberReading::LeadingNumber, locale), 0);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, 1234, BadgeNumberReading::Locale, locale), 0);
+    // Long badges compare exactly.
+    table[1].EmpBadge = QStringLiteral("18446744073709551615");
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, ~quint64(0), BadgeNumberReading::LeadingNumber, locale), 1);
+    EXPECT_EQ(FindEmployeeByBadgeNumber(table, ~quint64(0) - 1, BadgeNumberReading::LeadingNumber, locale), -1);
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,356 @@
+#include "station/ui/NameForm.h"
+
+#include "MainWindowStation.h"
+#include "common/PasswordHash.h"
+#include "station/ui/FormLook.h"
+#include "station/ui/MeterPort.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using test::MainWindowStation;
+
+TEST(NameFormMenus, TheMenuBarHasEveryItemWithItsCaption)
+{
+    test::TestProgram t;
+    NameForm form(t.program);
+
+    QStringList items;
+    for (QAction* title : form.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        items << menu->objectName() + QStringLiteral(" ") + menu->title();
+        for (QAction* item : menu->actions())
+            items << QStringLiteral("  ") + item->objectName() + QStringLiteral(" ")
+                         + (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    const QStringList expected{
+        "mnuFile &File",
+        "  mnuMinimizw Minimize",
+        "  mnuExit E&xit",
+        "mnuReports &Reports",
+        "  mnuPrintReport &Print Monthly",
+        "  mnuDisplayReport View or Print &Monthly",
+        "  mnuViewLog View or Print Entire &Log",
+        "  mnuDaily View or Print &Daily Log",
+        "  mnuIndividualLog View or Print &Individual Log",
+        "  mnuExceptions View or Print &Exceptions",
+        "  mnuExceptions2 View or Print ExceptionsNotTestedTwice",
+        "  mnuCertification View or Print &Certification Expiratation",
+        "  mnuAttendance View or Print Individual &Attendance",
+        "  mnuVacation View or Print Monthly &Vacation",
+        "  mnuTraining View or Print Training (certification test pass dates)",
+        "  mnuScrub View or Print Update (modify/remove employees using remote database)",
+        "  mnuOccupancy View or Print &Occupancy",
+        "  mnuErrorLog View or Print Operation messages",
+        "  mnuSep3 -",
+        "  mnuAutoGen Auto &Generate Email",
+        "  mnuRunLogSort Run Log&Sort",
+        "mnuSetup Setu&p",
+        "  mnuName All &User Information",
+        "  mnuCertExp Certification Configuration",
+        "  mnuChangeAllLimits Change All Limits",
+        "  mnuChangeEmployeePassword Change employee Password",
+        "  mnuChangePassWord Change main administrator Password",
+        "  mnuDirectories Directories",
+        "  mnuConfig General Configuration",
+        "  mnuSelConfig Employee selection Configuration",
+        "  mnuRemoteDataBase Remote Data Base of names",
+        "  mnuDbLog Remote Data Base of test results",
+        "  mnuUnknownID Unknown ID Configuration",
+        "  mnuMultipleReaders Multiple reader configuration",
+        "  mnuEmailMethods Email methods",
+        "mnuTools &Tools",
+        "  mnuBackupNames Backup Names file through 7 rotations",
+        "  mnuGetNames Add new names entered from test stations",
+        "  mnuSortNamesFile Sort user information Names.txt file",
+        "  mnuSendNames Send user information to test stations",
+        "  mnuFixLog Repair log file",
+        "  mnuSep4 -",
+        "  mnuResetLog Reset Log File",
+        "  mnuResetSickTime Reset Vacation/Sick time",
+        "  mnuResetErrorFile Reset the Operation messages file",
+        "  mnuRunLogSort2 Run logsort to combine test station readings",
+        "  mnuUsePassWord Use main administrator Password",
+        "  mnuSep5 -",
+        "  mnuImportNamesFromRemoteDatabase Import names from remote database",
+        "  mnuExportNamesToRemoteDatabase Export names to remote database",
+        "  mnuSep6 -",
+        "  mnuImportLog Import test data from remote database",
+        "mnuHelp &Help",
+        "  mnuSimpleHelp Simple operation &Help",
+        "  mnuUserManual User manual help",
+        "  mnuCheckUpdates Check for software updates",
+        "  mnuNewProducts Check for new products",
+        "  mnuAbout &About",
+    };
+    EXPECT_EQ(items, expected);
+}
+
+TEST(NameFormMenus, ItemsWithoutACommandStayDisabledAndOthersFollowEnableMenues)
+{
+    MainWindowStation station;
+    station.t.program.settings.NamesDbUsage = 2;
+    station.t.program.settings.LogDbUsage = 2;
+    station.writeSettings();
+    NameForm& form = station.load();
+
+    // Present, but nothing handles them yet.
+    for (QAction* item : {form.mnuMinimizw, form.mnuPrintReport, form.mnuConfig, form.mnuAbout, form.mnuImportLog})
+        EXPECT_FALSE(item->isEnabled()) << qPrintable(item->objectName());
+    for (QAction* item : {form.mnuExit, form.mnuChangePassWord, form.mnuChangeEmployeePassword, form.mnuUsePassWord})
+        EXPECT_TRUE(item->isEnabled()) << qPrintable(item->objectName());
+
+    int edits = 0;
+    form.setMenuCommand(form.mnuName, [&edits] { ++edits; });
+    form.setMenuCommand(form.mnuDirectories, [] {});
+    EXPECT_FALSE(form.mnuName->isEnabled());
+    EXPECT_FALSE(form.mnuDirectories->isEnabled());
+
+    station.t.program.settings.NamesDbUsage = 4;
+    form.EnableMenues();
+    EXPECT_TRUE(form.mnuName->isEnabled());
+    EXPECT_TRUE(form.mnuDirectories->isEnabled());
+    form.mnuName->trigger();
+    EXPECT_EQ(edits, 1);
+}
+
+TEST(NameFormExit, OnlyTheAdministratorEndsTheProgram)
+{
+    MainWindowStation station;
+    station.t.program.settings.AdminPassword = HashPassword(QStringLiteral("opensesame"));
+    station.writeSettings();
+    NameForm& form = station.load();
+    int ended = 0;
+    QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
+
+    // The window has no close button, and a request to close it is refused.
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+
+    station.t.ui.passwordAnswers.push_back(std::nullopt);
+    form.mnuExit->trigger();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(form.unloaded());
+    EXPECT_TRUE(form.Comm1.isOpen());
+
+    station.t.ui.passwordAnswers.push_back(QStringLiteral("opensesame"));
+    form.mnuExit->trigger();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(form.unloaded());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Comm1.isOpen());
+    EXPECT_FALSE(form.Timer2->isActive());
+}
+
+TEST(NameFormExit, AGateThatWasPassedKeepsCountingDownItsMinutes)
+{
+    MainWindowStation station;
+    station.t.program.settings.AdminPassword = HashPassword(QStringLiteral("opensesame"));
+    station.t.program.settings.MinutesToUsePassword = 2;
+    station.writeSettings();
+    NameForm& form = station.load();
+    EXPECT_FALSE(form.PasswordExpirationTimer->isActive());
+
+    station.t.ui.passwordAnswers.push_back(QStringLiteral("opensesame"));
+    form.AdminMenuTitle_Click();
+    EXPECT_TRUE(form.PasswordExpirationTimer->isActive());
+    EXPECT_EQ(station.t.program.login.AdminUnlocked, FlagTrue);
+
+    station.t.clock.advance(std::chrono::minutes(2));
+    form.PasswordExpirationTimer_Timer();
+    EXPECT_FALSE(form.PasswordExpirationTimer->isActive());
+    EXPECT_EQ(station.t.program.login.AdminUnlocked, 0);
+}
+
+class ClockTicks : public testing::Test {
+protected:
+    void start(bool typedEntry)
+    {
+        station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\n");
+        // Identification by badge number typed at the keyboard, or by the name list.
+        station.t.program.settings.EmployeeSelectionType = typedEntry ? 2 : 0;
+        station.t.program.settings.ShowLastPerson = FlagTrue;
+        station.writeSettings();
+        form = &station.load();
+        ASSERT_EQ(station.t.program.employees.EmployeeCount(), 2);
+    }
+
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            form->Timer2_Timer();
+    }
+
+    void changeNamesFileOnDisk()
+    {
+        station.t.folder.write(QStringLiteral("Names.txt"),
+                               "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\nChen, Wei, PRD-3:33\r\n");
+    }
+
+    MainWindowStation station;
+    NameForm* form = nullptr;
+};
+
+TEST_F(ClockTicks, TheNamesFileIsCheckedOnEverySixteenthTick)
+{
+    start(false);
+    changeNamesFileOnDisk();
+    tick(15);
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 2);
+    EXPECT_EQ(form->ClockTickCount, 15);
+    tick();
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 3);
+    EXPECT_EQ(form->ClockTickCount, 0);
+    EXPECT_TRUE(form->Timer2->isActive());
+}
+
+TEST_F(ClockTicks, TheNamesFileIsNotReadAgainWhileATestRunsButRightAfterIt)
+{
+    start(false);
+    changeNamesFileOnDisk();
+    station.t.program.employees.CurrentEmployee = 1;
+    form->meter().LoadTestWindow();
+    tick(20);
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 2);
+    EXPECT_EQ(station.t.program.employees.CurrentEmployee, 1);
+
+    form->meter().requestTestWindowClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    station.t.program.test.TestInProgress = 1;
+    tick();
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 2);
+
+    station.t.program.test.TestInProgress = 0;
+    tick();
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 3);
+    EXPECT_EQ(form->ClockTickCount, 0);
+}
+
+TEST_F(ClockTicks, TheNameListPromptBlinksRedAndItsOwnColour)
+{
+    start(false);
+    const qint32 kept = form->SelectLabelColor;
+    EXPECT_EQ(kept, 0x80);
+    tick();
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), kept);
+    tick();
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), BgrRed);
+    tick();
+    EXPECT_EQ(foreColourOf(form->SelectYourNameLabel), kept);
+    EXPECT_TRUE(form->TimeLabel->text().isEmpty());
+}
+
+TEST_F(ClockTicks, TypedEntryShowsTheClockTheLastPersonAndABlinkingPrompt)
+{
+    start(true);
+    Program& p = station.t.program;
+    EXPECT_FALSE(form->TimeLabel->isHidden());
+    EXPECT_FALSE(form->LastPersonLabel->isHidden());
+    EXPECT_EQ(form->TypeYourNameLabel->text(), QStringLiteral("Please type your badge#"));
+
+    tick();
+    const QString clock = form->TimeLabel->text();
+    EXPECT_TRUE(clock.startsWith(QStringLiteral("8:30:05"))) << qPrintable(clock);
+    EXPECT_TRUE(clock.contains(QStringLiteral("   Sunday, March 15, 2026"))) << qPrintable(clock);
+    // No test window since the settings were read.
+    EXPECT_TRUE(form->LastPersonLabel->text().isEmpty());
+    EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), form->TypeLabelColor);
+
+    p.test.LastTestedEmployee = 1;
+    p.employees.CurrentEmployee = 1;
+    station.t.clock.advance(std::chrono::seconds(1));
+    tick();
+    EXPECT_TRUE(form->TimeLabel->text().startsWith(QStringLiteral("8:30:06")));
+    EXPECT_EQ(form->LastPersonLabel->text(), QStringLiteral(" Last tested: Tarrow, Fen"));
+    EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), 0);
+}
+
+TEST_F(ClockTicks, InStationServerModeATickOnlyChecksTheNamesFile)
+{
+    station.t.program.settings.NumberOfRemoteMeters = 2;
+    start(true);
+    changeNamesFileOnDisk();
+    tick(16);
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 3);
+    EXPECT_TRUE(form->TimeLabel->text().isEmpty());
+}
+
+TEST(NameFormLayout, TheLinesOfTheBadgeEntryAreCentredOverTheEntryBox)
+{
+    MainWindowStation station;
+    station.t.program.settings.EmployeeSelectionType = 2;
+    station.t.program.settings.ShowLastPerson = 1;
+    station.writeSettings();
+    NameForm& form = station.load();
+    const int boxCentre = form.NameOrIDTextN->geometry().center().x();
+    for (QLabel* label : {form.TimeLabel, form.WelcomeLabel, form.TypeYourNameLabel, form.MoreNameLabel,
+                          form.LastPersonLabel}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+        // Designed 0 to 8895 twips wide; the box 1800 to 6975.
+        EXPECT_EQ(label->x(), 0);
+        EXPECT_NEAR(label->geometry().center().x(), boxCentre, 10);
+    }
+    EXPECT_FALSE(form.TypeYourNameLabel->isHidden());
+}
+
+TEST(NameFormLayout, HiddenCardNumbersAreDrawnInTheBoxColour)
+{
+    for (const Flag hide : {FlagTrue, Flag(0)}) {
+        MainWindowStation station;
+        station.t.program.settings.EmployeeSelectionType = 2;
+        station.t.program.settings.DontShowCardNumbers = hide;
+        station.writeSettings();
+        NameForm& form = station.load();
+        const QPalette palette = form.NameOrIDTextN->palette();
+        if (hide)
+            EXPECT_EQ(palette.color(QPalette::Text), palette.color(QPalette::Base));
+        else
+            EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black));
+        EXPECT_TRUE(form.List1N->isHidden());
+    }
+}
+
+TEST(NameFormLayout, TheWindowIsMaximisedAgainUnlessTheSettingsAllowOtherwise)
+{
+    MainWindowStation station;
+    station.t.program.settings.AdminPassword = HashPassword(QStringLiteral("opensesame"));
+    station.t.program.settings.AllowReduce = FlagTrue;
+    station.writeSettings();
+    NameForm& form = station.load();
+    ASSERT_EQ(station.t.program.login.AdminUnlocked, 0);
+
+    form.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+
+    station.t.program.settings.AllowReduce = 0;
+    form.setWindowState(Qt::WindowMaximized);
+    form.setWindowState(Qt::WindowNoState);
+    // The window is maximised again once the change has been handled, which the platform
+    // confirms with an event of its own.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+
+    // The administrator may size the window at will.
+    station.t.program.login.AdminUnlocked = FlagTrue;
+    form.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+}
+
+}  // namespace
+}  // namespace korvale

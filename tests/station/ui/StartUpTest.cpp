@@ -1,0 +1,348 @@
+#include "station/ui/StartUp.h"
+
+#include "FakeSerialPort.h"
+#include "MainWindowStation.h"
+#include "platform/SerialPort.h"
+#include "station/ui/FormLook.h"
+#include "station/ui/MeterPort.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using test::MainWindowStation;
+
+TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFile)
+{
+    MainWindowStation station;
+    NameForm& form = station.load();
+
+    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+    const Program& p = station.t.program;
+    ASSERT_FALSE(station.t.ui.boxes.empty());
+    EXPECT_EQ(station.t.ui.boxes.front().text,
+              QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(".  Will use default values"));
+    EXPECT_TRUE(station.t.ui.messages.back().text.startsWith(QStringLiteral("Error opening ") + p.files.NamesFilePath))
+        << qPrintable(station.t.ui.messages.back().text);
+
+    // Nothing is written at start but the record of the messages shown.
+    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("KORVALE.INI")));
+    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("Names.txt")));
+    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("Log.txt")));
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Error opening "));
+
+    // No company name: the title is a blank and the English title text.
+    EXPECT_EQ(form.windowTitle(), QStringLiteral(" ESD PROTECTION TEST LOG"));
+    EXPECT_EQ(p.run.MainTitle, QStringLiteral(" ESD PROTECTION TEST LOG"));
+    // No administrator password: the administrator is let through.
+    EXPECT_EQ(p.login.AdminUnlocked, FlagTrue);
+    // The defaults make a single station with the name list, its meter on port 1.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.List1N->isHidden());
+    EXPECT_TRUE(form.NameOrIDTextN->isHidden());
+    EXPECT_EQ(form.PortsReady, FlagTrue);
+    EXPECT_TRUE(form.Comm1.isOpen()) << qPrintable(form.Comm1.lastError());
+    EXPECT_EQ(form.Comm1.settings(), QStringLiteral("9600,N,7,1"));
+    EXPECT_FALSE(form.ProxComm.isOpen());
+    EXPECT_TRUE(form.Timer2->isActive());
+    EXPECT_EQ(form.ClockTickCount, 0);
+    EXPECT_EQ(station.titleWindows, 1);
+    EXPECT_TRUE(station.mainWindowShownAtTitle);
+    EXPECT_EQ(station.t.ui.busyDepth, 0);
+}
+
+TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
+{
+    MainWindowStation station;
+    Program& p = station.t.program;
+    p.settings.CompanyName = QStringLiteral("Plant A");
+    station.writeSettings();
+    NameForm& first = station.load();
+    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+    EXPECT_EQ(first.windowTitle(), QStringLiteral("Plant A ESD PROTECTION TEST LOG"));
+
+    Program second(station.t.clock, station.t.ui, station.t.formats);
+    NameForm& refused = station.load(&second);
+    EXPECT_EQ(station.outcome, StartUpOutcome::Refused);
+    EXPECT_EQ(station.t.ui.messages.back().text, SecondCopyMessage);
+    EXPECT_TRUE(refused.unloaded());
+    EXPECT_FALSE(refused.isVisible());
+    EXPECT_EQ(station.titleWindows, 1);
+    // The running copy is not touched.
+    EXPECT_TRUE(first.Timer2->isActive());
+    EXPECT_TRUE(first.Comm1.isOpen());
+
+    Program third(station.t.clock, station.t.ui, station.t.formats);
+    third.settings = p.settings;
+    third.settings.CompanyName = QStringLiteral("Plant B");
+    third.settings.ComboComport = 0;
+    third.files = p.files;
+    WriteSettingsFile(third);
+    station.load(&third);
+    EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+
+    // Once the first copy has ended, its title is free again.
+    p.settings.CompanyName = QStringLiteral("Plant A");
+    p.settings.ComboComport = 0;
+    station.writeSettings();
+    first.Form_Unload();
+    Program fourth(station.t.clock, station.t.ui, station.t.formats);
+    station.load(&fourth);
+    EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+}
+
+TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
+{
+    MainWindowStation station;
+    station.t.folder.write(QStringLiteral("COMPORTS.TXT"), "3=/dev/no-such-meter-port\n");
+    station.t.program.settings.ComboComport = 3;
+    station.writeSettings();
+    NameForm& form = station.load();
+
+    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+    const auto& shown = station.t.ui.messages.back();
+    EXPECT_EQ(shown.caption, QStringLiteral("Serial port problem"));
+    const QString start = QStringLiteral(" Could not open port  3. ");
+    EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
+    EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+    EXPECT_EQ(shown.ticks, 17);  // 4 seconds
+    EXPECT_GT(shown.beeps, 0);
+    EXPECT_FALSE(form.Comm1.isOpen());
+    EXPECT_TRUE(form.Timer2->isActive());
+}
+
+TEST(StartUp, AMeterPortNumberOutsideOneTo254MakesAServerOnlyStation)
+{
+    for (const qint16 port : {qint16(0), qint16(255), qint16(-1)}) {
+        SCOPED_TRACE(port);
+        MainWindowStation station;
+        station.t.program.settings.ComboComport = port;
+        station.writeSettings();
+        NameForm& form = station.load();
+
+        ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+        EXPECT_TRUE(station.shownMessage(QStringLiteral("The meter meter serial port is set to %1 so this station can "
+                                                        "only be used as a server.")
+                                             .arg(port)));
+        EXPECT_EQ(station.t.ui.messages.back().ticks, 17);  // 4 seconds
+        EXPECT_FALSE(form.Comm1.isOpen());
+        EXPECT_TRUE(form.Timer2->isActive());
+        EXPECT_EQ(form.PortsReady, FlagTrue);
+    }
+}
+
+TEST(StartUp, TheBadgeReaderPortOpensForTheSerialReaderTypesOnly)
+{
+    struct Case {
+        qint16 barCodeFlag;
+        bool opened;
+        const char* settings;
+        bool nullDiscard;
+    };
+    for (const Case& c : {Case{0, false, "", true}, Case{1, false, "", true}, Case{2, true, "9600,n,8,1", true},
+                          Case{3, true, "19200,n,8,1", true}, Case{4, true, "9600,n,8,1", true},
+                          Case{5, true, "57600,n,8,1", false}, Case{6, false, "", true}}) {
+        SCOPED_TRACE(c.barCodeFlag);
+        MainWindowStation station;
+        station.t.program.settings.BarCodeFlag = c.barCodeFlag;
+        station.t.program.settings.ProximityComport = 2;
+        station.writeSettings();
+        NameForm& form = station.load();
+
+        EXPECT_EQ(form.ProxComm.isOpen(), c.opened) << qPrintable(form.ProxComm.lastError());
+        if (c.opened) {
+            EXPECT_EQ(form.ProxComm.settings(), QLatin1StringView(c.settings));
+            EXPECT_EQ(form.ProxComm.nullDiscard(), c.nullDiscard);
+        }
+        EXPECT_TRUE(form.Comm1.isOpen());
+    }
+}
+
+TEST(StartUp, SeveralStationsShowTheStationGridsAndOpenNoSingleStationPort)
+{
+    MainWindowStation station;
+    Settings& s = station.t.program.settings;
+    s.NumberOfRemoteMeters = 5;
+    s.StationName[0] = QStringLiteral("Door");
+    s.StationName[4] = QStringLiteral("Lab");
+    s.BarCodeFlag = 4;
+    s.ProximityComport = 2;
+    station.writeSettings();
+    NameForm& form = station.load();
+
+    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+    EXPECT_TRUE(station.shownMessage(
+        QStringLiteral("The station server is not built yet, so the ports of the stations are not opened.")));
+    EXPECT_FALSE(form.Comm1.isOpen());
+    EXPECT_FALSE(form.ProxComm.isOpen());
+    EXPECT_FALSE(form.Timer2->isActive());
+    EXPECT_EQ(form.PortsReady, FlagTrue);
+    EXPECT_TRUE(form.List1N->isHidden());
+    EXPECT_TRUE(form.MoreNameLabel->isHidden());
+
+    for (QWidget* shown : std::initializer_list<QWidget*>{form.StationStatusGrid, form.LogGrid, form.StationStatusLabel,
+                                                          form.LogLabel})
+        EXPECT_FALSE(shown->isHidden());
+    auto captions = [](const QTableWidget* grid) {
+        QStringList texts;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            texts << grid->horizontalHeaderItem(column)->text();
+        return texts;
+    };
+    EXPECT_EQ(captions(form.StationStatusGrid), QStringList({"Station", "Name", "Stat", "Action", "Employee ID",
+                                                              "Employee Name", "Readings"}));
+    EXPECT_EQ(captions(form.LogGrid), QStringList({"Date", "Time", "Sta#", "Employee Name", "Employee ID",
+                                                    "Test Status", "Wrist", "L foot", "R foot"}));
+    ASSERT_EQ(form.StationStatusGrid->rowCount(), 5);
+    EXPECT_EQ(form.StationStatusGrid->item(0, 0)->text(), QStringLiteral(" 1"));
+    EXPECT_EQ(form.StationStatusGrid->item(0, 1)->text(), QStringLiteral("Door"));
+    EXPECT_EQ(form.StationStatusGrid->item(4, 1)->text(), QStringLiteral("Lab"));
+
+    // In a tall window the station grid is as high as its rows: the stations and one more.
+    form.resize(twips(9000), twips(12000));
+    const int rowHeight = form.StationStatusGrid->rowHeight(0) * TwipsPerPixel;
+    EXPECT_EQ(form.StationStatusGrid->height(), twips(6 * rowHeight + 80));
+    EXPECT_GT(form.LogGrid->y(), form.StationStatusGrid->y() + form.StationStatusGrid->height());
+}
+
+TEST(StartUp, APrinterThatIsNotReadyIsAskedForFifteenSecondsThenReported)
+{
+    MainWindowStation missing;
+    missing.printerReady = false;
+    missing.load();
+    EXPECT_EQ(missing.printerQueries, 60);
+    ASSERT_FALSE(missing.t.ui.messages.empty());
+    EXPECT_EQ(missing.t.ui.messages.front().text,
+              QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver"));
+    EXPECT_EQ(missing.outcome, StartUpOutcome::Running);
+    // Shown before the settings are read, it is kept all the same, in the program folder.
+    EXPECT_TRUE(missing.t.folder.read(QStringLiteral("OPERATION.TXT"))
+                    .contains(", Printer problem - Make sure a printer is selected"));
+
+    MainWindowStation ready;
+    ready.load();
+    EXPECT_EQ(ready.printerQueries, 1);
+    EXPECT_FALSE(ready.shownMessage(
+        QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver")));
+}
+
+TEST(StartUp, ASchedulerThatRanAtTheLastExitComesBackMinimisedWithTheMainWindow)
+{
+    const QString badgeNote = QStringLiteral("The AutoEmail task scheduler will be restarted but hidden since the "
+                                             "employee selection mode is set for badge scanning.");
+    for (const qint16 selectionType : {qint16(0), qint16(2)}) {
+        SCOPED_TRACE(selectionType);
+        MainWindowStation station;
+        Settings& s = station.t.program.settings;
+        s.AutoStartEmailServer = FlagTrue;
+        s.AllowMinimizedStartup = FlagTrue;
+        s.EmployeeSelectionType = selectionType;
+        station.writeSettings();
+        NameForm& form = station.load();
+
+        EXPECT_EQ(station.schedulerShown, 1);
+        EXPECT_TRUE(station.schedulerMinimised);
+        EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
+        // Only the typed entry says why, as the scheduler window will not be seen.
+        EXPECT_EQ(station.shownMessage(badgeNote), selectionType == 2);
+    }
+
+    MainWindowStation notRunning;
+    notRunning.load();
+    EXPECT_EQ(notRunning.schedulerShown, 0);
+}
+
+TEST(StartUp, NamesComeFromTheRemoteDatabaseFirstOnlyWhenItIsTheFirstSource)
+{
+    for (const qint32 usage : {1, 2, 3, 4}) {
+        SCOPED_TRACE(usage);
+        MainWindowStation station;
+        station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\n");
+        station.t.program.settings.NamesDbUsage = usage;
+        station.writeSettings();
+        station.load();
+
+        EXPECT_EQ(station.remoteNames.imports, usage == 3 ? 1 : 0);
+        EXPECT_EQ(station.t.program.employees.EmployeeCount(), 2);
+    }
+}
+
+// Start-up leaves the meter's control line on, so the meter can test, unless offline testing
+// is allowed; the other line stays off.
+TEST(StartUpMeterPort, ControlLinesAndLineSettings)
+{
+    struct Case {
+        Flag offline;
+        Flag eightBits;
+        Flag shared;
+        bool dtr;
+        const char* settings;
+    };
+    for (const Case& c : {Case{0, 0, 0, true, "9600,N,7,1"}, Case{FlagTrue, 0, 0, false, "9600,N,7,1"},
+                          Case{0, FlagTrue, 0, true, "9600,N,8,1"}, Case{0, 0, FlagTrue, true, "9600,N,8,1"}}) {
+        test::TestProgram t;
+        t.program.settings.ComboComport = 4;
+        t.program.settings.AllowOfflineTesting = c.offline;
+        t.program.settings.bUse8DataBits = c.eightBits;
+        t.program.settings.SharedComPort = c.shared;
+        t.program.test.MeterInput = QStringLiteral("W=01");
+        test::FakeSerialPort port(t.clock);
+        port.pending = "stale";
+
+        EXPECT_TRUE(OpenStartUpMeterPort(t.program, port));
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_EQ(port.commPort(), 4);
+        EXPECT_EQ(port.settings(), QLatin1StringView(c.settings));
+        EXPECT_TRUE(port.nullDiscard());
+        EXPECT_EQ(port.dtr(), c.dtr);
+        EXPECT_FALSE(port.rts());
+        EXPECT_TRUE(port.pending.isEmpty());
+        EXPECT_TRUE(t.program.test.MeterInput.isEmpty());
+        EXPECT_TRUE(t.ui.messages.empty());
+    }
+}
+
+TEST(StartUpMeterPort, APortThatRefusesToOpenGivesAnEmptyReasonWhenThePortSaysNone)
+{
+    test::TestProgram t;
+    t.program.settings.ComboComport = 12;
+    test::FakeSerialPort port(t.clock);
+    port.failOpen = true;
+
+    EXPECT_FALSE(OpenStartUpMeterPort(t.program, port));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Serial port problem"));
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral(" Could not open port  12. "));
+}
+
+TEST(SingleCopyLock, TheLockFollowsTheExactTitle)
+{
+    test::ProgramFolder folder;
+    SingleCopyLock first;
+    ASSERT_TRUE(first.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.path()));
+
+    SingleCopyLock second;
+    EXPECT_FALSE(second.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.path()));
+    EXPECT_TRUE(second.acquire(QStringLiteral("acme ESD PROTECTION TEST LOG"), folder.path()));
+    SingleCopyLock third;
+    EXPECT_TRUE(third.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG "), folder.path()));
+
+    first.release();
+    SingleCopyLock fourth;
+    EXPECT_TRUE(fourth.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.path()));
+
+    // A folder where no lock can be made says nothing about other copies.
+    SingleCopyLock nowhere;
+    EXPECT_TRUE(nowhere.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.filePath("missing/folder")));
+}
+
+}  // namespace
+}  // namespace korvale
