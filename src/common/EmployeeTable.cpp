@@ -83,7 +83,16 @@ void EmployeeTable::bringIndexUpToDate() const
 qint32 EmployeeTable::findByIdentity(const QString& id, const QString& badge) const
 {
     bringIndexUpToDate();
-    return m_index.find(m_records, id, badge);
+    const qint32 filed = m_index.find(m_records, id, badge);
+    if (filed >= 0)
+        return filed;
+    // A record changed through a reference kept from before the index was last built is still
+    // filed under its old ID and badge, so a miss is reported only once a scan agrees; a scan
+    // that finds the employee has the index built again at the next look-up.
+    const qint32 scanned = IdentityIndex::scan(m_records, id, badge);
+    if (scanned >= 0)
+        m_indexStale = true;
+    return scanned;
 }
 
 void SetNewEmployeeDefaults(EmployeeRecord& r, const Settings& s, QDate today)

@@ -46,12 +46,13 @@ struct EmployeeRecord {
 //
 // findByIdentity answers from an index by ID and badge. Every way to change a record goes
 // through a mutable accessor, and each tells the index what may have changed: a record handed
-// out by operator[] or current() is filed again at every look-up until the index is next built
-// (so a change made through a reference kept meanwhile is still seen), and the vector handed
-// out by records() has the index built again at the next look-up. The index is built again
-// too after removeAt and clear, and when very many records have been handed out; a reference
-// kept across that is as stale as after any change of the table. Not for use from several
-// threads at once.
+// out by operator[] or current() is filed again at every look-up until the index is next built,
+// and the vector handed out by records() has the index built again at the next look-up. The
+// index is built again too after removeAt and clear, and when very many records have been
+// handed out. A change made through a reference kept across such a rebuild is not filed, so
+// the index's answer is never taken on trust: a hit is checked against the record, and a miss
+// is confirmed by a scan of the table (which has the index built again when it finds the
+// employee). Not for use from several threads at once.
 class EmployeeTable {
 public:
     static constexpr qint32 Capacity = 100000;

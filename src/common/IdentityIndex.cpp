@@ -41,7 +41,9 @@ quint32 identityHash(QStringView id, QStringView badge)
 
 bool sameIdentity(const EmployeeRecord& record, QStringView id, QStringView badge)
 {
-    return QStringView(record.EmpId).compare(id, Qt::CaseInsensitive) == 0
+    // Folding keeps the number of UTF-16 units, so texts of different sizes never match.
+    return record.EmpId.size() == id.size() && record.EmpBadge.size() == badge.size()
+           && QStringView(record.EmpId).compare(id, Qt::CaseInsensitive) == 0
            && QStringView(record.EmpBadge).compare(badge, Qt::CaseInsensitive) == 0;
 }
 
@@ -116,6 +118,15 @@ qint32 IdentityIndex::find(const std::vector<EmployeeRecord>& records, QStringVi
             found = at;
     }
     return found;
+}
+
+qint32 IdentityIndex::scan(const std::vector<EmployeeRecord>& records, QStringView id, QStringView badge)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (sameIdentity(records[i], id, badge))
+            return qint32(i);
+    }
+    return -1;
 }
 
 }  // namespace korvale

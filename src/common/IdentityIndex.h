@@ -22,8 +22,12 @@ public:
     // just past the last one filed is added.
     void refile(const std::vector<EmployeeRecord>& records, qint32 position);
 
-    // The first position whose record has this ID and badge, or -1.
+    // The first position filed under this ID and badge whose record has them, or -1.
     qint32 find(const std::vector<EmployeeRecord>& records, QStringView id, QStringView badge) const;
+
+    // The first position whose record has this ID and badge, or -1, read from the records
+    // themselves: what the index answers when every record is filed as it is now.
+    static qint32 scan(const std::vector<EmployeeRecord>& records, QStringView id, QStringView badge);
 
     // True when one more position would make the chains long.
     bool full() const { return 2 * m_next.size() >= m_heads.size(); }

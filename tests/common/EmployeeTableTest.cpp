@@ -183,6 +183,38 @@ TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
 }
 
+// Handing out very many records has the index built anew and forget which were handed out; an
+// ID or badge changed later through a reference kept from before is still found, and the old
+// one no longer is.
+TEST(EmployeeTable, AChangeThroughAReferenceKeptAcrossARebuildIsFound)
+{
+    EmployeeTable table;
+    for (int n = 0; n < 3000; ++n) {
+        table.append(
+            employee(QStringLiteral("L"), QStringLiteral("F"), QStringLiteral("PRD-%1").arg(n), QString::number(n)));
+    }
+    EmployeeRecord& kept = table[10];
+    EmployeeRecord& twin = table[20];
+    ASSERT_EQ(table.findByIdentity(QStringLiteral("PRD-10"), QStringLiteral("10")), 10);
+    for (qint32 n = 100; n < 3000; ++n)
+        table[n].EmpFirstName = QStringLiteral("G");
+    ASSERT_EQ(table.findByIdentity(QStringLiteral("PRD-100"), QStringLiteral("100")), 100);
+
+    kept.EmpId = QStringLiteral("QA-7");
+    kept.EmpBadge = QStringLiteral("X");
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("qa-7"), QStringLiteral("x")), 10);
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-10"), QStringLiteral("10")), -1);
+    // Found once by the scan, it is filed at its place again.
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("QA-7"), QStringLiteral("X")), 10);
+
+    twin.EmpId = QStringLiteral("PRD-5");
+    twin.EmpBadge = QStringLiteral("5");
+    kept.EmpBadge = QStringLiteral("Y");
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-5"), QStringLiteral("5")), 5);
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("QA-7"), QStringLiteral("Y")), 10);
+    EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-20"), QStringLiteral("20")), -1);
+}
+
 // A table large enough for the index to be built on several threads.
 TEST(EmployeeTable, EveryEmployeeOfALargeTableIsFoundAtItsPlace)
 {
