@@ -35,7 +35,6 @@ namespace {
 constexpr int AlarmBeeps = 9;
 constexpr int ShortInstructionLength = 100;
 constexpr milliseconds BytesSettleTime{40};
-constexpr milliseconds ReplyCompletionTime{2000};
 
 struct Instruction {
     int title;
@@ -65,21 +64,6 @@ void retire(Window*& window)
     Window* closing = std::exchange(window, nullptr);
     closing->hide();
     closing->deleteLater();
-}
-
-// Badge data on the shared port may hold digits, letters, a few signs and line ends only.
-bool isIllegalBadgeCharacter(QChar c)
-{
-    const ushort code = c.unicode();
-    return (code < 48 && code != 10 && code != 13) || (code >= 58 && code <= 64);
-}
-
-QString masked(const QString& text)
-{
-    QString result = text;
-    for (QChar& c : result)
-        c = QChar(c.unicode() & 127);
-    return result;
 }
 
 }  // namespace
@@ -235,107 +219,73 @@ void MeterPort::OpenMeterPort()
     Comm1.setDtr(true);
     Comm1.setRts(false);
     Comm1.readAll();
-    p.test.MeterInput.clear();
+    m_reply.clear();
 }
 
 void MeterPort::Comm1_Receive()
 {
     Program& p = m_program;
-    CurrentTest& test = p.test;
-
-    if (p.settings.SharedComPort != 0) {
-        const QByteArray input = Comm1.readAll();
-        if (input.isEmpty())
-            return;
-        appendMeterInput(input);
-        if (test.TestInProgress == 0) {
-            // Outside a test the reader that shares the port sent a badge.
-            if (std::any_of(test.MeterInput.cbegin(), test.MeterInput.cend(), isIllegalBadgeCharacter)) {
-                test.MeterInput.clear();
-                ShowMessage(p, QStringLiteral("Illegal character found in card reader stream.  Please scan again."), 2);
-                return;
-            }
-            const QString badge = std::exchange(test.MeterInput, QString());
-            if (hooks.sharedPortBadge)
-                hooks.sharedPortBadge(badge);
-            return;
-        }
-        if (test.MeterInput.isEmpty())
-            return;
-        if ((test.MeterInput.contains(QLatin1Char('\r')) || test.MeterInput.contains(QLatin1Char('\n')))
-            && test.MeterInput.size() < 70) {
-            // A badge scanned during the test ends it.
-            requestTestWindowClose();
-            test.MeterInput.clear();
-            return;
-        }
-    } else {
-        if (test.TestInProgress == 0 || !m_testWindow)
-            return;  // the data waits in the port until the next test drops it
-        appendMeterInput(Comm1.readAll());
-        if (test.MeterInput.isEmpty())
-            return;
+    const ReplyCollector::Port port{p.settings.SharedComPort != 0, p.test.TestInProgress != 0, m_testWindow != nullptr};
+    if (!ReplyCollector::takesData(port))
+        return;  // the data waits in the port until the next test drops it
+    const QDateTime now = p.clock.now();
+    const ReplyCollector::Fed fed = m_reply.feed(Comm1.readAll(), now, port);
+    if (fed.overflowed) {
+        AppendOperationsLog(p, QStringLiteral("The meter sent more than %1 characters during one test; the "
+                                              "characters beyond were dropped.")
+                                   .arg(ReplyCollector::InputLimit));
     }
 
-    if (!test.MeterInput.startsWith(QLatin1Char('W'))) {
-        test.MeterInput.clear();
+    switch (fed.outcome) {
+    case ReplyCollector::Outcome::Nothing:
+    case ReplyCollector::Outcome::Dropped:
         return;
+    case ReplyCollector::Outcome::IllegalBadge:
+        ShowMessage(p, QStringLiteral("Illegal character found in card reader stream.  Please scan again."), 2);
+        return;
+    case ReplyCollector::Outcome::Badge:
+        if (hooks.sharedPortBadge)
+            hooks.sharedPortBadge(fed.badge);
+        return;
+    case ReplyCollector::Outcome::BadgeDuringTest:
+        // A badge scanned during the test ends it.
+        requestTestWindowClose();
+        return;
+    case ReplyCollector::Outcome::Receiving:
+    case ReplyCollector::Outcome::Complete:
+        break;
     }
 
-    test.AwaitingTestData = FlagFalse;
     RS232Form* window = m_testWindow;
     if (window)
         window->BlinkIfOkToTestTimer->stop();
     Comm1.clearOutput();
-    if (window && test.ReadingHandled == 0)
+    if (window && !m_reply.judged())
         window->LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
 
-    const bool complete = test.MeterInput.size() > 70 || test.MeterWaitElapsed == FlagTrue;
-    if (complete && test.ReadingHandled == 0) {
+    if (fed.outcome == ReplyCollector::Outcome::Complete) {
         // The evaluation shows the reply itself once the meter has its answer.
         CheckReadings();
         return;
     }
-    if (window)
-        window->RSinLabel->setText(test.MeterInput);
-    if (!complete && test.MeterFirstDataPending != 0) {
-        if (window)
-            window->Timer1->start(ReplyCompletionTime);
-        test.MeterFirstDataPending = FlagFalse;
-    }
-}
-
-void MeterPort::appendMeterInput(const QByteArray& bytes)
-{
-    QString& input = m_program.test.MeterInput;
-    if (input.isEmpty())
-        m_overflowNoted = false;
-    const qsizetype room = MeterInputLimit - input.size();
-    // The reply begins the input; what a meter sends on and on after it is what goes.
-    input += masked(QString::fromLatin1(bytes.left(std::max<qsizetype>(room, 0))));
-    if (bytes.size() > room && !std::exchange(m_overflowNoted, true)) {
-        AppendOperationsLog(m_program, QStringLiteral("The meter sent more than %1 characters during one test; the "
-                                                      "characters beyond were dropped.")
-                                           .arg(MeterInputLimit));
+    if (window) {
+        window->RSinLabel->setText(m_reply.text());
+        if (fed.deadlineSet)
+            window->Timer1->start(int(now.msecsTo(*m_reply.deadline())));
     }
 }
 
 void MeterPort::ResetMeterReception()
 {
     Program& p = m_program;
-    CurrentTest& test = p.test;
     if (p.settings.Simulation == 0) {
         Comm1.readAll();
-        test.MeterInput.clear();
         if (m_testWindow)
             m_testWindow->CancelButton->setFocus();
     }
-    test.ReadingHandled = 0;
-    test.MeterInput.clear();
+    m_reply.reset();
     if (m_testWindow)
         m_testWindow->Timer1->stop();
-    test.MeterWaitElapsed = FlagFalse;
-    test.MeterFirstDataPending = FlagTrue;
     if (m_testWindow) {
         if (p.settings.BlinkLedIfOkToTest != 0)
             m_testWindow->BlinkIfOkToTestTimer->start();
@@ -344,13 +294,19 @@ void MeterPort::ResetMeterReception()
     }
 }
 
+void MeterPort::ReplyDeadlinePassed()
+{
+    if (m_reply.deadlinePassed())
+        CheckReadings();
+}
+
 void MeterPort::CheckReadings()
 {
     Program& p = m_program;
     CurrentTest& test = p.test;
     if (!m_testWindow)
         return;  // a reply is judged only in its test window
-    test.ReadingHandled = 1;
+    m_reply.markJudged();
     const EmployeeRecord* employee = testEmployee();
     if (!employee) {
         // The tested employee left the employee table during the test; there is no one to
@@ -364,7 +320,7 @@ void MeterPort::CheckReadings()
 
     test.ComFailFlag = FlagTrue;
     test.TwoDecimalMeter = FlagTrue;
-    const ReadingCheck check = korvale::CheckReadings(test.MeterInput, *employee, p.settings);
+    const ReadingCheck check = korvale::CheckReadings(m_reply.text(), *employee, p.settings);
     ApplyReadingCheck(check, test);
     // The meter waits for its answer: the result bytes go out before any window is touched.
     if (check.judged())
@@ -376,7 +332,7 @@ void MeterPort::CheckReadings()
     UnloadCartoonForm();
     CloseMessageWindow(p);
 
-    window.RSinLabel->setText(test.MeterInput);
+    window.RSinLabel->setText(m_reply.text());
     window.showReadingCheck(check);
 
     if (check.judged())
@@ -451,7 +407,7 @@ void MeterPort::carryOutClosingSteps(RS232Form& window)
 
     if (test.ResultCode == ResultPassed && p.settings.NoMonitorFlag == 0) {
         // Hold the good reading: a later reply is shown but not judged.
-        test.ReadingHandled = 1;
+        m_reply.markJudged();
         window.LeaveFormTimer->start(int(std::lround(double(p.settings.GoodReadingSeconds) * 1000)));
         return;
     }

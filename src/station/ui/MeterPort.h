@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SerialPort.h"
+#include "station/ReplyCollector.h"
 
 #include <QObject>
 #include <QString>
@@ -72,16 +73,18 @@ public:
     // Makes the meter port ready unless it is open already.
     void OpenMeterPort();
 
-    // The receive event of Comm1.
+    // The receive event of Comm1. A reply's overflow of the collector is noted once in the
+    // operations file until the collected text is next emptied.
     void Comm1_Receive();
-    // MeterInput holds no more than this: a meter that keeps sending while the test window
-    // stays open would grow it without end. What comes beyond is dropped, which is noted once
-    // in the operations file until MeterInput is next emptied.
-    static constexpr qsizetype MeterInputLimit = 4096;
+    // The reply being collected on Comm1.
+    ReplyCollector& reply() { return m_reply; }
+    const ReplyCollector& reply() const { return m_reply; }
     // Readies the station for a (new) reply.
     void ResetMeterReception();
-    // Evaluates the reply collected in MeterInput for the tested employee and carries the
-    // outcome out.
+    // The reply's deadline has passed (the test window's timer): a reply not judged yet is
+    // judged as it is.
+    void ReplyDeadlinePassed();
+    // Evaluates the collected reply for the tested employee and carries the outcome out.
     void CheckReadings();
 
     // Sends the result bytes of the current statuses and pulses the meter control line;
@@ -113,7 +116,6 @@ private:
     class EvaluationScope;
 
     void UnloadTestWindow();
-    void appendMeterInput(const QByteArray& bytes);
     void runSendResultsTimer(std::chrono::milliseconds interval);
     void carryOutJudgedTest(RS232Form& window, bool exempt);
     void carryOutComFail();
@@ -132,7 +134,7 @@ private:
     int m_evaluating = 0;
     bool m_closeRequested = false;
     bool m_sendResultsTimerEnabled = false;
-    bool m_overflowNoted = false;
+    ReplyCollector m_reply;
 };
 
 }  // namespace korvale

@@ -475,7 +475,7 @@ void NameForm::startSingleStation()
         if (p.settings.BarCodeFlag >= 2 && p.settings.BarCodeFlag <= 5)
             OpenProxComm();
     });
-    runStartUpStep([&] { OpenStartUpMeterPort(p, Comm1); });
+    runStartUpStep([&] { OpenStartUpMeterPort(p, Comm1, m_meter->reply()); });
     runStartUpStep([&] {
         const bool typedEntry = !NameOrIDTextN->isHidden();
         const bool restarted =

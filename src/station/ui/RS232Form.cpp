@@ -220,7 +220,7 @@ void RS232Form::Form_Load()
     PasswordBut->setEnabled(p.settings.AskPasswordEachTest != 0);
     PasswordBut->setVisible(p.settings.AskPasswordEachTest != 0);
 
-    m_program.test.AwaitingTestData = FlagTrue;
+    m_meter.reply().awaitData();
 
     if (p.settings.BlinkLedIfOkToTest != 0)
         BlinkIfOkToTestTimer->start();
@@ -295,12 +295,8 @@ void RS232Form::StartTestWait()
 {
     if (m_program.settings.Simulation == 0)
         OpenMeterPort();
-    CurrentTest& test = m_program.test;
-    test.ReadingHandled = 0;
-    test.MeterInput.clear();
+    m_meter.reply().reset();
     Timer1->stop();
-    test.MeterWaitElapsed = 0;
-    test.MeterFirstDataPending = FlagTrue;
     const qint16 seconds = m_program.settings.TestTimeoutSeconds;
     LeaveFormTimer->start(seconds >= 1 && seconds <= 29 ? seconds * 1000 : 30000);
 }
@@ -315,7 +311,7 @@ void RS232Form::Form_Unload()
     BlinkIfOkToTestTimer->stop();
     LeaveFormTimer->stop();
     Timer1->stop();
-    if (m_program.settings.LogExitTime != 0 && m_program.test.AwaitingTestData != 0 && m_meter.testEmployee())
+    if (m_program.settings.LogExitTime != 0 && m_meter.reply().awaitingData() && m_meter.testEmployee())
         WriteExitLogLine(m_program, m_program.settings.TestStationId);
     if (m_meter.hooks.closeSimForm)
         m_meter.hooks.closeSimForm();
@@ -341,10 +337,8 @@ void RS232Form::LeaveFormTimer_Timer()
 
 void RS232Form::Timer1_Timer()
 {
-    m_program.test.MeterWaitElapsed = FlagTrue;
     Timer1->stop();
-    if (m_program.test.ReadingHandled == 0)
-        m_meter.CheckReadings();
+    m_meter.ReplyDeadlinePassed();
 }
 
 void RS232Form::BlinkIfOkToTestTimer_Timer()

@@ -183,12 +183,8 @@ void SimForm::SimulateBut_Click()
     const SimulatedReply reply = SimulateMeterReply(WristText->text(), LeftText->text(), RightText->text(),
                                                     ComFailCheck1->isChecked(), rockerPosition(),
                                                     m_meter.testEmployee());
-    CurrentTest& test = m_program.test;
-    test.MeterInput = reply.MeterInput;
-    test.WristLimitLo = reply.WristLimitLo;
-    test.WristLimitHi = reply.WristLimitHi;
-    test.FootLimitLo = reply.FootLimitLo;
-    test.FootLimitHi = reply.FootLimitHi;
+    // The evaluation reads the limits from the reply (or the employee) itself.
+    m_meter.reply().setText(reply.MeterInput);
     m_meter.CheckReadings();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
 #include "station/RemoteNamesDatabase.h"
+#include "station/ReplyCollector.h"
 #include "station/StationStrings.h"
 
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames)
     ReadNamesFile(program);
 }
 
-bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1)
+bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyCollector& reply)
 {
     const Settings& s = program.settings;
     if (s.ComboComport < 1 || s.ComboComport > 254) {
@@ -129,7 +130,7 @@ bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1)
         return false;
     }
     comm1.readAll();
-    program.test.MeterInput.clear();
+    reply.clear();
     return true;
 }
 

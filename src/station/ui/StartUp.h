@@ -15,6 +15,7 @@ class AbstractSerialPort;
 class Clock;
 class Program;
 class RemoteNamesDatabase;
+class ReplyCollector;
 
 // The steps of the station's start-up and shutdown that need no window. The main window
 // (NameForm::Form_Load) runs them in their order, between its own steps.
@@ -62,8 +63,8 @@ void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames);
 
 // Opens the meter port Comm1 as start-up does. A port number outside 1 to 254 opens nothing
 // and says that the station can only serve; a port that cannot be opened is reported in the
-// "Serial port problem" window. True when the port is open.
-bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1);
+// "Serial port problem" window. True when the port is open, its input and `reply` emptied.
+bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyCollector& reply);
 
 // The badge reader port ProxComm with the line settings of reader types 2 to 5. An open port
 // is left as it is; a port that cannot be opened stays closed without a word, and the reader

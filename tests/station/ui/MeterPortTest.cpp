@@ -119,7 +119,7 @@ TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
     s.port->inject(ExampleReply.left(50));
     EXPECT_TRUE(window.Timer1->isActive());
     EXPECT_EQ(window.Timer1->interval(), 2000);
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 0);
+    EXPECT_FALSE(s.meter->reply().judged());
     window.Timer1_Timer();  // the reply is still incomplete after 2 seconds
 
     EXPECT_EQ(s.port->writes.size(), writes);
@@ -135,9 +135,9 @@ TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("ComFail, *, *,     *,     *,     *")});
 
     // Re-armed for a retest in the same window.
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 0);
-    EXPECT_EQ(s.t.program.test.MeterFirstDataPending, FlagTrue);
-    EXPECT_TRUE(s.t.program.test.MeterInput.isEmpty());
+    EXPECT_FALSE(s.meter->reply().judged());
+    EXPECT_FALSE(s.meter->reply().deadline());
+    EXPECT_TRUE(s.meter->reply().text().isEmpty());
     EXPECT_FALSE(window.Timer1->isActive());
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
     EXPECT_EQ(window.LeaveFormTimer->interval(), s.t.program.settings.RetestSeconds * 1000);
@@ -159,12 +159,12 @@ TEST(MeterPort, AReplyInManyPiecesIsJudgedOnceAndLaterDataIsOnlyShown)
     EXPECT_EQ(window.LeaveFormTimer->interval(), 30000);
 
     s.port->inject(ExampleReply.left(3));
-    EXPECT_EQ(s.t.program.test.AwaitingTestData, FlagFalse);
-    EXPECT_EQ(s.t.program.test.MeterFirstDataPending, FlagFalse);
+    EXPECT_FALSE(s.meter->reply().awaitingData());
+    EXPECT_EQ(s.meter->reply().deadline(), s.t.clock.now().addSecs(2));
     EXPECT_EQ(window.LeaveFormTimer->interval(), 7000);
     EXPECT_TRUE(window.Timer1->isActive());
     for (qsizetype i = 3; i < ExampleReply.size(); i += 4) {
-        EXPECT_EQ(s.t.program.test.ReadingHandled, 0) << "judged before the reply was whole";
+        EXPECT_FALSE(s.meter->reply().judged()) << "judged before the reply was whole";
         s.port->inject(ExampleReply.mid(i, 4));
     }
     EXPECT_EQ(s.port->written(), bytes({0xFF, 0x7E}));
@@ -188,8 +188,8 @@ TEST(MeterPort, DataThatDoesNotBeginWithWIsDroppedAndDataOutsideATestWaits)
     RS232Form& window = s.startTest();
     EXPECT_TRUE(s.port->pending.isEmpty()) << "the test start drops it";
     s.port->inject("X=01.23M=OK");
-    EXPECT_TRUE(s.t.program.test.MeterInput.isEmpty());
-    EXPECT_EQ(s.t.program.test.AwaitingTestData, FlagTrue);
+    EXPECT_TRUE(s.meter->reply().text().isEmpty());
+    EXPECT_TRUE(s.meter->reply().awaitingData());
     EXPECT_FALSE(window.Timer1->isActive());
 
     // Characters come with their parity bit: only seven bits count.
@@ -217,7 +217,7 @@ TEST(MeterPort, AFailedTestShowsThePicturesAndTheInstructionAndReArms)
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("Wlo, Lok, Rok, 00.50, 05.00, 04.90")});
     EXPECT_EQ(s.tagJobs, 0);
 
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 0);
+    EXPECT_FALSE(s.meter->reply().judged());
     EXPECT_FALSE(s.meter->pressForm().isHidden());
     EXPECT_TRUE(s.meter->pressForm().Timer1->isActive());
     EXPECT_EQ(window.LeaveFormTimer->interval(), s.t.program.settings.RetestSeconds * 1000);
@@ -249,13 +249,13 @@ TEST(MeterPort, AMeterThatSendsOnDuringTheHoldFillsItsInputOnlySoFarAndSaysSoOnc
     MeterStation s;
     s.startTest();
     s.port->inject(ExampleReply);
-    ASSERT_EQ(s.t.program.test.ReadingHandled, 1);
+    ASSERT_TRUE(s.meter->reply().judged());
 
     const QByteArray chatter(3000, 'W');
     s.port->inject(chatter);
     s.port->inject(chatter);
-    const QString& input = s.t.program.test.MeterInput;
-    EXPECT_EQ(input.size(), MeterPort::MeterInputLimit);
+    const QString& input = s.meter->reply().text();
+    EXPECT_EQ(input.size(), ReplyCollector::InputLimit);
     EXPECT_TRUE(input.startsWith(QString::fromLatin1(ExampleReply)));
     EXPECT_EQ(s.t.folder.read(QStringLiteral("OPERATION.TXT")).count("characters beyond were dropped"), 1);
 }
@@ -278,7 +278,7 @@ TEST(MeterPort, AGoodReadingIsHeldWithItsTag)
     EXPECT_TRUE(s.t.folder.exists(QStringLiteral("tag1.pdf")));
     EXPECT_FALSE(s.meter->cartoonFormLoaded());
 
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 1);
+    EXPECT_TRUE(s.meter->reply().judged());
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
     EXPECT_EQ(window.LeaveFormTimer->interval(), 2500);
     // The press-button window is back (hidden), so the test is still in progress.
@@ -300,7 +300,7 @@ TEST(MeterPort, WithoutAMonitorAPassPrintsItsTagAndReArms)
     RS232Form& window = s.startTest();
     s.port->inject(ExampleReply);
     EXPECT_EQ(s.tagJobs, 1);
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 0);
+    EXPECT_FALSE(s.meter->reply().judged());
     EXPECT_FALSE(s.meter->pressForm().isHidden());
     EXPECT_EQ(window.LeaveFormTimer->interval(), s.t.program.settings.RetestSeconds * 1000);
 }
@@ -319,7 +319,7 @@ TEST(MeterPort, AnExemptEmployeePassesWithATagAndTheGoodReadingHold)
     EXPECT_EQ(window.WristResultLabel->text(), QStringLiteral("**LOW** = .5 Meg"));
     EXPECT_EQ(s.beeps, 0);
     EXPECT_EQ(s.tagJobs, 1);
-    EXPECT_EQ(s.t.program.test.ReadingHandled, 1);
+    EXPECT_TRUE(s.meter->reply().judged());
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("W- , L- , R- , 00.50, 05.00, 40.00")});
 }
 
@@ -421,7 +421,7 @@ TEST(MeterPort, OnAPortSharedWithTheReaderBadgesAreTold)
     ASSERT_EQ(s.t.ui.messages.size(), 1u);
     EXPECT_EQ(s.t.ui.messages[0].text,
               QStringLiteral("Illegal character found in card reader stream.  Please scan again."));
-    EXPECT_TRUE(s.t.program.test.MeterInput.isEmpty());
+    EXPECT_TRUE(s.meter->reply().text().isEmpty());
 
     // During a test a short line is a badge too: it ends the test.
     s.startTest();

@@ -52,7 +52,7 @@ TEST(MeterOnAPseudoTerminal, AReplyIsJudgedAndTheResultGoesBackToTheMeter)
 
         // The meter sends its reply in two pieces.
         ASSERT_TRUE(meter.send("W=00.50M=LO, L=05.00M=OK, R=40.00M=HI, 00.75"));
-        ASSERT_TRUE(waitUntil([&] { return t.program.test.MeterInput.size() >= 44; }));
+        ASSERT_TRUE(waitUntil([&] { return station.reply().text().size() >= 44; }));
         ASSERT_TRUE(meter.send("M<W<10.00M, 00.75M<F<35.00M"));
         ASSERT_TRUE(waitUntil([&] { return t.program.test.ResultCode == 7; }));
 

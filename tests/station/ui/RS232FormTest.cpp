@@ -48,7 +48,7 @@ TEST(RS232Form, OpeningShowsTheEmployeeAndMakesTheMeterPortReady)
     EXPECT_TRUE(window.PasswordBut->isHidden());
     EXPECT_FALSE(mainWindowEnabled);
     EXPECT_EQ(s.t.program.test.LastTestedEmployee, 0);
-    EXPECT_EQ(s.t.program.test.AwaitingTestData, FlagTrue);
+    EXPECT_TRUE(s.meter->reply().awaitingData());
 
     // The meter port of this build: 7 data bits, DTR off and on again, RTS off.
     EXPECT_TRUE(s.port->isOpen());

@@ -5,6 +5,7 @@
 #include "platform/SerialPort.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
+#include "station/ReplyCollector.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -293,11 +294,12 @@ TEST(StartUpMeterPort, ControlLinesAndLineSettings)
         t.program.settings.AllowOfflineTesting = c.offline;
         t.program.settings.bUse8DataBits = c.eightBits;
         t.program.settings.SharedComPort = c.shared;
-        t.program.test.MeterInput = QStringLiteral("W=01");
+        ReplyCollector reply;
+        reply.setText(QStringLiteral("W=01"));
         test::FakeSerialPort port(t.clock);
         port.pending = "stale";
 
-        EXPECT_TRUE(OpenStartUpMeterPort(t.program, port));
+        EXPECT_TRUE(OpenStartUpMeterPort(t.program, port, reply));
         EXPECT_TRUE(port.isOpen());
         EXPECT_EQ(port.commPort(), 4);
         EXPECT_EQ(port.settings(), QLatin1StringView(c.settings));
@@ -305,7 +307,7 @@ TEST(StartUpMeterPort, ControlLinesAndLineSettings)
         EXPECT_EQ(port.dtr(), c.dtr);
         EXPECT_FALSE(port.rts());
         EXPECT_TRUE(port.pending.isEmpty());
-        EXPECT_TRUE(t.program.test.MeterInput.isEmpty());
+        EXPECT_TRUE(reply.text().isEmpty());
         EXPECT_TRUE(t.ui.messages.empty());
     }
 }
@@ -316,8 +318,9 @@ TEST(StartUpMeterPort, APortThatRefusesToOpenGivesAnEmptyReasonWhenThePortSaysNo
     t.program.settings.ComboComport = 12;
     test::FakeSerialPort port(t.clock);
     port.failOpen = true;
+    ReplyCollector reply;
 
-    EXPECT_FALSE(OpenStartUpMeterPort(t.program, port));
+    EXPECT_FALSE(OpenStartUpMeterPort(t.program, port, reply));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Serial port problem"));
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral(" Could not open port  12. "));
