@@ -69,24 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c = QChar(c.unicode() & 127);
 
     const ReadingCheck check = CheckReadings(reply, employee, settings);
+    const TestOutcome& outcome = check.outcome;
     if (!check.judged()) {
-        require(check.ResultCode == 16 && check.ResultBits == 0x80, "a failure without its code", reply);
-        require(check.WristStatus.isEmpty() && check.LeftStatus.isEmpty() && check.RightStatus.isEmpty(),
+        require(outcome.ResultCode == 16 && outcome.ResultBits == 0x80, "a failure without its code", reply);
+        require(outcome.WristStatus.isEmpty() && outcome.LeftStatus.isEmpty() && outcome.RightStatus.isEmpty(),
                 "a failure with statuses", reply);
         return 0;
     }
     require(reply.size() >= 71, "a reply shorter than 71 characters judged", reply);
-    require(isStatus(check.WristStatus, 'W') && isStatus(check.LeftStatus, 'L') && isStatus(check.RightStatus, 'R'),
+    require(isStatus(outcome.WristStatus, 'W') && isStatus(outcome.LeftStatus, 'L') && isStatus(outcome.RightStatus, 'R'),
             "a status outside the status texts", reply);
-    const qint16 code = check.ResultCode;
+    const qint16 code = outcome.ResultCode;
     require(code == 0 || code == 1 || code == 2 || code == 3 || code == 5 || code == 6 || code == 7,
             "an outcome code outside the table", reply);
-    require((check.ResultBits & ~0x3F) == 0, "a failure bit outside the table", reply);
-    require((code == 0) == (check.ResultBits == 0), "code and bits disagree", reply);
+    require((outcome.ResultBits & ~0x3F) == 0, "a failure bit outside the table", reply);
+    require((code == 0) == (outcome.ResultBits == 0), "code and bits disagree", reply);
     require(!check.WristResultCaption.isEmpty() && !check.LeftResultCaption.isEmpty()
                 && !check.RightResultCaption.isEmpty(),
             "a result without a caption", reply);
-    const QByteArray sent = MeterResultBytes(check.WristStatus, check.LeftStatus, check.RightStatus, true);
+    const QByteArray sent = MeterResultBytes(outcome.WristStatus, outcome.LeftStatus, outcome.RightStatus, true);
     require(sent.size() == 2, "not two bytes for the meter", reply);
     require(code != 0 || quint8(sent.at(0)) == 0xFF, "a pass that the meter hears as a failure", reply);
     return 0;

@@ -1,6 +1,5 @@
 #include "station/ReadingCheck.h"
 
-#include "common/CurrentTest.h"
 #include "common/EmployeeTable.h"
 #include "common/NumberText.h"
 #include "common/Settings.h"
@@ -71,7 +70,7 @@ struct Judgement {
 // Judges one strap; the first matching case decides. `reading` may be replaced by the
 // over-range substitute.
 Judgement judgeStrap(const Strap& strap, float& reading, float low, float high, bool counts, bool twoDecimal,
-                     ReadingCheck& check)
+                     TestOutcome& outcome)
 {
     const float overRange = twoDecimal ? TwoDecimalOverRange : OneDecimalOverRange;
     const float substitute = twoDecimal ? TwoDecimalSubstitute : OneDecimalSubstitute;
@@ -88,14 +87,14 @@ Judgement judgeStrap(const Strap& strap, float& reading, float low, float high, 
     }
     const bool isLow = twoDecimal ? (low >= LowestLowLimit && reading < low) : reading < low;
     if (isLow) {
-        check.ResultBits |= strap.lowBit;
-        check.ResultCode = strap.lowCode;
+        outcome.ResultBits |= strap.lowBit;
+        outcome.ResultCode = strap.lowCode;
         return {letter + QStringLiteral("lo"), QStringLiteral("**LOW** =") + readingText()};
     }
     if (reading < overRange && reading <= high)
         return {letter + QStringLiteral("ok"), QStringLiteral("  OK     =") + readingText()};
-    check.ResultBits |= strap.highBit;
-    check.ResultCode = strap.highCode;
+    outcome.ResultBits |= strap.highBit;
+    outcome.ResultCode = strap.highCode;
     if (reading < overRange)
         return {letter + QStringLiteral("hi"), QStringLiteral("**HIGH** =") + readingText()};
     reading = substitute;
@@ -126,66 +125,75 @@ bool IsExemptEmployee(const EmployeeRecord& employee)
            || TestWorkGroup(employee.EmpId) == QLatin1String("eXe");
 }
 
-ReadingCheck CheckReadings(const QString& meterInput, const EmployeeRecord& employee, const Settings& settings)
+ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                           const TestOutcome& before)
 {
-    const QString& reply = meterInput;
     ReadingCheck check;
+    check.outcome = before;
+    check.outcome.ComFailFlag = FlagTrue;
+    check.outcome.TwoDecimalMeter = FlagTrue;
+    check.outcome.ResultCode = ResultComFail;
+    check.outcome.ResultBits = ComFailBit;
 
-    check.WristReading = ReplyNumber(at(reply, 3, 5));
-    check.LeftReading = ReplyNumber(at(reply, 16, 5));
-    check.RightReading = ReplyNumber(at(reply, 29, 5));
-    check.WristLimitLo = ReplyNumber(at(reply, 40, 5));
-    check.WristLimitHi = ReplyNumber(at(reply, 49, 5));
-    check.FootLimitLo = ReplyNumber(at(reply, 57, 5));
-    check.FootLimitHi = ReplyNumber(at(reply, 66, 5));
+    check.outcome.WristReading = ReplyNumber(at(reply, 3, 5));
+    check.outcome.LeftReading = ReplyNumber(at(reply, 16, 5));
+    check.outcome.RightReading = ReplyNumber(at(reply, 29, 5));
+    check.outcome.WristLimitLo = ReplyNumber(at(reply, 40, 5));
+    check.outcome.WristLimitHi = ReplyNumber(at(reply, 49, 5));
+    check.outcome.FootLimitLo = ReplyNumber(at(reply, 57, 5));
+    check.outcome.FootLimitHi = ReplyNumber(at(reply, 66, 5));
 
     const bool wristLoFromMeter = !(employee.EmpWristMin > 0);
     const bool wristHiFromMeter = !(employee.EmpWristMax > 0);
     const bool footLoFromMeter = !(employee.EmpFootMin > 0);
     const bool footHiFromMeter = !(employee.EmpFootMax > 0);
     if (!wristLoFromMeter)
-        check.WristLimitLo = employee.EmpWristMin;
+        check.outcome.WristLimitLo = employee.EmpWristMin;
     if (!wristHiFromMeter)
-        check.WristLimitHi = employee.EmpWristMax;
+        check.outcome.WristLimitHi = employee.EmpWristMax;
     if (!footLoFromMeter)
-        check.FootLimitLo = employee.EmpFootMin;
+        check.outcome.FootLimitLo = employee.EmpFootMin;
     if (!footHiFromMeter)
-        check.FootLimitHi = employee.EmpFootMax;
+        check.outcome.FootLimitHi = employee.EmpFootMax;
 
     if (at(reply, 1, 2) == QLatin1String("W=") && at(reply, 12, 4) == QLatin1String(", L=")
         && at(reply, 25, 4) == QLatin1String(", R=") && at(reply, 45, 4) == QLatin1String("M<W<")
         && at(reply, 62, 4) == QLatin1String("M<F<") && at(reply, 71, 1) == QLatin1String("M")) {
         if (pointAt(reply, 5) && pointAt(reply, 18)) {
             if (pointsAt(reply, {42, 31, 59, 51, 68}))
-                check.ComFailFlag = FlagFalse;
+                check.outcome.ComFailFlag = FlagFalse;
         } else if (pointsAt(reply, {19, 6, 43, 32, 60, 52, 69})) {
-            check.ComFailFlag = FlagFalse;
-            check.TwoDecimalMeter = FlagFalse;
+            check.outcome.ComFailFlag = FlagFalse;
+            check.outcome.TwoDecimalMeter = FlagFalse;
         }
     }
 
-    check.WristMeasured = verdictAt(reply, 8);
-    check.FootMeasured = verdictAt(reply, 21);
-    if (!check.WristMeasured || !check.FootMeasured)
-        check.ComFailFlag = FlagTrue;
+    const std::optional<Flag> wristMeasured = verdictAt(reply, 8);
+    const std::optional<Flag> footMeasured = verdictAt(reply, 21);
+    if (wristMeasured)
+        check.outcome.WristMeasured = *wristMeasured;
+    if (footMeasured)
+        check.outcome.FootMeasured = *footMeasured;
+    if (!wristMeasured || !footMeasured)
+        check.outcome.ComFailFlag = FlagTrue;
     if (reply.size() < 70)
-        check.ComFailFlag = FlagTrue;
+        check.outcome.ComFailFlag = FlagTrue;
 
-    if (check.ComFailFlag != FlagFalse)
+    if (check.outcome.ComFailFlag != FlagFalse)
         return check;  // code 16, bits 0x80, the "-" captions
 
-    check.ResultBits = 0;
-    check.ResultCode = ResultPassed;
-    const bool twoDecimal = check.TwoDecimalMeter != FlagFalse;
+    check.outcome.ResultBits = 0;
+    check.outcome.ResultCode = ResultPassed;
+    const bool twoDecimal = check.outcome.TwoDecimalMeter != FlagFalse;
 
     if (wristLoFromMeter)
-        check.WristLoCaption = limitCaption(check.WristLimitLo, twoDecimal);
+        check.WristLoCaption = limitCaption(check.outcome.WristLimitLo, twoDecimal);
     if (wristHiFromMeter)
-        check.WristHiCaption = limitCaption(check.WristLimitHi, twoDecimal);
+        check.WristHiCaption = limitCaption(check.outcome.WristLimitHi, twoDecimal);
     if (footLoFromMeter)
-        check.FootLoCaption = limitCaption(check.FootLimitLo, twoDecimal);
+        check.FootLoCaption = limitCaption(check.outcome.FootLimitLo, twoDecimal);
     if (footHiFromMeter)
-        check.FootHiCaption = limitCaption(check.FootLimitHi, twoDecimal);
+        check.FootHiCaption = limitCaption(check.outcome.FootLimitHi, twoDecimal);
 
     const bool wristRequired = employee.EmpWristRequired != 0;
     const bool footRequired = employee.EmpFootRequired != 0;
@@ -194,67 +202,43 @@ ReadingCheck CheckReadings(const QString& meterInput, const EmployeeRecord& empl
     if (wristRequired || footRequired) {
         wristCounts = wristRequired;
         feetCount = footRequired;
-    } else if (*check.WristMeasured == FlagFalse && *check.FootMeasured != FlagFalse) {
+    } else if (*wristMeasured == FlagFalse && *footMeasured != FlagFalse) {
         wristCounts = false;
-    } else if (*check.WristMeasured != FlagFalse && *check.FootMeasured == FlagFalse) {
+    } else if (*wristMeasured != FlagFalse && *footMeasured == FlagFalse) {
         feetCount = false;
     }
 
-    const Judgement wrist = judgeStrap(Wrist, check.WristReading, check.WristLimitLo, check.WristLimitHi,
-                                       wristCounts, twoDecimal, check);
-    const Judgement left = judgeStrap(LeftFoot, check.LeftReading, check.FootLimitLo, check.FootLimitHi,
-                                      feetCount, twoDecimal, check);
-    const Judgement right = judgeStrap(RightFoot, check.RightReading, check.FootLimitLo, check.FootLimitHi,
-                                       feetCount, twoDecimal, check);
-    check.WristStatus = wrist.status;
-    check.LeftStatus = left.status;
-    check.RightStatus = right.status;
+    const Judgement wrist = judgeStrap(Wrist, check.outcome.WristReading, check.outcome.WristLimitLo, check.outcome.WristLimitHi,
+                                       wristCounts, twoDecimal, check.outcome);
+    const Judgement left = judgeStrap(LeftFoot, check.outcome.LeftReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi,
+                                      feetCount, twoDecimal, check.outcome);
+    const Judgement right = judgeStrap(RightFoot, check.outcome.RightReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi,
+                                       feetCount, twoDecimal, check.outcome);
+    check.outcome.WristStatus = wrist.status;
+    check.outcome.LeftStatus = left.status;
+    check.outcome.RightStatus = right.status;
     check.WristResultCaption = wrist.caption;
     check.LeftResultCaption = left.caption;
     check.RightResultCaption = right.caption;
 
-    if (settings.ShowNonRequiredStrapResults == FlagTrue && check.ResultCode == ResultPassed
-        && withinLimits(check.WristReading, check.WristLimitLo, check.WristLimitHi)
-        && withinLimits(check.LeftReading, check.FootLimitLo, check.FootLimitHi)
-        && withinLimits(check.RightReading, check.FootLimitLo, check.FootLimitHi)) {
+    if (settings.ShowNonRequiredStrapResults == FlagTrue && check.outcome.ResultCode == ResultPassed
+        && withinLimits(check.outcome.WristReading, check.outcome.WristLimitLo, check.outcome.WristLimitHi)
+        && withinLimits(check.outcome.LeftReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi)
+        && withinLimits(check.outcome.RightReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi)) {
         check.OtherStrapCaption = footRequired && !wristRequired ? QStringLiteral("Wrist Strap is good also.")
                                                                  : QStringLiteral("Foot Straps are good also.");
     }
 
     if (IsExemptEmployee(employee)) {
         check.Exempt = true;
-        check.ResultBits = 0;
-        check.ResultCode = ResultPassed;
-        check.ComFailFlag = FlagFalse;
-        check.WristStatus = QStringLiteral("W- ");
-        check.LeftStatus = QStringLiteral("L- ");
-        check.RightStatus = QStringLiteral("R- ");
+        check.outcome.ResultBits = 0;
+        check.outcome.ResultCode = ResultPassed;
+        check.outcome.ComFailFlag = FlagFalse;
+        check.outcome.WristStatus = QStringLiteral("W- ");
+        check.outcome.LeftStatus = QStringLiteral("L- ");
+        check.outcome.RightStatus = QStringLiteral("R- ");
     }
     return check;
-}
-
-void ApplyReadingCheck(const ReadingCheck& check, CurrentTest& test)
-{
-    test.ComFailFlag = check.ComFailFlag;
-    test.TwoDecimalMeter = check.TwoDecimalMeter;
-    if (check.WristMeasured)
-        test.WristMeasured = *check.WristMeasured;
-    if (check.FootMeasured)
-        test.FootMeasured = *check.FootMeasured;
-    test.WristReading = check.WristReading;
-    test.LeftReading = check.LeftReading;
-    test.RightReading = check.RightReading;
-    test.WristLimitLo = check.WristLimitLo;
-    test.WristLimitHi = check.WristLimitHi;
-    test.FootLimitLo = check.FootLimitLo;
-    test.FootLimitHi = check.FootLimitHi;
-    test.ResultCode = check.ResultCode;
-    test.ResultBits = check.ResultBits;
-    if (check.judged()) {
-        test.WristStatus = check.WristStatus;
-        test.LeftStatus = check.LeftStatus;
-        test.RightStatus = check.RightStatus;
-    }
 }
 
 }  // namespace korvale

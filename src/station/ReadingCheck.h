@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestOutcome.h"
 #include "platform/Flag.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 
 namespace korvale {
 
-struct CurrentTest;
 struct EmployeeRecord;
 struct Settings;
 
@@ -31,31 +31,10 @@ inline constexpr qint16 ComFailBit = 0x80;
 // The caption of a result label after a communication failure.
 inline constexpr QLatin1StringView NoResultCaption{"    -    "};
 
-// What the judgement of one meter reply gives: the fields of the current test and the texts
-// the test window shows.
+// What the judgement of one meter reply gives: its outcome and the texts the test window
+// shows.
 struct ReadingCheck {
-    Flag ComFailFlag = FlagTrue;
-    Flag TwoDecimalMeter = FlagTrue;
-    // Set only when the verdict was one of the four texts.
-    std::optional<Flag> WristMeasured;
-    std::optional<Flag> FootMeasured;
-
-    float WristReading = 0;
-    float LeftReading = 0;
-    float RightReading = 0;
-    float WristLimitLo = 0;
-    float WristLimitHi = 0;
-    float FootLimitLo = 0;
-    float FootLimitHi = 0;
-
-    qint16 ResultCode = ResultComFail;
-    qint16 ResultBits = ComFailBit;
-
-    // After a communication failure the straps are not judged and the statuses stay as
-    // they were; these are then empty.
-    QString WristStatus;
-    QString LeftStatus;
-    QString RightStatus;
+    TestOutcome outcome;
     bool Exempt = false;
 
     QString WristResultCaption{NoResultCaption};
@@ -68,17 +47,16 @@ struct ReadingCheck {
     std::optional<QString> FootHiCaption;
     std::optional<QString> OtherStrapCaption;
 
-    bool judged() const { return ComFailFlag == FlagFalse; }
+    bool judged() const { return outcome.ComFailFlag == FlagFalse; }
 };
 
 // Judges the meter reply collected so far for `employee`: its format, the effective limits
 // (the employee's where above 0, else the meter's), which straps count, each strap's status
-// and the outcome code and bits.
-ReadingCheck CheckReadings(const QString& meterInput, const EmployeeRecord& employee, const Settings& settings);
-
-// Puts a judgement into the current test. Statuses stay as they were after a communication
-// failure.
-void ApplyReadingCheck(const ReadingCheck& check, CurrentTest& test);
+// and the outcome code and bits. The outcome starts from `before`, the outcome of the test
+// before: a communication failure keeps its statuses, and a verdict that cannot be read
+// keeps its strap's measured mark.
+ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                           const TestOutcome& before = {});
 
 // The text of the ID before its first "-", exactly as written; empty without a "-".
 QString TestWorkGroup(const QString& empId);

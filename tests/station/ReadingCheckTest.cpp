@@ -1,6 +1,5 @@
 #include "station/ReadingCheck.h"
 
-#include "common/CurrentTest.h"
 #include "common/EmployeeTable.h"
 #include "common/Settings.h"
 #include "station/MeterFeedback.h"
@@ -217,22 +216,22 @@ TEST(CheckReadings, RepliesAreJudgedIntoStatusesCodesCaptionsAndMeterBytes)
         const ReadingCheck check = CheckReadings(row.reply, row.employee.record(), settings);
         const bool judged = row.code != ResultComFail;
         EXPECT_EQ(check.judged(), judged);
-        EXPECT_EQ(check.ComFailFlag, toFlag(!judged));
-        EXPECT_EQ(check.ResultCode, row.code);
-        EXPECT_EQ(check.ResultBits, row.bits);
-        EXPECT_EQ(check.WristReading, row.readings[0]);
-        EXPECT_EQ(check.LeftReading, row.readings[1]);
-        EXPECT_EQ(check.RightReading, row.readings[2]);
+        EXPECT_EQ(check.outcome.ComFailFlag, toFlag(!judged));
+        EXPECT_EQ(check.outcome.ResultCode, row.code);
+        EXPECT_EQ(check.outcome.ResultBits, row.bits);
+        EXPECT_EQ(check.outcome.WristReading, row.readings[0]);
+        EXPECT_EQ(check.outcome.LeftReading, row.readings[1]);
+        EXPECT_EQ(check.outcome.RightReading, row.readings[2]);
         const auto& statuses = judged ? row.statuses : NotJudged;
-        EXPECT_EQ(check.WristStatus, QLatin1String(statuses[0]));
-        EXPECT_EQ(check.LeftStatus, QLatin1String(statuses[1]));
-        EXPECT_EQ(check.RightStatus, QLatin1String(statuses[2]));
+        EXPECT_EQ(check.outcome.WristStatus, QLatin1String(statuses[0]));
+        EXPECT_EQ(check.outcome.LeftStatus, QLatin1String(statuses[1]));
+        EXPECT_EQ(check.outcome.RightStatus, QLatin1String(statuses[2]));
         const auto& captions = judged ? row.captions : Dashes;
         EXPECT_EQ(check.WristResultCaption, QLatin1String(captions[0]));
         EXPECT_EQ(check.LeftResultCaption, QLatin1String(captions[1]));
         EXPECT_EQ(check.RightResultCaption, QLatin1String(captions[2]));
         if (judged) {
-            const QByteArray bytes = MeterResultBytes(check.WristStatus, check.LeftStatus, check.RightStatus, true);
+            const QByteArray bytes = MeterResultBytes(check.outcome.WristStatus, check.outcome.LeftStatus, check.outcome.RightStatus, true);
             EXPECT_EQ(quint8(bytes.at(0)), row.resultByte);
             EXPECT_EQ(quint8(bytes.at(1)), row.detailByte);
         }
@@ -243,10 +242,10 @@ TEST(CheckReadings, OneOrTwoDecimalsTellTheMeterKind)
 {
     Settings settings;
     const EmployeeRecord employee = Both.record();
-    EXPECT_EQ(CheckReadings(Example, employee, settings).TwoDecimalMeter, FlagTrue);
-    EXPECT_EQ(CheckReadings(one("001.2", "005.0", "004.9"), employee, settings).TwoDecimalMeter, FlagFalse);
+    EXPECT_EQ(CheckReadings(Example, employee, settings).outcome.TwoDecimalMeter, FlagTrue);
+    EXPECT_EQ(CheckReadings(one("001.2", "005.0", "004.9"), employee, settings).outcome.TwoDecimalMeter, FlagFalse);
     // A broken reply leaves the two-decimal mark.
-    EXPECT_EQ(CheckReadings(one("001.2", "005.0", "004.9").left(70), employee, settings).TwoDecimalMeter, FlagTrue);
+    EXPECT_EQ(CheckReadings(one("001.2", "005.0", "004.9").left(70), employee, settings).outcome.TwoDecimalMeter, FlagTrue);
 }
 
 TEST(CheckReadings, TheMeterLimitsAreShownAndTheEmployeesKeepTheirCaptions)
@@ -257,8 +256,8 @@ TEST(CheckReadings, TheMeterLimitsAreShownAndTheEmployeesKeepTheirCaptions)
     EXPECT_EQ(meter.WristHiCaption, QStringLiteral(" 10 Meg"));
     EXPECT_EQ(meter.FootLoCaption, QStringLiteral(" .75 Meg"));
     EXPECT_EQ(meter.FootHiCaption, QStringLiteral(" 35 Meg"));
-    EXPECT_EQ(meter.WristLimitHi, 10.0f);
-    EXPECT_EQ(meter.FootLimitHi, 35.0f);
+    EXPECT_EQ(meter.outcome.WristLimitHi, 10.0f);
+    EXPECT_EQ(meter.outcome.FootLimitHi, 35.0f);
 
     const ReadingCheck top2 = CheckReadings(
         reply("01.23", "M=OK", "05.00", "M=OK", "04.90", "M=OK", "00.00", "99.98", "00.50", "99.98"), Both.record(),
@@ -278,8 +277,8 @@ TEST(CheckReadings, TheMeterLimitsAreShownAndTheEmployeesKeepTheirCaptions)
     EXPECT_EQ(mixed.WristHiCaption, QStringLiteral(" 10 Meg"));
     EXPECT_EQ(mixed.FootLoCaption, QStringLiteral(" .75 Meg"));
     EXPECT_FALSE(mixed.FootHiCaption);
-    EXPECT_EQ(mixed.WristLimitLo, 0.5f);
-    EXPECT_EQ(mixed.FootLimitHi, 20.0f);
+    EXPECT_EQ(mixed.outcome.WristLimitLo, 0.5f);
+    EXPECT_EQ(mixed.outcome.FootLimitHi, 20.0f);
 
     const ReadingCheck broken = CheckReadings(Example.left(70), Both.record(), settings);
     EXPECT_FALSE(broken.WristLoCaption || broken.WristHiCaption || broken.FootLoCaption || broken.FootHiCaption);
@@ -312,25 +311,27 @@ TEST(CheckReadings, TheGoodAlsoNoteNeedsEveryReadingWithinItsLimits)
 
 TEST(CheckReadings, ACommunicationFailureKeepsTheEarlierStatuses)
 {
-    CurrentTest test;
-    test.WristStatus = QStringLiteral("Wok");
-    test.LeftStatus = QStringLiteral("Lhi");
-    test.RightStatus = QStringLiteral("Rok");
-    test.WristMeasured = FlagTrue;
-    ApplyReadingCheck(CheckReadings(two("01.23", "05.00", "04.90", "M=--").left(60), Both.record(), Settings()),
-                      test);
-    EXPECT_EQ(test.ComFailFlag, FlagTrue);
-    EXPECT_EQ(test.ResultCode, 16);
-    EXPECT_EQ(test.ResultBits, 0x80);
-    EXPECT_EQ(test.WristStatus, QStringLiteral("Wok"));
-    EXPECT_EQ(test.LeftStatus, QStringLiteral("Lhi"));
-    EXPECT_EQ(test.WristMeasured, FlagFalse);  // the verdict was readable
-    EXPECT_EQ(test.WristReading, 1.23f);
+    TestOutcome before;
+    before.WristStatus = QStringLiteral("Wok");
+    before.LeftStatus = QStringLiteral("Lhi");
+    before.RightStatus = QStringLiteral("Rok");
+    before.WristMeasured = FlagTrue;
+    before.FootMeasured = FlagTrue;
+    const TestOutcome failed =
+        CheckReadings(two("01.23", "05.00", "04.90", "M=--").left(22), Both.record(), Settings(), before).outcome;
+    EXPECT_EQ(failed.ComFailFlag, FlagTrue);
+    EXPECT_EQ(failed.ResultCode, 16);
+    EXPECT_EQ(failed.ResultBits, 0x80);
+    EXPECT_EQ(failed.WristStatus, QStringLiteral("Wok"));
+    EXPECT_EQ(failed.LeftStatus, QStringLiteral("Lhi"));
+    EXPECT_EQ(failed.WristMeasured, FlagFalse);  // the verdict was readable
+    EXPECT_EQ(failed.FootMeasured, FlagTrue);    // the reply ends inside its verdict: kept
+    EXPECT_EQ(failed.WristReading, 1.23f);
 
-    ApplyReadingCheck(CheckReadings(Example, Both.record(), Settings()), test);
-    EXPECT_EQ(test.LeftStatus, QStringLiteral("Lok"));
-    EXPECT_EQ(test.ComFailFlag, FlagFalse);
-    EXPECT_EQ(test.FootMeasured, FlagTrue);
+    const TestOutcome judged = CheckReadings(Example, Both.record(), Settings(), failed).outcome;
+    EXPECT_EQ(judged.LeftStatus, QStringLiteral("Lok"));
+    EXPECT_EQ(judged.ComFailFlag, FlagFalse);
+    EXPECT_EQ(judged.FootMeasured, FlagTrue);
 }
 
 TEST(CheckReadings, NumberFieldsReadTheNumberAtTheirStart)

@@ -318,10 +318,8 @@ void MeterPort::CheckReadings()
     // Closing waits for the end of the evaluation, so the test window stays open throughout.
     RS232Form& window = *m_testWindow;
 
-    test.ComFailFlag = FlagTrue;
-    test.TwoDecimalMeter = FlagTrue;
-    const ReadingCheck check = korvale::CheckReadings(m_reply.text(), *employee, p.settings);
-    ApplyReadingCheck(check, test);
+    const ReadingCheck check = korvale::CheckReadings(m_reply.text(), *employee, p.settings, test.outcome());
+    test.outcome() = check.outcome;
     // The meter waits for its answer: the result bytes go out before any window is touched.
     if (check.judged())
         SendResultsBytes();

@@ -44,7 +44,7 @@ TEST(Demo, TheSimulatorsFirstReplyPassesSomeDemoEmployeesAndFailsOthers)
                                sim.ComFailCheck1->isChecked(), sim.rockerPosition(), &employee);
         const ReadingCheck check = CheckReadings(reply.MeterInput, employee, s.program.settings);
         ASSERT_TRUE(check.judged()) << qPrintable(reply.MeterInput);
-        (check.ResultCode == ResultPassed ? passed : failed).append(employee.EmpFullName);
+        (check.outcome.ResultCode == ResultPassed ? passed : failed).append(employee.EmpFullName);
     }
     EXPECT_FALSE(passed.isEmpty()) << "all fail: " << qPrintable(failed.join(QStringLiteral("; ")));
     EXPECT_FALSE(failed.isEmpty()) << "all pass: " << qPrintable(passed.join(QStringLiteral("; ")));
