@@ -7,7 +7,12 @@ namespace korvale {
 
 QString StationText(const Program& program, int base)
 {
-    return LoadStationString(base + program.language.LanguageOffset);
+    return StationText(program.language, base);
+}
+
+QString StationText(const StationLanguage& language, int base)
+{
+    return LoadStationString(base + language.LanguageOffset);
 }
 
 QString StationCaption(const Program& program, int base)

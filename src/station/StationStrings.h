@@ -5,9 +5,11 @@
 namespace korvale {
 
 class Program;
+struct StationLanguage;
 
 // The text of base number `base` in the station language (its number plus LanguageOffset).
 QString StationText(const Program& program, int base);
+QString StationText(const StationLanguage& language, int base);
 
 // A window caption of base number `base`: Chinese stations keep the English one.
 QString StationCaption(const Program& program, int base);

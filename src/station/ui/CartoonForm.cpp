@@ -1,6 +1,6 @@
 #include "station/ui/CartoonForm.h"
 
-#include "common/Program.h"
+#include "common/TestOutcome.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/PressForm.h"
@@ -28,9 +28,8 @@ QLabel* picture(QWidget* parent, const QPixmap& pixmap, const QRect& place, bool
 
 }  // namespace
 
-CartoonForm::CartoonForm(Program& program, MeterPort& meter)
+CartoonForm::CartoonForm(MeterPort& meter)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_program(program)
     , m_meter(meter)
 {
     setWindowTitle(QStringLiteral("Results"));
@@ -76,6 +75,13 @@ void CartoonForm::Form_Load()
     Timer1->start();
 }
 
+void CartoonForm::showStrapResults(const TestOutcome& outcome)
+{
+    m_wristStatus = outcome.WristStatus;
+    m_leftStatus = outcome.LeftStatus;
+    m_rightStatus = outcome.RightStatus;
+}
+
 void CartoonForm::Timer1_Timer()
 {
     if (m_counter % 2 == 1) {
@@ -84,7 +90,6 @@ void CartoonForm::Timer1_Timer()
         for (QLabel* failed : {ImageWLO, ImageWHI, ImageLLO, ImageLHI, ImageRLO, ImageRHI})
             failed->hide();
     } else {
-        const CurrentTest& test = m_program.test;
         const auto blink = [](const QString& status, const QString& low, const QString& high, QLabel* ok,
                               QLabel* lowPicture, QLabel* highPicture) {
             if (status == low) {
@@ -95,9 +100,9 @@ void CartoonForm::Timer1_Timer()
                 highPicture->show();
             }
         };
-        blink(test.WristStatus, QStringLiteral("Wlo"), QStringLiteral("Whi"), ImageWOK, ImageWLO, ImageWHI);
-        blink(test.RightStatus, QStringLiteral("Rlo"), QStringLiteral("Rhi"), ImageROK, ImageRLO, ImageRHI);
-        blink(test.LeftStatus, QStringLiteral("Llo"), QStringLiteral("Lhi"), ImageLOK, ImageLLO, ImageLHI);
+        blink(m_wristStatus, QStringLiteral("Wlo"), QStringLiteral("Whi"), ImageWOK, ImageWLO, ImageWHI);
+        blink(m_rightStatus, QStringLiteral("Rlo"), QStringLiteral("Rhi"), ImageROK, ImageRLO, ImageRHI);
+        blink(m_leftStatus, QStringLiteral("Llo"), QStringLiteral("Lhi"), ImageLOK, ImageLLO, ImageLHI);
     }
     ++m_counter;
 }

@@ -8,7 +8,7 @@ class QTimer;
 namespace korvale {
 
 class MeterPort;
-class Program;
+struct TestOutcome;
 
 // The result pictures: the person (wrist strap) and the two feet. After a failed reading the
 // pictures of the failing straps blink between their OK and their LO or HI picture.
@@ -21,10 +21,12 @@ public:
     static constexpr int DesignWidth = 2565;
     static constexpr int DesignHeight = 4980;
 
-    CartoonForm(Program& program, MeterPort& meter);
+    explicit CartoonForm(MeterPort& meter);
     ~CartoonForm() override;
 
     void Form_Load();
+    // The straps whose pictures blink: those low or high in `outcome`.
+    void showStrapResults(const TestOutcome& outcome);
     void Timer1_Timer();
 
     QLabel* ImageWOK = nullptr;
@@ -42,8 +44,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Program& m_program;
     MeterPort& m_meter;
+    QString m_wristStatus;
+    QString m_leftStatus;
+    QString m_rightStatus;
     quint16 m_counter = 1;  // only its parity matters; it wraps after hours of blinking
 };
 

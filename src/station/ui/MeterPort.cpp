@@ -12,7 +12,7 @@
 #include "station/ui/PassTag.h"
 #include "station/ui/PressForm.h"
 #include "station/ui/RS232Form.h"
-#include "station/ReadingCheck.h"
+#include "station/TestRun.h"
 #include "station/StationStrings.h"
 
 #include <QApplication>
@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -33,29 +32,7 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int AlarmBeeps = 9;
-constexpr int ShortInstructionLength = 100;
 constexpr milliseconds BytesSettleTime{40};
-
-struct Instruction {
-    int title;
-    int text;
-};
-
-// Title and text of the instruction for an outcome with at most one failure.
-Instruction instructionOf(qint16 resultCode)
-{
-    switch (resultCode) {
-    case 1: return {126, 131};
-    case 2: return {128, 132};
-    case 3: return {127, 133};
-    case 5: return {123, 134};
-    case 6: return {125, 135};
-    case 7: return {124, 136};
-    case ResultComFail: return {129, 138};
-    default: return {137, 130};
-    }
-}
-
 // A window loaded on demand is deleted once the event that closed it has finished, as the
 // close may come from inside one of its own handlers.
 template <typename Window>
@@ -149,6 +126,7 @@ PressForm& MeterPort::pressForm()
     if (!m_pressForm) {
         m_pressForm = new PressForm(m_program);
         m_pressForm->Form_Load();
+        m_program.test.TestInProgress = 1;
     }
     return *m_pressForm;
 }
@@ -158,13 +136,14 @@ void MeterPort::UnloadPressForm()
     if (!m_pressForm)
         return;
     m_pressForm->Form_Unload();
+    m_program.test.TestInProgress = 0;
     retire(m_pressForm);
 }
 
 CartoonForm& MeterPort::cartoonForm()
 {
     if (!m_cartoonForm) {
-        m_cartoonForm = new CartoonForm(m_program, *this);
+        m_cartoonForm = new CartoonForm(*this);
         m_cartoonForm->Form_Load();
     }
     return *m_cartoonForm;
@@ -318,10 +297,10 @@ void MeterPort::CheckReadings()
     // Closing waits for the end of the evaluation, so the test window stays open throughout.
     RS232Form& window = *m_testWindow;
 
-    const ReadingCheck check = korvale::CheckReadings(m_reply.text(), *employee, p.settings, test.outcome());
-    test.outcome() = check.outcome;
+    const TestRun run = RunTest(*employee, m_reply.text(), p.settings, p.language, test.outcome());
+    test.outcome() = run.check.outcome;
     // The meter waits for its answer: the result bytes go out before any window is touched.
-    if (check.judged())
+    if (run.sendResult)
         SendResultsBytes();
 
     if (hooks.closeSimForm)
@@ -331,53 +310,37 @@ void MeterPort::CheckReadings()
     CloseMessageWindow(p);
 
     window.RSinLabel->setText(m_reply.text());
-    window.showReadingCheck(check);
+    window.showReadingCheck(run.check);
 
-    if (check.judged())
-        carryOutJudgedTest(window, check.Exempt);
+    if (run.judged())
+        carryOutJudgedTest(window, run);
     else
-        carryOutComFail();
-    carryOutClosingSteps(window);
+        carryOutComFail(window, run);
+    carryOutClosingSteps(window, run);
 }
 
-void MeterPort::carryOutComFail()
+void MeterPort::carryOutComFail(RS232Form& window, const TestRun& run)
 {
     writeTestLogLine();
-    ShowTestInstruction(StationText(m_program, 138), StationText(m_program, 129));
+    showInstruction(window, run);
 }
 
-void MeterPort::carryOutJudgedTest(RS232Form& window, bool exempt)
+void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run)
 {
-    Program& p = m_program;
-    const CurrentTest& test = p.test;
-
     // The animation rests while the control line is pulsed. Loading the press-button window
     // again marks the test as still in progress.
     pressForm().Timer1->stop();
-    p.test.TestInProgress = 1;
     SendResultsPulse();
     pressForm().Timer1->start();
 
-    if (test.ResultCode > 0) {
+    if (run.showPictures) {
         pressForm().lower();
+        cartoonForm().showStrapResults(m_program.test.outcome());
         cartoonForm().show();
         cartoonForm().raise();
         pressForm().lower();
     }
-
-    if (std::popcount(quint16(test.ResultBits)) <= 1) {
-        if (test.ResultCode == ResultPassed) {
-            QString text = StationText(p, 130);
-            if (exempt)
-                text += QStringLiteral(" (Exempt)");
-            window.showInstruction(StationText(p, 137), text, BgrGreen, 12);
-        } else {
-            const Instruction instruction = instructionOf(test.ResultCode);
-            ShowTestInstruction(StationText(p, instruction.text), StationText(p, instruction.title));
-        }
-    } else {
-        ShowTestInstruction(instructionOfManyFailures(), StationText(p, 170));
-    }
+    showInstruction(window, run);
 
     QCoreApplication::processEvents();
 
@@ -390,23 +353,28 @@ void MeterPort::carryOutJudgedTest(RS232Form& window, bool exempt)
         leaveTimer->start();
 }
 
-void MeterPort::carryOutClosingSteps(RS232Form& window)
+void MeterPort::showInstruction(RS232Form& window, const TestRun& run)
+{
+    window.showInstruction(run.instructionTitle, run.instructionText, run.alarm ? BgrRed : BgrGreen,
+                           run.instructionPointSize);
+    if (run.alarm)
+        AlarmBeep();
+}
+
+void MeterPort::carryOutClosingSteps(RS232Form& window, const TestRun& run)
 {
     Program& p = m_program;
-    CurrentTest& test = p.test;
-
-    if (test.ResultCode == ResultPassed
-        && (p.settings.TagType == TagFromTemplate || p.settings.TagType == TagBuiltIn)) {
+    if (run.printTag) {
         if (const EmployeeRecord* employee = testEmployee()) {
             if (std::unique_ptr<QPrinter> printer = hooks.tagPrinter ? hooks.tagPrinter() : nullptr)
                 PrintTestTag(p, *employee, *printer);
         }
     }
 
-    if (test.ResultCode == ResultPassed && p.settings.NoMonitorFlag == 0) {
+    if (run.hold) {
         // Hold the good reading: a later reply is shown but not judged.
         m_reply.markJudged();
-        window.LeaveFormTimer->start(int(std::lround(double(p.settings.GoodReadingSeconds) * 1000)));
+        window.LeaveFormTimer->start(int(run.leaveTime.count()));
         return;
     }
 
@@ -415,9 +383,9 @@ void MeterPort::carryOutClosingSteps(RS232Form& window)
     pressForm().show();
     ResetMeterReception();
     window.CancelButton->setFocus();
-    if (p.settings.Simulation == FlagTrue && hooks.showSimForm)
+    if (run.showSimulator && hooks.showSimForm)
         hooks.showSimForm();
-    window.LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
+    window.LeaveFormTimer->start(int(run.leaveTime.count()));
 }
 
 void MeterPort::writeTestLogLine()
@@ -426,30 +394,10 @@ void MeterPort::writeTestLogLine()
         WriteTestLogLine(m_program, m_program.settings.TestStationId);
 }
 
-QString MeterPort::instructionOfManyFailures() const
-{
-    struct FailureText {
-        qint16 lowBit;
-        int lowText;
-        qint16 highBit;
-        int highText;
-    };
-    static constexpr FailureText straps[] = {{0x01, 171, 0x08, 174}, {0x02, 172, 0x10, 175}, {0x04, 173, 0x20, 176}};
-    const qint16 bits = m_program.test.ResultBits;
-    QString text;
-    for (const FailureText& strap : straps) {
-        if (bits & strap.lowBit)
-            text += QLatin1Char(' ') + StationText(m_program, strap.lowText);
-        else if (bits & strap.highBit)
-            text += QLatin1Char(' ') + StationText(m_program, strap.highText);
-    }
-    return text;
-}
-
 void MeterPort::ShowTestInstruction(const QString& text, const QString& title)
 {
     if (m_testWindow)
-        m_testWindow->showInstruction(title, text, BgrRed, text.size() < ShortInstructionLength ? 12 : 10);
+        m_testWindow->showInstruction(title, text, BgrRed, InstructionPointSize(text));
     AlarmBeep();
 }
 

@@ -19,6 +19,7 @@ class PressForm;
 class Program;
 class RS232Form;
 struct EmployeeRecord;
+struct TestRun;
 
 // What the rest of the station does for a test. The main window sets these up; unset hooks
 // do nothing (beep and tagPrinter have working defaults).
@@ -117,11 +118,11 @@ private:
 
     void UnloadTestWindow();
     void runSendResultsTimer(std::chrono::milliseconds interval);
-    void carryOutJudgedTest(RS232Form& window, bool exempt);
-    void carryOutComFail();
-    void carryOutClosingSteps(RS232Form& window);
+    void carryOutJudgedTest(RS232Form& window, const TestRun& run);
+    void carryOutComFail(RS232Form& window, const TestRun& run);
+    void carryOutClosingSteps(RS232Form& window, const TestRun& run);
+    void showInstruction(RS232Form& window, const TestRun& run);
     void writeTestLogLine();
-    QString instructionOfManyFailures() const;
 
     Program& m_program;
     std::unique_ptr<AbstractSerialPort> m_comm1;

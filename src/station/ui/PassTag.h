@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/TestRun.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -13,11 +15,6 @@ namespace korvale {
 class LocaleFormats;
 class Program;
 struct EmployeeRecord;
-
-// The tag types of the TagType setting.
-inline constexpr qint16 TagNone = 0;
-inline constexpr qint16 TagFromTemplate = 1;
-inline constexpr qint16 TagBuiltIn = 2;
 
 // The printed form of one template line: none for a comment (a line holding ";"), else the
 // line with its first "---date---" or "---name---" filled in.

@@ -47,7 +47,6 @@ void PressForm::Form_Load()
     Label168->setText(StationText(p, 168));
     Label169->setText(StationText(p, 169));
 
-    m_program.test.TestInProgress = 1;
     m_frame = 0;
     m_step = 1;
     showPicture(0);
@@ -67,7 +66,6 @@ void PressForm::Form_Unload()
     Timer1->stop();
     m_frame = 0;
     m_step = 1;
-    m_program.test.TestInProgress = 0;
 }
 
 void PressForm::Timer1_Timer()

@@ -14,7 +14,7 @@ namespace korvale {
 class Program;
 
 // The press-button window: which straps to connect and what to do, with a looping animation
-// of the button being pressed. While it is loaded a test is in progress.
+// of the button being pressed. MeterPort counts a test in progress while it is loaded.
 class PressForm : public QDialog {
     Q_OBJECT
 

@@ -81,10 +81,12 @@ TEST(PressForm, TheAnimationClimbsHoldsAndFallsInTwentyTicks)
 TEST(CartoonForm, FailingStrapsBlinkBetweenTheirOkAndTheirResultPicture)
 {
     MeterStation s;
-    s.t.program.test.WristStatus = QStringLiteral("Wlo");
-    s.t.program.test.LeftStatus = QStringLiteral("L- ");
-    s.t.program.test.RightStatus = QStringLiteral("Rhi");
+    TestOutcome outcome;
+    outcome.WristStatus = QStringLiteral("Wlo");
+    outcome.LeftStatus = QStringLiteral("L- ");
+    outcome.RightStatus = QStringLiteral("Rhi");
     CartoonForm& cartoon = s.meter->cartoonForm();
+    cartoon.showStrapResults(outcome);
     EXPECT_EQ(cartoon.windowTitle(), QStringLiteral("Results"));
     EXPECT_TRUE(cartoon.Timer1->isActive());
     EXPECT_EQ(cartoon.Timer1->interval(), 500);
@@ -111,8 +113,10 @@ TEST(CartoonForm, FailingStrapsBlinkBetweenTheirOkAndTheirResultPicture)
 TEST(CartoonForm, BlinkingGoesOnForHours)
 {
     MeterStation s;
-    s.t.program.test.WristStatus = QStringLiteral("Whi");
+    TestOutcome outcome;
+    outcome.WristStatus = QStringLiteral("Whi");
     CartoonForm& cartoon = s.meter->cartoonForm();
+    cartoon.showStrapResults(outcome);
     for (int tick = 1; tick <= 70000; ++tick)
         cartoon.Timer1_Timer();
     EXPECT_FALSE(cartoon.ImageWHI->isHidden());  // an even tick
