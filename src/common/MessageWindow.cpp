@@ -86,6 +86,13 @@ void ShowMessage(Program& program, const QString& text, int seconds)
     program.ui.showMessageWindow(request, logic);
 }
 
+bool ShowOutcome(Program& program, const Outcome& outcome)
+{
+    for (const Notice& notice : outcome.notices)
+        ShowMessage(program, notice.text, notice.seconds);
+    return outcome.ok();
+}
+
 void ShowMessageWindow(Program& program, const QString& caption, const QString& text, qint16 ticks, Flag beep)
 {
     MessageWindowRequest request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Outcome.h"
 #include "platform/Flag.h"
 #include "platform/UserInteraction.h"
 
@@ -48,6 +49,10 @@ void CloseMessageWindow(Program& program);
 // seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
 // still showing is closed (and logged) first.
 void ShowMessage(Program& program, const QString& text, int seconds);
+
+// Shows the notices of `outcome` one after the other, each for its own time; true when the
+// work was done.
+bool ShowOutcome(Program& program, const Outcome& outcome);
 
 // The message window with a caption of its own, the designed red look, a time in ticks and
 // an optional beep. When a message window is already showing, its texts and time change and

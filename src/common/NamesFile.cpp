@@ -230,17 +230,17 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
 }
 
-void showReadError(Program& program, qint64 linesRead, const QString& description)
+Outcome readError(qint64 linesRead, const QString& description)
 {
     const QString text =
         linesRead < 5
             ? QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. ")
             : QStringLiteral("Error reading Names.txt . Make sure there are no extra carrage returns at the end of the "
                              "file, and that there are less than the maximim number of names. ");
-    ShowMessage(program, text + description, MessageSeconds);
+    return Outcome::failed(text + description, MessageSeconds);
 }
 
-bool readNamesFile(Program& program)
+Outcome readNamesFile(Program& program)
 {
     const QString& shownPath = program.files.NamesFilePath;
     const QByteArray path = QFile::encodeName(resolveFilePath(shownPath));
@@ -259,24 +259,21 @@ bool readNamesFile(Program& program)
     }
     if (file.fd < 0) {
         if (table.EmployeeCount() > 0)
-            return false;
-        ShowMessage(program,
-                    QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ") + shownPath
-                        + QStringLiteral(" file, or set the path to the correct Names.txt file location in the "
-                                         "directories window, or manually generate a new file by entering names in "
-                                         "the Setup User information window. ")
-                        + fileError(openError, QStringLiteral("ReadNamesFile")).description,
-                    MessageSeconds);
-        return false;
+            return Outcome::failedSilently();
+        return Outcome::failed(QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ")
+                                   + shownPath
+                                   + QStringLiteral(" file, or set the path to the correct Names.txt file location in "
+                                                    "the directories window, or manually generate a new file by "
+                                                    "entering names in the Setup User information window. ")
+                                   + fileError(openError, QStringLiteral("ReadNamesFile")).description,
+                               MessageSeconds);
     }
 
     // The identity of the file actually read, so that a rewrite by another station while this
     // read runs is noticed by the next check.
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        showReadError(program, 0, fileError(errno, QStringLiteral("ReadNamesFile")).description);
-        return false;
-    }
+    if (::fstat(file.fd, &info) != 0)
+        return readError(0, fileError(errno, QStringLiteral("ReadNamesFile")).description);
 
     const NamesLineDefaults defaults(program.settings, program.clock.today());
     table.GrowEmployeeArrays();
@@ -351,38 +348,29 @@ bool readNamesFile(Program& program)
             break;
         }
     }
-    if (failedLine != 0) {
-        showReadError(program, failedLine, failure);
-        return false;
-    }
+    if (failedLine != 0)
+        return readError(failedLine, failure);
     if (read == RunsRead::NotText) {
-        ShowMessage(program,
-                    QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes), so "
-                                   "the names were not read. Put a names file saved as text in its place."),
-                    MessageSeconds);
-        return false;
+        return Outcome::failed(
+            QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes), so the names "
+                           "were not read. Put a names file saved as text in its place."),
+            MessageSeconds);
     }
-    if (read != RunsRead::Whole) {
-        showReadError(program, linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
-        return false;
-    }
-    if (linesRead == 0) {
-        showReadError(program, 0, QString());
-        return false;
-    }
+    if (read != RunsRead::Whole)
+        return readError(linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
+    if (linesRead == 0)
+        return readError(0, QString());
     if (records.empty()) {
-        ShowMessage(program,
-                    QStringLiteral("Did not find any names in the names.txt file.  Please add some by clicking Setup "
-                                   "All_User_Information."),
-                    MessageSeconds);
-        return false;
+        return Outcome::failed(QStringLiteral("Did not find any names in the names.txt file.  Please add some by "
+                                              "clicking Setup All_User_Information."),
+                               MessageSeconds);
     }
 
     // The index by ID and badge is built at the first look-up, not on the read's time.
     table.records().swap(records);
     table.NamesFileTime = stampText(info);
     FillNamesList(program);
-    return true;
+    return Outcome::done();
 }
 
 }  // namespace
@@ -415,25 +403,36 @@ NamesFileUse::~NamesFileUse()
         m_program.namesFileBusy = false;
 }
 
-bool ReadNamesFile(Program& program)
+Outcome LoadNamesFile(Program& program)
 {
     const NamesFileUse use(program);
-    return use.granted() && readNamesFile(program);
+    return use.granted() ? readNamesFile(program) : Outcome::busy();
 }
 
-bool ReadNamesFileHeld(Program& program, const NamesFileUse& use)
+Outcome LoadNamesFileHeld(Program& program, const NamesFileUse& use)
 {
     Q_ASSERT(use.granted());
     return readNamesFile(program);
 }
 
-void ReReadNamesFileIfNeeded(Program& program)
+Outcome ReloadNamesFileIfChanged(Program& program)
 {
     if (program.namesFileBusy)
-        return;
+        return Outcome::busy();
     const QString stamp = NamesFileStamp(resolveFilePath(program.files.NamesFilePath));
     if (!stamp.isEmpty() && stamp != program.employees.NamesFileTime)
-        ReadNamesFile(program);
+        return LoadNamesFile(program);
+    return Outcome::done();
+}
+
+bool ReadNamesFile(Program& program)
+{
+    return ShowOutcome(program, LoadNamesFile(program));
+}
+
+void ReReadNamesFileIfNeeded(Program& program)
+{
+    ShowOutcome(program, ReloadNamesFileIfChanged(program));
 }
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/NamesLine.h"
+#include "common/Outcome.h"
 
 #include <QString>
 
@@ -20,13 +21,18 @@ bool NamesFileChangedOnDisk(const Program& program);
 // Replaces the employee table with the names file (opened up to 21 times, a quarter second
 // apart, while events run). The file is parsed into a new table that takes the old one's
 // place only when the whole read succeeded; then the name list is refilled and NamesFileTime
-// recorded. Every failure is reported, and the table stays as it was. Called by an event that
-// runs inside the waits of another read or rewrite of the names file, it reads nothing and
-// returns false.
-bool ReadNamesFile(Program& program);
+// recorded. A failure leaves the table as it was and comes with its message, except that a
+// file that cannot be opened while the table holds names fails silently. Called by an event
+// that runs inside the waits of another read or rewrite of the names file, it reads nothing:
+// Busy.
+Outcome LoadNamesFile(Program& program);
 
-// Reads the names file again when it changed on disk since the last read. Nothing is
-// reported about the check itself. (The station's clock does not call it while a test runs.)
+// Reads the names file again when it changed on disk since the last read. The check itself
+// says nothing. (The station's clock does not call it while a test runs.)
+Outcome ReloadNamesFileIfChanged(Program& program);
+
+// LoadNamesFile and ReloadNamesFileIfChanged with their messages shown.
+bool ReadNamesFile(Program& program);
 void ReReadNamesFileIfNeeded(Program& program);
 
 // Marks the names file as in use for one read or rewrite, turning away another one that an
@@ -45,7 +51,7 @@ private:
     bool m_granted;
 };
 
-// ReadNamesFile for a caller that holds the names file already (a rewrite re-reading it).
-bool ReadNamesFileHeld(Program& program, const NamesFileUse& use);
+// LoadNamesFile for a caller that holds the names file already (a rewrite re-reading it).
+Outcome LoadNamesFileHeld(Program& program, const NamesFileUse& use);
 
 }  // namespace korvale

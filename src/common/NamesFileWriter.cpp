@@ -108,7 +108,7 @@ bool rotationStep(Program& program, const QString& baseName, int copies, int ste
     return !QFileInfo::exists(names) || CopyNamesFile(names, folder + copyName(1), &problem);
 }
 
-void rotateBackups(Program& program, const QString& baseName, int copies)
+Outcome rotateBackups(Program& program, const QString& baseName, int copies)
 {
     int retriesLeft = BackupRetries;
     for (int step = 0; step <= copies;) {
@@ -118,14 +118,18 @@ void rotateBackups(Program& program, const QString& baseName, int copies)
             continue;
         }
         if (retriesLeft-- == 0) {
-            ShowMessage(program,
-                        QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ")
-                            + problem,
-                        2);
-            return;
+            return Outcome::failed(
+                QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ") + problem,
+                2);
         }
         program.clock.waitLettingEventsRun(BackupRetryPause);
     }
+    return Outcome::done();
+}
+
+bool askUser(Program& program, const QString& question)
+{
+    return program.ui.messageBox(question, BoxButtons::YesNo) == BoxAnswer::Yes;
 }
 
 }  // namespace
@@ -223,31 +227,29 @@ bool CopyNamesFile(const QString& source, const QString& target, QString* error)
     return copied;
 }
 
-bool hasNamesToWrite(Program& program)
+Outcome NamesToWrite(const EmployeeTable& table)
 {
-    if (program.employees.EmployeeCount() > 0)
-        return true;
-    ShowMessage(program,
-                QStringLiteral("There are no names to write, please enter a user name in the setup user window"), 5);
-    return false;
+    if (table.EmployeeCount() > 0)
+        return Outcome::done();
+    return Outcome::failed(
+        QStringLiteral("There are no names to write, please enter a user name in the setup user window"), 5);
 }
 
-bool TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn)
+Outcome TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn)
 {
     turn.emplace(path, program.clock, TurnAttempts);
     if (turn->isLocked())
-        return true;
+        return Outcome::done();
     const QString& shownPath = program.files.NamesFilePath;
-    ShowMessage(program,
-                turn->heldElsewhere()
-                    ? QStringLiteral("The names.txt file ") + shownPath
-                          + QStringLiteral(" is being written by another station or program, so it was not modified.  "
-                                           "Please try again.")
-                    : QStringLiteral("The names.txt file ") + shownPath
-                          + QStringLiteral(" could not be locked, so it was not modified: ") + turn->error(),
-                2);
+    const QString text =
+        turn->heldElsewhere()
+            ? QStringLiteral("The names.txt file ") + shownPath
+                  + QStringLiteral(" is being written by another station or program, so it was not modified.  Please "
+                                   "try again.")
+            : QStringLiteral("The names.txt file ") + shownPath
+                  + QStringLiteral(" could not be locked, so it was not modified: ") + turn->error();
     turn.reset();
-    return false;
+    return Outcome::failed(text, 2);
 }
 
 bool IsReadOnlyFile(const QString& path)
@@ -256,32 +258,37 @@ bool IsReadOnlyFile(const QString& path)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-void RotateNameModBackups(Program& program)
+Outcome RotateNameModBackups(Program& program)
 {
-    rotateBackups(program, QStringLiteral("NameModRot"), NameModCopies);
+    return rotateBackups(program, QStringLiteral("NameModRot"), NameModCopies);
+}
+
+Outcome RotateNameBakBackups(Program& program)
+{
+    return rotateBackups(program, QStringLiteral("NameBakRot"), NameBakCopies);
 }
 
 void BackupNamesFile(Program& program)
 {
-    rotateBackups(program, QStringLiteral("NameBakRot"), NameBakCopies);
+    ShowOutcome(program, RotateNameBakBackups(program));
 }
 
-bool WriteNamesFile(Program& program, const EmployeeChange& change)
+Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const NamesFileQuestion& mayCreate)
 {
     const NamesFileUse use(program);
     if (!use.granted())
-        return false;
+        return Outcome::busy();
     EmployeeTable& table = program.employees;
-    if (!change(table) || !hasNamesToWrite(program))
-        return false;
+    if (!change(table))
+        return Outcome::failedSilently();
+    if (Outcome names = NamesToWrite(table); !names.ok())
+        return names;
     const QString& folder = program.settings.NamesDir;
     if (!QFileInfo(folder).isDir()) {
-        ShowMessage(program,
-                    QStringLiteral("The names.txt file directory ") + folder
-                        + QStringLiteral(" can not be found.  Check the set directories window or the startup icon "
-                                         "start location."),
-                    2);
-        return false;
+        return Outcome::failed(QStringLiteral("The names.txt file directory ") + folder
+                                   + QStringLiteral(" can not be found.  Check the set directories window or the "
+                                                    "startup icon start location."),
+                               2);
     }
 
     const QString& shownPath = program.files.NamesFilePath;
@@ -289,76 +296,89 @@ bool WriteNamesFile(Program& program, const EmployeeChange& change)
     // Writers take turns on the file from the change-on-disk check to the replacement, so a
     // second station writing at the same moment sees the first one's file and adds its change.
     std::optional<FileWriteLock> turn;
+    Outcome outcome;
     if (QFileInfo::exists(path)) {
-        if (IsReadOnlyFile(path)) {
-            ShowMessage(program, QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
-            return false;
-        }
-        if (!TakeNamesFileTurn(program, path, turn))
-            return false;
+        if (IsReadOnlyFile(path))
+            return Outcome::failed(QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
+        if (Outcome taken = TakeNamesFileTurn(program, path, turn); !taken.ok())
+            return taken;
         if (NamesFileChangedOnDisk(program)) {
-            ShowMessage(program,
-                        QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."),
-                        2);
+            outcome.tell(QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."),
+                         2);
             // Writing the table as it stands would undo the other station's change.
-            if (!ReadNamesFileHeld(program, use))
-                return false;
+            if (!outcome.then(LoadNamesFileHeld(program, use)).ok())
+                return outcome;
             if (!change(table)) {
-                ShowMessage(program,
-                            QStringLiteral("The names.txt file has been modified, and the change could not be made "
-                                           "to the names read from it, so it was not saved."),
-                            5);
-                return false;
+                return outcome.then(Outcome::failed(
+                    QStringLiteral("The names.txt file has been modified, and the change could not be made to the "
+                                   "names read from it, so it was not saved."),
+                    5));
             }
-            if (!hasNamesToWrite(program))
-                return false;
+            if (!outcome.then(NamesToWrite(table)).ok())
+                return outcome;
         }
-    } else if (program.ui.messageBox(QStringLiteral("The names.txt file ") + shownPath
-                                         + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"),
-                                     BoxButtons::YesNo)
-               != BoxAnswer::Yes) {
-        return false;
+    } else if (!mayCreate(QStringLiteral("The names.txt file ") + shownPath
+                          + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"))) {
+        return Outcome::failedSilently();
     }
 
-    RotateNameModBackups(program);
+    // A backup that could not be made is told of; the rewrite goes on.
+    outcome.notices.append(RotateNameModBackups(program).notices);
 
     std::vector<const EmployeeRecord*> records;
     records.reserve(size_t(table.EmployeeCount()));
     for (const EmployeeRecord& record : table.records())
         records.push_back(&record);
     QString error;
-    if (!WriteNamesRecords(program, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error)) {
-        ShowMessage(program, error, 2);
-        return false;
-    }
+    if (!WriteNamesRecords(program, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error))
+        return outcome.then(Outcome::failed(error, 2));
     FillNamesList(program);
-    return true;
+    return outcome;
 }
 
-void DeleteEmployee(Program& program, qint32 position)
+bool WriteNamesFile(Program& program, const EmployeeChange& change)
+{
+    return ShowOutcome(program,
+                       SaveNamesFile(program, change, [&program](const QString& question) {
+                           return askUser(program, question);
+                       }));
+}
+
+Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestion& mayCreate)
 {
     EmployeeTable& table = program.employees;
     if (!table.isValidPosition(position))
-        return;
+        return Outcome::failedSilently();
     const QString id = table[position].EmpId;
     const QString badge = table[position].EmpBadge;
-    const bool written = WriteNamesFile(program, [&](EmployeeTable& employees) {
-        const bool stillThere = employees.isValidPosition(position) && employees[position].EmpId == id
-                                && employees[position].EmpBadge == badge;
-        const qint32 at = stillThere ? position : employees.findByIdentity(id, badge);
-        if (at < 0)
-            return false;
-        employees.removeAt(at);
-        return true;
-    });
-    if (written && table.EmployeeCount() > 0)
-        ReadNamesFile(program);
+    Outcome outcome = SaveNamesFile(
+        program,
+        [&](EmployeeTable& employees) {
+            const bool stillThere = employees.isValidPosition(position) && employees[position].EmpId == id
+                                    && employees[position].EmpBadge == badge;
+            const qint32 at = stillThere ? position : employees.findByIdentity(id, badge);
+            if (at < 0)
+                return false;
+            employees.removeAt(at);
+            return true;
+        },
+        mayCreate);
+    if (outcome.ok() && table.EmployeeCount() > 0)
+        outcome.then(LoadNamesFile(program));
 
     const qint32 count = table.EmployeeCount();
     if (table.CurrentEmployee >= count)
         table.CurrentEmployee = count - 1;
     if (table.CurrentEmployee < 0)
         table.CurrentEmployee = count > 0 ? 0 : -1;
+    return outcome;
+}
+
+void DeleteEmployee(Program& program, qint32 position)
+{
+    ShowOutcome(program, RemoveEmployee(program, position, [&program](const QString& question) {
+                    return askUser(program, question);
+                }));
 }
 
 }  // namespace korvale

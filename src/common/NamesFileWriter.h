@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EmployeeTable.h"
+#include "common/Outcome.h"
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 
@@ -22,28 +23,40 @@ class Program;
 // made (the employee is gone).
 using EmployeeChange = std::function<bool(EmployeeTable&)>;
 
-// Makes `change` on the employee table and rewrites Names.txt with the result. True when the
-// file was replaced; callers then read it again (ReadNamesFile).
+// Asked when the names file is missing, whether a new one may be made: the question to put to
+// the user, true for yes.
+using NamesFileQuestion = std::function<bool(const QString& question)>;
+
+// Makes `change` on the employee table and rewrites Names.txt with the result. Done when the
+// file was replaced; callers then read it again (LoadNamesFile).
 //
-// Refused, each with its message: an empty table, a missing names folder, a read-only file, a
-// missing file that the user does not want created. When another station rewrote the file
-// since the last read, the file is read again and `change` is made once more on what was
-// read, so neither station's change is lost. Before the rewrite the file is kept in
-// "NameModRot1.txt" (the copies of the last five rewrites rotate). The new file replaces the
-// old one in one step, so every reader sees either one whole; writers on this machine or a
-// shared folder take turns. A failed rewrite keeps the change in memory and the old file on
-// disk. Called again by an event while it waits, it returns false at once.
+// Failed, each with its message: an empty table, a missing names folder, a read-only file;
+// without one: a change that cannot be made, a missing file that `mayCreate` does not want
+// made. When another station rewrote the file since the last read, the file is read again and
+// `change` is made once more on what was read, so neither station's change is lost. Before
+// the rewrite the file is kept in "NameModRot1.txt" (the copies of the last five rewrites
+// rotate). The new file replaces the old one in one step, so every reader sees either one
+// whole; writers on this machine or a shared folder take turns. A failed rewrite keeps the
+// change in memory and the old file on disk. Called again by an event while it waits: Busy.
+Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const NamesFileQuestion& mayCreate);
+
+// SaveNamesFile with its messages shown and the question put to the user.
 bool WriteNamesFile(Program& program, const EmployeeChange& change);
 
 // Removes the employee at `position` (found again by identity if the file changed on disk),
 // rewrites the names file and reads it back; CurrentEmployee then names an employee, or is -1
 // when none is left.
+Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestion& mayCreate);
+
+// RemoveEmployee with its messages shown and the question put to the user.
 void DeleteEmployee(Program& program, qint32 position);
 
 // Rotating copies of the names file in the names folder: RotateNameModBackups keeps five
-// before every rewrite, BackupNamesFile seven on demand. A failing step is tried again after a
-// second, up to 16 times per rotation; then the failure is reported and the rest is skipped.
-void RotateNameModBackups(Program& program);
+// before every rewrite, RotateNameBakBackups seven on demand (BackupNamesFile shows its
+// message). A failing step is tried again after a second, up to 16 times per rotation; then
+// the rotation fails with its message and the rest is skipped.
+Outcome RotateNameModBackups(Program& program);
+Outcome RotateNameBakBackups(Program& program);
 void BackupNamesFile(Program& program);
 
 // Text for names-file lines in the rewrite's encoding: UTF-16LE after a byte-order mark when
@@ -73,14 +86,14 @@ bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView 
 bool CopyNamesFile(const QString& source, const QString& target, QString* error);
 
 // An empty table (a names file that could not be read) is never written, as it would leave a
-// file without names: false, after telling the user, when the table has no names.
-bool hasNamesToWrite(Program& program);
+// file without names: Failed, with the message, when the table has no names.
+Outcome NamesToWrite(const EmployeeTable& table);
 
 // Takes the turn to rewrite the names file at `path` into `turn`: writers on this machine or a
 // shared folder take turns from the change-on-disk check to the replacement. Waits up to 15
-// seconds while events run (another station's rewrite with its backups); false, after telling the
-// user that another program or station holds the file, when the turn did not come.
-bool TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn);
+// seconds while events run (another station's rewrite with its backups); Failed, with the
+// message that another program or station holds the file, when the turn did not come.
+Outcome TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn);
 
 // True when the file may not be written: the owner's write permission is off, as the
 // read-only attribute of a file on a shared folder shows on Linux.

@@ -70,7 +70,7 @@ void SortNamesFile(Program& program)
         program.ui.messageBox(QStringLiteral("Error writing sorted Names.txt"), BoxButtons::Ok, BoxIcon::Warning);
     };
 
-    if (!hasNamesToWrite(program))
+    if (!ShowOutcome(program, NamesToWrite(program.employees)))
         return;
     const QString path = resolveFilePath(program.files.NamesFilePath);
     std::optional<FileWriteLock> turn;
@@ -79,9 +79,9 @@ void SortNamesFile(Program& program)
             failed();
             return;
         }
-        if (!TakeNamesFileTurn(program, path, turn))
+        if (!ShowOutcome(program, TakeNamesFileTurn(program, path, turn)))
             return;
-        if (NamesFileChangedOnDisk(program) && !ReadNamesFileHeld(program, use))
+        if (NamesFileChangedOnDisk(program) && !ShowOutcome(program, LoadNamesFileHeld(program, use)))
             return;
     }
 

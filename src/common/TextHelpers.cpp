@@ -45,13 +45,21 @@ QString ToLastFirstName(const QString& text)
     return turned;
 }
 
-QString RemoveCommas(Program& program, const QString& text)
+QString WithoutCommas(const QString& text, Outcome& outcome)
 {
     if (!text.contains(u','))
         return text;
-    ShowMessage(program, QStringLiteral("Sorry, commas will be removed from: ") + text, 2);
+    outcome.tell(QStringLiteral("Sorry, commas will be removed from: ") + text, 2);
     QString cleaned = text;
     cleaned.replace(u',', u' ');
+    return cleaned;
+}
+
+QString RemoveCommas(Program& program, const QString& text)
+{
+    Outcome outcome;
+    const QString cleaned = WithoutCommas(text, outcome);
+    ShowOutcome(program, outcome);
     return cleaned;
 }
 

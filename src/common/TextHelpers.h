@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Outcome.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -18,7 +20,10 @@ int ListItemPosition(QStringView list, QStringView item);
 QString ToLastFirstName(const QString& text);
 
 // The text with every comma replaced by a blank, for fields of comma-separated files; when
-// there was a comma, the user is told for 2 seconds first.
+// there was a comma, `outcome` gets the 2-second notice that tells the user so.
+QString WithoutCommas(const QString& text, Outcome& outcome);
+
+// WithoutCommas, its notice shown first.
 QString RemoveCommas(Program& program, const QString& text);
 
 }  // namespace korvale

@@ -227,6 +227,41 @@ TEST_F(NamesFileWriting, AChangedFileThatCannotBeReadIsNotWrittenOver)
     EXPECT_EQ(program.employees[1].EmpFirstName, QStringLiteral("Mine"));  // kept in memory
 }
 
+TEST_F(NamesFileWriting, WithoutAUserTheRewriteReturnsItsMessagesInOrderAndAsksNothing)
+{
+    startWith(sampleEmployees(3));
+    std::vector<EmployeeRecord> theirs = sampleEmployees(3);
+    theirs.erase(theirs.begin() + 1);
+    ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
+    t.ui.messages.clear();
+
+    const Outcome changed = SaveNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine")),
+                                          [](const QString&) { return true; });
+    EXPECT_EQ(changed.kind, Outcome::Kind::Failed);
+    const QList<Notice> expected{
+        {QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."), 2},
+        {QStringLiteral("The names.txt file has been modified, and the change could not be made to the names read "
+                        "from it, so it was not saved."),
+         5},
+    };
+    EXPECT_EQ(changed.notices, expected);
+
+    // A missing file that may not be made: nothing is asked of the user, nothing is said.
+    QFile::remove(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+    QString asked;
+    const Outcome missing = SaveNamesFile(program, noChange(), [&asked](const QString& question) {
+        asked = question;
+        return false;
+    });
+    EXPECT_EQ(missing.kind, Outcome::Kind::Failed);
+    EXPECT_TRUE(missing.notices.isEmpty());
+    EXPECT_TRUE(asked.endsWith(QStringLiteral(" could not be found, so will create a new one.  Is this OK?")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("NAMES.TXT")));
+
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_TRUE(t.ui.boxes.empty());
+}
+
 TEST_F(NamesFileWriting, FiveRewritesAreKeptInRotation)
 {
     startWith(sampleEmployees(1));

@@ -67,5 +67,17 @@ TEST(TextHelpers, RemoveCommasTellsOnceAndKeepsTheLength)
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }
 
+TEST(TextHelpers, WithoutCommasAddsItsNoticeToTheCallersOutcome)
+{
+    Outcome outcome;
+    EXPECT_EQ(WithoutCommas(QStringLiteral("a,b"), outcome), QStringLiteral("a b"));
+    EXPECT_EQ(WithoutCommas(QStringLiteral("c"), outcome), QStringLiteral("c"));
+    EXPECT_EQ(WithoutCommas(QStringLiteral(",d"), outcome), QStringLiteral(" d"));
+    const QList<Notice> expected{{QStringLiteral("Sorry, commas will be removed from: a,b"), 2},
+                                 {QStringLiteral("Sorry, commas will be removed from: ,d"), 2}};
+    EXPECT_EQ(outcome.notices, expected);
+    EXPECT_TRUE(outcome.ok());
+}
+
 }  // namespace
 }  // namespace korvale

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace korvale {
+
+// A message for the user and the seconds it shows, as ShowMessage takes them.
+struct Notice {
+    QString text;
+    int seconds = 0;
+
+    friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+// What work on the shared files returns instead of talking to the user: whether it was done
+// and the messages, in order, that whoever asked for it shows (a window, a command) or logs
+// (a scheduled run, a server station). A failure leaves the files as they were.
+struct Outcome {
+    enum class Kind {
+        Done,    // notices may still tell of a step that failed on the way (a backup)
+        Busy,    // turned away, without a message: the same work waits further up the stack
+        Failed,
+    };
+
+    Kind kind = Kind::Done;
+    QList<Notice> notices;
+
+    static Outcome done() { return {}; }
+    static Outcome busy() { return {Kind::Busy, {}}; }
+    static Outcome failed(const QString& text, int seconds) { return {Kind::Failed, {{text, seconds}}}; }
+    static Outcome failedSilently() { return {Kind::Failed, {}}; }
+
+    bool ok() const { return kind == Kind::Done; }
+
+    Outcome& tell(const QString& text, int seconds)
+    {
+        notices.append({text, seconds});
+        return *this;
+    }
+
+    // Takes over the kind of `later` and adds its notices after this one's.
+    Outcome& then(const Outcome& later)
+    {
+        kind = later.kind;
+        notices.append(later.notices);
+        return *this;
+    }
+};
+
+}  // namespace korvale
