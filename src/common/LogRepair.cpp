@@ -2,6 +2,7 @@
 
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
+#include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
@@ -14,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +31,7 @@ namespace korvale {
 namespace {
 
 constexpr int MaxPieces = 13;
+constexpr int MessageSeconds = 2;
 constexpr qint64 SecondsPerDay = 86400;
 constexpr qint64 JulianDay2000 = 2451545;  // 1 January 2000
 
@@ -223,27 +224,28 @@ LineScan scanLog(QByteArrayView all, int currentYear)
 
 // The repair itself, under the write lock; the messages it returns are shown once the lock
 // is released, since a message lets events run that may append to the log.
-QStringList repair(const QString& path, const QString& shownPath, int currentYear, CodePage codePage, Clock& clock)
+Outcome repair(const QString& path, const QString& shownPath, int currentYear, CodePage codePage, Clock& clock)
 {
     const QString openError = QStringLiteral(" Error opening ") + shownPath;
     if (!QFileInfo::exists(path))
-        return {openError + becauseOf(systemError(ENOENT))};
+        return Outcome::failed(openError + becauseOf(systemError(ENOENT)), MessageSeconds);
 
     const FileWriteLock lock(path, clock);
     if (!lock.isLocked())
-        return {openError + becauseOf(systemError(lock.errorNumber(), lock.error()))};
+        return Outcome::failed(openError + becauseOf(systemError(lock.errorNumber(), lock.error())), MessageSeconds);
     FileDescriptor file;
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
-        return {openError + becauseOf(systemError(errno))};
+        return Outcome::failed(openError + becauseOf(systemError(errno)), MessageSeconds);
 
     QByteArray content;
     if (const int error = readToEnd(file.fd, content, qsizetype(status.st_size)); error != 0) {
         const qsizetype lastBreak = content.lastIndexOf('\n');
-        return {QStringLiteral(" Error reading ") + shownPath + becauseOf(systemError(error)) + QStringLiteral(" at line ")
-                + SignedNumberText(content.count('\n')) + QLatin1Char(' ')
-                + decodeText(content.sliced(lastBreak + 1), codePage)};
+        return Outcome::failed(QStringLiteral(" Error reading ") + shownPath + becauseOf(systemError(error))
+                                   + QStringLiteral(" at line ") + SignedNumberText(content.count('\n'))
+                                   + QLatin1Char(' ') + decodeText(content.sliced(lastBreak + 1), codePage),
+                               MessageSeconds);
     }
 
     LineScan scan = scanLog(content, currentYear);
@@ -253,24 +255,24 @@ QStringList repair(const QString& path, const QString& shownPath, int currentYea
     const QByteArrayView all(content);
 
     if (records.empty())
-        return {QStringLiteral("Error - no legitamate data found in ") + shownPath};
+        return Outcome::failed(QStringLiteral("Error - no legitamate data found in ") + shownPath, MessageSeconds);
     if (records.size() == 1)
-        return {QStringLiteral("Only one legitimate line found in ") + shownPath};
+        return Outcome::failed(QStringLiteral("Only one legitimate line found in ") + shownPath, MessageSeconds);
 
-    QStringList messages;
+    Outcome outcome;
     if (const qint64 illegitimate = linesRead - qint64(records.size()); illegitimate > 0) {
         QString text = QStringLiteral("Found ") + SignedNumberText(illegitimate) + QStringLiteral(" illegitimate lines in ")
                        + shownPath;
         if (!others.empty())
             text += QStringLiteral(".  Those that are not blank were kept at the end of the file.");
-        messages << text;
+        outcome.tell(text, MessageSeconds);
     }
 
     std::vector<SortKey> keys(records.size());
     for (size_t i = 0; i < keys.size(); ++i)
         keys[i] = {scan.moments[i], quint32(i)};
     if (const quint64 exchanges = sortCountingExchanges(keys); exchanges > 0)
-        messages << QString::number(exchanges) + QStringLiteral(" records were out of order.");
+        outcome.tell(QString::number(exchanges) + QStringLiteral(" records were out of order."), MessageSeconds);
 
     // The lines to write, in order, duplicates dropped.
     std::vector<LineSpan> written;
@@ -288,8 +290,9 @@ QStringList repair(const QString& path, const QString& shownPath, int currentYea
     written.insert(written.end(), others.begin(), others.end());
 
     if (duplicates > 0)
-        messages << QStringLiteral("Found ") + SignedNumberText(duplicates) + QStringLiteral(" duplicate lines in ")
-                        + shownPath;
+        outcome.tell(QStringLiteral("Found ") + SignedNumberText(duplicates) + QStringLiteral(" duplicate lines in ")
+                         + shownPath,
+                     MessageSeconds);
 
     QString problem;
     const auto write = [&](QIODevice& out) {
@@ -326,9 +329,11 @@ QStringList repair(const QString& path, const QString& shownPath, int currentYea
     };
     if (!replaceFileAtomically(path, write, &problem, options)) {
         const int error = errno;
-        messages << QStringLiteral("Error writing ") + shownPath + becauseOf(systemError(error, problem));
+        outcome.then(
+            Outcome::failed(QStringLiteral("Error writing ") + shownPath + becauseOf(systemError(error, problem)),
+                            MessageSeconds));
     }
-    return messages;
+    return outcome;
 }
 
 }  // namespace
@@ -375,16 +380,20 @@ std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear)
     return moment;
 }
 
+Outcome RepairLog(Program& program)
+{
+    return repair(resolveFilePath(program.files.LogFilePath), program.files.LogFilePath,
+                  program.clock.today().year(), program.codePage(), program.clock);
+}
+
 void RepairLogFile(Program& program)
 {
-    QStringList messages;
+    Outcome outcome;
     {
         const BusyCursor busy(program.ui);
-        messages = repair(resolveFilePath(program.files.LogFilePath), program.files.LogFilePath,
-                          program.clock.today().year(), program.codePage(), program.clock);
+        outcome = RepairLog(program);
     }
-    for (const QString& message : messages)
-        ShowMessage(program, message, 2);
+    ShowOutcome(program, outcome);
 }
 
 }  // namespace korvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Outcome.h"
+
 #include <QByteArrayView>
 
 #include <optional>
@@ -12,7 +14,10 @@ class Program;
 // in the order of their moment in UTC (lines with equal moments keep their order), a line
 // that repeats the one before it dropped, blank lines removed, and every other line that is
 // no record kept at the end of the file. The log is rewritten whole under the write lock;
-// every finding and failure is shown afterwards.
+// every finding and failure is a 2-second notice of the outcome.
+Outcome RepairLog(Program& program);
+
+// RepairLog under the hourglass, its notices shown once the log is released.
 void RepairLogFile(Program& program);
 
 // The moment of a log record in seconds after 1 January 2000 UTC: its date and time less its

@@ -1,5 +1,6 @@
 #include "common/TestLog.h"
 
+#include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
@@ -50,7 +51,9 @@ QString fieldText(const QString& text)
     return clean;
 }
 
-QString strippedStation(const QString& text)
+}  // namespace
+
+QString LogStationText(const QString& text)
 {
     QString station;
     station.reserve(text.size());
@@ -60,6 +63,8 @@ QString strippedStation(const QString& text)
     }
     return station;
 }
+
+namespace {
 
 // Dates and times in the log have one form whatever the locale.
 QString dateText(QDate date)
@@ -100,7 +105,7 @@ QString lineStart(const EmployeeRecord& employee, const QDateTime& now)
            + dateText(now.date()) + Separator + timeText(now.time()) + Separator;
 }
 
-QString testFields(const CurrentTest& test)
+QString testFields(const LoggedTest& test)
 {
     if (test.ComFailFlag)
         return QStringLiteral("ComFail, *, *,     *,     *,     *");
@@ -143,9 +148,9 @@ void setStatuses(RemoteTestResult& record, const QString& wrist, const QString& 
     record.RightStatus = right;
 }
 
-// After a communication failure the statuses of CurrentTest still hold the previous test;
-// the record says what the log line says.
-RemoteTestResult testRecord(const CurrentTest& test, const EmployeeRecord& employee, const QDateTime& now,
+// After a communication failure the statuses of the test still hold the previous test; the
+// record says what the log line says.
+RemoteTestResult testRecord(const LoggedTest& test, const EmployeeRecord& employee, const QDateTime& now,
                             const QString& station, const QString& gmtDifference)
 {
     RemoteTestResult record = recordStart(employee, now, station, gmtDifference, test.TwoDecimalMeter);
@@ -160,7 +165,7 @@ RemoteTestResult testRecord(const CurrentTest& test, const EmployeeRecord& emplo
     return record;
 }
 
-RemoteTestResult exitRecord(const CurrentTest& test, const EmployeeRecord& employee, const QDateTime& now,
+RemoteTestResult exitRecord(const LoggedTest& test, const EmployeeRecord& employee, const QDateTime& now,
                             const QString& station, const QString& gmtDifference)
 {
     RemoteTestResult record = recordStart(employee, now, station, gmtDifference, test.TwoDecimalMeter);
@@ -178,8 +183,8 @@ qint32 insertRecord(Program& program, RemoteTestResult record)
 
 // Inserts the record where LogDbUsage asks for it first; true when the line goes to the log
 // as well. Under "insert only" a failed insert keeps the test in the log, and a database that
-// is not set up (which the insert does not report) is reported here.
-bool insertFirst(Program& program, const RemoteTestResult& record)
+// is not set up (which the insert does not report) is told of in `outcome`.
+bool insertFirst(Program& program, const RemoteTestResult& record, Outcome& outcome)
 {
     const qint32 usage = program.settings.LogDbUsage;
     if (usage != UsageBoth && usage != UsageDatabaseOnly)
@@ -190,50 +195,55 @@ bool insertFirst(Program& program, const RemoteTestResult& record)
     if (result == ResultDatabase::Inserted)
         return false;
     if (result == ResultDatabase::NotSetUp)
-        ShowMessage(program,
-                    QStringLiteral("The remote test result data base is not set up, so the test goes to ")
-                        + program.files.LogFilePath,
-                    2);
+        outcome.tell(QStringLiteral("The remote test result data base is not set up, so the test goes to ")
+                         + program.files.LogFilePath,
+                     2);
     return true;
 }
 
 // Sends the log in buffer mode and drops what was sent. A transfer asked for while one runs
 // (from events during its waits) is done by the running one, which goes round again.
-void TransferBufferedLog(Program& program)
+Outcome TransferBufferedLog(Program& program)
 {
     LogTransferState& transfer = program.logTransfer;
     if (transfer.running) {
         transfer.pending = true;
-        return;
+        return Outcome::done();
     }
+    Outcome outcome;
     transfer.running = true;
     do {
         transfer.pending = false;
         const qint32 sent = program.resultDatabase ? program.resultDatabase->ExportLogToRemoteDb() : 0;
-        if (sent <= 0 || !DropLeadingLogLines(program, sent))
+        if (sent <= 0 || !outcome.then(DropLogLines(program, sent)).ok())
             break;
     } while (transfer.pending);
     transfer.running = false;
+    return outcome;
 }
 
-enum class LineKind { Test, Exit };
-
-void writeLogLine(Program& program, QString& stationText, LineKind kind)
+LoggedTest loggedTest(const TestOutcome& test)
 {
-    stationText = strippedStation(stationText);
+    LoggedTest logged;
+    logged.WristStatus = test.WristStatus;
+    logged.LeftStatus = test.LeftStatus;
+    logged.RightStatus = test.RightStatus;
+    logged.WristReading = test.WristReading;
+    logged.LeftReading = test.LeftReading;
+    logged.RightReading = test.RightReading;
+    logged.ComFailFlag = test.ComFailFlag;
+    logged.TwoDecimalMeter = test.TwoDecimalMeter;
+    return logged;
+}
+
+void writeCurrentLogLine(Program& program, QString& stationText, LogLineKind kind)
+{
+    stationText = LogStationText(stationText);
     const EmployeeRecord* employee = program.employees.current();
     if (!employee)
         return;
-    // Everything is taken now: the insert lets events run, which may start the next test.
-    const QDateTime now = program.clock.now();
-    const QString gmtDifference = gmtDifferenceText(now);
-    const bool isExit = kind == LineKind::Exit;
-    const RemoteTestResult record = isExit ? exitRecord(program.test, *employee, now, stationText, gmtDifference)
-                                           : testRecord(program.test, *employee, now, stationText, gmtDifference);
-    const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(program.test);
-    const QString line = withStation(lineStart(*employee, now) + fields, stationText, gmtDifference);
-    if (insertFirst(program, record))
-        AppendLogLine(program, line, record);
+    ShowOutcome(program,
+                WriteLogLine(program, kind, *employee, loggedTest(program.test), stationText, program.clock.now()));
 }
 
 qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
@@ -248,17 +258,34 @@ qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
 
 }  // namespace
 
+Outcome WriteLogLine(Program& program, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
+                     const QString& stationText, const QDateTime& now)
+{
+    // Everything is taken now: the insert lets events run, which may start the next test.
+    const QString station = LogStationText(stationText);
+    const QString gmtDifference = gmtDifferenceText(now);
+    const bool isExit = kind == LogLineKind::Exit;
+    const RemoteTestResult record = isExit ? exitRecord(test, employee, now, station, gmtDifference)
+                                           : testRecord(test, employee, now, station, gmtDifference);
+    const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(test);
+    const QString line = withStation(lineStart(employee, now) + fields, station, gmtDifference);
+    Outcome outcome;
+    if (insertFirst(program, record, outcome))
+        outcome.then(AppendLogLine(program, line, record));
+    return outcome;
+}
+
 void WriteTestLogLine(Program& program, QString& stationText)
 {
-    writeLogLine(program, stationText, LineKind::Test);
+    writeCurrentLogLine(program, stationText, LogLineKind::Test);
 }
 
 void WriteExitLogLine(Program& program, QString& stationText)
 {
-    writeLogLine(program, stationText, LineKind::Exit);
+    writeCurrentLogLine(program, stationText, LogLineKind::Exit);
 }
 
-void AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record)
+Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record)
 {
     const QString path = resolveFilePath(program.files.LogFilePath);
     const QByteArray bytes = encodeText(line + LineEnd, program.codePage());
@@ -275,11 +302,8 @@ void AppendLogLine(Program& program, const QString& line, const RemoteTestResult
         if (!lockRequired
             && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
             result = appendLineToFile(path, bytes, false, &error);
-        if (result == AppendResult::Appended) {
-            if (bufferMode)
-                TransferBufferedLog(program);
-            return;
-        }
+        if (result == AppendResult::Appended)
+            return bufferMode ? TransferBufferedLog(program) : Outcome::done();
         // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays.
         if (result == AppendResult::NotWritten)
             break;
@@ -287,27 +311,27 @@ void AppendLogLine(Program& program, const QString& line, const RemoteTestResult
             program.clock.waitLettingEventsRun(AppendRetryPause);
     }
 
-    // Kept where it can be recovered from, before the message lets events run.
+    // Kept where it can be recovered from, before anything lets events run.
     const bool kept = AppendOperationsLog(program, QStringLiteral("Not recorded in ") + program.files.LogFilePath
                                                        + QStringLiteral(": ") + line);
     if (!kept)
         std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(program.files.LogFilePath), qPrintable(line));
-    if (result == AppendResult::LockHeld) {
-        ShowMessage(program,
-                    QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
-                    2);
-    } else {
-        ShowMessage(program,
-                    QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + program.files.LogFilePath
-                        + QStringLiteral(" (") + error + QStringLiteral(").  Its line was kept in ")
-                        + (kept ? program.files.OperationFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
-                    2);
-    }
+    const Outcome outcome =
+        result == AppendResult::LockHeld
+            ? Outcome::failed(
+                  QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."), 2)
+            : Outcome::failed(QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
+                                  + program.files.LogFilePath + QStringLiteral(" (") + error
+                                  + QStringLiteral(").  Its line was kept in ")
+                                  + (kept ? program.files.OperationFilePath : QStringLiteral("the error output"))
+                                  + QLatin1Char('.'),
+                              2);
     if (bufferMode)
         insertRecord(program, record);
+    return outcome;
 }
 
-bool DropLeadingLogLines(Program& program, qint32 count)
+Outcome DropLogLines(Program& program, qint32 count)
 {
     const QString& shownPath = program.files.LogFilePath;
     const QString path = resolveFilePath(shownPath);
@@ -341,12 +365,14 @@ bool DropLeadingLogLines(Program& program, qint32 count)
             }
         }
     }
-    // Shown only now: the message lets events run, which may append to the log.
-    if (!problem.isEmpty()) {
-        ShowMessage(program, problem, 2);
-        return false;
-    }
-    return true;
+    if (!problem.isEmpty())
+        return Outcome::failed(problem, 2);
+    return Outcome::done();
+}
+
+bool DropLeadingLogLines(Program& program, qint32 count)
+{
+    return ShowOutcome(program, DropLogLines(program, count));
 }
 
 }  // namespace korvale

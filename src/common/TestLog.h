@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/Outcome.h"
+#include "platform/Flag.h"
+
+#include <QDateTime>
 #include <QString>
 
 namespace korvale {
 
 class Program;
+struct EmployeeRecord;
 struct RemoteTestResult;
 
 // The test log Log.txt: one line per test, communication failure and exit, appended by the
@@ -13,26 +18,54 @@ struct RemoteTestResult;
 // then transfer the log and drop the lines sent; anything else append only. A test is never
 // lost: under "insert only" a failed insert, or no database set up, appends the line too.
 
-// Writes the test of CurrentTest for CurrentEmployee, or its communication-failure line
-// when ComFailFlag is set. `stationText` loses its blanks (and any comma or line break), the
-// caller's variable with it; when something is left, the line ends with the station and the
-// GMT difference.
-void WriteTestLogLine(Program& program, QString& stationText);
+// What the log line of a test says of it. After a communication failure the statuses and
+// readings are not written, so they may still hold the test before.
+struct LoggedTest {
+    QString WristStatus;  // "Wok", "Wlo", "Whi" or "W- " (not used)
+    QString LeftStatus;
+    QString RightStatus;
+    float WristReading = 0;
+    float LeftReading = 0;
+    float RightReading = 0;
+    Flag ComFailFlag = 0;
+    Flag TwoDecimalMeter = FlagTrue;
+};
 
-// Writes the exit of CurrentEmployee (leaving the protected area).
+enum class LogLineKind {
+    Test,  // the test, or its communication-failure line when ComFailFlag is set
+    Exit,  // the employee leaves the protected area
+};
+
+// The station as the log holds it: without blanks, commas or line breaks.
+QString LogStationText(const QString& text);
+
+// Writes the line of `kind` for `employee` at `now` to the log and the database as LogDbUsage
+// routes it. When the station (cleaned as LogStationText does) is not empty, the line ends
+// with it and the GMT difference of `now`. Everything is read from the arguments before the
+// first wait, so events that run meanwhile may change the table and the test.
+Outcome WriteLogLine(Program& program, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
+                     const QString& stationText, const QDateTime& now);
+
+// WriteLogLine for CurrentEmployee, the test of CurrentTest and the clock's time, its
+// messages shown; nothing without a current employee. `stationText` is cleaned as
+// LogStationText does, the caller's variable with it.
+void WriteTestLogLine(Program& program, QString& stationText);
 void WriteExitLogLine(Program& program, QString& stationText);
 
 // Appends `line` (no line end) to Log.txt on a line of its own: up to 13 attempts 0.25 s
 // apart while events run, under the write lock. With LockLogFile set a lock that stays held is
 // a failure; without it the line is then written past the lock. A line that could not be
-// written goes to OPERATION.TXT (or the error output) and the failure is shown. In buffer mode
-// the log is then transferred, or, when the line could not be written, `record` goes straight
-// to the database.
-void AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record);
+// written goes to OPERATION.TXT (or the error output) and the outcome fails with its message.
+// In buffer mode the log is then transferred, or, when the line could not be written,
+// `record` goes straight to the database.
+Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record);
 
 // Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines
 // that stations without the lock append meanwhile are carried over once the new file is in
-// place. False, with a message, when it could not.
+// place. Failed, with its message, when it could not.
+Outcome DropLogLines(Program& program, qint32 count);
+
+// DropLogLines with its message shown.
 bool DropLeadingLogLines(Program& program, qint32 count);
 
 }  // namespace korvale

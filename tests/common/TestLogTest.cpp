@@ -521,6 +521,40 @@ TEST(TestLog, TheLogIsFoundInAnyLetterCaseAndLockedWhenAsked)
     EXPECT_TRUE(log.endsWith("01.10\r\n"));
 }
 
+// A caller without windows (a scheduled run, a server station) gives the employee, the test,
+// the station and the time itself and gets every message back instead of a window.
+TEST(TestLog, TheWriterTakesItsInputsAndReturnsItsMessages)
+{
+    test::TestProgram t;
+    t.program.settings.LogDbUsage = 2;  // insert only, but no database is set up
+    EmployeeRecord employee;
+    employee.EmpLastName = QStringLiteral("Roe");
+    employee.EmpFirstName = QStringLiteral("Rick");
+    employee.EmpId = QStringLiteral("QA-7");
+    LoggedTest test;
+    test.ComFailFlag = FlagTrue;
+    test.WristStatus = QStringLiteral("Wok");  // the test before: not written after a communication failure
+    const QDateTime at(QDate(2025, 12, 31), QTime(23, 59, 58), QTimeZone(3600));
+
+    const Outcome written = WriteLogLine(t.program, LogLineKind::Test, employee, test, QStringLiteral(" B 2,"), at);
+    EXPECT_TRUE(written.ok());
+    const QList<Notice> told{{QStringLiteral("The remote test result data base is not set up, so the test goes to ")
+                                  + t.program.files.LogFilePath,
+                              2}};
+    EXPECT_EQ(written.notices, told);
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")),
+              QByteArray("Roe, Rick           , QA-7               , 12-31-2025, 23:59:58, ComFail, *, *,     *,     "
+                         "*,     *, B2, 1\r\n"));
+
+    t.program.files.LogFilePath = QStringLiteral("/dev/full");
+    const Outcome failed = WriteLogLine(t.program, LogLineKind::Exit, employee, test, QString(), at);
+    EXPECT_EQ(failed.kind, Outcome::Kind::Failed);
+    ASSERT_EQ(failed.notices.size(), 2);
+    expectNotRecorded(failed.notices[1].text, t.program, t.program.files.OperationFilePath);
+    EXPECT_EQ(failed.notices[1].seconds, 2);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
 TEST(TestLog, DropLeadingLogLinesKeepsTheRest)
 {
     const QByteArray log = "one\r\ntwo\r\nthree\nfour\r\n";
