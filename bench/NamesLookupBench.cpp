@@ -62,6 +62,8 @@ void BM_FindEmployeeUnderTest(benchmark::State& state)
     state.counters["employees"] = table.EmployeeCount();
 }
 
+// An unknown badge: the index's miss is confirmed by a scan of the whole table, since a change
+// made through a reference kept across a rebuild of the index is filed nowhere.
 void BM_FindUnknownEmployee(benchmark::State& state)
 {
     EmployeeTable& table = fixture().b.program.employees;

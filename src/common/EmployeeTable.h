@@ -16,25 +16,26 @@ struct Settings;
 inline constexpr int AttendanceLength = 372;  // leave letter of day n of the year at n - 1; 6 spare
 
 struct EmployeeRecord {
+    // The fields stand largest first, so that a table of many records holds no padding.
     QString EmpLastName;
     QString EmpFirstName;    // may hold a middle name after a blank
     QString EmpFullName;     // last name, ", ", first name; not stored in the names file
     QString EmpId;           // work group, "-", number (no badge part in memory)
     QString EmpBadge;
-    Flag EmpWristRequired = 0;
-    Flag EmpFootRequired = 0;
+    QString EmpStatus;       // leave status letter
+    QString EmpCertType;
+    QString EmpPassword;
+    QByteArray EmpAttendance;  // AttendanceLength leave letters, one Latin-1 byte a day
+    QDate EmpStatusStart;
+    QDate EmpStatusStop;
+    QDate EmpCertExpires;
     float EmpWristMin = 0;   // limits in megohms; 0 or less: the meter's own limit
     float EmpWristMax = 0;   // 9999: exempt
     float EmpFootMin = 0;
     float EmpFootMax = 0;
-    QString EmpStatus;       // leave status letter
-    QDate EmpStatusStart;
-    QDate EmpStatusStop;
-    QByteArray EmpAttendance;  // AttendanceLength leave letters, one Latin-1 byte a day
-    QString EmpCertType;
-    QDate EmpCertExpires;
+    Flag EmpWristRequired = 0;
+    Flag EmpFootRequired = 0;
     qint16 EmpCertWarning = 0;
-    QString EmpPassword;
     Flag EmpUpdateFlag = 0;  // changed at this station; wins when stations' names files are combined
 
     void rebuildFullName() { EmpFullName = EmpLastName + QStringLiteral(", ") + EmpFirstName; }

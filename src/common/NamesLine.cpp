@@ -148,6 +148,19 @@ bool plainDate(QStringView text, QDate& date)
     return true;
 }
 
+// The last `length` characters of `text`, sharing its storage: a badge that ends its ID
+// ("PRD-456" and "456") costs no storage of its own. A tail ends where the text does, so it is
+// terminated as every text is.
+QString tailOf(const QString& text, qsizetype length)
+{
+    QString::DataPointer tail = text.data_ptr();
+    if (!tail.isMutable())
+        return text.right(length);
+    tail.ptr += tail.size - length;
+    tail.size = length;
+    return QString(std::move(tail));
+}
+
 // The ID as written, split by the rule of the names file: the badge follows the first ":",
 // or else the first "-"; an ID that held no "-" gets the default work group and a "-", one
 // that started with "-" the default work group.
@@ -192,18 +205,31 @@ QStringView writtenIdOf(QStringView rest)
 // reading an unchanged file again costs no new storage.
 class RecordBuilder {
 public:
-    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous)
+    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous, SharedTexts* texts)
         : r(record)
         , m_previous(previous)
+        , m_texts(texts)
     {
     }
 
+    // A text that other employees may have too.
     void text(QString EmployeeRecord::*field, QStringView value)
     {
         if (m_previous && m_previous->*field == value)
             r.*field = m_previous->*field;
+        else if (m_texts)
+            r.*field = m_texts->get(value);
         else
             r.*field = sharedText(value);
+    }
+
+    // A text of this employee's own (ID, badge), kept where it is met.
+    void ownText(QString EmployeeRecord::*field, QStringView value)
+    {
+        if (m_previous && m_previous->*field == value)
+            r.*field = m_previous->*field;
+        else
+            r.*field = value.toString();
     }
 
     void bytes(QByteArray EmployeeRecord::*field, QStringView value)
@@ -223,9 +249,12 @@ public:
                 id.append(QLatin1Char('-'));
             r.EmpId = id.append(split.id);
         } else {
-            text(&EmployeeRecord::EmpId, split.id);
+            ownText(&EmployeeRecord::EmpId, split.id);
         }
-        text(&EmployeeRecord::EmpBadge, split.badge);
+        if (split.badge.end() == split.id.end() && !(m_previous && m_previous->EmpBadge == split.badge))
+            r.EmpBadge = tailOf(r.EmpId, split.badge.size());
+        else
+            ownText(&EmployeeRecord::EmpBadge, split.badge);
     }
 
     void fullName()
@@ -250,6 +279,7 @@ public:
 
 private:
     const EmployeeRecord* m_previous;
+    SharedTexts* m_texts;
 };
 
 // What storing one field did to the line.
@@ -512,6 +542,19 @@ private:
 
 }  // namespace
 
+QString SharedTexts::get(QStringView text)
+{
+    if (text.size() > MaxLength)
+        return text.toString();
+    if (text.size() <= 1)
+        return sharedText(text);
+    const size_t hash = qHash(text);
+    Shard& shard = m_shards[(hash >> 8) % m_shards.size()];
+    const std::lock_guard hold(shard.lock);
+    const auto found = shard.texts.find(text);
+    return found != shard.texts.end() ? *found : *shard.texts.insert(text.toString()).first;
+}
+
 const EmployeeRecord* PreviousEmployees::find(qint32 position, QStringView id) const
 {
     const EmployeeRecord* here =
@@ -578,7 +621,7 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
         const WrittenId written = splitWrittenId(writtenIdOf(rest));
         before = previous->find(position, written.groupAndDash || written.group ? QStringView() : written.id);
     }
-    RecordBuilder b(r, before);
+    RecordBuilder b(r, before, previous ? &previous->texts() : nullptr);
     b.text(&EmployeeRecord::EmpLastName, lastName);
     r.EmpFirstName = QStringLiteral("zzz");
     r.EmpWristMin = defaults.WristMin;
@@ -621,7 +664,7 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
 void NormaliseIdAndBadge(EmployeeRecord& r, const QString& workGroupDefaultId)
 {
     const QString written = r.EmpId;
-    RecordBuilder(r, nullptr).id(written, workGroupDefaultId);
+    RecordBuilder(r, nullptr, nullptr).id(written, workGroupDefaultId);
 }
 
 QString CleanNamesText(const QString& text)

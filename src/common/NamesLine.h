@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <functional>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,10 +68,32 @@ enum class NamesLineParse {
     NumberTooLarge,  // a number does not fit its field: the file cannot be read
 };
 
+// One copy of each short text met, so that the employees who have the same first name, last
+// name, status or password share its storage. Safe to use from several threads at once.
+class SharedTexts {
+public:
+    // Texts longer than this are seldom shared and are not kept.
+    static constexpr qsizetype MaxLength = 24;
+
+    QString get(QStringView text);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Shard {
+        std::mutex lock;
+        std::unordered_set<QString, Hash, std::equal_to<>> texts;
+    };
+    // Threads that parse at once seldom wait for the same shard.
+    std::array<Shard, 64> m_shards;
+};
+
 // The employees of the table that a read replaces. An employee read again shares the texts
 // that stayed with the same employee there, found at its own position or, when employees
-// moved (one was deleted or added, the file was sorted), by its ID. Safe to use from several
-// threads at once.
+// moved (one was deleted or added, the file was sorted), by its ID; other short texts are
+// shared between the employees of the read. Safe to use from several threads at once.
 class PreviousEmployees {
 public:
     explicit PreviousEmployees(const std::vector<EmployeeRecord>& records)
@@ -80,7 +105,10 @@ public:
     // with that ID, else the one at `position`; none past the end.
     const EmployeeRecord* find(qint32 position, QStringView id) const;
 
+    SharedTexts& texts() const { return m_texts; }
+
 private:
+    mutable SharedTexts m_texts;
     const std::vector<EmployeeRecord>& m_records;
     mutable std::once_flag m_indexed;
     mutable std::vector<std::pair<size_t, qint32>> m_byId;  // hash of the ID and position, in order

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cfloat>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -160,6 +161,68 @@ TEST_F(NamesLineReading, ALineWithOnlyNamesGetsTheReadersDefaults)
     EXPECT_EQ(r.EmpCertWarning, 0);
     EXPECT_TRUE(r.EmpPassword.isEmpty());
     EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
+}
+
+// Lines read as part of one read share the storage of the short texts they have in common;
+// the texts of each employee's own stay its own.
+TEST_F(NamesLineReading, TheLinesOfOneReadShareTheTextsTheyHaveInCommon)
+{
+    const std::vector<EmployeeRecord> none;
+    const PreviousEmployees read(none);
+    const NamesLineDefaults defaults(settings, today);
+    const QString tail = QStringLiteral("0.75, 10, 0.75, 100, -1, 0, Sick, 03/01/2026, 03/02/2026, 2, 01/01/2027, ")
+                         + attendance() + QStringLiteral(", 3, ");
+    const QString longPassword(SharedTexts::MaxLength + 1, QLatin1Char('p'));
+    const QString lines[] = {
+        QStringLiteral("Doe, Jane, PRD-1, ") + tail + QStringLiteral("pw, 0"),
+        QStringLiteral("Doe, Jane, PRD-2:77, ") + tail + QStringLiteral("pw, 0"),
+        QStringLiteral("Doe, Janet, QA-1, ") + tail + longPassword + QStringLiteral(", 0"),
+        QStringLiteral("Doe, Janet, QA-2, ") + tail + longPassword + QStringLiteral(", 0"),
+    };
+    EmployeeRecord r[std::size(lines)];
+    for (qint32 i = 0; i < qint32(std::size(lines)); ++i)
+        ASSERT_EQ(ParseNamesLine(lines[i], i, defaults, r[i], &read), NamesLineParse::Record);
+
+    const struct {
+        const char* fullName;
+        const char* id;
+        const char* badge;
+    } expected[] = {
+        {"Doe, Jane", "PRD-1", "1"},
+        {"Doe, Jane", "PRD-2", "77"},
+        {"Doe, Janet", "QA-1", "1"},
+        {"Doe, Janet", "QA-2", "2"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(r[i].EmpFullName, QLatin1StringView(expected[i].fullName)) << i;
+        EXPECT_EQ(r[i].EmpId, QLatin1StringView(expected[i].id)) << i;
+        EXPECT_EQ(r[i].EmpBadge, QLatin1StringView(expected[i].badge)) << i;
+        EXPECT_EQ(r[i].EmpStatus, QStringLiteral("Sick")) << i;
+        EXPECT_EQ(r[i].EmpPassword, i < 2 ? QStringLiteral("pw") : longPassword) << i;
+        EXPECT_TRUE(r[i].EmpLastName.isSharedWith(r[0].EmpLastName)) << i;
+        EXPECT_TRUE(r[i].EmpStatus.isSharedWith(r[0].EmpStatus)) << i;
+    }
+    EXPECT_TRUE(r[1].EmpFirstName.isSharedWith(r[0].EmpFirstName));
+    EXPECT_TRUE(r[1].EmpPassword.isSharedWith(r[0].EmpPassword));
+    EXPECT_TRUE(r[3].EmpFirstName.isSharedWith(r[2].EmpFirstName));
+    EXPECT_FALSE(r[3].EmpPassword.isSharedWith(r[2].EmpPassword));
+    EXPECT_FALSE(r[2].EmpBadge.isSharedWith(r[0].EmpBadge));
+    // A badge that ends the ID is kept in the ID's storage; one written after ":" is not.
+    EXPECT_TRUE(r[0].EmpBadge.isSharedWith(r[0].EmpId));
+    EXPECT_FALSE(r[1].EmpBadge.isSharedWith(r[1].EmpId));
+
+    // A change to one employee's text is that employee's alone; a badge that shares its ID's
+    // storage is a text of its own too.
+    r[0].EmpFirstName[0] = u'X';
+    EXPECT_EQ(r[1].EmpFirstName, QStringLiteral("Jane"));
+    r[2].EmpId = QString();
+    r[2].EmpBadge.append(u'9');
+    r[3].EmpBadge += QStringLiteral("12345678901234567890");
+    r[3].EmpBadge[0] = u'X';
+    EXPECT_EQ(r[2].EmpBadge, QStringLiteral("19"));
+    EXPECT_EQ(r[3].EmpId, QStringLiteral("QA-2"));
+    EXPECT_EQ(r[3].EmpBadge, QStringLiteral("X12345678901234567890"));
+    EXPECT_EQ(r[3].EmpBadge.constData()[r[3].EmpBadge.size()], u'\0');
 }
 
 TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
