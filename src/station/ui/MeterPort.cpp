@@ -13,7 +13,6 @@
 #include "station/ui/PressForm.h"
 #include "station/ui/RS232Form.h"
 #include "station/TestRun.h"
-#include "station/StationStrings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,18 +20,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace korvale {
 
-using std::chrono::milliseconds;
-
 namespace {
 
 constexpr int AlarmBeeps = 9;
-constexpr milliseconds BytesSettleTime{40};
+
 // A window loaded on demand is deleted once the event that closed it has finished, as the
 // close may come from inside one of its own handlers.
 template <typename Window>
@@ -54,14 +49,7 @@ public:
     {
         ++m_meter.m_evaluating;
     }
-    ~EvaluationScope()
-    {
-        if (--m_meter.m_evaluating > 0)
-            return;
-        if (std::exchange(m_meter.m_closeRequested, false) && m_meter.m_testWindow)
-            m_meter.UnloadTestWindow();
-        emit m_meter.evaluationFinished();
-    }
+    ~EvaluationScope() { m_meter.endEvaluationStep(); }
     EvaluationScope(const EvaluationScope&) = delete;
     EvaluationScope& operator=(const EvaluationScope&) = delete;
 
@@ -73,10 +61,12 @@ MeterPort::MeterPort(Program& program, std::unique_ptr<AbstractSerialPort> comm1
     : Comm1(*comm1)
     , m_program(program)
     , m_comm1(std::move(comm1))
+    , m_pulse(Comm1)
 {
     hooks.beep = [] { QApplication::beep(); };
     hooks.tagPrinter = [] { return DefaultTagPrinter(); };
     connect(&Comm1, &AbstractSerialPort::received, this, &MeterPort::Comm1_Receive);
+    connect(&m_pulse, &ResultPulse::finished, this, &MeterPort::pulseFinished);
 }
 
 MeterPort::~MeterPort()
@@ -207,6 +197,8 @@ void MeterPort::Comm1_Receive()
     const ReplyCollector::Port port{p.settings.SharedComPort != 0, p.test.TestInProgress != 0, m_testWindow != nullptr};
     if (!ReplyCollector::takesData(port))
         return;  // the data waits in the port until the next test drops it
+    if (m_pulse.running())
+        return;  // the pulse drops what comes meanwhile
     const QDateTime now = p.clock.now();
     const ReplyCollector::Fed fed = m_reply.feed(Comm1.readAll(), now, port);
     if (fed.overflowed) {
@@ -331,7 +323,8 @@ void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run)
     // again marks the test as still in progress.
     pressForm().Timer1->stop();
     SendResultsPulse();
-    pressForm().Timer1->start();
+    if (!m_pulse.running())
+        pressForm().Timer1->start();
 
     if (run.showPictures) {
         pressForm().lower();
@@ -417,7 +410,6 @@ void MeterPort::SendResultsBackToMeter()
 
 void MeterPort::SendResultsBytes()
 {
-    m_sendResultsTimerEnabled = false;
     const CurrentTest& test = m_program.test;
     // A meter port that is not open has no one to tell.
     if (!Comm1.isOpen())
@@ -428,33 +420,33 @@ void MeterPort::SendResultsBytes()
 
 void MeterPort::SendResultsPulse()
 {
-    m_sendResultsTimerEnabled = false;
     const CurrentTest& test = m_program.test;
-    const MeterResult result = MeterResultCode(test.WristStatus, test.LeftStatus, test.RightStatus);
-    if (!Comm1.isOpen())
-        return;
-    // The bytes are out of the port before the line drops.
-    runSendResultsTimer(BytesSettleTime);
-    Comm1.setDtr(false);
-    runSendResultsTimer(ResultPulseInterval(result.width));
-}
-
-void MeterPort::runSendResultsTimer(milliseconds interval)
-{
-    // The wait is the timer: it lets events run for the interval and then delivers the
-    // timer's event, so no lost event can keep the station waiting.
-    m_sendResultsTimerEnabled = true;
-    m_program.clock.waitLettingEventsRun(interval);
-    if (m_sendResultsTimerEnabled)
-        SendResultsTimer_Timer();
+    m_pulse.start(MeterResultCode(test.WristStatus, test.LeftStatus, test.RightStatus).width);
+    // The evaluation lasts until the line is on again: a close of the test window waits for it.
+    if (m_pulse.running() && !std::exchange(m_pulseHoldsEvaluation, true))
+        ++m_evaluating;
 }
 
 void MeterPort::SendResultsTimer_Timer()
 {
-    Comm1.setDtr(true);
-    Comm1.clearInput();
-    Comm1.readAll();
-    m_sendResultsTimerEnabled = false;
+    m_pulse.SendResultsTimer_Timer();
+}
+
+void MeterPort::pulseFinished()
+{
+    if (m_pressForm)
+        m_pressForm->Timer1->start();
+    if (std::exchange(m_pulseHoldsEvaluation, false))
+        endEvaluationStep();
+}
+
+void MeterPort::endEvaluationStep()
+{
+    if (--m_evaluating > 0)
+        return;
+    if (std::exchange(m_closeRequested, false) && m_testWindow)
+        UnloadTestWindow();
+    emit evaluationFinished();
 }
 
 }  // namespace korvale

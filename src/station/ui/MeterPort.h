@@ -2,6 +2,7 @@
 
 #include "platform/SerialPort.h"
 #include "station/ReplyCollector.h"
+#include "station/ResultPulse.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QPrinter;
+class QTimer;
 
 namespace korvale {
 
@@ -88,15 +90,16 @@ public:
     // Evaluates the collected reply for the tested employee and carries the outcome out.
     void CheckReadings();
 
-    // Sends the result bytes of the current statuses and pulses the meter control line;
-    // returns when the line is on again. The bytes go out at once; the pulse can follow once
-    // the windows show the outcome (SendResultsPulse).
+    // Sends the result bytes of the current statuses and starts the pulse of the meter
+    // control line. The bytes go out at once; the pulse runs on its timer and the evaluation
+    // lasts until the line is on again.
     void SendResultsBackToMeter();
     void SendResultsBytes();
     void SendResultsPulse();
-    // The event of the pulse timer: line on, input dropped, timer off.
+    // The event of the pulse timer: the pulse's next step.
     void SendResultsTimer_Timer();
-    bool sendResultsTimerEnabled() const { return m_sendResultsTimerEnabled; }
+    bool sendResultsTimerEnabled() const { return m_pulse.running(); }
+    const QTimer& sendResultsTimer() const { return *m_pulse.SendResultsTimer; }
 
     // A red instruction in the test window, with the alarm.
     void ShowTestInstruction(const QString& text, const QString& title);
@@ -117,7 +120,8 @@ private:
     class EvaluationScope;
 
     void UnloadTestWindow();
-    void runSendResultsTimer(std::chrono::milliseconds interval);
+    void pulseFinished();
+    void endEvaluationStep();
     void carryOutJudgedTest(RS232Form& window, const TestRun& run);
     void carryOutComFail(RS232Form& window, const TestRun& run);
     void carryOutClosingSteps(RS232Form& window, const TestRun& run);
@@ -134,7 +138,8 @@ private:
     QString m_testEmployeeBadge;
     int m_evaluating = 0;
     bool m_closeRequested = false;
-    bool m_sendResultsTimerEnabled = false;
+    ResultPulse m_pulse;
+    bool m_pulseHoldsEvaluation = false;
     ReplyCollector m_reply;
 };
 

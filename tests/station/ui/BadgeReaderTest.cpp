@@ -266,6 +266,9 @@ TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
     });
     s.port->inject(test::ExampleReply);
     EXPECT_FALSE(testClosedDuringEvaluation);
+    // The evaluation ends with the result pulse.
+    while (s.meter->sendResultsTimerEnabled())
+        s.meter->SendResultsTimer_Timer();
     QCoreApplication::processEvents();
 
     ASSERT_EQ(s.logLines().size(), 1);

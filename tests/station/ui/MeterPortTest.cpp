@@ -85,6 +85,15 @@ TEST(MeterPort, AJudgedTestSendsTheResultBytesThenPulsesTheControlLine)
         s.port->inject(c.reply);
 
         ASSERT_EQ(s.port->writes.size(), writes + 1);
+        // The pulse runs on its timer; the evaluation lasts until the line is on again.
+        EXPECT_TRUE(s.meter->sendResultsTimerEnabled());
+        EXPECT_TRUE(s.meter->evaluationRunning());
+        // What the meter sends meanwhile stays in the port, and the pulse drops it.
+        s.port->inject("W=01");
+        EXPECT_EQ(s.port->pending, QByteArray("W=01"));
+        s.finishPulse();
+        EXPECT_TRUE(s.port->pending.isEmpty());
+        EXPECT_FALSE(s.meter->evaluationRunning());
         const Feedback feedback = feedbackAfter(*s.port, writes, changes);
         EXPECT_EQ(feedback.bytes, c.sent);
         // 40 ms after the bytes the line is put on (it is on already), then off for the pulse.
@@ -167,6 +176,7 @@ TEST(MeterPort, AReplyInManyPiecesIsJudgedOnceAndLaterDataIsOnlyShown)
         EXPECT_FALSE(s.meter->reply().judged()) << "judged before the reply was whole";
         s.port->inject(ExampleReply.mid(i, 4));
     }
+    s.finishPulse();
     EXPECT_EQ(s.port->written(), bytes({0xFF, 0x7E}));
     EXPECT_EQ(window.RSinLabel->text(), QString::fromLatin1(ExampleReply));
 
@@ -205,6 +215,8 @@ TEST(MeterPort, AFailedTestShowsThePicturesAndTheInstructionAndReArms)
     MeterStation s;
     RS232Form& window = s.startTest();
     s.port->inject("W=00.50M=LO, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M");
+    EXPECT_FALSE(s.meter->pressForm().Timer1->isActive()) << "the animation rests during the pulse";
+    s.finishPulse();
 
     ASSERT_TRUE(s.meter->cartoonFormLoaded());
     EXPECT_FALSE(s.meter->cartoonForm().isHidden());
@@ -249,6 +261,7 @@ TEST(MeterPort, AMeterThatSendsOnDuringTheHoldFillsItsInputOnlySoFarAndSaysSoOnc
     MeterStation s;
     s.startTest();
     s.port->inject(ExampleReply);
+    s.finishPulse();
     ASSERT_TRUE(s.meter->reply().judged());
 
     const QByteArray chatter(3000, 'W');
@@ -267,6 +280,7 @@ TEST(MeterPort, AGoodReadingIsHeldWithItsTag)
     s.t.program.settings.GoodReadingSeconds = 2.5f;
     RS232Form& window = s.startTest();
     s.port->inject(ExampleReply);
+    s.finishPulse();
 
     EXPECT_EQ(window.InsTitleLabel->text(), QStringLiteral("OK"));
     EXPECT_EQ(window.InsLabel->text(),
@@ -365,6 +379,9 @@ TEST(MeterPort, ACloseAskedForDuringTheEvaluationWaitsUntilItHasFinished)
 
     s.port->inject(WristLowRightHigh);
     EXPECT_TRUE(windowOpenDuringAlarm);
+    EXPECT_NE(s.meter->testWindow(), nullptr) << "the close waits for the pulse too";
+    EXPECT_EQ(finished, 0);
+    s.finishPulse();
     EXPECT_EQ(s.logLines().size(), 1) << "the outcome ran to its end";
     EXPECT_EQ(s.meter->testWindow(), nullptr);
     EXPECT_EQ(closedWindows, 1);

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QPrinter>
+#include <QTimer>
 
 #include <memory>
 
@@ -75,6 +76,15 @@ public:
         window.show();
         meter->ResetMeterReception();
         return window;
+    }
+
+    // Runs the result pulse to its end as its timer would, the clock moving with it.
+    void finishPulse()
+    {
+        while (meter->sendResultsTimerEnabled()) {
+            t.clock.advance(std::chrono::milliseconds(meter->sendResultsTimer().interval()));
+            meter->SendResultsTimer_Timer();
+        }
     }
 
     QStringList logLines() const

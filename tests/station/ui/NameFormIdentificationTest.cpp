@@ -182,8 +182,10 @@ TEST_F(MainWindowIdentification, ATypedBadgeIsTestedWithTheSimulatorAndLogged)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Wok, Lok, Rok, 05.67, 30.12, 20.00"))) << lines[0].toStdString();
     EXPECT_EQ(station.t.program.test.ResultCode, ResultPassed);
 
-    // The test ends; the main window takes the next employee.
+    // The test ends once the result pulse is over; the main window takes the next employee.
     form.meter().testWindow()->CancelButton_Click();
+    while (form.meter().sendResultsTimerEnabled())
+        form.meter().SendResultsTimer_Timer();
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.TestWindowJustClosed, FlagTrue);
 }
