@@ -251,7 +251,8 @@ public:
         } else {
             ownText(&EmployeeRecord::EmpId, split.id);
         }
-        if (split.badge.end() == split.id.end() && !(m_previous && m_previous->EmpBadge == split.badge))
+        if (!split.badge.isEmpty() && split.badge.end() == split.id.end()
+            && !(m_previous && m_previous->EmpBadge == split.badge))
             r.EmpBadge = tailOf(r.EmpId, split.badge.size());
         else
             ownText(&EmployeeRecord::EmpBadge, split.badge);
