@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
+#include "platform/LineReader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,143 +50,49 @@ bool isAscii(QByteArrayView bytes)
     return seen < 0x80;
 }
 
-bool isLineBreak(char16_t c)
-{
-    return c == u'\n' || c == u'\r';
-}
-
-// Finds where a run of whole lines can end in the bytes read so far: just after the last line
-// break, but never between the CR and the LF of one line end (the LF may still be unread).
-// Line breaks are looked for only at `from` and after, since the bytes before were searched
-// by an earlier call; `from` moves on to where the next call starts.
-class RunEnd {
-public:
-    explicit RunEnd(TextEncoding encoding)
-        : m_unit(encoding == TextEncoding::CodePage ? 1 : 2)
-        , m_low(encoding == TextEncoding::Utf16BE ? 1 : 0)
-    {
-    }
-
-    // The size of the run of whole lines in `bytes`, 0 when there is none yet.
-    qsizetype find(QByteArrayView bytes)
-    {
-        const qsizetype units = bytes.size() / m_unit;
-        qsizetype last = -1;  // the unit of the last line break
-        for (qsizetype i = units - 1; i >= m_from; --i) {
-            if (isBreak(bytes, i)) {
-                last = i;
-                break;
-            }
-        }
-        m_from = units;
-        if (last < 0)
-            return 0;
-        // A CR that ends the bytes read may be the first half of a CR LF: the run ends at the
-        // line break before it, which lies in the same line.
-        if (last == units - 1 && charAt(bytes, last) == u'\r') {
-            m_from = last;
-            do
-                --last;
-            while (last >= 0 && !isBreak(bytes, last));
-            if (last < 0)
-                return 0;
-        }
-        return (last + 1) * m_unit;
-    }
-
-    // The bytes up to `size` go; the search goes on where it stopped.
-    void consumed(qsizetype size) { m_from -= size / m_unit; }
-
-private:
-    char16_t charAt(QByteArrayView bytes, qsizetype unit) const
-    {
-        const qsizetype at = unit * m_unit;
-        if (m_unit == 1)
-            return char16_t(static_cast<unsigned char>(bytes[at]));
-        return char16_t(static_cast<unsigned char>(bytes[at + m_low])
-                        | static_cast<unsigned char>(bytes[at + 1 - m_low]) << 8);
-    }
-    bool isBreak(QByteArrayView bytes, qsizetype unit) const { return isLineBreak(charAt(bytes, unit)); }
-
-    qsizetype m_unit;
-    qsizetype m_low;  // the offset of the low byte of a UTF-16 unit
-    qsizetype m_from = 0;
-};
-
 enum class RunsRead { Whole, ReadFailed, Stopped, NotText };
+
+LineUnit lineUnit(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return LineUnit::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return LineUnit::Utf16BE;
+    case TextEncoding::CodePage:
+    case TextEncoding::NotText:
+        break;
+    }
+    return LineUnit::Byte;
+}
 
 // Calls `onRun` with the bytes of every run of whole lines of the open file (after the
 // byte-order mark of a UTF-16 file) and the file's encoding, so that a large file never sits
-// in memory whole. Each byte is looked at a bounded number of times, whatever the line ends.
-// `error` holds the errno when reading failed.
+// in memory whole. `error` holds the errno when reading failed.
 template<typename OnRun>
 RunsRead forEachRun(int fd, int& error, OnRun&& onRun)
 {
-    QByteArray pending;
-    bool started = false;
-    TextEncoding encoding = TextEncoding::CodePage;
-    std::optional<RunEnd> runEnd;
+    LineReader reader(fd, ReadChunkBytes);
+    const TextEncodingFound found = detectTextEncoding(reader.start());
+    if (found.encoding == TextEncoding::NotText)
+        return RunsRead::NotText;
+    reader.skip(found.markSize);
+    reader.setUnit(lineUnit(found.encoding));
     for (;;) {
-        const qsizetype kept = pending.size();
-        pending.resize(kept + ReadChunkBytes);
-        ssize_t got;
-        do {
-            got = ::read(fd, pending.data() + kept, size_t(ReadChunkBytes));
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            error = errno;
-            return RunsRead::ReadFailed;
-        }
-        pending.resize(kept + got);
-        const bool atEnd = got == 0;
-        if (!started && (pending.size() >= 2 || atEnd)) {
-            started = true;
-            const TextEncodingFound found = detectTextEncoding(pending);
-            encoding = found.encoding;
-            if (encoding == TextEncoding::NotText)
-                return RunsRead::NotText;
-            pending.remove(0, found.markSize);
-            runEnd.emplace(encoding);
-        } else if (started && encoding == TextEncoding::CodePage
-                   && QByteArrayView(pending).sliced(kept).contains('\0')) {
-            return RunsRead::NotText;
-        }
-        if (!started)
-            continue;
-        const qsizetype whole = atEnd ? pending.size() : runEnd->find(pending);
-        if (whole > 0) {
-            if (!onRun(QByteArrayView(pending).first(whole), encoding))
-                return RunsRead::Stopped;
-            pending.remove(0, whole);
-            runEnd->consumed(whole);
-        }
-        if (atEnd)
+        QByteArrayView run;
+        switch (reader.nextRun(run)) {
+        case LineReader::Read::End:
             return RunsRead::Whole;
-    }
-}
-
-// Calls `onLine` with each line of `text`; a line ends in CR LF, LF or CR alone.
-template<typename Text, typename OnLine>
-void forEachLine(Text text, OnLine&& onLine)
-{
-    const qsizetype size = text.size();
-    // The next LF and CR at or after `start`, each searched for again only once passed.
-    qsizetype nextLf = -2;
-    qsizetype nextCr = -2;
-    qsizetype start = 0;
-    while (start < size) {
-        if (nextLf != -1 && nextLf < start)
-            nextLf = text.indexOf(u'\n', start);
-        if (nextCr != -1 && nextCr < start)
-            nextCr = text.indexOf(u'\r', start);
-        qsizetype end = size;
-        if (nextLf >= 0)
-            end = nextLf;
-        if (nextCr >= 0 && nextCr < end)
-            end = nextCr;
-        if (!onLine(text.sliced(start, end - start)))
-            return;
-        start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        case LineReader::Read::Failed:
+            error = reader.errorNumber();
+            return RunsRead::ReadFailed;
+        case LineReader::Read::Run:
+            break;
+        }
+        if (found.encoding == TextEncoding::CodePage && run.contains('\0'))
+            return RunsRead::NotText;
+        if (!onRun(run, found.encoding))
+            return RunsRead::Stopped;
     }
 }
 

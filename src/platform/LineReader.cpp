@@ -1,0 +1,111 @@
+#include "platform/LineReader.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace korvale {
+
+LineReader::LineReader(int fd, qsizetype chunkBytes)
+    : m_fd(fd)
+    , m_chunkBytes(chunkBytes)
+{
+}
+
+QByteArrayView LineReader::start()
+{
+    while (m_buffer.size() < 2 && !m_atEnd && fill()) {
+    }
+    return m_buffer;
+}
+
+void LineReader::skip(qsizetype bytes)
+{
+    m_buffer.remove(0, bytes);
+}
+
+LineReader::Read LineReader::nextRun(QByteArrayView& run)
+{
+    m_buffer.remove(0, m_handedOut);
+    m_searchFrom -= m_handedOut / unitBytes();
+    m_handedOut = 0;
+    for (;;) {
+        const qsizetype whole = m_atEnd ? m_buffer.size() : wholeLines();
+        if (whole > 0) {
+            m_handedOut = whole;
+            run = QByteArrayView(m_buffer).first(whole);
+            return Read::Run;
+        }
+        if (m_atEnd)
+            return Read::End;
+        if (!fill())
+            return Read::Failed;
+    }
+}
+
+bool LineReader::fill()
+{
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + m_chunkBytes);
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.data() + kept, size_t(m_chunkBytes));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_error = errno;
+        m_buffer.resize(kept);
+        return false;
+    }
+    m_buffer.resize(kept + got);
+    m_atEnd = got == 0;
+    return true;
+}
+
+// The size of the run of whole lines in the buffer, 0 when there is none yet. Line ends are
+// looked for only from m_searchFrom on, since the bytes before were searched by an earlier call.
+qsizetype LineReader::wholeLines()
+{
+    const qsizetype units = m_buffer.size() / unitBytes();
+    qsizetype last = -1;  // the unit of the last line end
+    for (qsizetype i = units - 1; i >= m_searchFrom; --i) {
+        if (isBreak(i)) {
+            last = i;
+            break;
+        }
+    }
+    m_searchFrom = units;
+    if (last < 0)
+        return 0;
+    // A CR that ends the bytes read may be the first half of a CR LF: the run ends at the line
+    // end before it, which lies in the same line.
+    if (last == units - 1 && charAt(last) == u'\r') {
+        m_searchFrom = last;
+        do
+            --last;
+        while (last >= 0 && !isBreak(last));
+        if (last < 0)
+            return 0;
+    }
+    return (last + 1) * unitBytes();
+}
+
+char16_t LineReader::charAt(qsizetype unit) const
+{
+    const auto byte = [this](qsizetype at) { return char16_t(static_cast<unsigned char>(m_buffer[at])); };
+    switch (m_unit) {
+    case LineUnit::Byte:
+        return byte(unit);
+    case LineUnit::Utf16LE:
+        return char16_t(byte(2 * unit) | byte(2 * unit + 1) << 8);
+    case LineUnit::Utf16BE:
+        break;
+    }
+    return char16_t(byte(2 * unit) << 8 | byte(2 * unit + 1));
+}
+
+bool LineReader::isBreak(qsizetype unit) const
+{
+    const char16_t c = charAt(unit);
+    return c == u'\n' || c == u'\r';
+}
+
+}  // namespace korvale

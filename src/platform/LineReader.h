@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace korvale {
+
+// How wide a character of the file is, for finding its line ends.
+enum class LineUnit {
+    Byte,
+    Utf16LE,
+    Utf16BE,
+};
+
+// Reads an open file in chunks and hands it out as runs of whole lines, so that a file of any
+// size is read in bounded memory (a run is about one chunk, or one line when a line is longer).
+// A line ends in LF, CR LF or CR alone; a run never ends between the CR and the LF of one line
+// end. Each byte is looked at a bounded number of times, whatever the line ends.
+class LineReader {
+public:
+    static constexpr qsizetype DefaultChunkBytes = 128 << 10;
+
+    enum class Read {
+        Run,     // `run` holds whole lines: up to and with its last line end, or the rest of the file
+        End,
+        Failed,  // errorNumber() says why
+    };
+
+    explicit LineReader(int fd, qsizetype chunkBytes = DefaultChunkBytes);
+
+    // The first bytes of the file, at least two unless the file is shorter, for a caller that
+    // decides the encoding (and skips a byte-order mark) before the first run.
+    QByteArrayView start();
+    void skip(qsizetype bytes);
+    void setUnit(LineUnit unit) { m_unit = unit; }
+
+    // The next run; it stays valid until the next call.
+    Read nextRun(QByteArrayView& run);
+
+    int errorNumber() const { return m_error; }
+
+private:
+    bool fill();
+    qsizetype wholeLines();
+    char16_t charAt(qsizetype unit) const;
+    bool isBreak(qsizetype unit) const;
+    qsizetype unitBytes() const { return m_unit == LineUnit::Byte ? 1 : 2; }
+
+    int m_fd;
+    qsizetype m_chunkBytes;
+    LineUnit m_unit = LineUnit::Byte;
+    QByteArray m_buffer;
+    qsizetype m_handedOut = 0;  // the bytes of the last run, dropped at the next call
+    qsizetype m_searchFrom = 0;  // the unit from which line ends are still to be looked for
+    bool m_atEnd = false;
+    int m_error = 0;
+};
+
+// Calls `onLine` with each line of `text` (a QStringView, QLatin1StringView or QByteArrayView)
+// without its line end, until it returns false; a line ends in CR LF, LF or CR alone, and the
+// last one may have no line end.
+template<typename Text, typename OnLine>
+void forEachLine(Text text, OnLine&& onLine)
+{
+    const qsizetype size = text.size();
+    // The next LF and CR at or after `start`, each searched for again only once passed.
+    qsizetype nextLf = -2;
+    qsizetype nextCr = -2;
+    qsizetype start = 0;
+    while (start < size) {
+        if (nextLf != -1 && nextLf < start)
+            nextLf = text.indexOf(u'\n', start);
+        if (nextCr != -1 && nextCr < start)
+            nextCr = text.indexOf(u'\r', start);
+        qsizetype end = size;
+        if (nextLf >= 0)
+            end = nextLf;
+        if (nextCr >= 0 && nextCr < end)
+            end = nextCr;
+        if (!onLine(text.sliced(start, end - start)))
+            return;
+        start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
+}  // namespace korvale

@@ -1,0 +1,158 @@
+// Reading a file as runs of whole lines, through every chunk size that splits a line end.
+#include "platform/LineReader.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvale {
+namespace {
+
+int openWith(QTemporaryFile& file, const QByteArray& bytes)
+{
+    EXPECT_TRUE(file.open());
+    file.write(bytes);
+    file.flush();
+    return ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+struct Read {
+    QList<QByteArray> runs;
+    QList<QByteArray> lines;
+};
+
+// `bytes` as a file read `chunk` bytes at a time: its runs and the lines in them.
+Read readLines(const QByteArray& bytes, qsizetype chunk)
+{
+    QTemporaryFile file;
+    const int fd = openWith(file, bytes);
+    LineReader reader(fd, chunk);
+    Read read;
+    QByteArrayView run;
+    LineReader::Read status;
+    while ((status = reader.nextRun(run)) == LineReader::Read::Run) {
+        read.runs.append(run.toByteArray());
+        forEachLine(run, [&](QByteArrayView line) {
+            read.lines.append(line.toByteArray());
+            return true;
+        });
+    }
+    EXPECT_EQ(status, LineReader::Read::End);
+    ::close(fd);
+    return read;
+}
+
+// Every run but the last ends a line, and none ends with the CR of a CR LF.
+void expectWholeLines(const Read& read, const char* what, qsizetype chunk)
+{
+    for (qsizetype i = 0; i < read.runs.size(); ++i) {
+        const QByteArray& run = read.runs[i];
+        const bool last = i + 1 == read.runs.size();
+        EXPECT_TRUE(last || run.endsWith('\n') || run.endsWith('\r')) << what << ", chunk " << chunk;
+        EXPECT_FALSE(!last && run.endsWith('\r') && read.runs[i + 1].startsWith('\n')) << what << ", chunk " << chunk;
+    }
+}
+
+TEST(LineReader, LineEndsAreFoundWhereverTheChunksSplitThem)
+{
+    using Lines = QList<QByteArray>;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        Lines lines;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"LF", "ab\ncd\n", {"ab", "cd"}},
+        {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"CR alone", "ab\rcd\r", {"ab", "cd"}},
+        {"mixed, with blank lines", "a\r\n\nb\r\rc\n\r\nd", {"a", "", "b", "", "c", "", "d"}},
+        {"no final line end", "first\r\nlast", {"first", "last"}},
+        {"one line without an end", "only", {"only"}},
+        {"line ends only", "\r\n\r\n\n\r", {"", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype chunk : {1, 2, 3, 5, 64}) {
+            const Read read = readLines(c.bytes, chunk);
+            EXPECT_EQ(read.lines, c.lines) << c.what << ", chunk " << chunk;
+            EXPECT_EQ(read.runs.join(), c.bytes) << c.what << ", chunk " << chunk;
+            expectWholeLines(read, c.what, chunk);
+        }
+    }
+}
+
+// A CR LF split between two reads is one line end, in either UTF-16 byte order too.
+TEST(LineReader, ARunNeverEndsBetweenTheHalvesOfACrLf)
+{
+    const QByteArray bytes = "one\r\ntwo\r\nthree";
+    for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+        const Read read = readLines(bytes, chunk);
+        EXPECT_EQ(read.lines, (QList<QByteArray>{"one", "two", "three"})) << chunk;
+        expectWholeLines(read, "CR LF", chunk);
+    }
+
+    const QString text = QStringLiteral("\u00e9t\u00e9\r\nhiver\r\n\u0a0d\u0d0a\r");
+    for (const LineUnit unit : {LineUnit::Utf16LE, LineUnit::Utf16BE}) {
+        QByteArray utf16;
+        for (const QChar c : text) {
+            const char low = char(c.unicode() & 0xff);
+            const char high = char(c.unicode() >> 8);
+            utf16.append(unit == LineUnit::Utf16LE ? low : high).append(unit == LineUnit::Utf16LE ? high : low);
+        }
+        for (qsizetype chunk = 1; chunk <= 8; ++chunk) {
+            QTemporaryFile file;
+            const int fd = openWith(file, utf16);
+            LineReader reader(fd, chunk);
+            reader.setUnit(unit);
+            QStringList runs;
+            QByteArrayView run;
+            while (reader.nextRun(run) == LineReader::Read::Run) {
+                QString decoded;
+                for (qsizetype i = 0; i + 1 < run.size(); i += 2) {
+                    const auto a = uchar(run[i]), b = uchar(run[i + 1]);
+                    decoded += QChar(unit == LineUnit::Utf16LE ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+                }
+                runs += decoded;
+            }
+            ::close(fd);
+            EXPECT_EQ(runs.join(QString()), text) << chunk;
+            // Bytes 0x0d and 0x0a inside a character are not line ends; a run may end only
+            // after a whole line end.
+            for (const QString& r : runs)
+                EXPECT_TRUE(r.endsWith(u'\n') || (r.endsWith(u'\r') && r == runs.back())) << qPrintable(r);
+        }
+    }
+}
+
+TEST(LineReader, TheStartIsReadForTheEncodingAndAMarkCanBeSkipped)
+{
+    const char bytes[] = "\xff\xfe" "a\0\n\0b\0";
+    QTemporaryFile file;
+    const int fd = openWith(file, QByteArray(bytes, 8));
+    LineReader reader(fd, 1);
+    EXPECT_EQ(reader.start(), QByteArrayView("\xff\xfe"));
+    reader.skip(2);
+    reader.setUnit(LineUnit::Utf16LE);
+    QByteArrayView run;
+    ASSERT_EQ(reader.nextRun(run), LineReader::Read::Run);
+    EXPECT_EQ(run, QByteArrayView("a\0\n\0", 4));
+    ASSERT_EQ(reader.nextRun(run), LineReader::Read::Run);
+    EXPECT_EQ(run, QByteArrayView("b\0", 2));
+    EXPECT_EQ(reader.nextRun(run), LineReader::Read::End);
+    ::close(fd);
+}
+
+TEST(LineReader, AFailedReadIsReported)
+{
+    LineReader reader(-1);
+    QByteArrayView run;
+    EXPECT_EQ(reader.nextRun(run), LineReader::Read::Failed);
+    EXPECT_EQ(reader.errorNumber(), EBADF);
+}
+
+}  // namespace
+}  // namespace korvale
