@@ -148,19 +148,6 @@ bool plainDate(QStringView text, QDate& date)
     return true;
 }
 
-// The last `length` characters of `text`, sharing its storage: a badge that ends its ID
-// ("PRD-456" and "456") costs no storage of its own. A tail ends where the text does, so it is
-// terminated as every text is.
-QString tailOf(const QString& text, qsizetype length)
-{
-    QString::DataPointer tail = text.data_ptr();
-    if (!tail.isMutable())
-        return text.right(length);
-    tail.ptr += tail.size - length;
-    tail.size = length;
-    return QString(std::move(tail));
-}
-
 // The ID as written, split by the rule of the names file: the badge follows the first ":",
 // or else the first "-"; an ID that held no "-" gets the default work group and a "-", one
 // that started with "-" the default work group.
@@ -251,11 +238,7 @@ public:
         } else {
             ownText(&EmployeeRecord::EmpId, split.id);
         }
-        if (!split.badge.isEmpty() && split.badge.end() == split.id.end()
-            && !(m_previous && m_previous->EmpBadge == split.badge))
-            r.EmpBadge = tailOf(r.EmpId, split.badge.size());
-        else
-            ownText(&EmployeeRecord::EmpBadge, split.badge);
+        ownText(&EmployeeRecord::EmpBadge, split.badge);
     }
 
     void fullName()

@@ -207,12 +207,8 @@ TEST_F(NamesLineReading, TheLinesOfOneReadShareTheTextsTheyHaveInCommon)
     EXPECT_TRUE(r[3].EmpFirstName.isSharedWith(r[2].EmpFirstName));
     EXPECT_FALSE(r[3].EmpPassword.isSharedWith(r[2].EmpPassword));
     EXPECT_FALSE(r[2].EmpBadge.isSharedWith(r[0].EmpBadge));
-    // A badge that ends the ID is kept in the ID's storage; one written after ":" is not.
-    EXPECT_TRUE(r[0].EmpBadge.isSharedWith(r[0].EmpId));
-    EXPECT_FALSE(r[1].EmpBadge.isSharedWith(r[1].EmpId));
 
-    // A change to one employee's text is that employee's alone; a badge that shares its ID's
-    // storage is a text of its own too.
+    // A change to one employee's text is that employee's alone.
     r[0].EmpFirstName[0] = u'X';
     EXPECT_EQ(r[1].EmpFirstName, QStringLiteral("Jane"));
     r[2].EmpId = QString();
