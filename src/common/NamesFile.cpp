@@ -10,6 +10,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/Retry.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -154,16 +155,12 @@ Outcome readNamesFile(Program& program)
 
     FileDescriptor file;
     int openError = 0;
-    for (int attempt = 1;; ++attempt) {
+    const bool opened = retryLettingEventsRun(program.clock, OpenAttempts, OpenRetryPause, [&](int) {
         file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (file.fd >= 0)
-            break;
         openError = errno;
-        if (attempt == OpenAttempts)
-            break;
-        program.clock.waitLettingEventsRun(OpenRetryPause);
-    }
-    if (file.fd < 0) {
+        return file.fd >= 0 ? Attempt::Done : Attempt::Again;
+    });
+    if (!opened) {
         if (table.EmployeeCount() > 0)
             return Outcome::failedSilently();
         return Outcome::failed(QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ")
@@ -296,17 +293,8 @@ bool NamesFileChangedOnDisk(const Program& program)
 }
 
 NamesFileUse::NamesFileUse(Program& program)
-    : m_program(program)
-    , m_granted(!program.namesFileBusy)
+    : ReentryGuard(program.namesFileBusy)
 {
-    if (m_granted)
-        m_program.namesFileBusy = true;
-}
-
-NamesFileUse::~NamesFileUse()
-{
-    if (m_granted)
-        m_program.namesFileBusy = false;
 }
 
 Outcome LoadNamesFile(Program& program)

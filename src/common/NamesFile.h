@@ -2,6 +2,7 @@
 
 #include "common/NamesLine.h"
 #include "common/Outcome.h"
+#include "platform/Retry.h"
 
 #include <QString>
 
@@ -37,18 +38,9 @@ void ReReadNamesFileIfNeeded(Program& program);
 
 // Marks the names file as in use for one read or rewrite, turning away another one that an
 // event would start meanwhile.
-class NamesFileUse {
+class NamesFileUse : public ReentryGuard {
 public:
     explicit NamesFileUse(Program& program);
-    ~NamesFileUse();
-    NamesFileUse(const NamesFileUse&) = delete;
-    NamesFileUse& operator=(const NamesFileUse&) = delete;
-
-    bool granted() const { return m_granted; }
-
-private:
-    Program& m_program;
-    bool m_granted;
 };
 
 // LoadNamesFile for a caller that holds the names file already (a rewrite re-reading it).

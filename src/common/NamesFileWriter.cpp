@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/Retry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,23 +109,20 @@ bool rotationStep(Program& program, const QString& baseName, int copies, int ste
     return !QFileInfo::exists(names) || CopyNamesFile(names, folder + copyName(1), &problem);
 }
 
+// The retries are shared by the steps of a rotation: each attempt goes on from the step that failed.
 Outcome rotateBackups(Program& program, const QString& baseName, int copies)
 {
-    int retriesLeft = BackupRetries;
-    for (int step = 0; step <= copies;) {
-        QString problem;
-        if (rotationStep(program, baseName, copies, step, problem)) {
+    int step = 0;
+    QString problem;
+    const bool rotated = retryLettingEventsRun(program.clock, BackupRetries + 1, BackupRetryPause, [&](int) {
+        while (step <= copies && rotationStep(program, baseName, copies, step, problem))
             ++step;
-            continue;
-        }
-        if (retriesLeft-- == 0) {
-            return Outcome::failed(
-                QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ") + problem,
-                2);
-        }
-        program.clock.waitLettingEventsRun(BackupRetryPause);
-    }
-    return Outcome::done();
+        return step > copies ? Attempt::Done : Attempt::Again;
+    });
+    if (rotated)
+        return Outcome::done();
+    return Outcome::failed(
+        QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ") + problem, 2);
 }
 
 bool askUser(Program& program, const QString& question)
@@ -177,20 +175,20 @@ bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView 
     const NamesFileEncoder encoder(program);
     QString problem;
     bool created = false;
-    for (int attempt = 1;; ++attempt) {
-        const bool replaced = replaceFileAtomically(
-            path,
-            [&](QIODevice& out) {
-                created = true;
-                return writeLines(out, encoder, commentLine1, commentLine2, records);
-            },
-            &problem);
-        if (replaced)
-            return true;
-        if (created || attempt == CreateAttempts)
-            break;
-        program.clock.waitLettingEventsRun(CreateRetryPause);
-    }
+    // Only the making of the temporary file is tried again; a write that failed is not.
+    const bool replaced = retryLettingEventsRun(program.clock, CreateAttempts, CreateRetryPause, [&](int) {
+        if (replaceFileAtomically(
+                path,
+                [&](QIODevice& out) {
+                    created = true;
+                    return writeLines(out, encoder, commentLine1, commentLine2, records);
+                },
+                &problem))
+            return Attempt::Done;
+        return created ? Attempt::GiveUp : Attempt::Again;
+    });
+    if (replaced)
+        return true;
     if (error) {
         *error = (created ? QStringLiteral("Error writing to Names.txt. ")
                           : QStringLiteral("Error opening Names.txt for writing. "))

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/Retry.h"
 #include "platform/TimeZone.h"
 
 #include <QFile>
@@ -294,7 +295,7 @@ Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestRes
 
     AppendResult result = AppendResult::NotOpened;
     QString error;
-    for (int attempt = 1; attempt <= AppendAttempts; ++attempt) {
+    const bool appended = retryLettingEventsRun(program.clock, AppendAttempts, AppendRetryPause, [&](int attempt) {
         // The writers of this machine always take the lock, so a rewrite of the log keeps their
         // lines. Without the lock setting the lock does not stop a line, though: a file system
         // without locks, or a lock that another program keeps through every attempt, is written past.
@@ -303,13 +304,12 @@ Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestRes
             && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
             result = appendLineToFile(path, bytes, false, &error);
         if (result == AppendResult::Appended)
-            return bufferMode ? TransferBufferedLog(program) : Outcome::done();
+            return Attempt::Done;
         // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays.
-        if (result == AppendResult::NotWritten)
-            break;
-        if (attempt < AppendAttempts)
-            program.clock.waitLettingEventsRun(AppendRetryPause);
-    }
+        return result == AppendResult::NotWritten ? Attempt::GiveUp : Attempt::Again;
+    });
+    if (appended)
+        return bufferMode ? TransferBufferedLog(program) : Outcome::done();
 
     // Kept where it can be recovered from, before anything lets events run.
     const bool kept = AppendOperationsLog(program, QStringLiteral("Not recorded in ") + program.files.LogFilePath

@@ -1,8 +1,11 @@
 #include "platform/FileLock.h"
 
 #include "platform/Clock.h"
+#include "platform/Retry.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
@@ -150,15 +153,15 @@ void ignoreFileSizeLimitSignal()
 FileWriteLock::FileWriteLock(const QString& path, Clock& clock, int attempts)
 {
     const QByteArray name = QFile::encodeName(path);
-    for (int attempt = 1;; ++attempt) {
+    retryLettingEventsRun(clock, std::max(attempts, 1), LockRetryPause, [&](int) {
         const Opened opened = openLocked(name, true, O_RDWR | O_CREAT);
         m_fd = opened.fd;
         m_heldElsewhere = opened.failure == AppendResult::LockHeld;
         m_errorNumber = opened.errorNumber;
-        if (m_fd >= 0 || !m_heldElsewhere || attempt >= attempts)
-            break;
-        clock.waitLettingEventsRun(LockRetryPause);
-    }
+        if (m_fd >= 0)
+            return Attempt::Done;
+        return m_heldElsewhere ? Attempt::Again : Attempt::GiveUp;
+    });
     if (m_fd < 0) {
         m_error = m_heldElsewhere ? QStringLiteral("%1 is locked by another program").arg(path)
                                   : errnoText(QStringLiteral("Cannot open or lock"), path, m_errorNumber);

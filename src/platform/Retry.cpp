@@ -1,0 +1,25 @@
+#include "platform/Retry.h"
+
+#include "platform/Clock.h"
+
+namespace korvale {
+
+bool retryLettingEventsRun(Clock& clock, int attempts, std::chrono::milliseconds pause,
+                           const std::function<Attempt(int attempt)>& attempt)
+{
+    for (int number = 1; number <= attempts; ++number) {
+        switch (attempt(number)) {
+        case Attempt::Done:
+            return true;
+        case Attempt::GiveUp:
+            return false;
+        case Attempt::Again:
+            break;
+        }
+        if (number < attempts)
+            clock.waitLettingEventsRun(pause);
+    }
+    return false;
+}
+
+}  // namespace korvale
