@@ -60,7 +60,7 @@ int TakeScreenshots(Program& program, NameForm& form, const QString& folder)
 
     // The typed and badge entry, as a station set up for badges shows it.
     Settings& settings = program.settings;
-    settings.EmployeeSelectionType = 2;
+    settings.EmployeeSelectionType = Selection::Badge;
     ApplyEmployeeSelectionType(settings, settings.EmployeeSelectionType);
     form.ArrangeMainScreen();
     form.Timer2_Timer();

@@ -45,7 +45,7 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
         --BeepsLeft;
         return tick;
     }
-    if (m_program.settings.BarCodeFlag == 0 && state.MessageTicks == 0)
+    if (m_program.settings.BarCodeFlag == BarCode::Keyboard && state.MessageTicks == 0)
         return tick;  // no time asked for and no badge reader: wait for OK
     state.MessageTicks = -1;
     tick.close = true;
@@ -54,7 +54,7 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
 
 bool MessageWindowLogic::okButtonShown() const
 {
-    return m_program.settings.BarCodeFlag == 0;
+    return m_program.settings.BarCodeFlag == BarCode::Keyboard;
 }
 
 void MessageWindowLogic::unloaded(const QString& caption, const QString& text)

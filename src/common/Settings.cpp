@@ -10,7 +10,7 @@ void SetSettingsDefaults(Settings& s)
     s.CompanyName.clear();
     s.Simulation = 0;
     s.AdminPassword.clear();
-    s.BarCodeFlag = 0;
+    s.BarCodeFlag = BarCode::Keyboard;
     s.NoMonitorFlag = 0;
     s.DontShowNamesFlag = 0;
     s.UseBadgeToIdentifyFlag = 0;
@@ -26,7 +26,7 @@ void SetSettingsDefaults(Settings& s)
     s.WristRequiredDefault = FlagTrue;
     s.FootRequiredDefault = FlagTrue;
     s.ProximityComport = 2;
-    s.TagType = 0;
+    s.TagType = TagKind::None;
     s.ShowNonRequiredStrapResults = 0;
     s.ShowLastPerson = 0;
     s.VacationPassword.clear();
@@ -38,7 +38,7 @@ void SetSettingsDefaults(Settings& s)
     s.AskPasswordEachTest = 0;
     s.EmployeeSelectionType = 0;
     s.AutoStartEmailServer = 0;
-    s.EmailAttachments = 3;
+    s.EmailAttachments = Attachment::Body | Attachment::CsvFile;
     s.AllowOfflineTesting = 0;
     s.CertDataBasePath = QStringLiteral("C:\\ScolarisRecords\\ScolarisStudentRecords.mdb");
     s.CertTrainingMonths = 12;
@@ -104,7 +104,7 @@ void SetSettingsDefaults(Settings& s)
     s.SmtpReceipt = 0;
     s.SmtpLogin = 0;
     s.PopLogin = 0;
-    s.EmailPriority = 0;
+    s.EmailPriority = MailPriority::Normal;
     s.SmtpPort = 0;
     s.SmtpSpareParam2.clear();
     s.AllowMinimizedStartup = FlagFalse;
@@ -112,7 +112,7 @@ void SetSettingsDefaults(Settings& s)
     s.BadgeCharacterMask = QStringLiteral("0");
     s.DbLoginTimeout = 5;
     s.bUse8DataBits = FlagTrue;
-    s.BackGroundColor = 0xFFFF80;
+    s.BackGroundColor = BackColour::LightBlue;
     s.ShowTitleFormOnBoot = 1;
 
     for (int i = 0; i < MaxRemoteMeters; ++i) {
@@ -127,25 +127,25 @@ void SetSettingsDefaults(Settings& s)
 void ApplyEmployeeSelectionType(Settings& s, qint16& type)
 {
     switch (type) {
-    case 0:
+    case Selection::SelectName:
         s.DontShowNamesFlag = 0;
         s.UseBadgeToIdentifyFlag = 0;
         s.AcceptIdNumber = 0;
         s.AcceptTypedName = 0;
         break;
-    case 1:
+    case Selection::TypeName:
         s.DontShowNamesFlag = FlagTrue;
         s.UseBadgeToIdentifyFlag = FlagTrue;
         s.AcceptIdNumber = 0;
         s.AcceptTypedName = FlagTrue;
         break;
-    case 2:
+    case Selection::Badge:
         s.DontShowNamesFlag = FlagTrue;
         s.UseBadgeToIdentifyFlag = FlagTrue;
         s.AcceptIdNumber = 0;
         s.AcceptTypedName = 0;
         break;
-    case 3:
+    case Selection::IdNumber:
         s.DontShowNamesFlag = FlagTrue;
         s.UseBadgeToIdentifyFlag = FlagTrue;
         s.AcceptIdNumber = FlagTrue;
@@ -156,7 +156,7 @@ void ApplyEmployeeSelectionType(Settings& s, qint16& type)
         s.UseBadgeToIdentifyFlag = FlagTrue;
         s.AcceptIdNumber = FlagTrue;
         s.AcceptTypedName = FlagTrue;
-        type = 4;
+        type = Selection::Any;
         break;
     }
 }

@@ -10,6 +10,100 @@ namespace korvale {
 
 inline constexpr int MaxRemoteMeters = 16;
 
+// The codes of the coded settings. Each setting keeps its integer type because the settings
+// file stores the number; these name the numbers once.
+
+// BarCodeFlag: the identification device.
+namespace BarCode {
+inline constexpr qint16 Keyboard = 0;
+inline constexpr qint16 Wedge = 1;  // barcode or magnetic-stripe wedge
+inline constexpr qint16 Hid5352 = 2;
+inline constexpr qint16 CasiRusco = 3;
+inline constexpr qint16 GeneralSerial = 4;
+inline constexpr qint16 RW400 = 5;
+inline constexpr qint16 Usb = 6;
+}  // namespace BarCode
+
+// AddUnknownId: bits. Any bit set allows the enrolment of unknown badges.
+namespace UnknownId {
+inline constexpr qint16 Add = 1;
+inline constexpr qint16 AskName = 2;
+inline constexpr qint16 AllowRename = 4;    // a name on the record of one's own badge, from the test window
+inline constexpr qint16 AllowNewBadge = 8;  // a new badge for a name already in use
+}  // namespace UnknownId
+
+// CertExpiredAccess: testing with an expired certification. Other values act as Always.
+namespace ExpiredAccess {
+inline constexpr qint16 Always = 0;
+inline constexpr qint16 Never = 1;
+inline constexpr qint16 WithPassword = 2;
+}  // namespace ExpiredAccess
+
+// TagType: the pass tag printed after a passed test. Other values print nothing.
+namespace TagKind {
+inline constexpr qint16 None = 0;
+inline constexpr qint16 FromTemplate = 1;  // the site template meant for a Zebra S600
+inline constexpr qint16 BuiltIn = 2;       // a text tag for any printer
+}  // namespace TagKind
+
+// EmployeeSelectionType: the identification mode. Other values act as Any.
+namespace Selection {
+inline constexpr qint16 SelectName = 0;
+inline constexpr qint16 TypeName = 1;
+inline constexpr qint16 Badge = 2;
+inline constexpr qint16 IdNumber = 3;
+inline constexpr qint16 Any = 4;  // name, ID number or badge
+}  // namespace Selection
+
+// EmailAttachments: bits of the mail content.
+namespace Attachment {
+inline constexpr qint16 Body = 1;
+inline constexpr qint16 CsvFile = 2;
+inline constexpr qint16 TextFile = 4;
+inline constexpr qint16 All = Body | CsvFile | TextFile;
+}  // namespace Attachment
+
+// NamesDbUsage: where the employees are looked up. Values out of range read as FileOnly.
+namespace NamesUsage {
+inline constexpr qint32 DatabaseWhenMissing = 1;  // the database when not in the names file
+inline constexpr qint32 DatabaseOnly = 2;
+inline constexpr qint32 DatabaseFirst = 3;        // the names file when offline; imported at start
+inline constexpr qint32 FileOnly = 4;
+}  // namespace NamesUsage
+
+// LogDbUsage: where test results go. Values out of range read as FileOnly.
+namespace LogUsage {
+inline constexpr qint32 Both = 1;          // inserted, then appended to the log
+inline constexpr qint32 DatabaseOnly = 2;
+inline constexpr qint32 Buffer = 3;        // appended, then the whole log transferred
+inline constexpr qint32 FileOnly = 4;
+}  // namespace LogUsage
+
+// LanguageLcid: a Windows locale identifier, or this.
+namespace Lcid {
+inline constexpr qint16 Automatic = 0;
+}  // namespace Lcid
+
+// EmailPriority.
+namespace MailPriority {
+inline constexpr qint16 Normal = 0;
+inline constexpr qint16 High = 1;
+inline constexpr qint16 Low = 2;
+}  // namespace MailPriority
+
+// BackGroundColor: blue-green-red, or a colour of the desktop's scheme.
+namespace BackColour {
+inline constexpr qint32 LightBlue = 0xFFFF80;
+inline constexpr quint32 SystemBit = 0x80000000u;  // set in a system colour code such as 0x8000000F
+}  // namespace BackColour
+
+// DisableStrapMask: bits of the report columns left out.
+namespace DisabledStrap {
+inline constexpr qint16 RightFoot = 1;
+inline constexpr qint16 LeftFoot = 2;
+inline constexpr qint16 Wrist = 4;
+}  // namespace DisabledStrap
+
 // The program-wide configuration, held for the whole run and stored in KORVALE.INI one
 // setting per line in this order. Members without an initial value in SetSettingsDefaults
 // keep their value when their line is missing from the file.
@@ -20,14 +114,14 @@ struct Settings {
     QString CompanyName;
     Flag Simulation = 0;
     QString AdminPassword;
-    qint16 BarCodeFlag = 0;              // 0 keyboard, 1 wedge, 2 HID 5352, 3 Casi-Rusco, 4 general serial, 5 HID RW-400, 6 USB
+    qint16 BarCodeFlag = 0;              // BarCode
     Flag NoMonitorFlag = 0;
     Flag DontShowNamesFlag = 0;
     Flag UseBadgeToIdentifyFlag = 0;
     QString IgnoreWorkGroup;
     qint16 BarcodeUseLastChars = 0;
     qint16 BarcodeSkipChars = 0;
-    qint16 AddUnknownId = 0;
+    qint16 AddUnknownId = 0;             // UnknownId bits
     QString WorkGroupDefaultId;
     float WristRMinDefault = 0;
     float FootRMinDefault = 0;
@@ -37,12 +131,12 @@ struct Settings {
     Flag FootRequiredDefault = 0;
     qint16 CertWarningDays = 0;
     qint16 CertWarningInterval = 0;
-    qint16 CertExpiredAccess = 0;        // 0 always, 1 never, 2 with password
+    qint16 CertExpiredAccess = 0;        // ExpiredAccess
     QString CertAccessPassword;
     qint16 ProximityComport = 0;         // badge reader port of the single station
     qint16 SkipProxBits = 0;
     qint16 UseProxMiddleBits = 0;
-    qint16 TagType = 0;                  // 0 none, 1 Zebra S600 with the template file, 2 generic
+    qint16 TagType = 0;                  // TagKind
     Flag ShowNonRequiredStrapResults = 0;
     Flag ShowLastPerson = 0;
     QString VacationPassword;
@@ -55,9 +149,9 @@ struct Settings {
     QString WelcomeMessage;
     QString SecondMessage;
     QString UnknownIdMessage;
-    qint16 EmployeeSelectionType = 0;    // 0 select the name, 1 type the name, 2 badge, 3 ID, 4 any
+    qint16 EmployeeSelectionType = 0;    // Selection
     Flag AutoStartEmailServer = 0;
-    qint16 EmailAttachments = 0;         // bits: 1 body, 2 comma-separated file, 4 text file
+    qint16 EmailAttachments = 0;         // Attachment bits
     QString NamesDir;
     QString LogDir;
     QString ReportTxtDir;
@@ -100,7 +194,7 @@ struct Settings {
     QString RemoteDbLogGmtDiffField;
     QString RemoteDbLogSqlReadPrefix;
     Flag DisableScreenSaver = 0;
-    qint16 LanguageLcid = 0;             // Windows locale identifier of the station language; 0 automatic
+    qint16 LanguageLcid = 0;             // Windows locale identifier of the station language, or Lcid
     Flag UnicodeOutput = 0;
     Flag AllowMinimize = 0;
     Flag AllowReduce = 0;
@@ -109,8 +203,8 @@ struct Settings {
     Flag LockNamesFile = 0;
     qint32 PortCheckSeconds = 0;
     float GoodReadingSeconds = 0;
-    qint32 NamesDbUsage = 0;             // 1 database when not in the names file, 2 always, 3 first, 4 names file only
-    qint32 LogDbUsage = 0;               // 1 database and log, 2 database only, 3 log as buffer, 4 log only
+    qint32 NamesDbUsage = 0;             // NamesUsage
+    qint32 LogDbUsage = 0;               // LogUsage
     Flag NoKeyboardFlag = 0;
     qint16 TestTimeoutSeconds = 0;
     Flag LogExitTime = 0;
@@ -127,7 +221,7 @@ struct Settings {
     Flag SmtpReceipt = 0;
     Flag SmtpLogin = 0;
     Flag PopLogin = 0;
-    qint16 EmailPriority = 0;
+    qint16 EmailPriority = 0;            // MailPriority
     qint16 SmtpPort = 0;
     QString SmtpSpareParam2;
     Flag AllowMinimizedStartup = 0;
@@ -135,10 +229,10 @@ struct Settings {
     QString BadgeCharacterMask;
     qint32 DbLoginTimeout = 0;
     Flag bUse8DataBits = 0;
-    qint32 BackGroundColor = 0;          // blue-green-red, or a system colour code (0x8000000F)
+    qint32 BackGroundColor = 0;          // BackColour
     qint16 ShowTitleFormOnBoot = 0;      // 1 show, 0 hide
     qint16 Use12HourFormat = 0;
-    qint16 DisableStrapMask = 0;         // report columns left out: 4 wrist, 2 left foot, 1 right foot
+    qint16 DisableStrapMask = 0;         // DisabledStrap bits
 
     // The settings side of the station table: entry i - 1 for station i.
     using StationTexts = std::array<QString, MaxRemoteMeters + 1>;
@@ -158,8 +252,8 @@ struct Settings {
 // Gives every setting that has a default its default, the station entries 0 to 15 theirs.
 void SetSettingsDefaults(Settings& settings);
 
-// Sets the four identification switches from an identification mode; a mode outside 0 to 3
-// acts as 4 and `type` becomes 4.
+// Sets the four identification switches from an identification mode; a mode outside
+// SelectName to IdNumber acts as Selection::Any and `type` becomes Any.
 void ApplyEmployeeSelectionType(Settings& settings, qint16& type);
 
 }  // namespace korvale

@@ -390,7 +390,7 @@ void readIniFile(Program& p, StagedSettings& staged)
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
     SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged);
-    const qint32 localeId = p.settings.LanguageLcid != 0 ? p.settings.LanguageLcid : GetLocale();
+    const qint32 localeId = p.settings.LanguageLcid != Lcid::Automatic ? p.settings.LanguageLcid : GetLocale();
     const CodePage named = codePageForLanguage(ChooseStationLanguage(localeId, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
@@ -431,9 +431,9 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
         if (isLine(line, &Settings::UseBadgeToIdentifyFlag)) {
             // Older files chose the identification mode by these two flags alone.
             if (s.DontShowNamesFlag != 0)
-                s.EmployeeSelectionType = 1;
+                s.EmployeeSelectionType = Selection::TypeName;
             if (s.UseBadgeToIdentifyFlag != 0)
-                s.EmployeeSelectionType = 2;
+                s.EmployeeSelectionType = Selection::Badge;
         } else if (isLine(line, &Settings::NumberOfRemoteMeters)) {
             s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
             for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {

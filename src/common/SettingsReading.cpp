@@ -198,7 +198,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     Settings& s = p.settings;
 
     // A hexadecimal colour; a system colour code keeps its 32-bit pattern.
-    s.BackGroundColor = 0xFFFF80;
+    s.BackGroundColor = BackColour::LightBlue;
     bool converted = false;
     const quint32 colour = t.BackGroundColor.trimmed().toUInt(&converted, 16);
     if (converted && colour != 0)
@@ -277,7 +277,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
                     8);
     }
 
-    s.EmailAttachments = qint16(s.EmailAttachments & 7);
+    s.EmailAttachments = qint16(s.EmailAttachments & Attachment::All);
 
     for (qint16* seconds : {&s.RetestSeconds, &s.TestTimeoutSeconds}) {
         if (*seconds <= 0 || *seconds > 30)
@@ -290,21 +290,24 @@ void CorrectSettings(Program& p, const StagedSettings& t)
         s.GoodReadingSeconds = 30;
 
     // A configured database is used unless the usage says otherwise.
-    auto correctUsage = [](qint32& usage, const QString& connectString) {
+    auto correctUsage = [](qint32& usage, const QString& connectString, qint32 withDatabase,
+                           qint32 filesOnly) {
         if (connectString.size() >= 3 && usage == 0)
-            usage = 1;
-        if (usage <= 0 || usage > 4)
-            usage = 4;
+            usage = withDatabase;
+        if (usage <= 0 || usage > filesOnly)
+            usage = filesOnly;
     };
-    correctUsage(s.NamesDbUsage, s.RemoteDbNamesConnectString);
-    correctUsage(s.LogDbUsage, s.RemoteDbLogConnectString);
+    correctUsage(s.NamesDbUsage, s.RemoteDbNamesConnectString, NamesUsage::DatabaseWhenMissing,
+                 NamesUsage::FileOnly);
+    correctUsage(s.LogDbUsage, s.RemoteDbLogConnectString, LogUsage::Both, LogUsage::FileOnly);
 
     // A copy, so an out-of-range mode stays as read.
     qint16 selectionType = s.EmployeeSelectionType;
     ApplyEmployeeSelectionType(s, selectionType);
 
     SetEditionLanguages(p.edition);
-    p.language = ChooseStationLanguage(s.LanguageLcid != 0 ? s.LanguageLcid : GetLocale(), p.edition.Edition);
+    p.language = ChooseStationLanguage(s.LanguageLcid != Lcid::Automatic ? s.LanguageLcid : GetLocale(),
+                                       p.edition.Edition);
 
     if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage)
         s.UnknownIdMessage.clear();
@@ -317,7 +320,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     if (!s.AdminPassword.isEmpty())
         p.login.AdminUnlocked = 0;
 
-    if (s.SharedComPort && s.BarCodeFlag != 4) {
+    if (s.SharedComPort && s.BarCodeFlag != BarCode::GeneralSerial) {
         ShowMessage(p,
                     QStringLiteral("Warning - The shared com port box is checked in the Employee selection window, "
                                    "but the General RS232 box is not checked.  Please correct this."),

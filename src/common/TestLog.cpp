@@ -29,10 +29,6 @@ using namespace std::chrono_literals;
 constexpr int AppendAttempts = 13;
 constexpr std::chrono::milliseconds AppendRetryPause = 250ms;
 
-constexpr qint32 UsageBoth = 1;
-constexpr qint32 UsageDatabaseOnly = 2;
-constexpr qint32 UsageBuffer = 3;
-
 const QLatin1StringView Separator(", ");
 
 // A comma in a name or ID would shift every later field of the line; a line break would
@@ -188,10 +184,10 @@ qint32 insertRecord(Program& program, RemoteTestResult record)
 bool insertFirst(Program& program, const RemoteTestResult& record, Outcome& outcome)
 {
     const qint32 usage = program.settings.LogDbUsage;
-    if (usage != UsageBoth && usage != UsageDatabaseOnly)
+    if (usage != LogUsage::Both && usage != LogUsage::DatabaseOnly)
         return true;
     const qint32 result = insertRecord(program, record);
-    if (usage == UsageBoth)
+    if (usage == LogUsage::Both)
         return true;
     if (result == ResultDatabase::Inserted)
         return false;
@@ -291,7 +287,7 @@ Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestRes
     const QString path = resolveFilePath(program.files.LogFilePath);
     const QByteArray bytes = encodeText(line + LineEnd, program.codePage());
     const bool lockRequired = program.settings.LockLogFile != 0;
-    const bool bufferMode = program.settings.LogDbUsage == UsageBuffer;
+    const bool bufferMode = program.settings.LogDbUsage == LogUsage::Buffer;
 
     AppendResult result = AppendResult::NotOpened;
     QString error;

@@ -23,7 +23,7 @@ bool sameText(const QString& a, const QString& b)
 QString BadgeKeyOf(const QString& entry, const Settings& settings)
 {
     const qint16 reader = settings.BarCodeFlag;
-    if (reader != 0 && reader != 1 && reader != 6)
+    if (reader != BarCode::Keyboard && reader != BarCode::Wedge && reader != BarCode::Usb)
         return entry;
     return CutBadgeKey(entry, settings.BarcodeUseLastChars, settings.BarcodeSkipChars);
 }
@@ -78,7 +78,7 @@ qint32 FindEmployeeInTable(const EmployeeTable& table, const QString& entry, con
 {
     const bool ids = settings.AcceptIdNumber != 0;
     const bool names = settings.AcceptTypedName != 0;
-    const bool wedgeBadges = names && (settings.BarCodeFlag == 1 || settings.BarCodeFlag == 6);
+    const bool wedgeBadges = names && (settings.BarCodeFlag == BarCode::Wedge || settings.BarCodeFlag == BarCode::Usb);
     const QString lastFirst = names ? ToLastFirstName(entry) : QString();
     for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
         const EmployeeRecord& e = table[i];

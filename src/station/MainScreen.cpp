@@ -11,19 +11,19 @@ namespace {
 // The second prompt line by reader and identification mode; 0: none.
 int moreNameString(qint16 barCodeFlag, qint16 selectionType)
 {
-    if (barCodeFlag > 0) {
+    if (barCodeFlag > BarCode::Keyboard) {
         switch (selectionType) {
-        case 1: return 177;
-        case 2: return 179;
-        case 3: return 178;
-        case 4: return 180;
+        case Selection::TypeName: return 177;
+        case Selection::Badge: return 179;
+        case Selection::IdNumber: return 178;
+        case Selection::Any: return 180;
         default: return 0;
         }
     }
     switch (selectionType) {
-    case 1: return 179;
-    case 2: return 0;
-    case 3: return 179;
+    case Selection::TypeName: return 179;
+    case Selection::Badge: return 0;
+    case Selection::IdNumber: return 179;
     default: return 180;
     }
 }
@@ -31,8 +31,8 @@ int moreNameString(qint16 barCodeFlag, qint16 selectionType)
 int keyboardPromptString(qint16 selectionType)
 {
     switch (selectionType) {
-    case 1: return 162;
-    case 3: return 163;
+    case Selection::TypeName: return 162;
+    case Selection::IdNumber: return 163;
     default: return 164;
     }
 }
@@ -53,7 +53,7 @@ MainScreenArrangement ArrangeMainScreenFor(const Program& program)
         a.mode = MainScreenArrangement::Mode::TypedEntry;
         a.welcomeText = s.WelcomeMessage.isEmpty() ? StationText(program, 159) : s.WelcomeMessage;
         a.showLastPerson = s.ShowLastPerson != 0;
-        if (s.BarCodeFlag > 0)
+        if (s.BarCodeFlag > BarCode::Keyboard)
             a.promptText = s.SecondMessage.isEmpty() ? StationText(program, 161) : s.SecondMessage;
         else
             a.promptText = StationText(program, keyboardPromptString(s.EmployeeSelectionType));
@@ -62,7 +62,8 @@ MainScreenArrangement ArrangeMainScreenFor(const Program& program)
             a.showMoreName = true;
         }
     }
-    if ((s.NamesDbUsage == 2 || s.NamesDbUsage == 3) && s.EmployeeSelectionType < 4)
+    if ((s.NamesDbUsage == NamesUsage::DatabaseOnly || s.NamesDbUsage == NamesUsage::DatabaseFirst)
+        && s.EmployeeSelectionType < Selection::Any)
         a.showMoreName = false;
     a.hideEnteredText = s.DontShowCardNumbers == FlagTrue;
     return a;
@@ -89,11 +90,11 @@ MainWindowState StartUpWindowState(const Settings& settings)
 
 std::vector<MenuItemEnabling> EnableMenuesFor(const Settings& settings, qint16 edition)
 {
-    // Usage 2 keeps the names or the results in the remote database alone, usage 4 in the
+    // DatabaseOnly keeps the names or the results in the remote database alone, FileOnly in the
     // files alone.
-    const bool namesInFile = settings.NamesDbUsage != 2;
-    const bool logInFile = settings.LogDbUsage != 2;
-    const bool namesInDatabase = settings.NamesDbUsage != 4;
+    const bool namesInFile = settings.NamesDbUsage != NamesUsage::DatabaseOnly;
+    const bool logInFile = settings.LogDbUsage != LogUsage::DatabaseOnly;
+    const bool namesInDatabase = settings.NamesDbUsage != NamesUsage::FileOnly;
 
     std::vector<MenuItemEnabling> items;
     auto set = [&items](std::initializer_list<const char*> names, bool enabled) {

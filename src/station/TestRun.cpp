@@ -93,7 +93,7 @@ TestRun RunTest(const EmployeeRecord& employee, const QString& reply, const Sett
     }
 
     const bool passed = outcome.ResultCode == ResultPassed;
-    run.printTag = passed && (settings.TagType == TagFromTemplate || settings.TagType == TagBuiltIn);
+    run.printTag = passed && (settings.TagType == TagKind::FromTemplate || settings.TagType == TagKind::BuiltIn);
     run.hold = passed && settings.NoMonitorFlag == 0;
     if (run.hold) {
         run.leaveTime = std::chrono::milliseconds(std::lround(double(settings.GoodReadingSeconds) * 1000));

@@ -22,11 +22,6 @@ namespace korvale {
 
 namespace {
 
-constexpr qint16 HidReader = 2;
-constexpr qint16 CasiRuscoReader = 3;
-constexpr qint16 GeneralRS232Reader = 4;
-constexpr qint16 RW400Reader = 5;
-
 // A Casi-Rusco burst is decoded this long after its first event; an RW-400 reply is read this
 // long after it began to arrive.
 constexpr int CasiRuscoDelay = 200;
@@ -75,20 +70,20 @@ void BadgeReader::OpenProxComm()
 void BadgeReader::ProxComm_Receive()
 {
     const qint16 reader = m_program.settings.BarCodeFlag;
-    if (reader == RW400Reader) {
+    if (reader == BarCode::RW400) {
         // The reply is read whole once it has had time to arrive.
         startDelay(RW400Delay);
         return;
     }
     appendReaderInput(m_proxComm.readAll());
     switch (reader) {
-    case HidReader:
+    case BarCode::Hid5352:
         HandleProximityReading();
         break;
-    case GeneralRS232Reader:
+    case BarCode::GeneralSerial:
         HandleGeneralRS232Reading();
         break;
-    case CasiRuscoReader:
+    case BarCode::CasiRusco:
         startDelay(CasiRuscoDelay);
         break;
     default:
@@ -108,7 +103,7 @@ void BadgeReader::startDelay(int milliseconds)
 void BadgeReader::Timer1_Timer()
 {
     m_timer1.stop();
-    if (m_program.settings.BarCodeFlag == RW400Reader) {
+    if (m_program.settings.BarCodeFlag == BarCode::RW400) {
         appendReaderInput(m_proxComm.readAll());
         // The RW-400 is never sent anything: closing and opening its port after each reply
         // is all it takes to have it read the next card.
@@ -180,10 +175,10 @@ void BadgeReader::HandleProximityReading()
 {
     const Settings& s = m_program.settings;
     const qint16 reader = s.BarCodeFlag;
-    if (m_readerInput.size() < (reader == RW400Reader ? 3 : 4))
+    if (m_readerInput.size() < (reader == BarCode::RW400 ? 3 : 4))
         return;
 
-    if (reader == CasiRuscoReader && s.UseProxMiddleBits > BitStreamSelection) {
+    if (reader == BarCode::CasiRusco && s.UseProxMiddleBits > BitStreamSelection) {
         if (m_readerInput.size() < BitStreamFrameMinimum) {
             // The bytes received so far stay: the rest of the frame is added to them.
             ShowMessageWindow(m_program, QStringLiteral("Please scan again"),
@@ -196,12 +191,12 @@ void BadgeReader::HandleProximityReading()
         return;
     }
 
-    if (reader == CasiRuscoReader) {
+    if (reader == BarCode::CasiRusco) {
         decodeDigitsWhenIdle(CasiRuscoHexDigits(takeReading()));
         return;
     }
 
-    if (reader == RW400Reader) {
+    if (reader == BarCode::RW400) {
         const RW400Reading reply = ReadRW400Reply(takeReading());
         // No card, or nothing but NUL bytes: nobody to identify.
         if (!reply.noCard && !reply.digits.isEmpty())
@@ -209,7 +204,7 @@ void BadgeReader::HandleProximityReading()
         return;
     }
 
-    if (reader != HidReader)
+    if (reader != BarCode::Hid5352)
         return;
     if (!EndsWithLineEnd(m_readerInput)) {
         m_entryBox.setText(shown(m_readerInput));

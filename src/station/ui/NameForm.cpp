@@ -39,8 +39,6 @@ namespace {
 
 constexpr qint32 BgrBlack = 0;
 constexpr qint32 BgrDarkRed = 0x80;
-// Colours of the form &H80000000 + n name a colour of the desktop's scheme.
-constexpr quint32 SystemColourFlag = 0x80000000u;
 
 struct MenuItemDesign {
     QAction* NameForm::*item;  // null for a separator line
@@ -472,7 +470,7 @@ void NameForm::startSingleStation()
     });
     runStartUpStep([&] {
         Timer1->stop();
-        if (p.settings.BarCodeFlag >= 2 && p.settings.BarCodeFlag <= 5)
+        if (p.settings.BarCodeFlag >= BarCode::Hid5352 && p.settings.BarCodeFlag <= BarCode::RW400)
             OpenProxComm();
     });
     runStartUpStep([&] { OpenStartUpMeterPort(p, Comm1, m_meter->reply()); });
@@ -746,7 +744,7 @@ void NameForm::closeEvent(QCloseEvent* event)
 void NameForm::showBackGroundColor()
 {
     const qint32 colour = m_program.settings.BackGroundColor;
-    if (quint32(colour) & SystemColourFlag)
+    if (quint32(colour) & BackColour::SystemBit)
         return;
     for (QWidget* widget :
          std::initializer_list<QWidget*>{centralWidget(), SelectYourNameLabel, StationStatusLabel, LogLabel})

@@ -111,7 +111,7 @@ void NameListSelection::List1N_KeyPress(int keyCode)
         ListTypedNumber = 0;
         clamp();
         select();
-        if (m_testWindowJustClosed != 0 && m_program.settings.BarCodeFlag != 0)
+        if (m_testWindowJustClosed != 0 && m_program.settings.BarCodeFlag != BarCode::Keyboard)
             return;
         m_identification.StartEmployee(ExpiredIdRefusal::MessageBox);
         return;

@@ -157,9 +157,9 @@ std::unique_ptr<QPrinter> DefaultTagPrinter()
 bool PrintTestTag(Program& program, const EmployeeRecord& employee, QPrinter& printer)
 {
     switch (program.settings.TagType) {
-    case TagFromTemplate:
+    case TagKind::FromTemplate:
         return printTemplateTag(program, employee, printer);
-    case TagBuiltIn:
+    case TagKind::BuiltIn:
         return printBuiltInTag(program, employee, printer);
     default:
         return true;

@@ -355,7 +355,7 @@ void RS232Form::CancelButton_Click()
 void RS232Form::CancelButton_KeyDown(int keyCode, bool shiftCtrlOrAlt)
 {
     constexpr int F1 = 112;
-    if (keyCode == F1 && (m_program.settings.AddUnknownId & 4) != 0) {
+    if (keyCode == F1 && (m_program.settings.AddUnknownId & UnknownId::AllowRename) != 0) {
         if (m_meter.hooks.renameEmployee)
             m_meter.hooks.renameEmployee();
         return;

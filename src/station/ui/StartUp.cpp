@@ -80,7 +80,7 @@ void SingleCopyLock::release()
 
 void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames)
 {
-    if (program.settings.NamesDbUsage == 3)
+    if (program.settings.NamesDbUsage == NamesUsage::DatabaseFirst)
         remoteNames.ImportNamesFromRemoteDb();
     ReadNamesFile(program);
 }
@@ -143,14 +143,14 @@ void OpenReaderPort(Program& program, AbstractSerialPort& proxComm)
     proxComm.setCommPort(s.ProximityComport, program.files.ProgramDir);
     proxComm.setNullDiscard(true);
     switch (s.BarCodeFlag) {
-    case 2:
-    case 4:
+    case BarCode::Hid5352:
+    case BarCode::GeneralSerial:
         proxComm.setSettings(QStringLiteral("9600,n,8,1"));
         break;
-    case 3:
+    case BarCode::CasiRusco:
         proxComm.setSettings(QStringLiteral("19200,n,8,1"));
         break;
-    case 5:
+    case BarCode::RW400:
         // The RW-400 sends NUL bytes within its replies.
         proxComm.setSettings(QStringLiteral("57600,n,8,1"));
         proxComm.setNullDiscard(false);

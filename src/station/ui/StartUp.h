@@ -57,7 +57,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// Pulls the names from the remote employee database when NamesDbUsage is 3, then reads the
+// Pulls the names from the remote employee database when NamesDbUsage is DatabaseFirst, then reads the
 // names file in any case.
 void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames);
 
