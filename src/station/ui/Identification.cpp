@@ -2,8 +2,8 @@
 
 #include "common/MessageWindow.h"
 #include "common/Program.h"
-#include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
+#include "station/Admission.h"
 #include "station/ui/Admission.h"
 #include "station/EmployeeLookup.h"
 #include "station/ui/MeterPort.h"
@@ -40,17 +40,18 @@ qint32 LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QStri
     const qint32 usage = s.NamesDbUsage;
     qint32 employee = -1;
 
-    if (usage == 2 || usage == 3)
+    if (usage == NamesUsage::DatabaseOnly || usage == NamesUsage::DatabaseFirst)
         employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
-    if (usage == 1 || usage == 4 || (usage == 3 && employee == -2))
+    if (usage == NamesUsage::DatabaseWhenMissing || usage == NamesUsage::FileOnly
+        || (usage == NamesUsage::DatabaseFirst && employee == -2))
         employee = findLocal();
-    if (usage == 1 && employee == -1)
+    if (usage == NamesUsage::DatabaseWhenMissing && employee == -1)
         employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
     if (employee >= 0)
         return employee;
 
     if (s.AddUnknownId != 0 && enrolKey) {
-        return usage == 2 ? AddUnknownBadgeRemote(program, remote, *enrolKey)
+        return usage == NamesUsage::DatabaseOnly ? AddUnknownBadgeRemote(program, remote, *enrolKey)
                           : AddUnknownBadgeLocal(program, *enrolKey);
     }
     if (CatchAllEmployee(program.employees) == 0)
@@ -151,15 +152,9 @@ void Identification::admit(ExpiredIdRefusal refusal)
 void Identification::AdmitCurrentEmployee(const std::function<void()>& refuseExpiredId)
 {
     Program& p = m_program;
-    const EmployeeRecord* employee = p.employees.current();
-    if (!employee)
-        return;
-    if (LeaveLetterOn(*employee, p.clock.today()) == ExpiredLeaveLetter) {
-        refuseExpiredId();
-        return;
-    }
-    if (CheckCertificationExpiration(p) != 0)
-        StartTest(p, m_meter);
+    Admission admission(p);
+    if (AskAdmission(p, admission, refuseExpiredId))
+        OpenTest(p, m_meter);
 }
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 #include "station/ui/Admission.h"
 
 #include "IdentStation.h"
+#include "common/NamesFileWriter.h"
 #include "common/PasswordHash.h"
 #include "station/ui/PressForm.h"
 #include "station/ui/RS232Form.h"
