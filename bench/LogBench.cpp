@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -77,28 +79,72 @@ Fixture& fixture()
 
 // A fresh copy of the fixture, on disk before the timing starts, so that neither contender
 // pays for flushing it.
-void copyTo(const QString& path)
+void copyTo(const QString& path, const QByteArray& log = fixture().log)
 {
     QFile::remove(path);
     QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(fixture().log) != fixture().log.size() || !copy.flush()
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(log) != log.size() || !copy.flush()
         || ::fsync(copy.handle()) != 0)
         qFatal("cannot copy the benchmark log");
 }
 
-void BM_RepairLogFile(benchmark::State& state)
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 where there is none.
+qint64 memoryKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Sets the process's peak memory back to what it holds now, so that the next peak is the
+// repair's own (the fixture in memory is no part of it).
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+void repairLog(benchmark::State& state, const QByteArray& log)
 {
     QTemporaryDir dir;
     bench::BenchProgram b(dir.path());
     Program& program = b.program;
+    qint64 peakKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        copyTo(program.files.LogFilePath);
+        copyTo(program.files.LogFilePath, log);
+        resetPeakMemory();
+        const qint64 heldKb = memoryKb("VmRSS");
         state.ResumeTiming();
         RepairLogFile(program);
+        state.PauseTiming();
+        peakKb = std::max(peakKb, memoryKb("VmHWM") - heldKb);
+        state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * fixture().log.size());
-    state.counters["lines"] = double(fixture().log.count('\n'));
+    state.SetBytesProcessed(state.iterations() * log.size());
+    state.counters["lines"] = double(log.count('\n'));
+    state.counters["peakMiB"] = double(peakKb) / 1024;  // the memory the repair adds at its height
+}
+
+void BM_RepairLogFile(benchmark::State& state)
+{
+    repairLog(state, fixture().log);
+}
+
+// The worst order for reading the lines back: no two neighbours in time are near in the file.
+void BM_RepairShuffledLog(benchmark::State& state)
+{
+    QList<QByteArray> lines = fixture().log.split('\n');
+    lines.removeLast();
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20260315));
+    repairLog(state, lines.join('\n') + '\n');
 }
 
 // GNU sort, stable, by bytes, rewriting the file in place as the repair does.
@@ -174,6 +220,7 @@ void BM_ParseLineKept(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RepairLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RepairShuffledLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GnuSortStable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LogRecordMoment)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineReused)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,18 +11,19 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/LineReader.h"
 #include "platform/UserInteraction.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -129,98 +130,232 @@ QString becauseOf(const ErrorInfo& error)
     return QStringLiteral(" while trying to repair it, due to ") + ErrorDetailText(error);
 }
 
-// Reads to the end of the file; the result is 0 or the system's error number, `content` then
-// holding what was read before the failure.
-int readToEnd(int fd, QByteArray& content, qsizetype expectedSize)
+// Copies what the file holds after `fd`'s position to `out`, a chunk at a time.
+bool copyToEnd(int fd, QIODevice& out)
 {
-    qsizetype used = content.size();
-    content.resize(used + expectedSize + 1);  // one more, so that the end shows without growing
+    std::vector<char> buffer(size_t(1) << 16);
     for (;;) {
-        if (used == content.size())
-            content.resize(content.size() * 2 + 65536);
-        const ssize_t n = ::read(fd, content.data() + used, size_t(content.size() - used));
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : 0;
-            content.truncate(used);
-            return error;
-        }
-        used += n;
+        if (n <= 0)
+            return n == 0;
+        if (out.write(buffer.data(), n) != n)
+            return false;
     }
 }
 
+// Where a line lies in the old file.
 struct LineSpan {
-    qsizetype offset;
-    qsizetype length;
+    qint64 offset;
+    qint64 length;
 };
 
 // The lines of a stretch of the log: the records with their moments, and the rest.
 struct LineScan {
     std::vector<LineSpan> records;  // trimmed
-    std::vector<qint64> moments;
+    std::vector<SortKey> keys;  // a record's moment and its place in `records`
     std::vector<LineSpan> others;  // neither records nor blank: kept as they are
     qint64 linesRead = 0;
+
+    void append(const LineScan& scan)
+    {
+        const auto first = quint32(records.size());
+        records.insert(records.end(), scan.records.begin(), scan.records.end());
+        for (const SortKey& key : scan.keys)
+            keys.push_back({key.moment, first + key.line});
+        others.insert(others.end(), scan.others.begin(), scan.others.end());
+        linesRead += scan.linesRead;
+    }
 };
 
-LineScan scanLines(QByteArrayView all, qsizetype from, qsizetype to, int currentYear)
+// The lines of `text`, which lies at `base` in the file; a line ends at LF only, so a CR
+// without an LF after it stays inside its line.
+LineScan scanLines(QByteArrayView text, qint64 base, int currentYear)
 {
     LineScan scan;
-    const size_t expected = size_t((to - from) / 80);
+    const size_t expected = size_t(text.size() / 80);
     scan.records.reserve(expected);
-    scan.moments.reserve(expected);
-    for (qsizetype start = from; start < to;) {
-        const char* lineBreak = static_cast<const char*>(std::memchr(all.data() + start, '\n', size_t(to - start)));
-        const qsizetype end = lineBreak ? lineBreak - all.data() : to;
+    scan.keys.reserve(expected);
+    const qsizetype to = text.size();
+    for (qsizetype start = 0; start < to;) {
+        const char* lineBreak = static_cast<const char*>(std::memchr(text.data() + start, '\n', size_t(to - start)));
+        const qsizetype end = lineBreak ? lineBreak - text.data() : to;
         ++scan.linesRead;
-        QByteArrayView line = all.sliced(start, end - start);
+        QByteArrayView line = text.sliced(start, end - start);
         start = end + 1;
         const QByteArrayView record = trimmed(line);
         if (record.isEmpty())
             continue;
         if (const auto moment = LogRecordMoment(record, currentYear)) {
-            scan.records.push_back({record.data() - all.data(), record.size()});
-            scan.moments.push_back(*moment);
+            scan.keys.push_back({*moment, quint32(scan.records.size())});
+            scan.records.push_back({base + (record.data() - text.data()), record.size()});
         } else {
             if (line.endsWith('\r'))
                 line.chop(1);
-            scan.others.push_back({line.data() - all.data(), line.size()});
+            scan.others.push_back({base + (line.data() - text.data()), line.size()});
         }
     }
     return scan;
 }
 
-// A large log is read on several cores at once, in stretches that end at line breaks.
-LineScan scanLog(QByteArrayView all, int currentYear)
-{
-    constexpr qsizetype StretchSize = 1 << 20;
-    const qsizetype cores = std::max(1u, std::thread::hardware_concurrency());
-    const qsizetype parts = std::clamp<qsizetype>(all.size() / StretchSize, 1, std::min<qsizetype>(cores, 16));
-    std::vector<qsizetype> bounds{0};
-    for (qsizetype i = 1; i < parts; ++i) {
-        const char* from = all.data() + std::max(all.size() * i / parts, bounds.back());
-        const char* lineBreak = static_cast<const char*>(std::memchr(from, '\n', size_t(all.data() + all.size() - from)));
-        bounds.push_back(lineBreak ? lineBreak + 1 - all.data() : all.size());
+// Scans the log as the line reader hands it out, so that only the lines' places and moments
+// stay in memory. The reader also ends a line at a CR alone, where the log's lines end at LF
+// only: the bytes after a run's last LF are carried over to the next run.
+class LogScanner {
+public:
+    // `expectedSize` is the size of the log, to make room for its lines at once: growing the
+    // lists would copy them and hold them twice for a moment.
+    LogScanner(int currentYear, qint64 expectedSize)
+        : m_currentYear(currentYear)
+        , m_scanners(WorkerThreads::forBulkWork())
+    {
+        constexpr qint64 RecordSize = 100;  // a little less than a record of a station
+        scan.records.reserve(size_t(expectedSize / RecordSize));
+        scan.keys.reserve(size_t(expectedSize / RecordSize));
     }
-    bounds.push_back(all.size());
 
-    std::vector<LineScan> scans(static_cast<size_t>(parts));
-    const auto scanPart = [&](size_t i) { scans[i] = scanLines(all, bounds[i], bounds[i + 1], currentYear); };
-    WorkerThreads scanners(int(parts) - 1);  // this thread scans the first stretch
-    for (size_t i = 1; i < scans.size(); ++i)
-        scanners.add([&scanPart, i] { scanPart(i); });
-    scanPart(0);
-    scanners.waitUntilAtMost(0);
-
-    LineScan whole = std::move(scans[0]);
-    for (size_t i = 1; i < scans.size(); ++i) {
-        whole.records.insert(whole.records.end(), scans[i].records.begin(), scans[i].records.end());
-        whole.moments.insert(whole.moments.end(), scans[i].moments.begin(), scans[i].moments.end());
-        whole.others.insert(whole.others.end(), scans[i].others.begin(), scans[i].others.end());
-        whole.linesRead += scans[i].linesRead;
+    void add(QByteArrayView run)
+    {
+        qsizetype from = 0;
+        if (!m_carried.isEmpty()) {
+            const qsizetype lineBreak = run.indexOf('\n');
+            if (lineBreak < 0) {
+                m_carried += run;
+                m_read += run.size();
+                return;
+            }
+            m_carried += run.first(lineBreak + 1);
+            scan.append(scanLines(m_carried, m_carriedAt, m_currentYear));
+            m_carried.clear();
+            from = lineBreak + 1;
+        }
+        const qsizetype lastBreak = run.lastIndexOf('\n');
+        const qsizetype whole = std::max(from, lastBreak + 1);
+        scanStretches(run.sliced(from, whole - from), m_read + from);
+        m_carried = run.sliced(whole).toByteArray();
+        m_carriedAt = m_read + whole;
+        m_read += run.size();
     }
-    return whole;
-}
+
+    // The last line, when the log does not end in a line break.
+    void finish()
+    {
+        scan.append(scanLines(m_carried, m_carriedAt, m_currentYear));
+        m_carried.clear();
+    }
+
+    // What was read after the last line break.
+    const QByteArray& carried() const { return m_carried; }
+
+    LineScan scan;
+
+private:
+    // A large run is scanned on several cores at once, in stretches that end at line breaks.
+    void scanStretches(QByteArrayView text, qint64 base)
+    {
+        constexpr qsizetype StretchSize = 1 << 20;
+        const qsizetype parts = std::clamp<qsizetype>(text.size() / StretchSize, 1, m_scanners.count() + 1);
+        std::vector<qsizetype> bounds{0};
+        for (qsizetype i = 1; i < parts; ++i) {
+            const char* from = text.data() + std::max(text.size() * i / parts, bounds.back());
+            const char* lineBreak =
+                static_cast<const char*>(std::memchr(from, '\n', size_t(text.data() + text.size() - from)));
+            bounds.push_back(lineBreak ? lineBreak + 1 - text.data() : text.size());
+        }
+        bounds.push_back(text.size());
+
+        std::vector<LineScan> scans(static_cast<size_t>(parts));
+        const auto scanPart = [&](size_t i) {
+            scans[i] = scanLines(text.sliced(bounds[i], bounds[i + 1] - bounds[i]), base + bounds[i], m_currentYear);
+        };
+        for (size_t i = 1; i < scans.size(); ++i)
+            m_scanners.add([&scanPart, i] { scanPart(i); });
+        scanPart(0);  // this thread scans the first stretch
+        m_scanners.waitUntilAtMost(0);
+        for (const LineScan& part : scans)
+            scan.append(part);
+    }
+
+    int m_currentYear;
+    WorkerThreads m_scanners;
+    qint64 m_read = 0;  // the bytes handed out so far
+    QByteArray m_carried;
+    qint64 m_carriedAt = 0;
+};
+
+// Reads lines back from the old file a window of it at a time. The lines in the order of
+// their moments mostly follow each other in the file, or run in step in a few places of it
+// when stations' logs were merged one after the other; the windows shrink when the lines
+// jump about, so that a shuffled log is not read many times over.
+class LineFetcher {
+public:
+    explicit LineFetcher(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    // The bytes of `span`, valid until the next call; none when the read fails (errno says why).
+    std::optional<QByteArrayView> fetch(const LineSpan& span)
+    {
+        ++m_uses;
+        Window* oldest = &m_windows[0];
+        for (Window& window : m_windows) {
+            if (span.offset >= window.start && span.offset + span.length <= window.start + window.size) {
+                window.lastUse = m_uses;
+                ++window.served;
+                return QByteArrayView(window.bytes.data() + (span.offset - window.start), span.length);
+            }
+            if (window.lastUse < oldest->lastUse)
+                oldest = &window;
+        }
+        Window& window = *oldest;
+        if (window.size > 0) {
+            if (window.served <= 1)
+                m_span = std::max(m_span / 2, MinSpan);
+            else if (window.served >= 4)
+                m_span = std::min(m_span * 2, MaxSpan);
+        }
+        const qint64 wanted = std::max(m_span, span.length);
+        if (qint64(window.bytes.size()) < wanted)
+            window.bytes.resize(size_t(wanted));
+        qint64 got = 0;
+        while (got < span.length) {
+            const ssize_t n = ::pread(m_fd, window.bytes.data() + got, size_t(wanted - got), off_t(span.offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;  // the file was cut short under the lock
+                window.size = 0;
+                return std::nullopt;
+            }
+            got += n;
+        }
+        window.start = span.offset;
+        window.size = got;
+        window.lastUse = m_uses;
+        window.served = 1;
+        return QByteArrayView(window.bytes.data(), span.length);
+    }
+
+private:
+    static constexpr qint64 MinSpan = 1 << 8;
+    static constexpr qint64 MaxSpan = 1 << 16;
+
+    struct Window {
+        std::vector<char> bytes;
+        qint64 start = 0;
+        qint64 size = 0;
+        quint64 lastUse = 0;
+        int served = 0;
+    };
+
+    int m_fd;
+    std::array<Window, 16> m_windows;
+    quint64 m_uses = 0;
+    qint64 m_span = MaxSpan;
+};
 
 // The repair itself, under the write lock; the messages it returns are shown once the lock
 // is released, since a message lets events run that may append to the log.
@@ -239,20 +374,27 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
         return Outcome::failed(openError + becauseOf(systemError(errno)), MessageSeconds);
 
-    QByteArray content;
-    if (const int error = readToEnd(file.fd, content, qsizetype(status.st_size)); error != 0) {
-        const qsizetype lastBreak = content.lastIndexOf('\n');
-        return Outcome::failed(QStringLiteral(" Error reading ") + shownPath + becauseOf(systemError(error))
-                                   + QStringLiteral(" at line ") + SignedNumberText(content.count('\n'))
-                                   + QLatin1Char(' ') + decodeText(content.sliced(lastBreak + 1), codePage),
-                               MessageSeconds);
+    LogScanner scanner(currentYear, qint64(status.st_size));
+    {
+        constexpr qsizetype ChunkBytes = 8 << 20;  // a stretch for each core of most machines
+        LineReader reader(file.fd, ChunkBytes);
+        QByteArrayView run;
+        LineReader::Read read;
+        while ((read = reader.nextRun(run)) == LineReader::Read::Run)
+            scanner.add(run);
+        if (read == LineReader::Read::Failed) {
+            return Outcome::failed(QStringLiteral(" Error reading ") + shownPath
+                                       + becauseOf(systemError(reader.errorNumber())) + QStringLiteral(" at line ")
+                                       + SignedNumberText(scanner.scan.linesRead) + QLatin1Char(' ')
+                                       + decodeText(scanner.carried(), codePage),
+                                   MessageSeconds);
+        }
+        scanner.finish();
     }
-
-    LineScan scan = scanLog(content, currentYear);
-    const std::vector<LineSpan>& records = scan.records;
-    const std::vector<LineSpan>& others = scan.others;
-    const qint64 linesRead = scan.linesRead;
-    const QByteArrayView all(content);
+    const std::vector<LineSpan> records = std::move(scanner.scan.records);
+    std::vector<SortKey> keys = std::move(scanner.scan.keys);
+    const std::vector<LineSpan> others = std::move(scanner.scan.others);
+    const qint64 linesRead = scanner.scan.linesRead;
 
     if (records.empty())
         return Outcome::failed(QStringLiteral("Error - no legitamate data found in ") + shownPath, MessageSeconds);
@@ -268,35 +410,54 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
         outcome.tell(text, MessageSeconds);
     }
 
-    std::vector<SortKey> keys(records.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        keys[i] = {scan.moments[i], quint32(i)};
     if (const quint64 exchanges = sortCountingExchanges(keys); exchanges > 0)
         outcome.tell(QString::number(exchanges) + QStringLiteral(" records were out of order."), MessageSeconds);
 
-    // The lines to write, in order, duplicates dropped.
-    std::vector<LineSpan> written;
-    written.reserve(records.size() + others.size());
-    const auto text = [&all](const LineSpan& span) { return all.sliced(span.offset, span.length); };
+    // A record that repeats the one kept before it is dropped. Equal lines have equal moments
+    // and lengths, so only those are read back to be compared.
+    LineFetcher fetcher(file.fd);
+    constexpr quint32 Dropped = ~quint32(0);
     qint64 duplicates = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const LineSpan& line = records[keys[i].line];
-        if (i > 0 && text(line) == text(written.back())) {
-            ++duplicates;
-            continue;
+    const auto readError = [&shownPath](int error) {
+        return Outcome::failed(QStringLiteral(" Error reading ") + shownPath + becauseOf(systemError(error)),
+                               MessageSeconds);
+    };
+    {
+        QByteArray kept;
+        const SortKey* previous = &keys[0];
+        for (size_t i = 1; i < keys.size(); ++i) {
+            SortKey& key = keys[i];
+            const LineSpan& line = records[key.line];
+            const LineSpan& before = records[previous->line];
+            if (key.moment == previous->moment && line.length == before.length) {
+                const auto beforeText = fetcher.fetch(before);
+                if (beforeText) {
+                    kept.resize(beforeText->size());
+                    std::memcpy(kept.data(), beforeText->data(), size_t(kept.size()));
+                }
+                const auto text = beforeText ? fetcher.fetch(line) : std::nullopt;
+                if (!text) {
+                    outcome.then(readError(errno));
+                    return outcome;
+                }
+                if (*text == kept) {
+                    key.line = Dropped;
+                    ++duplicates;
+                    continue;
+                }
+            }
+            previous = &key;
         }
-        written.push_back(line);
     }
-    written.insert(written.end(), others.begin(), others.end());
-
     if (duplicates > 0)
         outcome.tell(QStringLiteral("Found ") + SignedNumberText(duplicates) + QStringLiteral(" duplicate lines in ")
                          + shownPath,
                      MessageSeconds);
 
     QString problem;
+    int fetchError = 0;  // a failure to read the old file, rather than to write the new one
     const auto write = [&](QIODevice& out) {
-        // Through a small buffer, so the repaired log never stands in memory a second time.
+        // Through a small buffer, so the repaired log never stands in memory.
         constexpr qsizetype BufferSize = 1 << 20;
         std::vector<char> buffer(static_cast<size_t>(BufferSize));
         char* const data = buffer.data();
@@ -306,32 +467,41 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
             used = 0;
             return ok;
         };
-        for (const LineSpan& line : written) {
+        const auto writeLine = [&](const LineSpan& line) {
+            const auto text = fetcher.fetch(line);
+            if (!text) {
+                fetchError = errno;
+                return false;
+            }
             if (used + line.length + 2 > BufferSize && !flush())
                 return false;
-            if (line.length + 2 > BufferSize) {
-                if (out.write(all.data() + line.offset, line.length) != line.length || out.write("\r\n", 2) != 2)
-                    return false;
-                continue;
-            }
-            std::memcpy(data + used, all.data() + line.offset, size_t(line.length));
+            if (line.length + 2 > BufferSize)
+                return out.write(text->data(), line.length) == line.length && out.write("\r\n", 2) == 2;
+            std::memcpy(data + used, text->data(), size_t(line.length));
             used += line.length;
             data[used++] = '\r';
             data[used++] = '\n';
+            return true;
+        };
+        for (const SortKey& key : keys) {
+            if (key.line != Dropped && !writeLine(records[key.line]))
+                return false;
+        }
+        for (const LineSpan& line : others) {
+            if (!writeLine(line))
+                return false;
         }
         return flush();
     };
     AtomicWriteOptions options;
     // Lines of writers that do not take the lock, appended to the old file since the read.
-    options.afterReplace = [&file](QIODevice& out) {
-        QByteArray appended;
-        return readToEnd(file.fd, appended, 0) == 0 && out.write(appended) == appended.size();
-    };
+    options.afterReplace = [&file](QIODevice& out) { return copyToEnd(file.fd, out); };
     if (!replaceFileAtomically(path, write, &problem, options)) {
         const int error = errno;
-        outcome.then(
-            Outcome::failed(QStringLiteral("Error writing ") + shownPath + becauseOf(systemError(error, problem)),
-                            MessageSeconds));
+        outcome.then(fetchError != 0 ? readError(fetchError)
+                                 : Outcome::failed(QStringLiteral("Error writing ") + shownPath
+                                                       + becauseOf(systemError(error, problem)),
+                                                   MessageSeconds));
     }
     return outcome;
 }

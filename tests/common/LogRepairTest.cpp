@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -133,6 +134,86 @@ TEST(LogRepair, TwoStationsLogsOneAfterTheOtherAreInterleaved)
     EXPECT_EQ(f.t.ui.messageTexts(),
               std::vector<QString>{QString::number(PerStation * (PerStation - 1) / 2)
                                    + QStringLiteral(" records were out of order.")});
+}
+
+// The repaired log by the rules alone, the whole log in memory: the lines end at LF, records
+// are written trimmed in a stable order of their moments with a repeat of the record kept
+// before dropped, blank lines go, and the other lines follow without their final CR.
+QByteArray repairedByTheRules(const QByteArray& log)
+{
+    std::vector<std::pair<qint64, QByteArray>> records;
+    QByteArray others;
+    QList<QByteArray> lines = log.split('\n');
+    if (lines.back().isEmpty())
+        lines.pop_back();
+    for (QByteArray& l : lines) {
+        const QByteArray record = l.trimmed();
+        if (record.isEmpty())
+            continue;
+        if (const auto moment = LogRecordMoment(record, 2026)) {
+            records.emplace_back(*moment, record);
+        } else {
+            if (l.endsWith('\r'))
+                l.chop(1);
+            others += l + "\r\n";
+        }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QByteArray repaired;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 || records[i].second != records[i - 1].second)
+            repaired += records[i].second + "\r\n";
+    }
+    return repaired + others;
+}
+
+// Several megabytes of stations' logs one after the other, with every kind of line end and
+// line the repair meets: LF without CR, CR CR LF, a CR inside a line (also where the log is
+// read in two pieces), blanks around records, blank lines, lines that are no records, lines
+// sent twice, and a last line without a line end.
+TEST(LogRepair, AMixedLogIsRepairedByTheRules)
+{
+    constexpr qsizetype PieceBoundary = 8 << 20;  // where a read of the log in pieces ends
+    std::mt19937 random(2026);
+    QByteArray log;
+    bool crAtBoundary = false;
+    for (const char* gmt : {"-5", "0", "", "1"}) {
+        int second = 0;
+        for (int i = 0; i < 21000; ++i) {
+            second += 1 + int(random() % 3);
+            const QByteArray hhmmss = QTime(6, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")).toLatin1();
+            QByteArray record = line(hhmmss.constData(), gmt, i % 2 ? "Doe, Jane" : "Roe, Jim");
+            if (!crAtBoundary && log.size() > PieceBoundary - 600) {
+                // A record whose CR is the last line end before the boundary.
+                const qsizetype cr = record.indexOf(',') + 5;
+                log += QByteArray(PieceBoundary - 5 - log.size() - cr, ' ');
+                record.insert(cr, '\r');
+                crAtBoundary = true;
+            }
+            const unsigned kind = random() % 100;
+            if (kind < 2)
+                record = "  " + record + " \t";
+            else if (kind < 3)
+                record.replace("PRD-1234", "PRD-1234\r");
+            log += record;
+            log += kind % 10 == 5 ? "\n" : kind % 10 == 6 ? "\r\r\n" : "\r\n";
+            if (kind == 50)
+                log += record + "\r\n";
+            else if (kind == 51)
+                log += "\r\n   \r\n";
+            else if (kind == 52)
+                log += "# moved to station " + QByteArray::number(i) + "\r\n";
+            else if (kind == 53)
+                log += "cut\rshort" + QByteArray::number(i) + "\r\r\n";
+        }
+    }
+    log += line("05:00:00");
+    ASSERT_TRUE(crAtBoundary);
+    ASSERT_EQ(log.lastIndexOf('\r', PieceBoundary - 1), PieceBoundary - 5);
+    ASSERT_LT(log.lastIndexOf('\n', PieceBoundary - 1), PieceBoundary - 5);
+
+    RepairFixture f;
+    EXPECT_EQ(f.repair(log), repairedByTheRules(log));
 }
 
 TEST(LogRepair, LinesAreOrderedByTheirMomentInUtc)
