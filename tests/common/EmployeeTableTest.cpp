@@ -1,5 +1,6 @@
 #include "common/EmployeeTable.h"
 
+#include "EmployeeBuilder.h"
 #include "common/Settings.h"
 
 #include <QRandomGenerator>
@@ -9,16 +10,7 @@
 namespace korvale {
 namespace {
 
-EmployeeRecord employee(const QString& last, const QString& first, const QString& id, const QString& badge)
-{
-    EmployeeRecord r;
-    r.EmpLastName = last;
-    r.EmpFirstName = first;
-    r.EmpId = id;
-    r.EmpBadge = badge;
-    r.rebuildFullName();
-    return r;
-}
+using test::EmployeeBuilder;
 
 TEST(EmployeeTable, IdTextSplitsIntoWorkGroupAndNumber)
 {
@@ -50,7 +42,8 @@ TEST(EmployeeTable, ANewEmployeeGetsTheDefaultsOfUnknownIds)
     settings.WristRMaxDefault = 35;
     settings.FootRequiredDefault = 0;
 
-    EmployeeRecord r = employee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("7-1"), QString());
+    EmployeeRecord r
+        = EmployeeBuilder().names(QStringLiteral("Doe"), QStringLiteral("Jane")).id(QStringLiteral("7-1")).build();
     SetNewEmployeeDefaults(r, settings, QDate(2026, 12, 14));
     EXPECT_EQ(r.EmpFullName, QStringLiteral("Doe, Jane"));
     EXPECT_EQ(r.EmpStatus, QStringLiteral("A"));
@@ -73,8 +66,11 @@ TEST(EmployeeTable, RemovingMovesEveryLaterRecordDown)
 {
     EmployeeTable table;
     for (int i = 0; i < 4; ++i) {
-        EmployeeRecord r = employee(QStringLiteral("Last%1").arg(i), QStringLiteral("First"),
-                                    QStringLiteral("1-%1").arg(i), QStringLiteral("B%1").arg(i));
+        EmployeeRecord r = EmployeeBuilder()
+                               .names(QStringLiteral("Last%1").arg(i), QStringLiteral("First"))
+                               .id(QStringLiteral("1-%1").arg(i))
+                               .badge(QStringLiteral("B%1").arg(i))
+                               .build();
         r.EmpUpdateFlag = toFlag(i == 2);
         r.EmpPassword = QStringLiteral("pw%1").arg(i);
         ASSERT_TRUE(table.append(r));
@@ -95,7 +91,8 @@ TEST(EmployeeTable, CapacityIsAHundredThousandAndGrowingKeepsRecords)
     EXPECT_EQ(table.MaxUsers, 0);
     table.GrowEmployeeArrays();
     EXPECT_EQ(table.MaxUsers, EmployeeTable::Capacity);
-    ASSERT_TRUE(table.append(employee(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1-1"), QString())));
+    ASSERT_TRUE(table.append(
+        EmployeeBuilder().names(QStringLiteral("A"), QStringLiteral("B")).id(QStringLiteral("1-1")).build()));
     table.GrowEmployeeArrays();
     EXPECT_EQ(table.MaxUsers, 100000);
     EXPECT_EQ(table.EmployeeCount(), 1);
@@ -119,12 +116,31 @@ qint32 scanFor(const EmployeeTable& table, const QString& id, const QString& bad
 TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
 {
     EmployeeTable table;
-    table.append(employee(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("Ärzte-1"), QStringLiteral("ß")));
-    table.append(
-        employee(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("\U00010400-2"), QStringLiteral("x")));
-    table.append(employee(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("PRD-3"), QStringLiteral("AB")));
-    table.append(employee(QStringLiteral("D"), QStringLiteral("d"), QStringLiteral("prd-3"), QStringLiteral("ab")));
-    table.append(employee(QStringLiteral("E"), QStringLiteral("e"), QStringLiteral("PRD-3A"), QStringLiteral("B")));
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("A"), QStringLiteral("a"))
+                     .id(QStringLiteral("Ärzte-1"))
+                     .badge(QStringLiteral("ß"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("B"), QStringLiteral("b"))
+                     .id(QStringLiteral("\U00010400-2"))
+                     .badge(QStringLiteral("x"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("C"), QStringLiteral("c"))
+                     .id(QStringLiteral("PRD-3"))
+                     .badge(QStringLiteral("AB"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("D"), QStringLiteral("d"))
+                     .id(QStringLiteral("prd-3"))
+                     .badge(QStringLiteral("ab"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("E"), QStringLiteral("e"))
+                     .id(QStringLiteral("PRD-3A"))
+                     .badge(QStringLiteral("B"))
+                     .build());
     const struct {
         QString id;
         QString badge;
@@ -149,8 +165,16 @@ TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
 {
     EmployeeTable table;
     const QString id = QStringLiteral("PRD-9");
-    table.append(employee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1"), QStringLiteral("1")));
-    table.append(employee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-2"), QStringLiteral("2")));
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("Doe"), QStringLiteral("Jane"))
+                     .id(QStringLiteral("PRD-1"))
+                     .badge(QStringLiteral("1"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("Roe"), QStringLiteral("Rick"))
+                     .id(QStringLiteral("PRD-2"))
+                     .badge(QStringLiteral("2"))
+                     .build());
     EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-2"), QStringLiteral("2")), 1);
 
     // A change through a reference taken before a look-up and kept after it.
@@ -172,14 +196,20 @@ TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
 
     // A re-read puts a new vector in place.
-    std::vector<EmployeeRecord> reread{employee(QStringLiteral("New"), QStringLiteral("N"), id, QStringLiteral("4")),
-                                       employee(QStringLiteral("Old"), QStringLiteral("O"), id, QStringLiteral("3"))};
+    std::vector<EmployeeRecord> reread {
+        EmployeeBuilder().names(QStringLiteral("New"), QStringLiteral("N")).id(id).badge(QStringLiteral("4")).build(),
+        EmployeeBuilder().names(QStringLiteral("Old"), QStringLiteral("O")).id(id).badge(QStringLiteral("3")).build()
+    };
     table.records().swap(reread);
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 1);
 
     table.clear();
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), -1);
-    table.append(employee(QStringLiteral("Doe"), QStringLiteral("Jane"), id, QStringLiteral("3")));
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("Doe"), QStringLiteral("Jane"))
+                     .id(id)
+                     .badge(QStringLiteral("3"))
+                     .build());
     EXPECT_EQ(table.findByIdentity(id, QStringLiteral("3")), 0);
 }
 
@@ -190,8 +220,11 @@ TEST(EmployeeTable, AChangeThroughAReferenceKeptAcrossARebuildIsFound)
 {
     EmployeeTable table;
     for (int n = 0; n < 3000; ++n) {
-        table.append(
-            employee(QStringLiteral("L"), QStringLiteral("F"), QStringLiteral("PRD-%1").arg(n), QString::number(n)));
+        table.append(EmployeeBuilder()
+                         .names(QStringLiteral("L"), QStringLiteral("F"))
+                         .id(QStringLiteral("PRD-%1").arg(n))
+                         .badge(QString::number(n))
+                         .build());
     }
     EmployeeRecord& kept = table[10];
     EmployeeRecord& twin = table[20];
@@ -220,8 +253,11 @@ TEST(EmployeeTable, EveryEmployeeOfALargeTableIsFoundAtItsPlace)
 {
     EmployeeTable table;
     for (int n = 0; n < 40000; ++n) {
-        table.append(employee(QStringLiteral("L"), QStringLiteral("F"), QStringLiteral("G%1-%2").arg(n % 4).arg(n),
-                              QString::number(n % 1000)));
+        table.append(EmployeeBuilder()
+                         .names(QStringLiteral("L"), QStringLiteral("F"))
+                         .id(QStringLiteral("G%1-%2").arg(n % 4).arg(n))
+                         .badge(QString::number(n % 1000))
+                         .build());
     }
     table.records();  // the index is built anew at the next look-up
     for (qint32 n = 0; n < table.EmployeeCount(); ++n) {
@@ -244,7 +280,8 @@ TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
         const int op = int(random.bounded(100));
         const qint32 count = table.EmployeeCount();
         if (op < 35 || count == 0) {
-            table.append(employee(QStringLiteral("L"), QStringLiteral("F"), key(), badge()));
+            table.append(
+                EmployeeBuilder().names(QStringLiteral("L"), QStringLiteral("F")).id(key()).badge(badge()).build());
             kept.clear();  // an append may move the records
         } else if (op < 40) {
             table.removeAt(qint32(random.bounded(count)));
@@ -272,8 +309,16 @@ TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
 TEST(EmployeeTable, EmployeesAreFoundAgainByIdAndBadge)
 {
     EmployeeTable table;
-    table.append(employee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1"), QStringLiteral("77")));
-    table.append(employee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("prd-2"), QStringLiteral("ab")));
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("Doe"), QStringLiteral("Jane"))
+                     .id(QStringLiteral("PRD-1"))
+                     .badge(QStringLiteral("77"))
+                     .build());
+    table.append(EmployeeBuilder()
+                     .names(QStringLiteral("Roe"), QStringLiteral("Rick"))
+                     .id(QStringLiteral("prd-2"))
+                     .badge(QStringLiteral("ab"))
+                     .build());
     EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-2"), QStringLiteral("AB")), 1);
     EXPECT_EQ(table.findByIdentity(QStringLiteral("PRD-1"), QStringLiteral("78")), -1);
     table.CurrentEmployee = 1;

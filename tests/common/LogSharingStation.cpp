@@ -4,6 +4,7 @@
 //   LogSharingStation <log path> <station number> <count> rewrite <lock>  rewrites the log <count> times,
 //                                                                          as the transfer does, dropping no line
 // <lock> is the lock setting, 1 or 0. The exit code is 0 when every write succeeded.
+#include "EmployeeBuilder.h"
 #include "FakeClock.h"
 #include "ScriptedUserInteraction.h"
 #include "common/LogRepair.h"
@@ -77,11 +78,8 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    EmployeeRecord employee;
-    employee.EmpLastName = QStringLiteral("Station") + number;
-    employee.EmpFirstName = QStringLiteral("Writer");
-    employee.rebuildFullName();
-    program.employees.append(employee);
+    program.employees.append(
+        test::EmployeeBuilder().names(QStringLiteral("Station") + number, QStringLiteral("Writer")).build());
     program.employees.CurrentEmployee = 0;
     CurrentTest& test = program.test;
     test.WristStatus = QStringLiteral("Wok");

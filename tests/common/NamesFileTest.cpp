@@ -1,6 +1,7 @@
 // The names file: its line format, the reader's field rules and the read of a whole file.
 #include "common/NamesFile.h"
 
+#include "EmployeeBuilder.h"
 #include "NamesTestData.h"
 #include "TestProgram.h"
 #include "common/NamesFileWriter.h"
@@ -28,25 +29,16 @@ using test::sampleEmployees;
 
 EmployeeRecord janeDoe()
 {
-    EmployeeRecord r;
-    r.EmpLastName = QStringLiteral("Doe");
-    r.EmpFirstName = QStringLiteral("Jane");
-    r.EmpId = QStringLiteral("PRD-1234");
-    r.EmpBadge = QStringLiteral("1234");
-    r.EmpWristMin = 0.75f;
-    r.EmpWristMax = 10;
-    r.EmpFootMin = 0.75f;
-    r.EmpFootMax = 100;
-    r.EmpWristRequired = FlagTrue;
-    r.EmpFootRequired = FlagFalse;
-    r.EmpStatus = QStringLiteral("A");
-    r.EmpStatusStart = QDate(2025, 1, 6);
-    r.EmpStatusStop = QDate(2025, 1, 6);
-    r.EmpCertType = QStringLiteral("1");
-    r.EmpCertExpires = QDate(2025, 12, 31);
-    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
-    r.rebuildFullName();
-    return r;
+    return test::EmployeeBuilder()
+        .names(QStringLiteral("Doe"), QStringLiteral("Jane"))
+        .id(QStringLiteral("PRD-1234"))
+        .badge(QStringLiteral("1234"))
+        .required(FlagTrue, FlagFalse)
+        .wristLimits(0.75f, 10)
+        .footLimits(0.75f, 100)
+        .status(QStringLiteral("A"), QDate(2025, 1, 6), QDate(2025, 1, 6))
+        .certified(QStringLiteral("1"), QDate(2025, 12, 31))
+        .build();
 }
 
 QString janeDoeLine(const QString& idField)

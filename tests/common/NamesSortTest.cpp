@@ -13,15 +13,10 @@
 namespace korvale {
 namespace {
 
+// An employee known by names and ID, in tables of many; the badge is the ID.
 EmployeeRecord employee(const QString& last, const QString& first, const QString& id)
 {
-    EmployeeRecord r = test::sampleEmployee(0);
-    r.EmpLastName = last;
-    r.EmpFirstName = first;
-    r.EmpId = id;
-    r.EmpBadge = id;
-    r.rebuildFullName();
-    return r;
+    return test::EmployeeBuilder().names(last, first).id(id).badge(id).build();
 }
 
 EmployeeTable tableOf(const std::vector<EmployeeRecord>& records)

@@ -1,6 +1,7 @@
 // Employees and names files for the tests of the names file.
 #pragma once
 
+#include "EmployeeBuilder.h"
 #include "common/EmployeeTable.h"
 #include "common/NamesFile.h"
 #include "platform/CodePage.h"
@@ -25,29 +26,22 @@ namespace korvale::test {
 // A complete employee whose every field depends on `n`, as a names file gives it back.
 inline EmployeeRecord sampleEmployee(int n)
 {
-    EmployeeRecord r;
-    r.EmpLastName = QStringLiteral("Last%1").arg(n);
-    r.EmpFirstName = QStringLiteral("First%1").arg(n);
-    r.EmpId = QStringLiteral("G%1-%2").arg(n % 7).arg(1000 + n);
-    r.EmpBadge = n % 3 == 0 ? QString::number(1000 + n) : QStringLiteral("B%1").arg(n);
-    r.EmpWristRequired = n % 2 == 0 ? FlagTrue : FlagFalse;
-    r.EmpFootRequired = n % 5 == 0 ? FlagFalse : FlagTrue;
-    r.EmpWristMin = n % 4 == 0 ? -1.0f : 0.75f;
-    r.EmpWristMax = 10.0f + float(n % 9);
-    r.EmpFootMin = 0.5f;
-    r.EmpFootMax = n % 4 == 1 ? 0.0f : 100.0f;
-    r.EmpStatus = n % 2 == 0 ? QStringLiteral("A") : QStringLiteral("V");
-    r.EmpStatusStart = QDate(2025, 1, 6).addDays(n);
-    r.EmpStatusStop = QDate(2025, 1, 20).addDays(n);
-    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
-    r.EmpAttendance[n % 366] = 'V';
-    r.EmpCertType = QString::number(1 + n % 3);
-    r.EmpCertExpires = QDate(2026, 12, 31).addDays(-n);
-    r.EmpCertWarning = qint16(n % 11);
-    r.EmpPassword = n % 3 == 1 ? QStringLiteral("pw%1").arg(n) : QString();
-    r.EmpUpdateFlag = n % 4 == 2 ? FlagTrue : FlagFalse;
-    r.rebuildFullName();
-    return r;
+    QByteArray attendance(AttendanceLength, 'A');
+    attendance[n % 366] = 'V';
+    return EmployeeBuilder()
+        .names(QStringLiteral("Last%1").arg(n), QStringLiteral("First%1").arg(n))
+        .id(QStringLiteral("G%1-%2").arg(n % 7).arg(1000 + n))
+        .badge(n % 3 == 0 ? QString::number(1000 + n) : QStringLiteral("B%1").arg(n))
+        .required(n % 2 == 0 ? FlagTrue : FlagFalse, n % 5 == 0 ? FlagFalse : FlagTrue)
+        .wristLimits(n % 4 == 0 ? -1.0f : 0.75f, 10.0f + float(n % 9))
+        .footLimits(0.5f, n % 4 == 1 ? 0.0f : 100.0f)
+        .status(n % 2 == 0 ? QStringLiteral("A") : QStringLiteral("V"), QDate(2025, 1, 6).addDays(n),
+            QDate(2025, 1, 20).addDays(n))
+        .attendance(attendance)
+        .certified(QString::number(1 + n % 3), QDate(2026, 12, 31).addDays(-n), qint16(n % 11))
+        .password(n % 3 == 1 ? QStringLiteral("pw%1").arg(n) : QString())
+        .updateFlag(n % 4 == 2 ? FlagTrue : FlagFalse)
+        .build();
 }
 
 inline std::vector<EmployeeRecord> sampleEmployees(int count)

@@ -5,6 +5,7 @@
 #include "common/SettingsReading.h"
 #include "platform/StringTable.h"
 
+#include "CaseFolders.h"
 #include "TestProgram.h"
 
 #include <QDir>
@@ -184,19 +185,26 @@ void expectSameSettings(const Settings& read, const Settings& written)
     EXPECT_TRUE(read == written);
 }
 
-TEST(SettingsFile, TheDefaultFileIsWrittenByteForByte)
+// Each case folder holds the files a station starts with and the settings file it writes
+// from its settings ("defaults": a fresh station's).
+TEST(SettingsFile, EachCaseFolderIsWrittenByteForByte)
 {
-    test::TestProgram t;
-    WriteSettingsFile(t.program);
+    const std::vector<test::FolderCase> cases =
+        test::CaseFolders(QStringLiteral(KORVALE_COMMON_TEST_DATA "SettingsFile"));
+    ASSERT_FALSE(cases.empty());
+    for (const test::FolderCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        test::TestProgram t;
+        c.copyInputTo(t.folder);
+        WriteSettingsFile(t.program);
+        EXPECT_TRUE(t.folder.read(Ini).endsWith("\r\n"));
+        EXPECT_TRUE(t.ui.messages.empty());
 
-    QFile golden(QStringLiteral(KORVALE_COMMON_TEST_DATA "DefaultKorvale.ini"));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    // The folder settings hold the program folder, which differs from run to run.
-    QByteArray written = t.folder.read(Ini);
-    written.replace(QFile::encodeName(t.folder.path()), "/opt/korvale/");
-    EXPECT_EQ(iniLines(written), iniLines(golden.readAll()));
-    EXPECT_TRUE(t.folder.read(Ini).endsWith("\r\n"));
-    EXPECT_TRUE(t.ui.messages.empty());
+        // The folder settings hold the program folder, which differs from run to run.
+        QByteArray written = t.folder.read(Ini);
+        t.folder.write(Ini, written.replace(QFile::encodeName(t.folder.path()), "/opt/korvale/"));
+        EXPECT_TRUE(c.matches(t.folder));
+    }
 }
 
 TEST(SettingsFile, EverySettingComesBackAsWrittenForAnyNumberOfStations)

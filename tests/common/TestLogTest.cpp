@@ -1,5 +1,6 @@
 #include "common/TestLog.h"
 
+#include "EmployeeBuilder.h"
 #include "LockHoldingProcess.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
@@ -69,12 +70,7 @@ struct LogFixture {
     explicit LogFixture(const QString& last = QStringLiteral("Doe"), const QString& first = QStringLiteral("Jane"),
                         const QString& id = QStringLiteral("PRD-1234"))
     {
-        EmployeeRecord employee;
-        employee.EmpLastName = last;
-        employee.EmpFirstName = first;
-        employee.rebuildFullName();
-        employee.EmpId = id;
-        t.program.employees.append(employee);
+        t.program.employees.append(test::EmployeeBuilder().names(last, first).id(id).build());
         t.program.employees.CurrentEmployee = 0;
         setClock(QTime(8, 30, 0), -5 * 3600);
         setTest(QStringLiteral("Wok"), QStringLiteral("Lok"), QStringLiteral("Rok"), 1.25f, 0.95f, 1.10f);
@@ -527,10 +523,10 @@ TEST(TestLog, TheWriterTakesItsInputsAndReturnsItsMessages)
 {
     test::TestProgram t;
     t.program.settings.LogDbUsage = 2;  // insert only, but no database is set up
-    EmployeeRecord employee;
-    employee.EmpLastName = QStringLiteral("Roe");
-    employee.EmpFirstName = QStringLiteral("Rick");
-    employee.EmpId = QStringLiteral("QA-7");
+    const EmployeeRecord employee = test::EmployeeBuilder()
+                                        .names(QStringLiteral("Roe"), QStringLiteral("Rick"))
+                                        .id(QStringLiteral("QA-7"))
+                                        .build();
     LoggedTest test;
     test.ComFailFlag = FlagTrue;
     test.WristStatus = QStringLiteral("Wok");  // the test before: not written after a communication failure

@@ -1,5 +1,6 @@
 #include "station/MainScreen.h"
 
+#include "EmployeeBuilder.h"
 #include "TestProgram.h"
 
 #include <gtest/gtest.h>
@@ -189,13 +190,8 @@ TEST(LastPersonText, NamesTheEmployeeIdentifiedLastOnceATestWindowWasShown)
 {
     test::TestProgram t;
     Program& p = t.program;
-    for (const char* name : {"Doe", "Chen"}) {
-        EmployeeRecord record;
-        record.EmpLastName = QString::fromLatin1(name);
-        record.EmpFirstName = QStringLiteral("Jo");
-        record.rebuildFullName();
-        p.employees.append(record);
-    }
+    for (const char* name : {"Doe", "Chen"})
+        p.employees.append(test::EmployeeBuilder().names(QString::fromLatin1(name), QStringLiteral("Jo")).build());
     p.employees.CurrentEmployee = 1;
     p.settings.ShowLastPerson = FlagTrue;
 

@@ -1,5 +1,6 @@
 #include "station/ReadingCheck.h"
 
+#include "EmployeeBuilder.h"
 #include "common/EmployeeTable.h"
 #include "common/Settings.h"
 #include "station/MeterFeedback.h"
@@ -49,17 +50,13 @@ struct Employee {
 
     EmployeeRecord record() const
     {
-        EmployeeRecord r;
-        r.EmpLastName = QStringLiteral("Doe");
-        r.EmpFirstName = QStringLiteral("Jane");
-        r.EmpId = QLatin1String(id);
-        r.EmpWristRequired = wrist;
-        r.EmpFootRequired = foot;
-        r.EmpWristMin = wristMin;
-        r.EmpWristMax = wristMax;
-        r.EmpFootMin = footMin;
-        r.EmpFootMax = footMax;
-        return r;
+        return test::EmployeeBuilder()
+            .names(QStringLiteral("Doe"), QStringLiteral("Jane"))
+            .id(QLatin1String(id))
+            .required(wrist, foot)
+            .wristLimits(wristMin, wristMax)
+            .footLimits(footMin, footMax)
+            .build();
     }
 };
 

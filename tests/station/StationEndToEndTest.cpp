@@ -1,5 +1,6 @@
+#include "../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
 #include "KorvaleProcess.h"
-#include "StationEmployees.h"
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
 
@@ -24,9 +25,12 @@ constexpr const char* DateAndTime = "\\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d"
 // An employee certified for years to come: the program runs on the real clock.
 EmployeeRecord certifiedEmployee(const char* last, const char* first, const char* id, const char* badge)
 {
-    EmployeeRecord r = test::employee(last, first, id, badge);
-    r.EmpCertExpires = QDate::currentDate().addYears(5);
-    return r;
+    return test::EmployeeBuilder()
+        .names(QString::fromLatin1(last), QString::fromLatin1(first))
+        .id(QString::fromLatin1(id))
+        .badge(QString::fromLatin1(badge))
+        .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
+        .build();
 }
 
 // Where the serial ports leave the lock files of the devices they open.

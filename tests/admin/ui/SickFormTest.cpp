@@ -5,6 +5,7 @@
 
 #include "../../common/NamesTestData.h"
 #include "../../station/ui/MeterStation.h"
+#include "EmployeeBuilder.h"
 #include "TestProgram.h"
 #include "admin/ui/EmployeeSelfService.h"
 #include "admin/ui/LeaveStatusFrame.h"
@@ -26,30 +27,20 @@ using test::namesFileBytes;
 
 const QString NamesFile = QStringLiteral("NAMES.TXT");
 
+// An employee on leave in the first week of February 2026, with a password.
 EmployeeRecord employee(const QString& last, const QString& first, const QString& id, const QString& badge)
 {
-    EmployeeRecord r;
-    r.EmpLastName = last;
-    r.EmpFirstName = first;
-    r.EmpId = id;
-    r.EmpBadge = badge;
-    r.EmpWristRequired = FlagTrue;
-    r.EmpWristMin = 0.75f;
-    r.EmpWristMax = 10;
-    r.EmpFootMin = -1;
-    r.EmpFootMax = 35;
-    r.EmpStatus = QStringLiteral("V");
-    r.EmpStatusStart = QDate(2026, 2, 2);
-    r.EmpStatusStop = QDate(2026, 2, 6);
-    r.EmpAttendance = QByteArray(AttendanceLength, 'A');
-    for (int p = 33; p <= 37; ++p)
-        r.EmpAttendance[p - 1] = 'V';
-    r.EmpCertType = QStringLiteral("2");
-    r.EmpCertExpires = QDate(2027, 6, 30);
-    r.EmpCertWarning = 4;
-    r.EmpPassword = HashPassword(QStringLiteral("pw"), 1000);
-    r.rebuildFullName();
-    return r;
+    return test::EmployeeBuilder()
+        .names(last, first)
+        .id(id)
+        .badge(badge)
+        .required(FlagTrue, FlagFalse)
+        .wristLimits(0.75f, 10)
+        .footLimits(-1, 35)
+        .leave('V', QDate(2026, 2, 2), QDate(2026, 2, 6))
+        .certified(QStringLiteral("2"), QDate(2027, 6, 30), 4)
+        .password(HashPassword(QStringLiteral("pw"), 1000))
+        .build();
 }
 
 const EmployeeRecord Rick = employee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-1"),

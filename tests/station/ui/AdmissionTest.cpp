@@ -14,7 +14,7 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 using test::IdentStation;
 
 const QString ExpiredText =
@@ -35,8 +35,8 @@ QString warningText(const char* days)
 struct AdmissionStation : IdentStation {
     AdmissionStation()
     {
-        jane = employee("Doe", "Jane", "PRD-1234", "777");
-        al = employee("Smith", "Al", "PRD-55", "555");
+        jane = EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+        al = EmployeeBuilder().names("Smith", "Al").id("PRD-55").badge("555").build();
         program.settings.EmployeeSelectionType = 2;
         ApplyEmployeeSelectionType(program.settings, program.settings.EmployeeSelectionType);
     }
@@ -234,8 +234,7 @@ TEST(Admission, TheWarningRewriteKeepsTheEmployeeWhenAnotherStationChangedTheFil
 
     // While the warning shows, another station puts a new employee first in the shared file:
     // every position moves down by one.
-    const EmployeeRecord newcomer =
-        employee("Adams", "Zoe", "QA-9", "999");
+    const EmployeeRecord newcomer = EmployeeBuilder().names("Adams", "Zoe").id("QA-9").badge("999").build();
     s.ui.duringNextQuestion = [&] { s.writeNamesOnDisk({newcomer, s.al, s.jane}); };
 
     ASSERT_TRUE(s.typeBadge(QStringLiteral("777")));

@@ -10,7 +10,7 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 
 Settings settingsForType(qint16 selectionType)
 {
@@ -83,9 +83,9 @@ TEST(EmployeeLookup, AnEntryCountsAsABadgeNumberWhenItIsANumberOrOneWord)
 TEST(EmployeeLookup, TheTableIsSearchedInOrderIgnoringCase)
 {
     EmployeeTable table;
-    table.append(employee("Smith", "Al", "PRD-777", "A100"));
-    table.append(employee("Doe", "Jane", "PRD-1234", "777"));
-    table.append(employee("Roe", "Rita", "QA-55", "ab12"));
+    table.append(EmployeeBuilder().names("Smith", "Al").id("PRD-777").badge("A100").build());
+    table.append(EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build());
+    table.append(EmployeeBuilder().names("Roe", "Rita").id("QA-55").badge("ab12").build());
 
     Settings any = settingsForType(4);
     EXPECT_EQ(FindEmployeeInTable(table, QStringLiteral("AB12"), QStringLiteral("AB12"), true, any), 2);
@@ -116,14 +116,14 @@ TEST(EmployeeLookup, EmployeeZeroCatchesEveryUnknownEntryWhenItsIdNumberIsThreeQ
 {
     EmployeeTable table;
     EXPECT_EQ(CatchAllEmployee(table), -1);
-    table.append(employee("Visitor", "Any", "VIS-???", "0"));
+    table.append(EmployeeBuilder().names("Visitor", "Any").id("VIS-???").badge("0").build());
     EXPECT_EQ(CatchAllEmployee(table), 0);
     table[0].EmpId = QStringLiteral("???");
     EXPECT_EQ(CatchAllEmployee(table), 0);
     table[0].EmpId = QStringLiteral("VIS-????");
     EXPECT_EQ(CatchAllEmployee(table), -1);
     table[0].EmpId = QStringLiteral("VIS-1");
-    table.append(employee("Visitor", "Two", "VIS-???", "0"));
+    table.append(EmployeeBuilder().names("Visitor", "Two").id("VIS-???").badge("0").build());
     EXPECT_EQ(CatchAllEmployee(table), -1);
 }
 

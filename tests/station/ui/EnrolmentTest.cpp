@@ -7,7 +7,7 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 using test::IdentStation;
 
 const QString NamePrompt = QStringLiteral("Please enter your name (Varnam, Ilsa Ann).\r\nThen press the enter key.");
@@ -20,7 +20,7 @@ struct EnrolStation : IdentStation {
         program.settings.WorkGroupDefaultId = QStringLiteral("PRD");
         program.settings.WristRMaxDefault = 10;
         program.settings.FootRMaxDefault = 35;
-        writeNames({employee("Doe", "Jane", "PRD-1234", "777")});
+        writeNames({EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build()});
     }
 
     qint32 enrol(QString key) { return AddUnknownBadgeLocal(program, key); }
@@ -225,12 +225,9 @@ TEST(Enrolment, ANameInUseIsRefusedOrGetsTheNewBadge)
 TEST(Enrolment, AnEmployeeAddedByAnotherStationMeanwhileIsKept)
 {
     EnrolStation s;
-    const EmployeeRecord jane =
-        employee("Doe", "Jane", "PRD-1234", "777");
-    const EmployeeRecord al =
-        employee("Smith", "Al", "PRD-55", "555");
-    const EmployeeRecord zoe =
-        employee("Adams", "Zoe", "QA-9", "999");
+    const EmployeeRecord jane = EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+    const EmployeeRecord al = EmployeeBuilder().names("Smith", "Al").id("PRD-55").badge("555").build();
+    const EmployeeRecord zoe = EmployeeBuilder().names("Adams", "Zoe").id("QA-9").badge("999").build();
     // While the question waits another station adds two employees to the shared file.
     s.ui.duringNextQuestion = [&] { s.writeNamesOnDisk({zoe, jane, al}); };
     s.script.boxAnswers = {BoxAnswer::Yes};

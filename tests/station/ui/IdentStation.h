@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmployeeBuilder.h"
 #include "FakeClock.h"
 #include "FakeSerialPort.h"
 #include "ProgramFolder.h"

@@ -14,7 +14,7 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 using test::IdentStation;
 using test::TodayInCalendar;
 
@@ -24,8 +24,8 @@ struct TypingStation : IdentStation {
     explicit TypingStation(qint16 selectionType = 4)
     {
         setSelectionType(selectionType);
-        jane = employee("Doe", "Jane", "PRD-1234", "777");
-        al = employee("Smith", "Al", "QA-55", "A555");
+        jane = EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+        al = EmployeeBuilder().names("Smith", "Al").id("QA-55").badge("A555").build();
     }
 
     void setSelectionType(qint16 type)
@@ -161,8 +161,7 @@ TEST(Identification, ABlankEntryIdentifiesNobody)
 TEST(Identification, TheCatchAllEmployeeStandsForUnknownEntries)
 {
     TypingStation s(4);
-    const EmployeeRecord visitor =
-        employee("Visitor", "Any", "VIS-???", "V0");
+    const EmployeeRecord visitor = EmployeeBuilder().names("Visitor", "Any").id("VIS-???").badge("V0").build();
     s.IdentStation::writeNames({visitor, s.jane});
     EXPECT_EQ(s.type(QStringLiteral("4242")), QStringLiteral("Visitor, Any"));
     EXPECT_EQ(s.type(QStringLiteral("Nobody Here")), QStringLiteral("Visitor, Any"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmployeeBuilder.h"
 #include "FakeSerialPort.h"
 #include "TestProgram.h"
 #include "common/EmployeeTable.h"
@@ -52,15 +53,7 @@ public:
 
     EmployeeRecord& addEmployee(const QString& last, const QString& first, const QString& id, const QString& badge)
     {
-        EmployeeRecord record;
-        record.EmpLastName = last;
-        record.EmpFirstName = first;
-        record.EmpId = id;
-        record.EmpBadge = badge;
-        record.EmpWristRequired = FlagTrue;
-        record.EmpFootRequired = FlagTrue;
-        record.rebuildFullName();
-        t.program.employees.append(record);
+        t.program.employees.append(EmployeeBuilder().names(last, first).id(id).badge(badge).build());
         return t.program.employees[t.program.employees.EmployeeCount() - 1];
     }
 

@@ -16,16 +16,17 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 using test::IdentStation;
 using test::TodayInCalendar;
 
 EmployeeRecord named(const char* last, const char* first, int n)
 {
-    EmployeeRecord r = employee(last, first, "", "");
-    r.EmpId = QStringLiteral("PRD-%1").arg(n);
-    r.EmpBadge = QString::number(1000 + n);
-    return r;
+    return EmployeeBuilder()
+        .names(QString::fromLatin1(last), QString::fromLatin1(first))
+        .id(QStringLiteral("PRD-%1").arg(n))
+        .badge(QString::number(1000 + n))
+        .build();
 }
 
 // The name list of a list-mode main window over the station's names.

@@ -35,8 +35,10 @@ public:
             if (!text.isEmpty() && (shown.isEmpty() || shown.back() != text))
                 shown.append(text);
         });
-        writeNames({employee("Doe", "Jane", "PRD-1234", "12345"), employee("Smith", "Al", "QA-55", "A555"),
-                    employee("Lee", "Bo", "QA-7", "00177"), employee("Roe", "Cy", "QA-8", "1000001")});
+        writeNames({EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("12345").build(),
+                    EmployeeBuilder().names("Smith", "Al").id("QA-55").badge("A555").build(),
+                    EmployeeBuilder().names("Lee", "Bo").id("QA-7").badge("00177").build(),
+                    EmployeeBuilder().names("Roe", "Cy").id("QA-8").badge("1000001").build()});
         badgeReader->OpenProxComm();
     }
 

@@ -17,12 +17,12 @@
 namespace korvale {
 namespace {
 
-using test::employee;
+using test::EmployeeBuilder;
 using test::IdentStation;
 
 EmployeeRecord automaticLimits()
 {
-    return employee("Doe", "Jane", "PRD-1234", "777");
+    return EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
 }
 
 TEST(SimulatedReply, TheReplyHasTheMetersFixedFormAndVerdicts)

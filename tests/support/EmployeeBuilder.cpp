@@ -1,0 +1,113 @@
+#include "EmployeeBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvale::test {
+
+EmployeeBuilder::EmployeeBuilder()
+{
+    m_record.EmpWristRequired = FlagTrue;
+    m_record.EmpFootRequired = FlagTrue;
+    m_record.EmpWristMin = -1;
+    m_record.EmpWristMax = -1;
+    m_record.EmpFootMin = -1;
+    m_record.EmpFootMax = -1;
+    m_record.EmpStatus = QStringLiteral("A");
+    m_record.EmpStatusStart = QDate(2026, 1, 1);
+    m_record.EmpStatusStop = QDate(2026, 1, 1);
+    m_record.EmpAttendance = QByteArray(AttendanceLength, 'A');
+    m_record.EmpCertType = QStringLiteral("1");
+    m_record.EmpCertExpires = QDate(2027, 12, 31);
+}
+
+EmployeeBuilder& EmployeeBuilder::names(const QString& last, const QString& first)
+{
+    m_record.EmpLastName = last;
+    m_record.EmpFirstName = first;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::id(const QString& id)
+{
+    m_record.EmpId = id;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::badge(const QString& badge)
+{
+    m_record.EmpBadge = badge;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::required(Flag wrist, Flag foot)
+{
+    m_record.EmpWristRequired = wrist;
+    m_record.EmpFootRequired = foot;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::wristLimits(float min, float max)
+{
+    m_record.EmpWristMin = min;
+    m_record.EmpWristMax = max;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::footLimits(float min, float max)
+{
+    m_record.EmpFootMin = min;
+    m_record.EmpFootMax = max;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::status(const QString& letter, QDate start, QDate stop)
+{
+    m_record.EmpStatus = letter;
+    m_record.EmpStatusStart = start;
+    m_record.EmpStatusStop = stop;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::leave(char letter, QDate first, QDate last)
+{
+    EXPECT_EQ(first.year(), last.year()) << "the attendance calendar holds one year";
+    status(QString(QLatin1Char(letter)), first, last);
+    for (int day = first.dayOfYear(); day <= last.dayOfYear(); ++day)
+        m_record.EmpAttendance[day - 1] = letter;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::attendance(const QByteArray& letters)
+{
+    m_record.EmpAttendance = letters;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::certified(const QString& type, QDate expires, qint16 warningDays)
+{
+    m_record.EmpCertType = type;
+    m_record.EmpCertExpires = expires;
+    m_record.EmpCertWarning = warningDays;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::password(const QString& stored)
+{
+    m_record.EmpPassword = stored;
+    return *this;
+}
+
+EmployeeBuilder& EmployeeBuilder::updateFlag(Flag changedHere)
+{
+    m_record.EmpUpdateFlag = changedHere;
+    return *this;
+}
+
+EmployeeRecord EmployeeBuilder::build() const
+{
+    EmployeeRecord record = m_record;
+    record.rebuildFullName();
+    return record;
+}
+
+}  // namespace korvale::test
