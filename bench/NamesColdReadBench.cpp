@@ -135,11 +135,11 @@ int readOnce(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     BenchProgram b(QString::fromLocal8Bit(argv[2]));
     auto start = std::chrono::steady_clock::now();
-    if (!ReadNamesFile(b.program))
+    if (!ReadNamesFile(b.program.names(), b.program.messages()))
         return 1;
     const double firstMs = secondsSince(start) * 1000;
     start = std::chrono::steady_clock::now();
-    if (!ReadNamesFile(b.program))
+    if (!ReadNamesFile(b.program.names(), b.program.messages()))
         return 1;
     const double againMs = secondsSince(start) * 1000;
     struct rusage usage {};

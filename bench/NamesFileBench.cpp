@@ -32,7 +32,7 @@ struct Fixture {
     Fixture()
     {
         WriteNamesFixture(path, FixtureEmployees);
-        if (!ReadNamesFile(b.program))
+        if (!ReadNamesFile(b.program.names(), b.program.messages()))
             qFatal("cannot read the names fixture");
     }
 
@@ -81,7 +81,7 @@ void BM_ReadNamesFile(benchmark::State& state)
         state.PauseTiming();
         program.employees.clear();
         state.ResumeTiming();
-        if (!ReadNamesFile(program))
+        if (!ReadNamesFile(program.names(), program.messages()))
             state.SkipWithError("the read failed");
     }
     state.SetBytesProcessed(state.iterations() * QFile(fixture().path).size());
@@ -103,7 +103,7 @@ void BM_ReadNamesFileCrLineEnds(benchmark::State& state)
     }
     BenchProgram b(dir.path());
     for (auto _ : state) {
-        if (!ReadNamesFile(b.program))
+        if (!ReadNamesFile(b.program.names(), b.program.messages()))
             state.SkipWithError("the read failed");
     }
     state.counters["employees"] = b.program.employees.EmployeeCount();
@@ -116,7 +116,7 @@ void BM_ReadNamesFileAgain(benchmark::State& state)
 {
     Program& program = fixture().b.program;
     for (auto _ : state) {
-        if (!ReadNamesFile(program))
+        if (!ReadNamesFile(program.names(), program.messages()))
             state.SkipWithError("the read failed");
     }
     state.SetBytesProcessed(state.iterations() * QFile(fixture().path).size());
@@ -145,7 +145,7 @@ void BM_WriteNamesRecords(benchmark::State& state)
         records.push_back(&record);
     const QString path = fixture().dir.filePath(QStringLiteral("written.txt"));
     for (auto _ : state) {
-        if (!WriteNamesRecords(program, path, NamesFileCommentLine1, NamesFileCommentLine2, records, nullptr))
+        if (!WriteNamesRecords(program.names(), path, NamesFileCommentLine1, NamesFileCommentLine2, records, nullptr))
             state.SkipWithError("the write failed");
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
@@ -156,7 +156,7 @@ void BM_WriteNamesFile(benchmark::State& state)
 {
     Program& program = fixture().b.program;
     for (auto _ : state) {
-        if (!WriteNamesFile(program, [](EmployeeTable&) { return true; }))
+        if (!WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }))
             state.SkipWithError("the write failed");
     }
 }
@@ -173,7 +173,7 @@ void BM_FillNamesList(benchmark::State& state)
     view.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        FillNamesList(program);
+        FillNamesList(program.names());
         QApplication::processEvents();  // the view lays the list out and paints it
     }
     state.counters["rows"] = view.model()->rowCount();

@@ -19,7 +19,7 @@ struct Fixture {
     Fixture()
     {
         WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
-        if (!ReadNamesFile(b.program))
+        if (!ReadNamesFile(b.program.names(), b.program.messages()))
             qFatal("cannot read the names fixture");
         // The keys as a badge reader or the meter's caller would give them: any case.
         QRandomGenerator random(7);

@@ -56,7 +56,7 @@ void BM_HoldNamesTable(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!ReadNamesFile(b.program))
+        if (!ReadNamesFile(b.program.names(), b.program.messages()))
             state.SkipWithError("the read failed");
         state.counters["ms_first_read"] = double(timer.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
@@ -68,7 +68,7 @@ void BM_HoldNamesTable(benchmark::State& state)
         if (QProcess::execute(QStringLiteral("sed"), sed) != 0)
             state.SkipWithError("the change failed");
         timer.start();
-        ReReadNamesFileIfNeeded(b.program);
+        ReReadNamesFileIfNeeded(b.program.names(), b.program.messages());
         state.counters["ms_reread"] = double(timer.nsecsElapsed()) / 1e6;
         if (b.program.employees[500].EmpFirstName != QLatin1StringView("Changed"))
             state.SkipWithError("the file was not read again");
@@ -79,7 +79,7 @@ void BM_HoldNamesTable(benchmark::State& state)
         if (QProcess::execute(QStringLiteral("sed"), {QStringLiteral("-i"), QStringLiteral("13d"), path}) != 0)
             state.SkipWithError("the deletion failed");
         timer.start();
-        ReReadNamesFileIfNeeded(b.program);
+        ReReadNamesFileIfNeeded(b.program.names(), b.program.messages());
         state.counters["ms_reread_shifted"] = double(timer.nsecsElapsed()) / 1e6;
         if (b.program.employees.EmployeeCount() != FixtureEmployees - 1)
             state.SkipWithError("the file was not read again");

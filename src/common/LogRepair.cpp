@@ -563,7 +563,7 @@ void RepairLogFile(Program& program)
         const BusyCursor busy(program.ui);
         outcome = RepairLog(program);
     }
-    ShowOutcome(program, outcome);
+    ShowOutcome(program.messages(), outcome);
 }
 
 }  // namespace korvale

@@ -1,7 +1,6 @@
 #include "common/MessageWindow.h"
 
-#include "common/OperationsLog.h"
-#include "common/Program.h"
+#include "common/Settings.h"
 #include "common/Secrets.h"
 
 #include <cmath>
@@ -16,7 +15,7 @@ constexpr int DesignedTextLength = 160;
 
 void MessageWindowLogic::loaded(const MessageWindowRequest& request)
 {
-    MessageWindowState& state = m_program.message;
+    MessageWindowState& state = m_messages.state;
     state.MessageShowing = FlagTrue;
     state.MessageBeep = FlagTrue;
     state.MessageTicks = 0;
@@ -27,13 +26,13 @@ void MessageWindowLogic::loaded(const MessageWindowRequest& request)
 
 void MessageWindowLogic::retimed(const MessageWindowRequest& request)
 {
-    m_program.message.MessageTicks = request.ticks;
-    m_program.message.MessageBeep = request.beep;
+    m_messages.state.MessageTicks = request.ticks;
+    m_messages.state.MessageBeep = request.beep;
 }
 
 MessageWindowEvents::Tick MessageWindowLogic::ticked()
 {
-    MessageWindowState& state = m_program.message;
+    MessageWindowState& state = m_messages.state;
     Tick tick;
     if (state.MessageTicks > 0) {
         TicksLeft = state.MessageTicks;
@@ -45,7 +44,7 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
         --BeepsLeft;
         return tick;
     }
-    if (m_program.settings.BarCodeFlag == BarCode::Keyboard && state.MessageTicks == 0)
+    if (m_messages.settings.BarCodeFlag == BarCode::Keyboard && state.MessageTicks == 0)
         return tick;  // no time asked for and no badge reader: wait for OK
     state.MessageTicks = -1;
     tick.close = true;
@@ -54,25 +53,25 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
 
 bool MessageWindowLogic::okButtonShown() const
 {
-    return m_program.settings.BarCodeFlag == BarCode::Keyboard;
+    return m_messages.settings.BarCodeFlag == BarCode::Keyboard;
 }
 
 void MessageWindowLogic::unloaded(const QString& caption, const QString& text)
 {
     const QString message = caption.isEmpty() ? text : caption + QStringLiteral(". ") + text;
-    AppendOperationsLog(m_program, message);
-    m_program.message.MessageShowing = 0;
+    AppendOperationsLog(m_messages.log, message);
+    m_messages.state.MessageShowing = 0;
 }
 
-void CloseMessageWindow(Program& program)
+void CloseMessageWindow(const MessageCentre& messages)
 {
-    if (program.message.MessageShowing)
-        program.ui.closeMessageWindow();
+    if (messages.state.MessageShowing)
+        messages.ui.closeMessageWindow();
 }
 
-void ShowMessage(Program& program, const QString& text, int seconds)
+void ShowMessage(const MessageCentre& messages, const QString& text, int seconds)
 {
-    CloseMessageWindow(program);
+    CloseMessageWindow(messages);
 
     MessageWindowRequest request;
     request.text = maskSecrets(text);
@@ -82,18 +81,19 @@ void ShowMessage(Program& program, const QString& text, int seconds)
     if (request.text.size() > DesignedTextLength)
         request.sizeFactor = std::sqrt(double(request.text.size()) / DesignedTextLength);
 
-    MessageWindowLogic logic(program);
-    program.ui.showMessageWindow(request, logic);
+    MessageWindowLogic logic(messages);
+    messages.ui.showMessageWindow(request, logic);
 }
 
-bool ShowOutcome(Program& program, const Outcome& outcome)
+bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome)
 {
     for (const Notice& notice : outcome.notices)
-        ShowMessage(program, notice.text, notice.seconds);
+        ShowMessage(messages, notice.text, notice.seconds);
     return outcome.ok();
 }
 
-void ShowMessageWindow(Program& program, const QString& caption, const QString& text, qint16 ticks, Flag beep)
+void ShowMessageWindow(const MessageCentre& messages, const QString& caption, const QString& text, qint16 ticks,
+                       Flag beep)
 {
     MessageWindowRequest request;
     request.caption = maskSecrets(caption);
@@ -102,8 +102,8 @@ void ShowMessageWindow(Program& program, const QString& caption, const QString& 
     request.beep = beep;
     request.designColours = true;
 
-    MessageWindowLogic logic(program);
-    program.ui.showMessageWindow(request, logic);
+    MessageWindowLogic logic(messages);
+    messages.ui.showMessageWindow(request, logic);
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OperationsLog.h"
 #include "common/Outcome.h"
 #include "platform/Flag.h"
 #include "platform/UserInteraction.h"
@@ -8,7 +9,7 @@
 
 namespace korvale {
 
-class Program;
+struct Settings;
 
 // Program-wide message state. MessageTicks is the display time asked for the next message
 // in 250 ms ticks (0 none; -1 once the window has taken it over).
@@ -18,14 +19,24 @@ struct MessageWindowState {
     Flag MessageShowing = 0;
 };
 
+// What showing messages works on: the message state, the user, the badge-reader setting
+// (without one, a message with no time waits for OK) and the operations log every message is
+// written to as it closes. It refers to parts the program owns.
+struct MessageCentre {
+    MessageWindowState& state;
+    UserInteraction& ui;
+    const Settings& settings;
+    OperationsLogTarget log;
+};
+
 // The rules of one message window: it counts down its time in 250 ms ticks, beeps on its
 // first ticks when asked, waits for OK when no time was asked for (or closes by itself when a
 // badge reader is set up, as there may be no one at a keyboard), and logs itself to the
 // operations file as it closes.
 class MessageWindowLogic final : public MessageWindowEvents {
 public:
-    explicit MessageWindowLogic(Program& program)
-        : m_program(program)
+    explicit MessageWindowLogic(const MessageCentre& messages)
+        : m_messages(messages)
     {
     }
 
@@ -39,24 +50,25 @@ public:
     qint16 BeepsLeft = 8;
 
 private:
-    Program& m_program;
+    MessageCentre m_messages;
 };
 
 // Closes the message window when one is showing (it logs itself as it closes).
-void CloseMessageWindow(Program& program);
+void CloseMessageWindow(const MessageCentre& messages);
 
 // Shows `text` in the message window and returns when it has closed: after about `seconds`
 // seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
 // still showing is closed (and logged) first.
-void ShowMessage(Program& program, const QString& text, int seconds);
+void ShowMessage(const MessageCentre& messages, const QString& text, int seconds);
 
 // Shows the notices of `outcome` one after the other, each for its own time; true when the
 // work was done.
-bool ShowOutcome(Program& program, const Outcome& outcome);
+bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome);
 
 // The message window with a caption of its own, the designed red look, a time in ticks and
 // an optional beep. When a message window is already showing, its texts and time change and
 // the call returns at once.
-void ShowMessageWindow(Program& program, const QString& caption, const QString& text, qint16 ticks, Flag beep);
+void ShowMessageWindow(const MessageCentre& messages, const QString& caption, const QString& text, qint16 ticks,
+                       Flag beep);
 
 }  // namespace korvale

@@ -2,7 +2,8 @@
 
 #include "common/MessageWindow.h"
 #include "common/NamesFileWriter.h"
-#include "common/Program.h"
+#include "common/NamesStore.h"
+#include "common/ProgramFiles.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
 
@@ -23,15 +24,15 @@ QString withSeparator(const QString& folder)
 
 }  // namespace
 
-std::optional<QStringList> ReadNetList(const Program& program)
+std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codePage)
 {
-    QFile file(resolveFileName(program.files.ProgramDir, QStringLiteral("NetList.txt")));
+    QFile file(resolveFileName(files.ProgramDir, QStringLiteral("NetList.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    QStringList folders = splitLines(decodeText(bytes, program.codePage()));
+    QStringList folders = splitLines(decodeText(bytes, codePage));
     folders.removeAll(QString());
     return folders;
 }
@@ -42,28 +43,29 @@ bool FolderHasAnyFile(const QString& folder)
     return it.hasNext();
 }
 
-void SendNamesFileToStations(Program& program)
+void SendNamesFileToStations(const NamesStore& names, const MessageCentre& messages)
 {
-    const std::optional<QStringList> folders = ReadNetList(program);
+    const std::optional<QStringList> folders = ReadNetList(names.files, names.codePage());
     if (!folders) {
-        ShowMessage(program, QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+        ShowMessage(messages, QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
         return;
     }
-    const QString source = resolveFilePath(program.files.NamesFilePath);
+    const QString source = resolveFilePath(names.files.NamesFilePath);
     for (const QString& folder : *folders) {
         const QString station = withSeparator(folder);
         if (!FolderHasAnyFile(station)) {
-            ShowMessage(program,
-                        folder
-                            + QStringLiteral(" can not be accessed to send the names.txt file to, or their are no other "
-                                             "files in the directory.  Please check the network connections"),
-                        MessageSeconds);
+            ShowMessage(
+                messages,
+                folder
+                    + QStringLiteral(" can not be accessed to send the names.txt file to, or their are no other "
+                                     "files in the directory.  Please check the network connections"),
+                MessageSeconds);
             continue;
         }
         // The station's own spelling of the file is kept, so it never ends up with two.
         const QString target = resolveFileName(station, QStringLiteral("Names.txt"));
         if (IsReadOnlyFile(target) || !CopyNamesFile(source, target, nullptr)) {
-            ShowMessage(program,
+            ShowMessage(messages,
                         QStringLiteral("Could not copy Names.txt to ") + target
                             + QStringLiteral(".  Make sure the test station names.txt file is not open or write "
                                              "protected."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,13 +9,15 @@
 
 namespace korvale {
 
-class Program;
+struct MessageCentre;
+struct NamesStore;
+struct ProgramFiles;
 
 // NetList.txt in the program folder lists the folders of the networked test stations, one
 // per line as written, without a trailing separator; empty lines are skipped. The names and
 // log merges and the distribution of the names file all serve these folders. None when the
 // list cannot be found or read.
-std::optional<QStringList> ReadNetList(const Program& program);
+std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codePage);
 
 // A station folder counts as reachable when a listing of it finds a file.
 bool FolderHasAnyFile(const QString& folder);
@@ -21,6 +25,6 @@ bool FolderHasAnyFile(const QString& folder);
 // Copies the names file into every station folder of NetList.txt ("Names.txt" there,
 // replaced in one step). A folder that cannot be reached, or a copy that fails, is reported
 // and the other folders are still served.
-void SendNamesFileToStations(Program& program);
+void SendNamesFileToStations(const NamesStore& names, const MessageCentre& messages);
 
 }  // namespace korvale

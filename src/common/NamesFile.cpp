@@ -3,7 +3,9 @@
 #include "common/ErrorDetail.h"
 #include "common/MessageWindow.h"
 #include "common/NamesListModel.h"
-#include "common/Program.h"
+#include "common/NamesStore.h"
+#include "common/ProgramFiles.h"
+#include "common/Settings.h"
 #include "common/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -147,15 +149,15 @@ Outcome readError(qint64 linesRead, const QString& description)
     return Outcome::failed(text + description, MessageSeconds);
 }
 
-Outcome readNamesFile(Program& program)
+Outcome readNamesFile(const NamesStore& names)
 {
-    const QString& shownPath = program.files.NamesFilePath;
+    const QString& shownPath = names.files.NamesFilePath;
     const QByteArray path = QFile::encodeName(resolveFilePath(shownPath));
-    EmployeeTable& table = program.employees;
+    EmployeeTable& table = names.employees;
 
     FileDescriptor file;
     int openError = 0;
-    const bool opened = retryLettingEventsRun(program.clock, OpenAttempts, OpenRetryPause, [&](int) {
+    const bool opened = retryLettingEventsRun(names.services.clock, OpenAttempts, OpenRetryPause, [&](int) {
         file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         openError = errno;
         return file.fd >= 0 ? Attempt::Done : Attempt::Again;
@@ -178,7 +180,7 @@ Outcome readNamesFile(Program& program)
     if (::fstat(file.fd, &info) != 0)
         return readError(0, fileError(errno, QStringLiteral("ReadNamesFile")).description);
 
-    const NamesLineDefaults defaults(program.settings, program.clock.today());
+    const NamesLineDefaults defaults(names.settings, names.services.clock.today());
     table.GrowEmployeeArrays();
 
     // Runs of lines of a large file are parsed on a few threads while this one reads and counts
@@ -210,7 +212,7 @@ Outcome readNamesFile(Program& program)
         });
         return found;
     };
-    const CodePage codePage = program.codePage();
+    const CodePage codePage = names.codePage();
     int readErrno = 0;
     const RunsRead read = forEachRun(file.fd, readErrno, [&](QByteArrayView bytes, TextEncoding encoding) {
         Run run;
@@ -272,7 +274,7 @@ Outcome readNamesFile(Program& program)
     // The index by ID and badge is built at the first look-up, not on the read's time.
     table.records().swap(records);
     table.NamesFileTime = stampText(info);
-    FillNamesList(program);
+    FillNamesList(names);
     return Outcome::done();
 }
 
@@ -286,47 +288,47 @@ QString NamesFileStamp(const QString& path)
     return stampText(info);
 }
 
-bool NamesFileChangedOnDisk(const Program& program)
+bool NamesFileChangedOnDisk(const NamesStore& names)
 {
-    const QString& recorded = program.employees.NamesFileTime;
-    return !recorded.isEmpty() && NamesFileStamp(resolveFilePath(program.files.NamesFilePath)) != recorded;
+    const QString& recorded = names.employees.NamesFileTime;
+    return !recorded.isEmpty() && NamesFileStamp(resolveFilePath(names.files.NamesFilePath)) != recorded;
 }
 
-NamesFileUse::NamesFileUse(Program& program)
-    : ReentryGuard(program.namesFileBusy)
+NamesFileUse::NamesFileUse(const NamesStore& names)
+    : ReentryGuard(names.busy)
 {
 }
 
-Outcome LoadNamesFile(Program& program)
+Outcome LoadNamesFile(const NamesStore& names)
 {
-    const NamesFileUse use(program);
-    return use.granted() ? readNamesFile(program) : Outcome::busy();
+    const NamesFileUse use(names);
+    return use.granted() ? readNamesFile(names) : Outcome::busy();
 }
 
-Outcome LoadNamesFileHeld(Program& program, const NamesFileUse& use)
+Outcome LoadNamesFileHeld(const NamesStore& names, const NamesFileUse& use)
 {
     Q_ASSERT(use.granted());
-    return readNamesFile(program);
+    return readNamesFile(names);
 }
 
-Outcome ReloadNamesFileIfChanged(Program& program)
+Outcome ReloadNamesFileIfChanged(const NamesStore& names)
 {
-    if (program.namesFileBusy)
+    if (names.busy)
         return Outcome::busy();
-    const QString stamp = NamesFileStamp(resolveFilePath(program.files.NamesFilePath));
-    if (!stamp.isEmpty() && stamp != program.employees.NamesFileTime)
-        return LoadNamesFile(program);
+    const QString stamp = NamesFileStamp(resolveFilePath(names.files.NamesFilePath));
+    if (!stamp.isEmpty() && stamp != names.employees.NamesFileTime)
+        return LoadNamesFile(names);
     return Outcome::done();
 }
 
-bool ReadNamesFile(Program& program)
+bool ReadNamesFile(const NamesStore& names, const MessageCentre& messages)
 {
-    return ShowOutcome(program, LoadNamesFile(program));
+    return ShowOutcome(messages, LoadNamesFile(names));
 }
 
-void ReReadNamesFileIfNeeded(Program& program)
+void ReReadNamesFileIfNeeded(const NamesStore& names, const MessageCentre& messages)
 {
-    ShowOutcome(program, ReloadNamesFileIfChanged(program));
+    ShowOutcome(messages, ReloadNamesFileIfChanged(names));
 }
 
 }  // namespace korvale

@@ -8,7 +8,8 @@
 
 namespace korvale {
 
-class Program;
+struct MessageCentre;
+struct NamesStore;
 
 // The names file's identity on disk, as recorded in NamesFileTime: its modification time to
 // the nanosecond, its size and its file number (a rewrite replaces the file, so even a rewrite
@@ -17,7 +18,7 @@ QString NamesFileStamp(const QString& path);
 
 // True when the table was read from the names file and the file on disk is no longer that one
 // (another station or program changed it, or it has gone).
-bool NamesFileChangedOnDisk(const Program& program);
+bool NamesFileChangedOnDisk(const NamesStore& names);
 
 // Replaces the employee table with the names file (opened up to 21 times, a quarter second
 // apart, while events run). The file is parsed into a new table that takes the old one's
@@ -26,24 +27,24 @@ bool NamesFileChangedOnDisk(const Program& program);
 // file that cannot be opened while the table holds names fails silently. Called by an event
 // that runs inside the waits of another read or rewrite of the names file, it reads nothing:
 // Busy.
-Outcome LoadNamesFile(Program& program);
+Outcome LoadNamesFile(const NamesStore& names);
 
 // Reads the names file again when it changed on disk since the last read. The check itself
 // says nothing. (The station's clock does not call it while a test runs.)
-Outcome ReloadNamesFileIfChanged(Program& program);
+Outcome ReloadNamesFileIfChanged(const NamesStore& names);
 
 // LoadNamesFile and ReloadNamesFileIfChanged with their messages shown.
-bool ReadNamesFile(Program& program);
-void ReReadNamesFileIfNeeded(Program& program);
+bool ReadNamesFile(const NamesStore& names, const MessageCentre& messages);
+void ReReadNamesFileIfNeeded(const NamesStore& names, const MessageCentre& messages);
 
 // Marks the names file as in use for one read or rewrite, turning away another one that an
 // event would start meanwhile.
 class NamesFileUse : public ReentryGuard {
 public:
-    explicit NamesFileUse(Program& program);
+    explicit NamesFileUse(const NamesStore& names);
 };
 
 // LoadNamesFile for a caller that holds the names file already (a rewrite re-reading it).
-Outcome LoadNamesFileHeld(Program& program, const NamesFileUse& use);
+Outcome LoadNamesFileHeld(const NamesStore& names, const NamesFileUse& use);
 
 }  // namespace korvale

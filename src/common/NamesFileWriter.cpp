@@ -4,7 +4,9 @@
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NamesListModel.h"
-#include "common/Program.h"
+#include "common/NamesStore.h"
+#include "common/ProgramFiles.h"
+#include "common/Settings.h"
 #include "common/WorkerThreads.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -81,9 +83,9 @@ QString errnoDescription(int error)
 }
 
 // One step of a rotation; false with `problem` set when it failed.
-bool rotationStep(Program& program, const QString& baseName, int copies, int step, QString& problem)
+bool rotationStep(const NamesStore& names, const QString& baseName, int copies, int step, QString& problem)
 {
-    const QString& folder = program.settings.NamesDir;
+    const QString& folder = names.settings.NamesDir;
     auto copyName = [&baseName](int k) { return baseName + QString::number(k) + QStringLiteral(".txt"); };
 
     if (step == 0) {
@@ -105,36 +107,36 @@ bool rotationStep(Program& program, const QString& baseName, int copies, int ste
         }
         return true;
     }
-    const QString names = resolveFilePath(program.files.NamesFilePath);
-    return !QFileInfo::exists(names) || CopyNamesFile(names, folder + copyName(1), &problem);
+    const QString namesFile = resolveFilePath(names.files.NamesFilePath);
+    return !QFileInfo::exists(namesFile) || CopyNamesFile(namesFile, folder + copyName(1), &problem);
 }
 
 // The retries are shared by the steps of a rotation: each attempt goes on from the step that failed.
-Outcome rotateBackups(Program& program, const QString& baseName, int copies)
+Outcome rotateBackups(const NamesStore& names, const QString& baseName, int copies)
 {
     int step = 0;
     QString problem;
-    const bool rotated = retryLettingEventsRun(program.clock, BackupRetries + 1, BackupRetryPause, [&](int) {
-        while (step <= copies && rotationStep(program, baseName, copies, step, problem))
+    const bool rotated = retryLettingEventsRun(names.services.clock, BackupRetries + 1, BackupRetryPause, [&](int) {
+        while (step <= copies && rotationStep(names, baseName, copies, step, problem))
             ++step;
         return step > copies ? Attempt::Done : Attempt::Again;
     });
     if (rotated)
         return Outcome::done();
     return Outcome::failed(
-        QStringLiteral("Could not back up ") + program.files.NamesFilePath + QStringLiteral(" because ") + problem, 2);
+        QStringLiteral("Could not back up ") + names.files.NamesFilePath + QStringLiteral(" because ") + problem, 2);
 }
 
-bool askUser(Program& program, const QString& question)
+bool askUser(UserInteraction& ui, const QString& question)
 {
-    return program.ui.messageBox(question, BoxButtons::YesNo) == BoxAnswer::Yes;
+    return ui.messageBox(question, BoxButtons::YesNo) == BoxAnswer::Yes;
 }
 
 }  // namespace
 
-NamesFileEncoder::NamesFileEncoder(const Program& program)
-    : m_unicode(program.settings.UnicodeOutput != 0)
-    , m_codePage(program.codePage())
+NamesFileEncoder::NamesFileEncoder(const NamesStore& names)
+    : m_unicode(names.settings.UnicodeOutput != 0)
+    , m_codePage(names.codePage())
 {
 }
 
@@ -168,15 +170,15 @@ void NamesFileEncoder::append(QStringView text, QByteArray& out) const
     }
 }
 
-bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView commentLine1,
+bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1StringView commentLine1,
                        QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
                        QString* error)
 {
-    const NamesFileEncoder encoder(program);
+    const NamesFileEncoder encoder(names);
     QString problem;
     bool created = false;
     // Only the making of the temporary file is tried again; a write that failed is not.
-    const bool replaced = retryLettingEventsRun(program.clock, CreateAttempts, CreateRetryPause, [&](int) {
+    const bool replaced = retryLettingEventsRun(names.services.clock, CreateAttempts, CreateRetryPause, [&](int) {
         if (replaceFileAtomically(
                 path,
                 [&](QIODevice& out) {
@@ -233,12 +235,12 @@ Outcome NamesToWrite(const EmployeeTable& table)
         QStringLiteral("There are no names to write, please enter a user name in the setup user window"), 5);
 }
 
-Outcome TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn)
+Outcome TakeNamesFileTurn(const NamesStore& names, const QString& path, std::optional<FileWriteLock>& turn)
 {
-    turn.emplace(path, program.clock, TurnAttempts);
+    turn.emplace(path, names.services.clock, TurnAttempts);
     if (turn->isLocked())
         return Outcome::done();
-    const QString& shownPath = program.files.NamesFilePath;
+    const QString& shownPath = names.files.NamesFilePath;
     const QString text =
         turn->heldElsewhere()
             ? QStringLiteral("The names.txt file ") + shownPath
@@ -256,32 +258,32 @@ bool IsReadOnlyFile(const QString& path)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-Outcome RotateNameModBackups(Program& program)
+Outcome RotateNameModBackups(const NamesStore& names)
 {
-    return rotateBackups(program, QStringLiteral("NameModRot"), NameModCopies);
+    return rotateBackups(names, QStringLiteral("NameModRot"), NameModCopies);
 }
 
-Outcome RotateNameBakBackups(Program& program)
+Outcome RotateNameBakBackups(const NamesStore& names)
 {
-    return rotateBackups(program, QStringLiteral("NameBakRot"), NameBakCopies);
+    return rotateBackups(names, QStringLiteral("NameBakRot"), NameBakCopies);
 }
 
-void BackupNamesFile(Program& program)
+void BackupNamesFile(const NamesStore& names, const MessageCentre& messages)
 {
-    ShowOutcome(program, RotateNameBakBackups(program));
+    ShowOutcome(messages, RotateNameBakBackups(names));
 }
 
-Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const NamesFileQuestion& mayCreate)
+Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, const NamesFileQuestion& mayCreate)
 {
-    const NamesFileUse use(program);
+    const NamesFileUse use(names);
     if (!use.granted())
         return Outcome::busy();
-    EmployeeTable& table = program.employees;
+    EmployeeTable& table = names.employees;
     if (!change(table))
         return Outcome::failedSilently();
     if (Outcome names = NamesToWrite(table); !names.ok())
         return names;
-    const QString& folder = program.settings.NamesDir;
+    const QString& folder = names.settings.NamesDir;
     if (!QFileInfo(folder).isDir()) {
         return Outcome::failed(QStringLiteral("The names.txt file directory ") + folder
                                    + QStringLiteral(" can not be found.  Check the set directories window or the "
@@ -289,7 +291,7 @@ Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const Name
                                2);
     }
 
-    const QString& shownPath = program.files.NamesFilePath;
+    const QString& shownPath = names.files.NamesFilePath;
     const QString path = resolveFilePath(shownPath);
     // Writers take turns on the file from the change-on-disk check to the replacement, so a
     // second station writing at the same moment sees the first one's file and adds its change.
@@ -298,13 +300,13 @@ Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const Name
     if (QFileInfo::exists(path)) {
         if (IsReadOnlyFile(path))
             return Outcome::failed(QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
-        if (Outcome taken = TakeNamesFileTurn(program, path, turn); !taken.ok())
+        if (Outcome taken = TakeNamesFileTurn(names, path, turn); !taken.ok())
             return taken;
-        if (NamesFileChangedOnDisk(program)) {
+        if (NamesFileChangedOnDisk(names)) {
             outcome.tell(QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."),
                          2);
             // Writing the table as it stands would undo the other station's change.
-            if (!outcome.then(LoadNamesFileHeld(program, use)).ok())
+            if (!outcome.then(LoadNamesFileHeld(names, use)).ok())
                 return outcome;
             if (!change(table)) {
                 return outcome.then(Outcome::failed(
@@ -321,36 +323,35 @@ Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const Name
     }
 
     // A backup that could not be made is told of; the rewrite goes on.
-    outcome.notices.append(RotateNameModBackups(program).notices);
+    outcome.notices.append(RotateNameModBackups(names).notices);
 
     std::vector<const EmployeeRecord*> records;
     records.reserve(size_t(table.EmployeeCount()));
     for (const EmployeeRecord& record : table.records())
         records.push_back(&record);
     QString error;
-    if (!WriteNamesRecords(program, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error))
+    if (!WriteNamesRecords(names, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error))
         return outcome.then(Outcome::failed(error, 2));
-    FillNamesList(program);
+    FillNamesList(names);
     return outcome;
 }
 
-bool WriteNamesFile(Program& program, const EmployeeChange& change)
+bool WriteNamesFile(const NamesStore& names, const MessageCentre& messages, const EmployeeChange& change)
 {
-    return ShowOutcome(program,
-                       SaveNamesFile(program, change, [&program](const QString& question) {
-                           return askUser(program, question);
+    return ShowOutcome(messages, SaveNamesFile(names, change, [&names](const QString& question) {
+                           return askUser(names.services.ui, question);
                        }));
 }
 
-Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestion& mayCreate)
+Outcome RemoveEmployee(const NamesStore& names, qint32 position, const NamesFileQuestion& mayCreate)
 {
-    EmployeeTable& table = program.employees;
+    EmployeeTable& table = names.employees;
     if (!table.isValidPosition(position))
         return Outcome::failedSilently();
     const QString id = table[position].EmpId;
     const QString badge = table[position].EmpBadge;
     Outcome outcome = SaveNamesFile(
-        program,
+        names,
         [&](EmployeeTable& employees) {
             const bool stillThere = employees.isValidPosition(position) && employees[position].EmpId == id
                                     && employees[position].EmpBadge == badge;
@@ -362,7 +363,7 @@ Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestio
         },
         mayCreate);
     if (outcome.ok() && table.EmployeeCount() > 0)
-        outcome.then(LoadNamesFile(program));
+        outcome.then(LoadNamesFile(names));
 
     const qint32 count = table.EmployeeCount();
     if (table.CurrentEmployee >= count)
@@ -372,10 +373,10 @@ Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestio
     return outcome;
 }
 
-void DeleteEmployee(Program& program, qint32 position)
+void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, qint32 position)
 {
-    ShowOutcome(program, RemoveEmployee(program, position, [&program](const QString& question) {
-                    return askUser(program, question);
+    ShowOutcome(messages, RemoveEmployee(names, position, [&names](const QString& question) {
+                    return askUser(names.services.ui, question);
                 }));
 }
 

@@ -16,7 +16,8 @@
 
 namespace korvale {
 
-class Program;
+struct MessageCentre;
+struct NamesStore;
 
 // A change of employees, made on the employee table. It finds its employees by identity
 // (findByIdentity), never by a position kept from before, and returns false when it cannot be
@@ -38,32 +39,32 @@ using NamesFileQuestion = std::function<bool(const QString& question)>;
 // rotate). The new file replaces the old one in one step, so every reader sees either one
 // whole; writers on this machine or a shared folder take turns. A failed rewrite keeps the
 // change in memory and the old file on disk. Called again by an event while it waits: Busy.
-Outcome SaveNamesFile(Program& program, const EmployeeChange& change, const NamesFileQuestion& mayCreate);
+Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, const NamesFileQuestion& mayCreate);
 
 // SaveNamesFile with its messages shown and the question put to the user.
-bool WriteNamesFile(Program& program, const EmployeeChange& change);
+bool WriteNamesFile(const NamesStore& names, const MessageCentre& messages, const EmployeeChange& change);
 
 // Removes the employee at `position` (found again by identity if the file changed on disk),
 // rewrites the names file and reads it back; CurrentEmployee then names an employee, or is -1
 // when none is left.
-Outcome RemoveEmployee(Program& program, qint32 position, const NamesFileQuestion& mayCreate);
+Outcome RemoveEmployee(const NamesStore& names, qint32 position, const NamesFileQuestion& mayCreate);
 
 // RemoveEmployee with its messages shown and the question put to the user.
-void DeleteEmployee(Program& program, qint32 position);
+void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, qint32 position);
 
 // Rotating copies of the names file in the names folder: RotateNameModBackups keeps five
 // before every rewrite, RotateNameBakBackups seven on demand (BackupNamesFile shows its
 // message). A failing step is tried again after a second, up to 16 times per rotation; then
 // the rotation fails with its message and the rest is skipped.
-Outcome RotateNameModBackups(Program& program);
-Outcome RotateNameBakBackups(Program& program);
-void BackupNamesFile(Program& program);
+Outcome RotateNameModBackups(const NamesStore& names);
+Outcome RotateNameBakBackups(const NamesStore& names);
+void BackupNamesFile(const NamesStore& names, const MessageCentre& messages);
 
 // Text for names-file lines in the rewrite's encoding: UTF-16LE after a byte-order mark when
 // UnicodeOutput is set, else the code page of the station language.
 class NamesFileEncoder {
 public:
-    explicit NamesFileEncoder(const Program& program);
+    explicit NamesFileEncoder(const NamesStore& names);
 
     QByteArray start() const;  // what goes before the first line
     void append(QStringView text, QByteArray& out) const;
@@ -77,7 +78,7 @@ private:
 // names line of every record, in the rewrite's encoding. The temporary file is made up to 21
 // times, a quarter second apart, while events run. On failure `error` holds the message
 // ("Error opening Names.txt for writing. " or "Error writing to Names.txt. " and the reason).
-bool WriteNamesRecords(Program& program, const QString& path, QLatin1StringView commentLine1,
+bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1StringView commentLine1,
                        QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
                        QString* error);
 
@@ -93,7 +94,7 @@ Outcome NamesToWrite(const EmployeeTable& table);
 // shared folder take turns from the change-on-disk check to the replacement. Waits up to 15
 // seconds while events run (another station's rewrite with its backups); Failed, with the
 // message that another program or station holds the file, when the turn did not come.
-Outcome TakeNamesFileTurn(Program& program, const QString& path, std::optional<FileWriteLock>& turn);
+Outcome TakeNamesFileTurn(const NamesStore& names, const QString& path, std::optional<FileWriteLock>& turn);
 
 // True when the file may not be written: the owner's write permission is off, as the
 // read-only attribute of a file on a shared folder shows on Linux.

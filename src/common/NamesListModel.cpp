@@ -1,7 +1,7 @@
 #include "common/NamesListModel.h"
 
 #include "common/EmployeeTable.h"
-#include "common/Program.h"
+#include "common/NamesStore.h"
 
 namespace korvale {
 
@@ -49,10 +49,10 @@ void NamesListModel::refill(const EmployeeTable& table)
         m_selection.setCurrentIndex(index(0), QItemSelectionModel::ClearAndSelect);
 }
 
-void FillNamesList(Program& program)
+void FillNamesList(const NamesStore& names)
 {
-    program.employees.CurrentEmployee = 0;
-    program.nameList.refill(program.employees);
+    names.employees.CurrentEmployee = 0;
+    names.nameList.refill(names.employees);
 }
 
 }  // namespace korvale

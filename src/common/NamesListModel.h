@@ -9,7 +9,7 @@
 namespace korvale {
 
 class EmployeeTable;
-class Program;
+struct NamesStore;
 
 // The main window's name list, one column: row i shows employee i numbered from 1 (a blank,
 // the number right-aligned in five characters, ". ", the display name), then one empty row,
@@ -41,6 +41,6 @@ private:
 };
 
 // Refills the name list from the employee table; CurrentEmployee becomes 0.
-void FillNamesList(Program& program);
+void FillNamesList(const NamesStore& names);
 
 }  // namespace korvale

@@ -1,10 +1,12 @@
 #include "common/NamesSort.h"
 
 #include "common/EmployeeTable.h"
+#include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesListModel.h"
-#include "common/Program.h"
+#include "common/NamesStore.h"
+#include "common/ProgramFiles.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 
@@ -55,46 +57,47 @@ std::vector<qint32> SortedNamesOrder(const EmployeeTable& table)
     return kept;
 }
 
-void SortNamesFile(Program& program)
+void SortNamesFile(const NamesStore& names, const MessageCentre& messages)
 {
-    if (program.ui.messageBox(QStringLiteral("Are you sure you want to put the users names in alphabetical order?  "
-                                             "This will also delete duplicate names and duplicate ID numbers."),
-                              BoxButtons::YesNo)
+    if (names.services.ui.messageBox(
+            QStringLiteral("Are you sure you want to put the users names in alphabetical order?  "
+                           "This will also delete duplicate names and duplicate ID numbers."),
+            BoxButtons::YesNo)
         != BoxAnswer::Yes)
         return;
-    const BusyCursor busy(program.ui);
-    const NamesFileUse use(program);
+    const BusyCursor busy(names.services.ui);
+    const NamesFileUse use(names);
     if (!use.granted())
         return;
-    auto failed = [&program] {
-        program.ui.messageBox(QStringLiteral("Error writing sorted Names.txt"), BoxButtons::Ok, BoxIcon::Warning);
+    auto failed = [&names] {
+        names.services.ui.messageBox(QStringLiteral("Error writing sorted Names.txt"), BoxButtons::Ok,
+                                     BoxIcon::Warning);
     };
 
-    if (!ShowOutcome(program, NamesToWrite(program.employees)))
+    if (!ShowOutcome(messages, NamesToWrite(names.employees)))
         return;
-    const QString path = resolveFilePath(program.files.NamesFilePath);
+    const QString path = resolveFilePath(names.files.NamesFilePath);
     std::optional<FileWriteLock> turn;
     if (QFileInfo::exists(path)) {
         if (IsReadOnlyFile(path)) {
             failed();
             return;
         }
-        if (!ShowOutcome(program, TakeNamesFileTurn(program, path, turn)))
+        if (!ShowOutcome(messages, TakeNamesFileTurn(names, path, turn)))
             return;
-        if (NamesFileChangedOnDisk(program) && !ShowOutcome(program, LoadNamesFileHeld(program, use)))
+        if (NamesFileChangedOnDisk(names) && !ShowOutcome(messages, LoadNamesFileHeld(names, use)))
             return;
     }
 
-    const EmployeeTable& table = program.employees;
+    const EmployeeTable& table = names.employees;
     std::vector<const EmployeeRecord*> records;
     for (const qint32 at : SortedNamesOrder(table))
         records.push_back(&table[at]);
-    if (!WriteNamesRecords(program, path, SortedNamesFileCommentLine1, SortedNamesFileCommentLine2, records,
-                           nullptr)) {
+    if (!WriteNamesRecords(names, path, SortedNamesFileCommentLine1, SortedNamesFileCommentLine2, records, nullptr)) {
         failed();
         return;
     }
-    FillNamesList(program);
+    FillNamesList(names);
 }
 
 }  // namespace korvale

@@ -7,7 +7,8 @@
 namespace korvale {
 
 class EmployeeTable;
-class Program;
+struct MessageCentre;
+struct NamesStore;
 
 // The positions of the employees that the sort keeps, in their new order: by last name, then
 // first name, each in upper case and compared by character code, equal keys in table order.
@@ -19,6 +20,6 @@ std::vector<qint32> SortedNamesOrder(const EmployeeTable& table);
 // The table in memory keeps its order; the caller reads the file again afterwards. The file is
 // replaced in one step, in the rewrite's encoding, and is read again first when another
 // station changed it since the last read.
-void SortNamesFile(Program& program);
+void SortNamesFile(const NamesStore& names, const MessageCentre& messages);
 
 }  // namespace korvale

@@ -1,9 +1,10 @@
 #include "common/OperationsLog.h"
 
-#include "common/Program.h"
+#include "common/ProgramFiles.h"
 #include "common/Secrets.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LocaleFormats.h"
@@ -19,10 +20,10 @@ constexpr qint64 RotationSize = 20000;
 
 }  // namespace
 
-QString OperationsLogEntry(const Program& program, const QDateTime& at, const QString& message)
+QString OperationsLogEntry(const LocaleFormats& formats, const QDateTime& at, const QString& message)
 {
-    const QString d = program.formats.dateSeparator();
-    const QString t = program.formats.timeSeparator();
+    const QString d = formats.dateSeparator();
+    const QString t = formats.timeSeparator();
     const QDate date = at.date();
     const QTime time = at.time();
     const QString stamp = date.toString(QStringLiteral("MM")) + d + date.toString(QStringLiteral("dd")) + d
@@ -32,11 +33,11 @@ QString OperationsLogEntry(const Program& program, const QDateTime& at, const QS
     return QString(LineEnd) + stamp + QStringLiteral(", ") + maskSecrets(message);
 }
 
-bool AppendOperationsLog(Program& program, const QString& message)
+bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)
 {
-    const QString path = resolveFilePath(program.files.OperationFilePath);
-    const QByteArray entry =
-        encodeText(OperationsLogEntry(program, program.clock.now(), message), program.codePage());
+    const QString path = resolveFilePath(log.files.OperationFilePath);
+    const QByteArray entry = encodeText(OperationsLogEntry(log.formats, log.clock.now(), message),
+                                        codePageForLanguage(log.language.LanguageOffset));
 
     QString error;
     bool ok;
@@ -45,13 +46,13 @@ bool AppendOperationsLog(Program& program, const QString& message)
         ok = current.open(QIODevice::ReadOnly);
         const QByteArray previous = ok ? current.readAll() : QByteArray();
         current.close();
-        ok = ok && replaceFileAtomically(resolveFilePath(program.files.OperationOldPath), previous, &error)
+        ok = ok && replaceFileAtomically(resolveFilePath(log.files.OperationOldPath), previous, &error)
              && replaceFileAtomically(path, entry, &error);
     } else {
         ok = appendToFile(path, entry, false, &error) == AppendResult::Appended;
     }
     if (!ok)
-        qWarning("Problem writing to file %s: %s", qPrintable(program.files.OperationFilePath), qPrintable(error));
+        qWarning("Problem writing to file %s: %s", qPrintable(log.files.OperationFilePath), qPrintable(error));
     return ok;
 }
 

@@ -6,9 +6,11 @@
 #include "common/Login.h"
 #include "common/MessageWindow.h"
 #include "common/NamesListModel.h"
+#include "common/NamesStore.h"
 #include "common/ProgramFiles.h"
 #include "common/ReportParameters.h"
 #include "common/ResultDatabase.h"
+#include "common/Services.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
 #include "platform/CodePage.h"
@@ -18,10 +20,6 @@
 #include <QString>
 
 namespace korvale {
-
-class Clock;
-class LocaleFormats;
-class UserInteraction;
 
 // Run-time values that every reading of the settings puts back to their start values.
 struct RunTimeValues {
@@ -35,8 +33,9 @@ struct RunTimeValues {
 };
 
 // The program-wide data: created by main() (or by a test, in its own program folder) and
-// handed to every window and procedure by reference. It also carries the services through
-// which logic reaches the user and the clock.
+// handed to every window by reference. It also carries the services through which logic
+// reaches the user and the clock. Logic takes only the parts it works on, which the program
+// hands out as bundles of references to what it owns.
 class Program {
 public:
     Program(Clock& clock, UserInteraction& ui, const LocaleFormats& formats)
@@ -71,6 +70,12 @@ public:
 
     // 8-bit text files are written in the code page of the station language.
     CodePage codePage() const { return codePageForLanguage(language.LanguageOffset); }
+
+    // The parts that logic takes instead of the whole program.
+    Services services() const { return {clock, ui, formats}; }
+    NamesStore names() { return {employees, nameList, namesFileBusy, settings, files, language, services()}; }
+    OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
+    MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
 };
 
 }  // namespace korvale

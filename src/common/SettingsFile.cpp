@@ -484,7 +484,7 @@ void WriteSettingsFile(Program& p)
     options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QByteArray bytes = encodeText(SettingsFileText(written), p.codePage());
     if (!replaceFileAtomically(resolveFilePath(p.files.IniFilePath), bytes, nullptr, options))
-        ShowMessage(p, QStringLiteral("Error writing ") + p.files.IniFilePath, 48);
+        ShowMessage(p.messages(), QStringLiteral("Error writing ") + p.files.IniFilePath, 48);
 }
 
 }  // namespace korvale

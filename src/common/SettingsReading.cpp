@@ -269,7 +269,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     BuildFolderPaths(p.files, s);
     // Said once the paths are built, so the message is kept in the operations file they name.
     if (!damaged.isEmpty()) {
-        ShowMessage(p,
+        ShowMessage(p.messages(),
                     QStringLiteral("Warning - These settings in ") + p.files.IniFilePath
                         + QStringLiteral(" hold control characters and are not used: ")
                         + damaged.join(QStringLiteral(", "))
@@ -321,7 +321,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
         p.login.AdminUnlocked = 0;
 
     if (s.SharedComPort && s.BarCodeFlag != BarCode::GeneralSerial) {
-        ShowMessage(p,
+        ShowMessage(p.messages(),
                     QStringLiteral("Warning - The shared com port box is checked in the Employee selection window, "
                                    "but the General RS232 box is not checked.  Please correct this."),
                     8);

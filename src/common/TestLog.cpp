@@ -239,7 +239,7 @@ void writeCurrentLogLine(Program& program, QString& stationText, LogLineKind kin
     const EmployeeRecord* employee = program.employees.current();
     if (!employee)
         return;
-    ShowOutcome(program,
+    ShowOutcome(program.messages(),
                 WriteLogLine(program, kind, *employee, loggedTest(program.test), stationText, program.clock.now()));
 }
 
@@ -308,8 +308,9 @@ Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestRes
         return bufferMode ? TransferBufferedLog(program) : Outcome::done();
 
     // Kept where it can be recovered from, before anything lets events run.
-    const bool kept = AppendOperationsLog(program, QStringLiteral("Not recorded in ") + program.files.LogFilePath
-                                                       + QStringLiteral(": ") + line);
+    const bool kept =
+        AppendOperationsLog(program.operationsLog(), QStringLiteral("Not recorded in ") + program.files.LogFilePath
+                                                         + QStringLiteral(": ") + line);
     if (!kept)
         std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(program.files.LogFilePath), qPrintable(line));
     const Outcome outcome =
@@ -368,7 +369,7 @@ Outcome DropLogLines(Program& program, qint32 count)
 
 bool DropLeadingLogLines(Program& program, qint32 count)
 {
-    return ShowOutcome(program, DropLogLines(program, count));
+    return ShowOutcome(program.messages(), DropLogLines(program, count));
 }
 
 }  // namespace korvale

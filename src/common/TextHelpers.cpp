@@ -55,11 +55,11 @@ QString WithoutCommas(const QString& text, Outcome& outcome)
     return cleaned;
 }
 
-QString RemoveCommas(Program& program, const QString& text)
+QString RemoveCommas(const MessageCentre& messages, const QString& text)
 {
     Outcome outcome;
     const QString cleaned = WithoutCommas(text, outcome);
-    ShowOutcome(program, outcome);
+    ShowOutcome(messages, outcome);
     return cleaned;
 }
 

@@ -7,7 +7,7 @@
 
 namespace korvale {
 
-class Program;
+struct MessageCentre;
 
 // The position (1 for the first) of `item` in a list such as a work-group filter, 0 when
 // absent. Entries are separated by ";", or by "," where the rest of the list holds no ";"; the
@@ -24,6 +24,6 @@ QString ToLastFirstName(const QString& text);
 QString WithoutCommas(const QString& text, Outcome& outcome);
 
 // WithoutCommas, its notice shown first.
-QString RemoveCommas(Program& program, const QString& text);
+QString RemoveCommas(const MessageCentre& messages, const QString& text);
 
 }  // namespace korvale

@@ -96,8 +96,8 @@ EmployeeRecord* KeptEmployee::find(Program& program) const
 
 void ChangeEmployees(Program& program, const EmployeeChange& change)
 {
-    if (WriteNamesFile(program, change))
-        ReadNamesFile(program);
+    if (WriteNamesFile(program.names(), program.messages(), change))
+        ReadNamesFile(program.names(), program.messages());
     else
         change(program.employees);
 }

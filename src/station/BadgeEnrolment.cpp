@@ -180,7 +180,7 @@ EnrolmentStep BadgeEnrolment::add(const Name& name)
 
     // Another station may have changed the names file since it was read; what its reading
     // has to say is shown first.
-    const Outcome reading = ReloadNamesFileIfChanged(m_program);
+    const Outcome reading = ReloadNamesFileIfChanged(m_program.names());
     Then then = afterReading;
     for (qsizetype i = reading.notices.size() - 1; i >= 0; --i) {
         const Notice notice = reading.notices[i];

@@ -52,7 +52,7 @@ TEST_F(NamesDistribution, EveryReachableStationGetsACopyAndTheOthersAreReported)
 
     const QStringList lines{first, QString(), unreachable, second, empty, locked, capitals};
     t.folder.write(QStringLiteral("NetList.txt"), lines.join(QStringLiteral("\r\n")).toLocal8Bit() + "\r\n");
-    SendNamesFileToStations(program);
+    SendNamesFileToStations(program.names(), program.messages());
 
     EXPECT_EQ(read(first + QStringLiteral("/Names.txt")), names);
     EXPECT_EQ(read(second + QStringLiteral("/Names.txt")), names);
@@ -76,7 +76,7 @@ TEST_F(NamesDistribution, EveryReachableStationGetsACopyAndTheOthersAreReported)
 
 TEST_F(NamesDistribution, WithoutAStationListNothingIsSent)
 {
-    SendNamesFileToStations(program);
+    SendNamesFileToStations(program.names(), program.messages());
     EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not find the file list file NetList.txt")});
 }
 
@@ -84,9 +84,9 @@ TEST_F(NamesDistribution, TheListIsFoundInAnyLetterCase)
 {
     const QString first = station(QStringLiteral("one"));
     t.folder.write(QStringLiteral("NETLIST.TXT"), first.toLocal8Bit() + "\n");
-    ASSERT_TRUE(ReadNetList(program).has_value());
-    EXPECT_EQ(*ReadNetList(program), QStringList{first});
-    SendNamesFileToStations(program);
+    ASSERT_TRUE(ReadNetList(program.files, program.codePage()).has_value());
+    EXPECT_EQ(*ReadNetList(program.files, program.codePage()), QStringList{first});
+    SendNamesFileToStations(program.names(), program.messages());
     EXPECT_EQ(read(first + QStringLiteral("/Names.txt")), names);
     EXPECT_TRUE(t.ui.messages.empty());
 }

@@ -77,7 +77,7 @@ TEST(NamesFileSharing, AStationKilledWhileRewritingLeavesAWholeFile)
         ASSERT_TRUE(station.waitForFinished(30000));
         ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << "the station stopped by itself";
 
-        ASSERT_TRUE(ReadNamesFile(t.program)) << qPrintable(t.ui.messageTexts().back());
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages())) << qPrintable(t.ui.messageTexts().back());
         const bool isAlpha = t.program.employees[0].EmpFirstName == QLatin1StringView("Alpha");
         test::expectSameTable(t.program.employees, isAlpha ? alpha : beta);
         ++(isAlpha ? alphas : betas);
@@ -119,7 +119,7 @@ TEST(NamesFileSharing, TwoStationsChangingDifferentEmployeesAtOnceBothKeepTheirC
         // Whichever wrote second found the first one's file and made its change on it.
         EXPECT_EQ(rereads, 1);
 
-        ASSERT_TRUE(ReadNamesFile(t.program));
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         std::vector<EmployeeRecord> expected = records;
         for (const int n : {first, second}) {
             expected[size_t(n)].EmpFirstName = QStringLiteral("Changed%1").arg(n);

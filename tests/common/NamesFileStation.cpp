@@ -30,7 +30,7 @@ namespace {
 
 bool renameEmployee(Program& program, const QString& id, const QString& firstName)
 {
-    return WriteNamesFile(program, [&](EmployeeTable& table) {
+    return WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) {
         for (EmployeeRecord& record : table.records()) {
             if (record.EmpId == id) {
                 record.EmpFirstName = firstName;
@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program(clock, ui, formats);
     ReadSettingsFile(program, [](Program&, StagedSettings&) {});
-    if (!ReadNamesFile(program))
+    if (!ReadNamesFile(program.names(), program.messages()))
         return 1;
     std::cout << "ready" << std::endl;
 
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         for (bool alpha = program.employees[0].EmpFirstName != QLatin1StringView("Alpha");; alpha = !alpha) {
             const QString name = alpha ? QStringLiteral("Alpha") : QStringLiteral("Beta");
             const auto started = std::chrono::steady_clock::now();
-            const bool written = WriteNamesFile(program, [&](EmployeeTable& table) {
+            const bool written = WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) {
                 std::cout << "rewriting " << lastRewriteUs << std::endl;
                 for (EmployeeRecord& record : table.records()) {
                     record.EmpFirstName = name;
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
             lastRewriteUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()
                                                                                   - started)
                                 .count();
-            if (!written || !ReadNamesFile(program))
+            if (!written || !ReadNamesFile(program.names(), program.messages()))
                 return 1;
         }
     }

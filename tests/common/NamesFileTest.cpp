@@ -408,7 +408,7 @@ TEST_F(NamesFileReading, ASuccessfulReadReplacesTheTableAndRefillsTheList)
     // The stations' files carry the name in any letter case.
     writeNames(test::namesFileBytes(records), QStringLiteral("Names.txt"));
 
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
     EXPECT_EQ(program.employees.CurrentEmployee, 0);
     EXPECT_EQ(program.employees.NamesFileTime, NamesFileStamp(t.folder.filePath(QStringLiteral("Names.txt"))));
@@ -420,13 +420,13 @@ TEST_F(NamesFileReading, ReadingTheFileAgainSharesTheTextsThatStayed)
 {
     std::vector<EmployeeRecord> records = sampleEmployees(3);
     writeNames(test::namesFileBytes(records));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     const EmployeeRecord before = program.employees[1];
 
     records[1].EmpLastName = QStringLiteral("Last1x");
     records[1].rebuildFullName();
     writeNames(test::namesFileBytes(records));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
     const EmployeeRecord& after = program.employees[1];
     EXPECT_TRUE(after.EmpAttendance.isSharedWith(before.EmpAttendance));
@@ -440,7 +440,7 @@ TEST_F(NamesFileReading, ReadingTheFileAgainSharesTheTextsThatStayed)
     // reversed.
     const std::vector<EmployeeRecord> held = program.employees.records();
     writeNames(test::namesFileBytes({records[2], records[1]}));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, {records[2], records[1]});
     EXPECT_TRUE(program.employees[0].EmpAttendance.isSharedWith(held[2].EmpAttendance));
     EXPECT_TRUE(program.employees[0].EmpFullName.isSharedWith(held[2].EmpFullName));
@@ -454,7 +454,7 @@ TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
                        + "\r\n\r\n; another\n\t, no last name\r\nno comma\r\n \t/ comment, too\r\n"
                        + FormatNamesLine(records[1]).toLatin1() + "\n\r\n" + FormatNamesLine(records[2]).toLatin1();
     writeNames(bytes);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
 
     // The same lines among others that are not all ASCII.
@@ -462,7 +462,7 @@ TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
     records[1].rebuildFullName();
     bytes.replace("First1", "J\xf6rg");
     writeNames(bytes);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
 }
 
@@ -475,13 +475,13 @@ TEST_F(NamesFileReading, UnicodeAndCodePageFilesReadBack)
     const QString text = QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd;
 
     writeNames(encodeText(text, CodePage::Windows1252));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, {r});
 
     r.EmpLastName = QStringLiteral("\u738b\u5c0f\u660e");
     r.rebuildFullName();
     writeNames(utf16LeMark() + encodeUtf16Le(QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, {r});
 }
 
@@ -534,7 +534,7 @@ TEST_F(NamesFileReading, EveryEncodingAndLineEndReadsTheSameTable)
             for (const EmployeeRecord& r : expected)
                 text += FormatNamesLine(r) + lineEnd;
             writeNames(encoded(text, encoding));
-            ASSERT_TRUE(ReadNamesFile(program));
+            ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
             test::expectSameTable(program.employees, expected);
             EXPECT_TRUE(t.ui.messages.empty());
         }
@@ -557,7 +557,7 @@ TEST_F(NamesFileReading, ALineEndSplitBetweenTwoReadsCountsOnce)
             text += FormatNamesLine(r) + QStringLiteral("\r");
         text += QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, 1e6\r\n");
         writeNames(encoded(text, encoding));
-        EXPECT_FALSE(ReadNamesFile(program));
+        EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
         ASSERT_FALSE(t.ui.messages.empty());
         EXPECT_TRUE(t.ui.messages.back().text.endsWith(QLatin1StringView("Overflow on line 5")))
             << qPrintable(t.ui.messages.back().text);
@@ -568,7 +568,7 @@ TEST_F(NamesFileReading, AFileThatIsNotTextIsRefusedAndTheTableStays)
 {
     const std::vector<EmployeeRecord> old = sampleEmployees(2);
     writeNames(test::namesFileBytes(old));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     const QString oldTime = program.employees.NamesFileTime;
 
     const QByteArray names = test::namesFileBytes(sampleEmployees(1000));
@@ -582,7 +582,7 @@ TEST_F(NamesFileReading, AFileThatIsNotTextIsRefusedAndTheTableStays)
     for (const QByteArray& bytes : {nulInFirstLine, nulFarIn, binary}) {
         writeNames(bytes);
         t.ui.messages.clear();
-        EXPECT_FALSE(ReadNamesFile(program));
+        EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
         ASSERT_EQ(t.ui.messages.size(), 1u);
         EXPECT_TRUE(t.ui.messages[0].text.startsWith(
             QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes)")))
@@ -600,13 +600,13 @@ TEST_F(NamesFileReading, ADateThatDoesNotReadLosesNothingElseInTheNextRewrite)
     ASSERT_TRUE(bytes.contains(start));
     bytes.replace(start, "01/06/0025");
     writeNames(bytes);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     records[1].EmpStatusStart = QDate();
     test::expectSameTable(program.employees, records);
 
-    ASSERT_TRUE(WriteNamesFile(program, [](EmployeeTable&) { return true; }));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }));
     program.employees.clear();
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
 }
 
@@ -614,7 +614,7 @@ TEST_F(NamesFileReading, AFileWithoutNamesLeavesTheTableAsItWas)
 {
     program.employees.append(sampleEmployee(7));
     writeNames(QByteArray(NamesFileCommentLine1.data()) + "\r\n" + NamesFileCommentLine2.data() + "\r\n");
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Did not find any names in the names.txt file.  Please add some "
                                                     "by clicking Setup All_User_Information."));
@@ -627,7 +627,7 @@ TEST_F(NamesFileReading, ReadErrorsKeepTheOldTable)
 {
     const std::vector<EmployeeRecord> old = sampleEmployees(2);
     writeNames(test::namesFileBytes(old));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     const QString oldTime = program.employees.NamesFileTime;
 
     // A number too large for its field on the seventh line, after four records.
@@ -635,7 +635,7 @@ TEST_F(NamesFileReading, ReadErrorsKeepTheOldTable)
     QByteArray bytes = test::namesFileBytes(records) + "Doe, Jane, 1-2, 1, 2, 3, 4, 99999\r\n"
                        + FormatNamesLine(sampleEmployee(5)).toLatin1() + "\r\n";
     writeNames(bytes);
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("Error reading Names.txt . Make sure there are no extra carrage returns at the end of the file, "
@@ -646,13 +646,13 @@ TEST_F(NamesFileReading, ReadErrorsKeepTheOldTable)
 
     // Fewer than five lines read: the other text.
     writeNames("Doe, Jane, 1-2, 1e99\r\n");
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_TRUE(t.ui.messages.back().text.startsWith(
         QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. ")));
 
     // An empty file says so with no reason.
     writeNames(QByteArray());
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(t.ui.messages.back().text,
               QStringLiteral("Error reading Names.txt . Make sure there is at least one name in the file. "));
     test::expectSameTable(program.employees, old);
@@ -665,14 +665,14 @@ TEST_F(NamesFileReading, MoreNamesThanTheTableHoldsIsAReadError)
     for (int i = 0; i <= EmployeeTable::Capacity; ++i)
         bytes += "N" + QByteArray::number(i) + ", x\n";
     writeNames(bytes);
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.contains(QLatin1StringView("less than the maximim number of names")));
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
 
     bytes.truncate(bytes.lastIndexOf("N100000"));
     writeNames(bytes);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(program.employees.EmployeeCount(), EmployeeTable::Capacity);
     // The default ID of a line without one is its position, however far into the file.
     EXPECT_EQ(program.employees[99999].EmpId, QStringLiteral("- 99999"));
@@ -686,7 +686,7 @@ TEST_F(NamesFileReading, AnUnreadableLineFarIntoALargeFileIsReportedByItsNumber)
     const qsizetype line2500 = bytes.indexOf(FormatNamesLine(records[2500]).toLatin1());
     bytes.insert(line2500, "Doe, Jane, 1-2, 1, 2, 3, 4, 0, 1e6\r\n");
     writeNames(bytes);
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.endsWith(QLatin1StringView("Overflow on line 2503"))) << qPrintable(t.ui.messages[0].text);
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
@@ -694,7 +694,7 @@ TEST_F(NamesFileReading, AnUnreadableLineFarIntoALargeFileIsReportedByItsNumber)
 
 TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmptyTable)
 {
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(t.clock.waited, 20 * 250ms);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     const QString& path = program.files.NamesFilePath;
@@ -705,7 +705,7 @@ TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmpt
     EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
 
     program.employees.append(sampleEmployee(1));
-    EXPECT_FALSE(ReadNamesFile(program));
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(program.employees.EmployeeCount(), 1);
 }
@@ -714,12 +714,12 @@ TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
 {
     const QString path = t.folder.filePath(QStringLiteral("NAMES.TXT"));
     writeNames(test::namesFileBytes(sampleEmployees(3)));
-    ReReadNamesFileIfNeeded(program);  // never read yet
+    ReReadNamesFileIfNeeded(program.names(), program.messages());  // never read yet
     ASSERT_EQ(program.employees.EmployeeCount(), 3);
-    EXPECT_FALSE(NamesFileChangedOnDisk(program));
+    EXPECT_FALSE(NamesFileChangedOnDisk(program.names()));
 
     program.employees[0].EmpFirstName = QStringLiteral("Unsaved");
-    ReReadNamesFileIfNeeded(program);
+    ReReadNamesFileIfNeeded(program.names(), program.messages());
     EXPECT_EQ(program.employees[0].EmpFirstName, QStringLiteral("Unsaved"));
 
     // Another station replaces the file with one of the same size, within the same second.
@@ -729,13 +729,13 @@ TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
     const QByteArray bytes = test::namesFileBytes(changed);
     ASSERT_EQ(bytes.size(), QFile(path).size());
     ASSERT_TRUE(replaceFileAtomically(path, bytes));
-    EXPECT_TRUE(NamesFileChangedOnDisk(program));
-    ReReadNamesFileIfNeeded(program);
+    EXPECT_TRUE(NamesFileChangedOnDisk(program.names()));
+    ReReadNamesFileIfNeeded(program.names(), program.messages());
     test::expectSameTable(program.employees, changed);
 
     // A file that vanished is not noticed and nothing is said.
     QFile::remove(path);
-    ReReadNamesFileIfNeeded(program);
+    ReReadNamesFileIfNeeded(program.names(), program.messages());
     EXPECT_EQ(program.employees.EmployeeCount(), 3);
     EXPECT_TRUE(t.ui.messages.empty());
 }

@@ -48,7 +48,7 @@ protected:
     void startWith(const std::vector<EmployeeRecord>& records)
     {
         t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
-        ASSERT_TRUE(ReadNamesFile(program));
+        ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     }
 
     QByteArray names() const { return t.folder.read(QStringLiteral("NAMES.TXT")); }
@@ -58,7 +58,7 @@ protected:
         test::TestProgram other;
         other.program.files.NamesFilePath = program.files.NamesFilePath;
         other.program.settings.WorkGroupDefaultId = program.settings.WorkGroupDefaultId;
-        EXPECT_TRUE(ReadNamesFile(other.program));
+        EXPECT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
         return other.program.employees.records();
     }
 
@@ -70,7 +70,8 @@ TEST_F(NamesFileWriting, TheFileHoldsTheCommentLinesAndOneLinePerEmployee)
 {
     startWith(sampleEmployees(3));
     EmployeeRecord jane = sampleEmployee(3);
-    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) { return table.append(jane); }));
+    ASSERT_TRUE(
+        WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) { return table.append(jane); }));
 
     std::vector<EmployeeRecord> expected = sampleEmployees(4);
     EXPECT_EQ(names(), test::namesFileBytes(expected));
@@ -78,7 +79,7 @@ TEST_F(NamesFileWriting, TheFileHoldsTheCommentLinesAndOneLinePerEmployee)
                                    + "\r\n"));
     EXPECT_EQ(program.employees.CurrentEmployee, 0);
     EXPECT_EQ(program.nameList.employeeRows(), 4);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, expected);
 }
 
@@ -86,7 +87,7 @@ TEST_F(NamesFileWriting, ALargeTableIsWrittenInTableOrder)
 {
     startWith(sampleEmployees(3));
     std::vector<EmployeeRecord> expected = sampleEmployees(4321);
-    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) {
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) {
         table.clear();
         for (const EmployeeRecord& r : expected)
             table.append(r);
@@ -101,7 +102,7 @@ TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
     const QByteArray before = names();
 
     // An empty table is never written; the change stays in memory.
-    EXPECT_FALSE(WriteNamesFile(program, [](EmployeeTable& table) {
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable& table) {
         table.clear();
         return true;
     }));
@@ -109,11 +110,12 @@ TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
               QStringLiteral("There are no names to write, please enter a user name in the setup user window"));
     EXPECT_EQ(t.ui.messages.back().ticks, 4 * 5 + 1);
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
 
     // A read-only file: no rewrite and no backup copy.
     QFile::setPermissions(t.folder.filePath(QStringLiteral("NAMES.TXT")), QFileDevice::ReadOwner);
-    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Kept"))));
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
+                                setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Kept"))));
     EXPECT_EQ(t.ui.messages.back().text, QStringLiteral("The names.txt file is read only, so can not be modified."));
     EXPECT_EQ(program.employees[1].EmpFirstName, QStringLiteral("Kept"));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
@@ -121,7 +123,7 @@ TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
 
     // A names folder that does not exist.
     program.settings.NamesDir = t.folder.filePath(QStringLiteral("gone/"));
-    EXPECT_FALSE(WriteNamesFile(program, noChange()));
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(), noChange()));
     EXPECT_EQ(t.ui.messages.back().text, QStringLiteral("The names.txt file directory ") + program.settings.NamesDir
                                              + QStringLiteral(" can not be found.  Check the set directories window "
                                                               "or the startup icon start location."));
@@ -137,7 +139,8 @@ TEST_F(NamesFileWriting, AFileThatAnotherProgramKeepsLockedIsWaitedForABoundedTi
     {
         test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("NAMES.TXT")));
         ASSERT_TRUE(holder.holdsLock());
-        EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Waited"))));
+        EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
+                                    setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Waited"))));
         EXPECT_EQ(t.clock.waited, 60 * 250ms);
         EXPECT_EQ(t.ui.messages.back().text,
                   QStringLiteral("The names.txt file ") + program.files.NamesFilePath
@@ -147,7 +150,8 @@ TEST_F(NamesFileWriting, AFileThatAnotherProgramKeepsLockedIsWaitedForABoundedTi
         EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
     }
     t.clock.waited = 0ms;
-    EXPECT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Later"))));
+    EXPECT_TRUE(WriteNamesFile(program.names(), program.messages(),
+                               setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Later"))));
     EXPECT_EQ(t.clock.waited, 0ms);
     EXPECT_EQ(readBack()[1].EmpFirstName, QStringLiteral("Later"));
 }
@@ -161,9 +165,9 @@ TEST_F(NamesFileWriting, AMissingFileIsCreatedOnlyWhenTheUserAgrees)
     program.employees.append(sampleEmployee(1));
 
     t.ui.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes};
-    EXPECT_FALSE(WriteNamesFile(program, noChange()));
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(), noChange()));
     EXPECT_FALSE(QFile::exists(program.files.NamesFilePath));
-    ASSERT_TRUE(WriteNamesFile(program, noChange()));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
     ASSERT_EQ(t.ui.boxes.size(), 2u);
     EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The names.txt file ") + program.files.NamesFilePath
                                       + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"));
@@ -181,7 +185,8 @@ TEST_F(NamesFileWriting, AChangeSurvivesAnotherStationsRewrite)
     theirs[0].rebuildFullName();
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
 
-    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G2-1002"), QStringLiteral("Mine"))));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(),
+                               setFirstName(QStringLiteral("G2-1002"), QStringLiteral("Mine"))));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text,
               QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."));
@@ -206,7 +211,8 @@ TEST_F(NamesFileWriting, AChangeThatCannotBeMadeAgainIsNotSaved)
     const QByteArray theirBytes = test::namesFileBytes(theirs);
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, theirBytes));
 
-    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
+                                setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
     EXPECT_EQ(t.ui.messages.back().text,
               QStringLiteral("The names.txt file has been modified, and the change could not be made to the names "
                              "read from it, so it was not saved."));
@@ -220,7 +226,8 @@ TEST_F(NamesFileWriting, AChangedFileThatCannotBeReadIsNotWrittenOver)
     const QByteArray theirs = test::namesFileBytes(sampleEmployees(2)) + "Doe, Jane, 1-2, 1e99\r\n";
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, theirs));
 
-    EXPECT_FALSE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
+                                setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine"))));
     ASSERT_EQ(t.ui.messages.size(), 2u);
     EXPECT_TRUE(t.ui.messages[1].text.startsWith(QStringLiteral("Error reading Names.txt . ")));
     EXPECT_EQ(names(), theirs);
@@ -235,8 +242,9 @@ TEST_F(NamesFileWriting, WithoutAUserTheRewriteReturnsItsMessagesInOrderAndAsksN
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
     t.ui.messages.clear();
 
-    const Outcome changed = SaveNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine")),
-                                          [](const QString&) { return true; });
+    const Outcome changed =
+        SaveNamesFile(program.names(), setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Mine")),
+                      [](const QString&) { return true; });
     EXPECT_EQ(changed.kind, Outcome::Kind::Failed);
     const QList<Notice> expected{
         {QStringLiteral("The names.txt file has been modified, so will reread it before rewriting it."), 2},
@@ -249,7 +257,7 @@ TEST_F(NamesFileWriting, WithoutAUserTheRewriteReturnsItsMessagesInOrderAndAsksN
     // A missing file that may not be made: nothing is asked of the user, nothing is said.
     QFile::remove(t.folder.filePath(QStringLiteral("NAMES.TXT")));
     QString asked;
-    const Outcome missing = SaveNamesFile(program, noChange(), [&asked](const QString& question) {
+    const Outcome missing = SaveNamesFile(program.names(), noChange(), [&asked](const QString& question) {
         asked = question;
         return false;
     });
@@ -267,8 +275,9 @@ TEST_F(NamesFileWriting, FiveRewritesAreKeptInRotation)
     startWith(sampleEmployees(1));
     std::vector<QByteArray> versions{names()};
     for (int i = 1; i <= 6; ++i) {
-        ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G0-1000"), QStringLiteral("V%1").arg(i))));
-        ASSERT_TRUE(ReadNamesFile(program));
+        ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(),
+                                   setFirstName(QStringLiteral("G0-1000"), QStringLiteral("V%1").arg(i))));
+        ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
         versions.push_back(names());
         if (i == 5) {
             EXPECT_EQ(t.folder.read(QStringLiteral("NameModRot5.txt")), versions[0]);
@@ -292,15 +301,15 @@ TEST_F(NamesFileWriting, BackupsRotateThroughSevenCopies)
     // A copy left by a station that spells the names in capitals takes part.
     t.folder.write(QStringLiteral("NAMEBAKROT7.TXT"), "oldest");
     t.folder.write(QStringLiteral("namebakrot1.txt"), "previous");
-    BackupNamesFile(program);
+    BackupNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot1.txt")), names());
     EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot2.txt")), "previous");
     EXPECT_FALSE(t.folder.exists(QStringLiteral("NAMEBAKROT7.TXT")));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("namebakrot1.txt")));
     for (int i = 0; i < 5; ++i)
-        BackupNamesFile(program);
+        BackupNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot7.txt")), "previous");
-    BackupNamesFile(program);
+    BackupNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.folder.read(QStringLiteral("NameBakRot7.txt")), names());
     EXPECT_FALSE(t.folder.exists(QStringLiteral("NameBakRot8.txt")));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("NameModRot1.txt")));
@@ -311,7 +320,8 @@ TEST_F(NamesFileWriting, ABackupThatKeepsFailingIsReportedAndTheRewriteGoesOn)
     startWith(sampleEmployees(2));
     // The oldest copy cannot be deleted: it is a folder.
     ASSERT_TRUE(QDir(t.folder.path()).mkpath(QStringLiteral("NameModRot5.txt/inside")));
-    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Saved"))));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(),
+                               setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Saved"))));
     EXPECT_EQ(t.clock.waited, 16 * 1000ms);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Could not back up ") + program.files.NamesFilePath
@@ -328,20 +338,21 @@ TEST_F(NamesFileWriting, TheEncodingFollowsTheUnicodeSettingAndTheLanguage)
     startWith(sampleEmployees(1));
 
     program.settings.UnicodeOutput = FlagTrue;
-    ASSERT_TRUE(WriteNamesFile(program, [&](EmployeeTable& table) { return table.append(r); }));
+    ASSERT_TRUE(
+        WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) { return table.append(r); }));
     QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd
                    + FormatNamesLine(sampleEmployee(0)) + LineEnd + FormatNamesLine(r) + LineEnd;
     EXPECT_EQ(names(), utf16LeMark() + encodeUtf16Le(text));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
 
     // Polish stations write their code page.
     program.settings.UnicodeOutput = FlagFalse;
     program.language.LanguageOffset = 500;
-    ASSERT_TRUE(WriteNamesFile(program, noChange()));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
     EXPECT_EQ(names(), encodeText(text, CodePage::Windows1250));
     EXPECT_TRUE(names().contains("\xA3ukasiewicz"));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
 }
 
@@ -349,7 +360,7 @@ TEST_F(NamesFileWriting, DeletingAnEmployeeMovesTheOthersUpAndRewritesTheFile)
 {
     startWith(sampleEmployees(5));
     program.employees.CurrentEmployee = 4;
-    DeleteEmployee(program, 2);
+    DeleteEmployee(program.names(), program.messages(), 2);
     std::vector<EmployeeRecord> expected = sampleEmployees(5);
     expected.erase(expected.begin() + 2);
     test::expectSameTable(program.employees, expected);  // the update flag of the one at 3 included
@@ -367,7 +378,7 @@ TEST_F(NamesFileWriting, DeletingFindsTheEmployeeAgainAfterAnotherStationsRewrit
     theirs.insert(theirs.begin(), sampleEmployee(9));  // everyone moved down one place
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
 
-    DeleteEmployee(program, 1);  // sampleEmployee(1), now at position 2 in the file
+    DeleteEmployee(program.names(), program.messages(), 1);  // sampleEmployee(1), now at position 2 in the file
     theirs.erase(theirs.begin() + 2);
     test::expectSameTable(program.employees, theirs);
 }
@@ -376,7 +387,7 @@ TEST_F(NamesFileWriting, DeletingTheLastEmployeeKeepsTheFile)
 {
     startWith(sampleEmployees(1));
     const QByteArray before = names();
-    DeleteEmployee(program, 0);
+    DeleteEmployee(program.names(), program.messages(), 0);
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
     EXPECT_EQ(program.employees.CurrentEmployee, -1);
     EXPECT_EQ(names(), before);
@@ -385,7 +396,7 @@ TEST_F(NamesFileWriting, DeletingTheLastEmployeeKeepsTheFile)
     startWith(sampleEmployees(3));
     QFile::setPermissions(program.files.NamesFilePath, QFileDevice::ReadOwner);
     program.employees.CurrentEmployee = 2;
-    DeleteEmployee(program, 0);
+    DeleteEmployee(program.names(), program.messages(), 0);
     EXPECT_EQ(program.employees.EmployeeCount(), 2);
     EXPECT_EQ(program.employees.CurrentEmployee, 1);
 }
@@ -397,11 +408,13 @@ TEST_F(NamesFileWriting, EventsDuringTheRewritesWaitsCannotStartAnother)
     ASSERT_TRUE(QDir(t.folder.path()).mkpath(QStringLiteral("NameModRot5.txt/inside")));
     std::vector<bool> nested;
     QTimer::singleShot(0, [&] {
-        nested.push_back(WriteNamesFile(program, setFirstName(QStringLiteral("G0-1000"), QStringLiteral("Nested"))));
-        nested.push_back(ReadNamesFile(program));
-        ReReadNamesFileIfNeeded(program);
+        nested.push_back(WriteNamesFile(program.names(), program.messages(),
+                                        setFirstName(QStringLiteral("G0-1000"), QStringLiteral("Nested"))));
+        nested.push_back(ReadNamesFile(program.names(), program.messages()));
+        ReReadNamesFileIfNeeded(program.names(), program.messages());
     });
-    ASSERT_TRUE(WriteNamesFile(program, setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Outer"))));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(),
+                               setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Outer"))));
     EXPECT_EQ(nested, (std::vector<bool>{false, false}));
     const std::vector<EmployeeRecord> onDisk = readBack();
     EXPECT_EQ(onDisk[0].EmpFirstName, QStringLiteral("First0"));

@@ -82,14 +82,14 @@ TEST_F(NamesSortFile, TheSortedFileIsWrittenAfterTheQuestion)
     const std::vector<EmployeeRecord> records = {employee("Smith", "Al", "PRD-1"), employee("Doe", "Jane", "PRD-2"),
                                                  employee("DOE", "JANE", "PRD-3"), employee("Adams", "Bo", "PRD-1")};
     t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
 
     t.ui.boxAnswers = {BoxAnswer::No};
-    SortNamesFile(program);
+    SortNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), test::namesFileBytes(records));
 
     t.ui.boxAnswers = {BoxAnswer::Yes};
-    SortNamesFile(program);
+    SortNamesFile(program.names(), program.messages());
     ASSERT_EQ(t.ui.boxes.size(), 2u);
     EXPECT_EQ(t.ui.boxes[1].text, QStringLiteral("Are you sure you want to put the users names in alphabetical "
                                                  "order?  This will also delete duplicate names and duplicate ID "
@@ -105,20 +105,20 @@ TEST_F(NamesSortFile, TheSortedFileIsWrittenAfterTheQuestion)
     // The table keeps its order until the caller reads the file again.
     EXPECT_EQ(program.employees[0].EmpLastName, QStringLiteral("Smith"));
     EXPECT_EQ(program.employees.CurrentEmployee, 0);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(program.employees.EmployeeCount(), 2);
 }
 
 TEST_F(NamesSortFile, TheSortWritesUnicodeWhenSetAndReadsAChangedFileFirst)
 {
     t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes({employee("B", "x", "1")}));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     // Another station added a name since.
     t.folder.write(QStringLiteral("NAMES.TXT"),
                    test::namesFileBytes({employee("B", "x", "1"), employee("\u00c9mile", "x", "2")}));
     program.settings.UnicodeOutput = FlagTrue;
     t.ui.boxAnswers = {BoxAnswer::Yes};
-    SortNamesFile(program);
+    SortNamesFile(program.names(), program.messages());
     const QByteArray bytes = t.folder.read(QStringLiteral("NAMES.TXT"));
     EXPECT_TRUE(startsWithUtf16LeMark(bytes));
     EXPECT_EQ(splitLines(decodeText(bytes, CodePage::Windows1252)).size(), 4);
@@ -129,17 +129,17 @@ TEST_F(NamesSortFile, FailuresAreReportedAndTheFileStays)
     // A table that could not be read is not written over the file.
     t.folder.write(QStringLiteral("NAMES.TXT"), "Doe, Jane, 1-2, 1e99\r\n");
     t.ui.boxAnswers = {BoxAnswer::Yes};
-    SortNamesFile(program);
+    SortNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.ui.messages.back().text,
               QStringLiteral("There are no names to write, please enter a user name in the setup user window"));
     EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), "Doe, Jane, 1-2, 1e99\r\n");
 
     const QByteArray bytes = test::namesFileBytes({employee("B", "x", "1"), employee("A", "x", "2")});
     t.folder.write(QStringLiteral("NAMES.TXT"), bytes);
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     QFile::setPermissions(program.files.NamesFilePath, QFileDevice::ReadOwner);
     t.ui.boxAnswers = {BoxAnswer::Yes};
-    SortNamesFile(program);
+    SortNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.ui.boxes.back().text, QStringLiteral("Error writing sorted Names.txt"));
     EXPECT_EQ(t.ui.boxes.back().icon, BoxIcon::Warning);
     EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), bytes);

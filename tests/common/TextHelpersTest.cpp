@@ -58,12 +58,12 @@ TEST(TextHelpers, RemoveCommasTellsOnceAndKeepsTheLength)
 {
     test::TestProgram t;
     const QString text = QStringLiteral("Smith, Jr., Bob,");
-    EXPECT_EQ(RemoveCommas(t.program, text), QStringLiteral("Smith  Jr.  Bob "));
+    EXPECT_EQ(RemoveCommas(t.program.messages(), text), QStringLiteral("Smith  Jr.  Bob "));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Sorry, commas will be removed from: Smith, Jr., Bob,"));
     EXPECT_EQ(t.ui.messages[0].ticks, 9);  // 2 seconds
 
-    EXPECT_EQ(RemoveCommas(t.program, QStringLiteral("Smith Jr")), QStringLiteral("Smith Jr"));
+    EXPECT_EQ(RemoveCommas(t.program.messages(), QStringLiteral("Smith Jr")), QStringLiteral("Smith Jr"));
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }
 

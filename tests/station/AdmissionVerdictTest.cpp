@@ -41,7 +41,7 @@ struct AdmissionProgram : test::TestProgram {
     void writeNames(const std::vector<EmployeeRecord>& records)
     {
         folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
-        EXPECT_TRUE(ReadNamesFile(program));
+        EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
     }
 
     EmployeeRecord jane;
@@ -240,7 +240,7 @@ TEST(AdmissionVerdict, TheWarningCounterIsStoredOnceTheWarningHasBeenShown)
 
     EXPECT_EQ(admission.next().kind, Kind::Admit);
     EXPECT_EQ(t.program.employees[0].EmpCertWarning, 23);
-    ASSERT_TRUE(ReadNamesFile(t.program));
+    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
     EXPECT_EQ(t.program.employees[0].EmpCertWarning, 23);
     EXPECT_TRUE(t.ui.messages.empty());
 

@@ -33,7 +33,7 @@ struct EnrolProgram : test::TestProgram {
     void writeNames(const std::vector<EmployeeRecord>& records)
     {
         folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
-        EXPECT_TRUE(ReadNamesFile(program));
+        EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
     }
 
     EmployeeRecord jane = EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
@@ -142,7 +142,7 @@ TEST(BadgeEnrolmentSteps, AStationCanEnrolWithoutAUserByAnsweringTheSteps)
         EXPECT_TRUE(t.ui.inputPrompts.empty());
         EXPECT_TRUE(t.ui.messages.empty());
 
-        ASSERT_TRUE(ReadNamesFile(t.program));
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         EXPECT_EQ(t.program.employees.EmployeeCount(), c.name ? 2 : 1);
         if (c.name) {
             EXPECT_EQ(t.program.employees[c.position].EmpFullName, QString::fromLatin1(c.name));
@@ -171,7 +171,7 @@ TEST(BadgeEnrolmentSteps, TheNameInUseIsFoundAgainAfterTheQuestion)
 
     const EnrolmentStep done = enrolment.answer(BoxAnswer::Yes);
     ASSERT_EQ(done.kind, Kind::Done);
-    ASSERT_TRUE(ReadNamesFile(t.program));
+    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
     ASSERT_EQ(done.position, 1);
     EXPECT_EQ(t.program.employees[1].EmpFullName, QStringLiteral("Doe, Jane"));
     EXPECT_EQ(t.program.employees[1].EmpBadge, QStringLiteral("1234"));

@@ -63,7 +63,7 @@ bool SickForm::Form_Load()
     m_badge = shown.EmpBadge;
     m_fullName = shown.EmpFullName;
 
-    ReadNamesFile(m_program);
+    ReadNamesFile(m_program.names(), m_program.messages());
     if (!findShownEmployee()) {
         reportEmployeeGone(QStringLiteral(", so the leave can not be changed."));
         return false;
@@ -84,7 +84,7 @@ void SickForm::ShowLeaveStatus()
 void SickForm::OKBut_Click()
 {
     // The other employees as other stations left them, so that the rewrite keeps their changes.
-    ReadNamesFile(m_program);
+    ReadNamesFile(m_program.names(), m_program.messages());
     if (!findShownEmployee()) {
         reportEmployeeGone(QStringLiteral(", so the leave was not changed."));
         reject();
@@ -93,7 +93,7 @@ void SickForm::OKBut_Click()
     const LeaveStatus leave = leaveOfTheWindow();
     const QString id = m_id;
     const QString badge = m_badge;
-    const bool written = WriteNamesFile(m_program, [&](EmployeeTable& employees) {
+    const bool written = WriteNamesFile(m_program.names(), m_program.messages(), [&](EmployeeTable& employees) {
         const qint32 at = employees.findByIdentity(id, badge);
         if (at < 0)
             return false;
@@ -101,7 +101,7 @@ void SickForm::OKBut_Click()
         return true;
     });
     if (written)
-        ReadNamesFile(m_program);
+        ReadNamesFile(m_program.names(), m_program.messages());
     findShownEmployee();
     accept();
 }
@@ -165,15 +165,14 @@ LeaveStatus SickForm::leaveOfTheWindow()
     };
     const QString status = LeaveFrame->StatusText->text();
     // The names file separates its fields with commas.
-    return {status.isEmpty() ? QStringLiteral("A") : RemoveCommas(m_program, status),
-            dateOf(LeaveFrame->StatusStartDateText), dateOf(LeaveFrame->StatusStopDateText),
-            LeaveFrame->LeaveCalendar};
+    return {status.isEmpty() ? QStringLiteral("A") : RemoveCommas(m_program.messages(), status),
+            dateOf(LeaveFrame->StatusStartDateText), dateOf(LeaveFrame->StatusStopDateText), LeaveFrame->LeaveCalendar};
 }
 
 void SickForm::reportEmployeeGone(const QString& consequence)
 {
-    ShowMessage(m_program, QStringLiteral("Could not find ") + m_fullName + QStringLiteral(" in the names.txt file")
-                               + consequence,
+    ShowMessage(m_program.messages(),
+                QStringLiteral("Could not find ") + m_fullName + QStringLiteral(" in the names.txt file") + consequence,
                 2);
 }
 

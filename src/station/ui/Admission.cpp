@@ -21,12 +21,12 @@ void show(Program& p, const AdmissionMessage& message)
     if (message.text.isEmpty())
         return;
     if (message.caption.isEmpty()) {
-        ShowMessage(p, message.text, message.seconds);
+        ShowMessage(p.messages(), message.text, message.seconds);
         return;
     }
     // The message window shows one message at a time; the one still showing goes first.
-    CloseMessageWindow(p);
-    ShowMessageWindow(p, message.caption, message.text, qint16(message.seconds * TicksPerSecond), FlagTrue);
+    CloseMessageWindow(p.messages());
+    ShowMessageWindow(p.messages(), message.caption, message.text, qint16(message.seconds * TicksPerSecond), FlagTrue);
 }
 
 }  // namespace

@@ -126,9 +126,10 @@ void BadgeReader::appendReaderInput(const QByteArray& bytes)
     // The newest bytes are kept: they hold the line end that completes the next reading.
     m_readerInput.remove(0, excess);
     if (!std::exchange(m_overflowNoted, true)) {
-        AppendOperationsLog(m_program, QStringLiteral("The badge reader sent more than %1 bytes without a complete "
-                                                      "reading; the oldest bytes were dropped.")
-                                           .arg(ReaderInputLimit));
+        AppendOperationsLog(m_program.operationsLog(),
+                            QStringLiteral("The badge reader sent more than %1 bytes without a complete "
+                                           "reading; the oldest bytes were dropped.")
+                                .arg(ReaderInputLimit));
     }
 }
 
@@ -164,9 +165,11 @@ void BadgeReader::decodeGeneralRS232Reading(const QByteArray& reading)
     p.employees.CurrentEmployee =
         LookUpEmployee(p, m_remote, key, [&p, &key] { return FindEmployeeByBadge(p.employees, key); }, key);
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
-        ShowMessageWindow(p, QStringLiteral("ID not found"), UnknownIdText(p), ProximityMessageTicks, FlagTrue);
+        ShowMessageWindow(p.messages(), QStringLiteral("ID not found"), UnknownIdText(p), ProximityMessageTicks,
+                          FlagTrue);
     } else {
-        m_identification.AdmitCurrentEmployee([&p] { ShowMessage(p, ExpiredIdMessage, ReadingMessageSeconds); });
+        m_identification.AdmitCurrentEmployee(
+            [&p] { ShowMessage(p.messages(), ExpiredIdMessage, ReadingMessageSeconds); });
     }
     m_entryBox.clear();
 }
@@ -181,7 +184,7 @@ void BadgeReader::HandleProximityReading()
     if (reader == BarCode::CasiRusco && s.UseProxMiddleBits > BitStreamSelection) {
         if (m_readerInput.size() < BitStreamFrameMinimum) {
             // The bytes received so far stay: the rest of the frame is added to them.
-            ShowMessageWindow(m_program, QStringLiteral("Please scan again"),
+            ShowMessageWindow(m_program.messages(), QStringLiteral("Please scan again"),
                               QStringLiteral("Did not receive all 44 characters, please scan again"),
                               ProximityMessageTicks, FlagTrue);
             return;
@@ -258,14 +261,14 @@ std::optional<QString> BadgeReader::cleanBadge(const QByteArray& trimmed)
     Program& p = m_program;
     const CleanedReading cleaned = CleanReading(trimmed);
     if (cleaned.illegal()) {
-        ShowMessage(p, IllegalCharacterMessage(QString(QChar(cleaned.illegalCode)), cleaned.illegalCode),
+        ShowMessage(p.messages(), IllegalCharacterMessage(QString(QChar(cleaned.illegalCode)), cleaned.illegalCode),
                     ReadingMessageSeconds);
         return std::nullopt;
     }
     m_entryBox.setText(cleaned.badge);
     const std::optional<QString> wrongLength = BadgeLengthMessage(cleaned.badge.size(), p.settings.BadgeCharacterMask);
     if (wrongLength) {
-        ShowMessage(p, *wrongLength, ReadingMessageSeconds);
+        ShowMessage(p.messages(), *wrongLength, ReadingMessageSeconds);
         return std::nullopt;
     }
     if (cleaned.badge.isEmpty()) {
@@ -295,15 +298,15 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 
     const qint16 ticks = bitStream ? BitStreamMessageTicks : ProximityMessageTicks;
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
-        CloseMessageWindow(m_program);
+        CloseMessageWindow(m_program.messages());
         QString text = UnknownIdText(p);
         if (bitStream && text.isEmpty())
             text = QStringLiteral("Sorry, your badge was not found.  ");
-        ShowMessageWindow(p, QStringLiteral("Badge Not Found"), text, ticks, FlagTrue);
+        ShowMessageWindow(p.messages(), QStringLiteral("Badge Not Found"), text, ticks, FlagTrue);
     } else {
         m_identification.AdmitCurrentEmployee([this, &p, ticks] {
-            CloseMessageWindow(m_program);
-            ShowMessageWindow(p, QStringLiteral("Error"), ExpiredIdMessage, ticks, p.message.MessageBeep);
+            CloseMessageWindow(m_program.messages());
+            ShowMessageWindow(p.messages(), QStringLiteral("Error"), ExpiredIdMessage, ticks, p.message.MessageBeep);
         });
     }
     m_entryBox.clear();
@@ -312,9 +315,10 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 void BadgeReader::showCommunicationsError(const QString& reading, qsizetype position)
 {
     Program& p = m_program;
-    CloseMessageWindow(m_program);
+    CloseMessageWindow(m_program.messages());
     const bool hidden = p.settings.DontShowCardNumbers != 0;
-    ShowMessageWindow(p, QStringLiteral("Communications error"), CommunicationsErrorText(reading, position, hidden),
+    ShowMessageWindow(p.messages(), QStringLiteral("Communications error"),
+                      CommunicationsErrorText(reading, position, hidden),
                       hidden ? CommunicationsErrorShortTicks : ProximityMessageTicks, p.message.MessageBeep);
     m_entryBox.clear();
 }

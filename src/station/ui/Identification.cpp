@@ -132,7 +132,7 @@ void Identification::identify(const QString& entry)
         badgeNumber ? std::optional(badgeKey) : std::nullopt);
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
         const NotFoundMessage message = NotFoundMessageFor(s, badgeNumber, UnknownIdText(p));
-        ShowMessageWindow(p, message.caption, message.text, NotFoundTicks, FlagTrue);
+        ShowMessageWindow(p.messages(), message.caption, message.text, NotFoundTicks, FlagTrue);
         return;
     }
     admit(ExpiredIdRefusal::MessageWindow);
@@ -145,7 +145,7 @@ void Identification::admit(ExpiredIdRefusal refusal)
         if (refusal == ExpiredIdRefusal::MessageBox)
             p.ui.messageBox(ExpiredIdMessage, BoxButtons::Ok);
         else
-            ShowMessage(p, ExpiredIdMessage, ExpiredIdSeconds);
+            ShowMessage(p.messages(), ExpiredIdMessage, ExpiredIdSeconds);
     });
 }
 

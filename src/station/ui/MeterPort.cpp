@@ -174,13 +174,14 @@ void MeterPort::OpenMeterPort()
     Comm1.setCommPort(p.settings.ComboComport, p.files.ProgramDir);
     Comm1.setSettings(settings);
     if (!Comm1.open()) {
-        CloseMessageWindow(p);
+        CloseMessageWindow(p.messages());
         if (hooks.beep)
             hooks.beep();
-        ShowMessageWindow(p, QStringLiteral("Com port problem."),
-                          QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
-                              + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu."),
-                          8, FlagFalse);
+        ShowMessageWindow(
+            p.messages(), QStringLiteral("Com port problem."),
+            QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
+                + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu."),
+            8, FlagFalse);
     }
     // Lines the pseudo-terminals of a test bench refuse are recorded by the port; the port
     // itself works. On a port that did not open these only set what it will take on opening.
@@ -202,9 +203,10 @@ void MeterPort::Comm1_Receive()
     const QDateTime now = p.clock.now();
     const ReplyCollector::Fed fed = m_reply.feed(Comm1.readAll(), now, port);
     if (fed.overflowed) {
-        AppendOperationsLog(p, QStringLiteral("The meter sent more than %1 characters during one test; the "
-                                              "characters beyond were dropped.")
-                                   .arg(ReplyCollector::InputLimit));
+        AppendOperationsLog(p.operationsLog(),
+                            QStringLiteral("The meter sent more than %1 characters during one test; the "
+                                           "characters beyond were dropped.")
+                                .arg(ReplyCollector::InputLimit));
     }
 
     switch (fed.outcome) {
@@ -212,7 +214,8 @@ void MeterPort::Comm1_Receive()
     case ReplyCollector::Outcome::Dropped:
         return;
     case ReplyCollector::Outcome::IllegalBadge:
-        ShowMessage(p, QStringLiteral("Illegal character found in card reader stream.  Please scan again."), 2);
+        ShowMessage(p.messages(), QStringLiteral("Illegal character found in card reader stream.  Please scan again."),
+                    2);
         return;
     case ReplyCollector::Outcome::Badge:
         if (hooks.sharedPortBadge)
@@ -299,7 +302,7 @@ void MeterPort::CheckReadings()
         hooks.closeSimForm();
     UnloadPressForm();
     UnloadCartoonForm();
-    CloseMessageWindow(p);
+    CloseMessageWindow(p.messages());
 
     window.RSinLabel->setText(m_reply.text());
     window.showReadingCheck(run.check);

@@ -390,7 +390,7 @@ StartUpOutcome NameForm::Form_Load()
         printerCheck.show();
         if (!CheckPrinter(p.clock, m_services.printerReady)) {
             runStartUpStep([&] {
-                ShowMessage(p,
+                ShowMessage(p.messages(),
                             QStringLiteral("Printer problem - Make sure a printer is selected and has the proper "
                                            "driver"),
                             15);
@@ -403,7 +403,7 @@ StartUpOutcome NameForm::Form_Load()
 
     const QString title = p.settings.CompanyName + p.run.MainTitle;
     if (!m_singleCopy.acquire(title, m_services.singleCopyFolder)) {
-        runStartUpStep([&] { ShowMessage(p, SecondCopyMessage, 2); });
+        runStartUpStep([&] { ShowMessage(p.messages(), SecondCopyMessage, 2); });
         Form_Unload();
         return StartUpOutcome::Refused;
     }
@@ -447,7 +447,7 @@ void NameForm::startStationServer()
     Program& p = m_program;
     runStartUpStep([&] { StartRemoteStations(); });
     runStartUpStep([&] {
-        ShowMessage(p,
+        ShowMessage(p.messages(),
                     QStringLiteral("The station server is not built yet, so the ports of the stations are not "
                                    "opened."),
                     4);
@@ -497,7 +497,7 @@ bool NameForm::restartScheduler(const QString& message)
     if (!s.AutoStartEmailServer || !m_services.showScheduler)
         return false;
     if (!message.isEmpty())
-        ShowMessage(m_program, message, 2);
+        ShowMessage(m_program.messages(), message, 2);
     m_services.showScheduler(s.AllowMinimizedStartup != 0);
     return true;
 }
@@ -774,7 +774,7 @@ void NameForm::Timer2_Timer()
         if (!testRunning()) {
             const bool running = Timer2->isActive();
             Timer2->stop();
-            ReReadNamesFileIfNeeded(p);
+            ReReadNamesFileIfNeeded(p.names(), p.messages());
             if (running)
                 Timer2->start();
             ClockTickCount = 0;

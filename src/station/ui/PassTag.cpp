@@ -88,14 +88,14 @@ bool printTemplateTag(Program& program, const EmployeeRecord& employee, QPrinter
     const QString& path = program.files.ZebraTemplatePath;
     QFile file(resolveFilePath(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(program, QStringLiteral("Error opening file") + path, 2);
+        ShowMessage(program.messages(), QStringLiteral("Error opening file") + path, 2);
         return false;
     }
     const QByteArray bytes = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     if (readFailed) {
-        ShowMessage(program, QStringLiteral("Error reading file") + path, 2);
+        ShowMessage(program.messages(), QStringLiteral("Error reading file") + path, 2);
         return false;
     }
 
@@ -105,7 +105,7 @@ bool printTemplateTag(Program& program, const EmployeeRecord& employee, QPrinter
         const std::optional<QString> printed = FillTagTemplateLine(line, now, program.formats, employee);
         if (printed && !lines.print(*printed)) {
             lines.abort();
-            ShowMessage(program, QStringLiteral("Error printing to Zebra printer"), 2);
+            ShowMessage(program.messages(), QStringLiteral("Error printing to Zebra printer"), 2);
             return false;
         }
     }
@@ -119,7 +119,7 @@ bool printBuiltInTag(Program& program, const EmployeeRecord& employee, QPrinter&
     for (const QString& line : BuiltInTagLines(program.clock.now(), program.formats, employee)) {
         if (!lines.print(line)) {
             lines.abort();
-            ShowMessage(program, QStringLiteral("Error printing the pass tag"), 2);
+            ShowMessage(program.messages(), QStringLiteral("Error printing the pass tag"), 2);
             return false;
         }
     }

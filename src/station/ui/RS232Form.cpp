@@ -286,8 +286,9 @@ void RS232Form::startSiteFiles()
         QProcess::startDetached(QStringLiteral("/bin/sh"), {synch}, folder);
     if (QFileInfo::exists(resolveFileName(folder, QStringLiteral("NET.BAT")))
         || QFileInfo::exists(resolveFileName(folder, QStringLiteral("NET.PIF")))) {
-        AppendOperationsLog(m_program, QStringLiteral("The station clock was not set from the time server: "
-                                                      "NET TIME does not exist on this system."));
+        AppendOperationsLog(m_program.operationsLog(),
+                            QStringLiteral("The station clock was not set from the time server: "
+                                           "NET TIME does not exist on this system."));
     }
 }
 

@@ -98,12 +98,12 @@ std::optional<Identity> testedIdentity(MeterPort& meter)
 // false when it cannot be made.
 void rewriteEmployee(Program& p, const Identity& who, const std::function<bool(EmployeeTable&, qint32)>& change)
 {
-    const bool written = WriteNamesFile(p, [&](EmployeeTable& employees) {
+    const bool written = WriteNamesFile(p.names(), p.messages(), [&](EmployeeTable& employees) {
         const qint32 at = employees.findByIdentity(who.id, who.badge);
         return at >= 0 && change(employees, at);
     });
     if (written)
-        ReadNamesFile(p);
+        ReadNamesFile(p.names(), p.messages());
 }
 
 bool nameInUse(const EmployeeTable& employees, const QString& fullName, qint32 except = -1)
@@ -136,7 +136,7 @@ void RenameTestedEmployee(MeterPort& meter)
     if (RS232Form* open = window.stillOpen())
         open->LeaveFormTimer->stop();
     const auto refuse = [&p, &window](const QString& text) {
-        ShowMessage(p, text, 2);
+        ShowMessage(p.messages(), text, 2);
         window.close();
     };
 
@@ -153,7 +153,7 @@ void RenameTestedEmployee(MeterPort& meter)
     }
 
     // The names file separates its fields with commas and its records with line ends.
-    const QString name = CleanNamesText(RemoveCommas(p, *answer)).trimmed();
+    const QString name = CleanNamesText(RemoveCommas(p.messages(), *answer)).trimmed();
     const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) {
         refuse(QStringLiteral("No first name found in ") + *answer);

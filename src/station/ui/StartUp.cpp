@@ -82,14 +82,14 @@ void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames)
 {
     if (program.settings.NamesDbUsage == NamesUsage::DatabaseFirst)
         remoteNames.ImportNamesFromRemoteDb();
-    ReadNamesFile(program);
+    ReadNamesFile(program.names(), program.messages());
 }
 
 bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyCollector& reply)
 {
     const Settings& s = program.settings;
     if (s.ComboComport < 1 || s.ComboComport > 254) {
-        ShowMessage(program,
+        ShowMessage(program.messages(),
                     QStringLiteral("The meter meter serial port is set to ") + QString::number(s.ComboComport)
                         + QStringLiteral(" so this station can only be used as a server."),
                     4);
@@ -123,7 +123,7 @@ bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyColl
     }
     if (!opened) {
         // The number carries its sign's blank, so two blanks follow "port".
-        ShowMessageWindow(program, QStringLiteral("Serial port problem"),
+        ShowMessageWindow(program.messages(), QStringLiteral("Serial port problem"),
                           QStringLiteral(" Could not open port ") + SignedNumberText(s.ComboComport)
                               + QStringLiteral(". ") + failure,
                           16, FlagTrue);

@@ -25,7 +25,7 @@ qint32 enrol(Program& p, BadgeEnrolment::Store store, RemoteNamesDatabase* remot
             step = enrolment.next();
             break;
         case EnrolmentStep::Kind::Notify:
-            ShowMessage(p, step.text, step.seconds);
+            ShowMessage(p.messages(), step.text, step.seconds);
             step = enrolment.next();
             break;
         case EnrolmentStep::Kind::Done:

@@ -54,7 +54,7 @@ std::vector<EmployeeRecord> namesOnDisk(const Program& program)
 {
     test::TestProgram other;
     other.program.files.NamesFilePath = program.files.NamesFilePath;
-    EXPECT_TRUE(ReadNamesFile(other.program));
+    EXPECT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
     return other.program.employees.records();
 }
 
@@ -75,8 +75,8 @@ void anotherStationChanges(const Program& program, const EmployeeChange& change)
     test::TestProgram other;
     other.program.files.NamesFilePath = program.files.NamesFilePath;
     other.program.settings.NamesDir = program.settings.NamesDir;
-    ASSERT_TRUE(ReadNamesFile(other.program));
-    ASSERT_TRUE(WriteNamesFile(other.program, change));
+    ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    ASSERT_TRUE(WriteNamesFile(other.program.names(), other.program.messages(), change));
 }
 
 QString letters(const QString& calendar, int from, int to)
@@ -90,7 +90,7 @@ struct LeaveEditorStation {
     LeaveEditorStation()
     {
         t.folder.write(NamesFile, namesFileBytes({Rick, Jane, Mo}));
-        EXPECT_TRUE(ReadNamesFile(program));
+        EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
         program.employees.CurrentEmployee = 1;
         program.settings.PrinterFontName = QStringLiteral("Courier New");
         program.settings.PrinterFontSize = 7.5f;
@@ -277,7 +277,7 @@ TEST_F(SickFormTest, AnEmployeeRemovedByAnotherStationIsNotEdited)
 
     // Removed while the window is open: OK stores nothing, on nobody.
     t.folder.write(NamesFile, namesFileBytes({Rick, Jane, Mo}));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     program.employees.CurrentEmployee = 1;
     SickForm again(program);
     ASSERT_TRUE(again.Form_Load());
@@ -387,7 +387,7 @@ TEST(SickFormFromTheTestWindow, TheLeaveButtonOpensTheEditorForTheEmployeeUnderT
     Program& program = s.t.program;
     program.employees.clear();
     s.t.folder.write(NamesFile, namesFileBytes({Rick, Jane, Mo}));
-    ASSERT_TRUE(ReadNamesFile(program));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     program.employees.CurrentEmployee = 1;
     program.settings.AllowVacationChange = FlagTrue;
     program.settings.VacationPassword = HashPassword(QStringLiteral("leave"), 1000);

@@ -32,7 +32,7 @@ TEST(MessageWindow, ShowMessageStaysItsTimeAndWaitsForOkWithoutOne)
     for (const auto& c : cases) {
         test::TestProgram t;
         t.program.settings.BarCodeFlag = c.barCodeFlag;
-        ShowMessage(t.program, QStringLiteral("Sorry"), c.seconds);
+        ShowMessage(t.program.messages(), QStringLiteral("Sorry"), c.seconds);
         ASSERT_EQ(t.ui.messages.size(), 1u);
         const auto& shown = t.ui.messages.front();
         EXPECT_EQ(shown.closedByOk, c.byOk) << c.seconds;
@@ -50,7 +50,8 @@ TEST(MessageWindow, ShowMessageStaysItsTimeAndWaitsForOkWithoutOne)
 TEST(MessageWindow, ADirectMessageBeepsOnItsFirstTicks)
 {
     test::TestProgram t;
-    ShowMessageWindow(t.program, QStringLiteral("Com port problem."), QStringLiteral("Port 3 failed"), 16, FlagTrue);
+    ShowMessageWindow(t.program.messages(), QStringLiteral("Com port problem."), QStringLiteral("Port 3 failed"), 16,
+                      FlagTrue);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].beeps, 8);
     EXPECT_EQ(t.ui.messages[0].ticks, 17);
@@ -60,8 +61,8 @@ TEST(MessageWindow, ADirectMessageBeepsOnItsFirstTicks)
 TEST(MessageWindow, LongTextsGetALargerWindow)
 {
     test::TestProgram t;
-    ShowMessage(t.program, QString(160, QLatin1Char('x')), 2);
-    ShowMessage(t.program, QString(640, QLatin1Char('x')), 2);
+    ShowMessage(t.program.messages(), QString(160, QLatin1Char('x')), 2);
+    ShowMessage(t.program.messages(), QString(640, QLatin1Char('x')), 2);
     EXPECT_DOUBLE_EQ(t.ui.messages[0].sizeFactor, 1.0);
     EXPECT_DOUBLE_EQ(t.ui.messages[1].sizeFactor, 2.0);
 }
@@ -69,9 +70,10 @@ TEST(MessageWindow, LongTextsGetALargerWindow)
 TEST(MessageWindow, EveryClosedMessageIsLoggedWithItsCaption)
 {
     test::TestProgram t;
-    ShowMessage(t.program, QStringLiteral("Sorry"), 2);
+    ShowMessage(t.program.messages(), QStringLiteral("Sorry"), 2);
     t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(8, 31, 0)));
-    ShowMessageWindow(t.program, QStringLiteral("Com port problem."), QStringLiteral("Port 3"), 8, FlagFalse);
+    ShowMessageWindow(t.program.messages(), QStringLiteral("Com port problem."), QStringLiteral("Port 3"), 8,
+                      FlagFalse);
     EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION.TXT")),
               QByteArray("\r\n03/15/2026 08:30:05, Sorry\r\n03/15/2026 08:31:00, Com port problem.. Port 3"));
 }
@@ -81,7 +83,7 @@ TEST(MessageWindow, TheOperationsFileUsesTheLocaleSeparators)
     test::TestProgram t;
     const LocaleFormats german(QLocale(QLocale::German, QLocale::Germany));
     Program p(t.clock, t.ui, german);
-    EXPECT_EQ(OperationsLogEntry(p, QDateTime(QDate(2026, 12, 1), QTime(7, 5, 9)), QStringLiteral("x")),
+    EXPECT_EQ(OperationsLogEntry(p.formats, QDateTime(QDate(2026, 12, 1), QTime(7, 5, 9)), QStringLiteral("x")),
               QStringLiteral("\r\n12.01.2026 07:05:09, x"));
 }
 
@@ -96,7 +98,7 @@ TEST(MessageWindow, TheOperationsFileMovesToItsPredecessorAbove20000Bytes)
         const QByteArray before(c.size, 'a');
         t.folder.write(QStringLiteral("OPERATION.TXT"), before);
         t.folder.write(QStringLiteral("OPERATION_OLD.TXT"), "older");
-        ASSERT_TRUE(AppendOperationsLog(t.program, QStringLiteral("next")));
+        ASSERT_TRUE(AppendOperationsLog(t.program.operationsLog(), QStringLiteral("next")));
         const QByteArray entry("\r\n03/15/2026 08:30:05, next");
         if (c.rotates) {
             EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION_OLD.TXT")), before);
@@ -112,19 +114,20 @@ TEST(MessageWindow, AnUnwritableOperationsFileCostsOnlyTheEntry)
 {
     test::TestProgram t;
     t.program.files.OperationFilePath = t.folder.path() + QStringLiteral("missing/OPERATION.TXT");
-    EXPECT_FALSE(AppendOperationsLog(t.program, QStringLiteral("lost")));
-    ShowMessage(t.program, QStringLiteral("still shown"), 1);
+    EXPECT_FALSE(AppendOperationsLog(t.program.operationsLog(), QStringLiteral("lost")));
+    ShowMessage(t.program.messages(), QStringLiteral("still shown"), 1);
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }
 
 TEST(MessageWindow, PasswordsNeverReachTheWindowOrTheOperationsFile)
 {
     test::TestProgram t;
-    ShowMessage(t.program,
+    ShowMessage(t.program.messages(),
                 QStringLiteral("Error opening Remote Test Result data base. Driver={PostgreSQL Unicode};Server=db;"
                                "Uid=station;PWD=s3cret;Port=5432"),
                 2);
-    ShowMessageWindow(t.program, QStringLiteral("x"), QStringLiteral("DSN=esd;password = {a;b}}c};Uid=u"), 1, 0);
+    ShowMessageWindow(t.program.messages(), QStringLiteral("x"), QStringLiteral("DSN=esd;password = {a;b}}c};Uid=u"), 1,
+                      0);
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Error opening Remote Test Result data base. Driver={PostgreSQL "
                                                     "Unicode};Server=db;Uid=station;PWD=****;Port=5432"));
     EXPECT_EQ(t.ui.messages[1].text, QStringLiteral("DSN=esd;password = ****;Uid=u"));
@@ -137,7 +140,7 @@ TEST(MessageWindow, PasswordsNeverReachTheWindowOrTheOperationsFile)
 TEST(ErrMsgFrm, ClosesOnTheTickAfterItsTimeAndLogsItself)
 {
     test::TestProgram t;
-    MessageWindowLogic logic(t.program);
+    MessageWindowLogic logic(t.program.messages());
     MessageWindowRequest request;
     request.caption = QStringLiteral("Com port problem.");
     request.text = QStringLiteral("Port 3");
@@ -162,7 +165,7 @@ TEST(ErrMsgFrm, HasNoOkButtonWithABadgeReaderAndGrowsForLongTexts)
 {
     test::TestProgram t;
     t.program.settings.BarCodeFlag = 1;
-    MessageWindowLogic logic(t.program);
+    MessageWindowLogic logic(t.program.messages());
     MessageWindowRequest shortText;
     shortText.text = QStringLiteral("x");
     ErrMsgFrm small(logic, shortText);
@@ -187,10 +190,8 @@ TEST(QtUserInteraction, ANewMessageClosesTheShowingOne)
     p.settings = t.program.settings;
     p.files = t.program.files;
 
-    QTimer::singleShot(0, [&p] {
-        ShowMessage(p, QStringLiteral("second"), -1);
-    });
-    ShowMessage(p, QStringLiteral("first"), 0);
+    QTimer::singleShot(0, [&p] { ShowMessage(p.messages(), QStringLiteral("second"), -1); });
+    ShowMessage(p.messages(), QStringLiteral("first"), 0);
     const QByteArray log = t.folder.read(QStringLiteral("OPERATION.TXT"));
     EXPECT_LT(log.indexOf("first"), log.indexOf("second")) << log.constData();
     EXPECT_EQ(p.message.MessageShowing, 0);

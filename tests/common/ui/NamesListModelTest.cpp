@@ -16,7 +16,7 @@ void fill(Program& program, int employees)
     program.employees.clear();
     for (int i = 0; i < employees; ++i)
         program.employees.append(test::sampleEmployee(i));
-    FillNamesList(program);
+    FillNamesList(program.names());
 }
 
 QString row(const NamesListModel& list, int r)
@@ -48,7 +48,7 @@ TEST(NamesList, RowsAreNumberedFromOne)
     test::TestProgram t;
     t.program.employees.append(test::sampleEmployee(0));
     t.program.employees[0].EmpFullName = QStringLiteral("Doe, Jane");
-    FillNamesList(t.program);
+    FillNamesList(t.program.names());
     EXPECT_EQ(row(t.program.nameList, 0), QStringLiteral("     1. Doe, Jane"));
 
     // Wider numbers take more room.
@@ -64,7 +64,7 @@ TEST(NamesList, TheListShowsTheNamesAsTheyWereAtTheRefill)
     t.program.employees[1].EmpFullName = QStringLiteral("Changed, Later");
     t.program.employees.removeAt(0);
     EXPECT_EQ(row(t.program.nameList, 1), QStringLiteral("     2. ") + test::sampleEmployee(1).EmpFullName);
-    FillNamesList(t.program);
+    FillNamesList(t.program.names());
     EXPECT_EQ(row(t.program.nameList, 0), QStringLiteral("     1. Changed, Later"));
 }
 
@@ -81,7 +81,7 @@ TEST(NamesList, AViewShowsTheListWithTheFirstEmployeeSelected)
 
     fill(t.program, 100);
     t.program.employees.CurrentEmployee = 7;
-    FillNamesList(t.program);
+    FillNamesList(t.program.names());
     EXPECT_EQ(t.program.employees.CurrentEmployee, 0);
     EXPECT_EQ(view.model()->rowCount(), 102);
     EXPECT_EQ(view.currentIndex().row(), 0);

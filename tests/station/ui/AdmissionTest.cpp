@@ -303,7 +303,7 @@ TEST(Admission, AClearPasswordTypedRightIsStoredHashedForThatEmployeeAlone)
     ASSERT_TRUE(s.typeBadge(QStringLiteral("777")));
     EXPECT_EQ(s.onDisk(QStringLiteral("777")).EmpPassword, jane.EmpPassword);
     s.endTest();
-    BackupNamesFile(s.program);
+    BackupNamesFile(s.program.names(), s.program.messages());
     EXPECT_FALSE(s.folder.read(QStringLiteral("NameBakRot1.txt")).contains("janes-legacy"));
     EXPECT_TRUE(s.folder.read(QStringLiteral("NameBakRot1.txt")).contains("als-legacy"));
 }

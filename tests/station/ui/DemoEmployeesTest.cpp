@@ -28,7 +28,7 @@ TEST(Demo, TheSimulatorsFirstReplyPassesSomeDemoEmployeesAndFailsOthers)
     s.folder.write(QStringLiteral("KORVALE.INI"), demoFile("KORVALE.INI"));
     s.folder.write(QStringLiteral("Names.txt"), demoFile("Names.txt"));
     ReadSettingsFile(s.program);
-    ASSERT_TRUE(ReadNamesFile(s.program));
+    ASSERT_TRUE(ReadNamesFile(s.program.names(), s.program.messages()));
     ASSERT_EQ(s.program.settings.Simulation, FlagTrue);
 
     s.simulator->show();

@@ -28,7 +28,7 @@ struct EnrolStation : IdentStation {
     // The employee at `position` as Names.txt gives it back.
     EmployeeRecord readBack(qint32 position)
     {
-        ReadNamesFile(program);
+        ReadNamesFile(program.names(), program.messages());
         return employees()[position];
     }
 };

@@ -130,7 +130,7 @@ public:
     void writeNames(const std::vector<EmployeeRecord>& records)
     {
         writeNamesOnDisk(records);
-        ReadNamesFile(program);
+        ReadNamesFile(program.names(), program.messages());
     }
 
     // Writes Names.txt as another station sharing it would: the station has not read it.

@@ -35,7 +35,7 @@ struct SelfServiceStation {
         addEmployee(QStringLiteral("Roe"), QStringLiteral("Rick"), QStringLiteral("PRD-1"), QStringLiteral("11"));
         addEmployee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1234"), QStringLiteral("777"));
         s.t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(table.records()));
-        EXPECT_TRUE(ReadNamesFile(s.t.program));
+        EXPECT_TRUE(ReadNamesFile(s.t.program.names(), s.t.program.messages()));
         table.CurrentEmployee = 1;
         InstallSelfService(*s.meter, [this] {
             ++leaveEditorOpenings;
@@ -60,7 +60,7 @@ struct SelfServiceStation {
     {
         test::TestProgram other;
         other.program.files.NamesFilePath = s.t.program.files.NamesFilePath;
-        EXPECT_TRUE(ReadNamesFile(other.program));
+        EXPECT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
         const qint32 at = other.program.employees.findByIdentity(QStringLiteral("PRD-1234"), QStringLiteral("777"));
         EXPECT_GE(at, 0);
         return at >= 0 ? other.program.employees[at] : EmployeeRecord();
