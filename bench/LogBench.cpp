@@ -123,7 +123,7 @@ void repairLog(benchmark::State& state, const QByteArray& log)
         resetPeakMemory();
         const qint64 heldKb = memoryKb("VmRSS");
         state.ResumeTiming();
-        RepairLogFile(program);
+        RepairLogFile(program.testLog(), program.messages());
         state.PauseTiming();
         peakKb = std::max(peakKb, memoryKb("VmHWM") - heldKb);
         state.ResumeTiming();

@@ -4,10 +4,12 @@
 #include "common/LogLine.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
-#include "common/Program.h"
+#include "common/ProgramFiles.h"
+#include "common/TestLog.h"
 #include "common/WorkerThreads.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
@@ -550,20 +552,20 @@ std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear)
     return moment;
 }
 
-Outcome RepairLog(Program& program)
+Outcome RepairLog(const TestLogWriter& log)
 {
-    return repair(resolveFilePath(program.files.LogFilePath), program.files.LogFilePath,
-                  program.clock.today().year(), program.codePage(), program.clock);
+    return repair(resolveFilePath(log.files.LogFilePath), log.files.LogFilePath, log.clock.today().year(),
+                  codePageForLanguage(log.language.LanguageOffset), log.clock);
 }
 
-void RepairLogFile(Program& program)
+void RepairLogFile(const TestLogWriter& log, const MessageCentre& messages)
 {
     Outcome outcome;
     {
-        const BusyCursor busy(program.ui);
-        outcome = RepairLog(program);
+        const BusyCursor busy(messages.ui);
+        outcome = RepairLog(log);
     }
-    ShowOutcome(program.messages(), outcome);
+    ShowOutcome(messages, outcome);
 }
 
 }  // namespace korvale

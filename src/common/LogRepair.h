@@ -8,17 +8,18 @@
 
 namespace korvale {
 
-class Program;
+struct MessageCentre;
+struct TestLogWriter;
 
 // Puts Log.txt back in order after stations and imports have written to it: the log records
 // in the order of their moment in UTC (lines with equal moments keep their order), a line
 // that repeats the one before it dropped, blank lines removed, and every other line that is
 // no record kept at the end of the file. The log is rewritten whole under the write lock;
 // every finding and failure is a 2-second notice of the outcome.
-Outcome RepairLog(Program& program);
+Outcome RepairLog(const TestLogWriter& log);
 
 // RepairLog under the hourglass, its notices shown once the log is released.
-void RepairLogFile(Program& program);
+void RepairLogFile(const TestLogWriter& log, const MessageCentre& messages);
 
 // The moment of a log record in seconds after 1 January 2000 UTC: its date and time less its
 // GMT difference. None when the (trimmed) line is no record: shorter than 11 characters,

@@ -13,6 +13,7 @@
 #include "common/Services.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
+#include "common/TestLog.h"
 #include "platform/CodePage.h"
 
 #include <QDate>
@@ -76,6 +77,7 @@ public:
     NamesStore names() { return {employees, nameList, namesFileBusy, settings, files, language, services()}; }
     OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
     MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
+    TestLogWriter testLog() { return {settings, files, language, clock, resultDatabase, logTransfer, operationsLog()}; }
 };
 
 }  // namespace korvale

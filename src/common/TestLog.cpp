@@ -1,10 +1,13 @@
 #include "common/TestLog.h"
 
+#include "common/EmployeeTable.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
-#include "common/Program.h"
+#include "common/ProgramFiles.h"
 #include "common/ResultDatabase.h"
+#include "common/Settings.h"
+#include "common/TestOutcome.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -171,38 +174,38 @@ RemoteTestResult exitRecord(const LoggedTest& test, const EmployeeRecord& employ
     return record;
 }
 
-qint32 insertRecord(Program& program, RemoteTestResult record)
+qint32 insertRecord(const TestLogWriter& log, RemoteTestResult record)
 {
-    if (!program.resultDatabase)
+    if (!log.resultDatabase)
         return ResultDatabase::NotSetUp;
-    return program.resultDatabase->InsertRemoteTestResult(record, FlagFalse);
+    return log.resultDatabase->InsertRemoteTestResult(record, FlagFalse);
 }
 
 // Inserts the record where LogDbUsage asks for it first; true when the line goes to the log
 // as well. Under "insert only" a failed insert keeps the test in the log, and a database that
 // is not set up (which the insert does not report) is told of in `outcome`.
-bool insertFirst(Program& program, const RemoteTestResult& record, Outcome& outcome)
+bool insertFirst(const TestLogWriter& log, const RemoteTestResult& record, Outcome& outcome)
 {
-    const qint32 usage = program.settings.LogDbUsage;
+    const qint32 usage = log.settings.LogDbUsage;
     if (usage != LogUsage::Both && usage != LogUsage::DatabaseOnly)
         return true;
-    const qint32 result = insertRecord(program, record);
+    const qint32 result = insertRecord(log, record);
     if (usage == LogUsage::Both)
         return true;
     if (result == ResultDatabase::Inserted)
         return false;
     if (result == ResultDatabase::NotSetUp)
         outcome.tell(QStringLiteral("The remote test result data base is not set up, so the test goes to ")
-                         + program.files.LogFilePath,
+                         + log.files.LogFilePath,
                      2);
     return true;
 }
 
 // Sends the log in buffer mode and drops what was sent. A transfer asked for while one runs
 // (from events during its waits) is done by the running one, which goes round again.
-Outcome TransferBufferedLog(Program& program)
+Outcome TransferBufferedLog(const TestLogWriter& log)
 {
-    LogTransferState& transfer = program.logTransfer;
+    LogTransferState& transfer = log.transfer;
     if (transfer.running) {
         transfer.pending = true;
         return Outcome::done();
@@ -211,8 +214,8 @@ Outcome TransferBufferedLog(Program& program)
     transfer.running = true;
     do {
         transfer.pending = false;
-        const qint32 sent = program.resultDatabase ? program.resultDatabase->ExportLogToRemoteDb() : 0;
-        if (sent <= 0 || !outcome.then(DropLogLines(program, sent)).ok())
+        const qint32 sent = log.resultDatabase ? log.resultDatabase->ExportLogToRemoteDb() : 0;
+        if (sent <= 0 || !outcome.then(DropLogLines(log, sent)).ok())
             break;
     } while (transfer.pending);
     transfer.running = false;
@@ -233,14 +236,14 @@ LoggedTest loggedTest(const TestOutcome& test)
     return logged;
 }
 
-void writeCurrentLogLine(Program& program, QString& stationText, LogLineKind kind)
+void writeCurrentLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+                         const TestOutcome& test, QString& stationText, LogLineKind kind)
 {
     stationText = LogStationText(stationText);
-    const EmployeeRecord* employee = program.employees.current();
+    const EmployeeRecord* employee = employees.current();
     if (!employee)
         return;
-    ShowOutcome(program.messages(),
-                WriteLogLine(program, kind, *employee, loggedTest(program.test), stationText, program.clock.now()));
+    ShowOutcome(messages, WriteLogLine(log, kind, *employee, loggedTest(test), stationText, log.clock.now()));
 }
 
 qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
@@ -255,7 +258,7 @@ qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
 
 }  // namespace
 
-Outcome WriteLogLine(Program& program, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
+Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
                      const QString& stationText, const QDateTime& now)
 {
     // Everything is taken now: the insert lets events run, which may start the next test.
@@ -267,31 +270,33 @@ Outcome WriteLogLine(Program& program, LogLineKind kind, const EmployeeRecord& e
     const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(test);
     const QString line = withStation(lineStart(employee, now) + fields, station, gmtDifference);
     Outcome outcome;
-    if (insertFirst(program, record, outcome))
-        outcome.then(AppendLogLine(program, line, record));
+    if (insertFirst(log, record, outcome))
+        outcome.then(AppendLogLine(log, line, record));
     return outcome;
 }
 
-void WriteTestLogLine(Program& program, QString& stationText)
+void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+                      const TestOutcome& test, QString& stationText)
 {
-    writeCurrentLogLine(program, stationText, LogLineKind::Test);
+    writeCurrentLogLine(log, messages, employees, test, stationText, LogLineKind::Test);
 }
 
-void WriteExitLogLine(Program& program, QString& stationText)
+void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+                      const TestOutcome& test, QString& stationText)
 {
-    writeCurrentLogLine(program, stationText, LogLineKind::Exit);
+    writeCurrentLogLine(log, messages, employees, test, stationText, LogLineKind::Exit);
 }
 
-Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record)
+Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record)
 {
-    const QString path = resolveFilePath(program.files.LogFilePath);
-    const QByteArray bytes = encodeText(line + LineEnd, program.codePage());
-    const bool lockRequired = program.settings.LockLogFile != 0;
-    const bool bufferMode = program.settings.LogDbUsage == LogUsage::Buffer;
+    const QString path = resolveFilePath(log.files.LogFilePath);
+    const QByteArray bytes = encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    const bool lockRequired = log.settings.LockLogFile != 0;
+    const bool bufferMode = log.settings.LogDbUsage == LogUsage::Buffer;
 
     AppendResult result = AppendResult::NotOpened;
     QString error;
-    const bool appended = retryLettingEventsRun(program.clock, AppendAttempts, AppendRetryPause, [&](int attempt) {
+    const bool appended = retryLettingEventsRun(log.clock, AppendAttempts, AppendRetryPause, [&](int attempt) {
         // The writers of this machine always take the lock, so a rewrite of the log keeps their
         // lines. Without the lock setting the lock does not stop a line, though: a file system
         // without locks, or a lock that another program keeps through every attempt, is written past.
@@ -305,39 +310,38 @@ Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestRes
         return result == AppendResult::NotWritten ? Attempt::GiveUp : Attempt::Again;
     });
     if (appended)
-        return bufferMode ? TransferBufferedLog(program) : Outcome::done();
+        return bufferMode ? TransferBufferedLog(log) : Outcome::done();
 
     // Kept where it can be recovered from, before anything lets events run.
-    const bool kept =
-        AppendOperationsLog(program.operationsLog(), QStringLiteral("Not recorded in ") + program.files.LogFilePath
-                                                         + QStringLiteral(": ") + line);
+    const bool kept = AppendOperationsLog(log.operationsLog, QStringLiteral("Not recorded in ") + log.files.LogFilePath
+                                                                 + QStringLiteral(": ") + line);
     if (!kept)
-        std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(program.files.LogFilePath), qPrintable(line));
+        std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(log.files.LogFilePath), qPrintable(line));
     const Outcome outcome =
         result == AppendResult::LockHeld
             ? Outcome::failed(
-                  QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."), 2)
-            : Outcome::failed(QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
-                                  + program.files.LogFilePath + QStringLiteral(" (") + error
-                                  + QStringLiteral(").  Its line was kept in ")
-                                  + (kept ? program.files.OperationFilePath : QStringLiteral("the error output"))
-                                  + QLatin1Char('.'),
-                              2);
+                QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
+                2)
+            : Outcome::failed(
+                QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
+                    + QStringLiteral(" (") + error + QStringLiteral(").  Its line was kept in ")
+                    + (kept ? log.files.OperationFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
+                2);
     if (bufferMode)
-        insertRecord(program, record);
+        insertRecord(log, record);
     return outcome;
 }
 
-Outcome DropLogLines(Program& program, qint32 count)
+Outcome DropLogLines(const TestLogWriter& log, qint32 count)
 {
-    const QString& shownPath = program.files.LogFilePath;
+    const QString& shownPath = log.files.LogFilePath;
     const QString path = resolveFilePath(shownPath);
     QString problem;
     if (!QFileInfo::exists(path)) {
         problem = QStringLiteral("Could not open file ") + shownPath;
     } else {
         // Appenders wait while the log is rewritten, so none of their lines is lost.
-        const FileWriteLock lock(path, program.clock);
+        const FileWriteLock lock(path, log.clock);
         QFile log(path);
         if (!lock.isLocked() || !log.open(QIODevice::ReadOnly)) {
             problem = QStringLiteral("Could not open file ") + shownPath;
@@ -367,9 +371,9 @@ Outcome DropLogLines(Program& program, qint32 count)
     return Outcome::done();
 }
 
-bool DropLeadingLogLines(Program& program, qint32 count)
+bool DropLeadingLogLines(const TestLogWriter& log, const MessageCentre& messages, qint32 count)
 {
-    return ShowOutcome(program.messages(), DropLogLines(program, count));
+    return ShowOutcome(messages, DropLogLines(log, count));
 }
 
 }  // namespace korvale

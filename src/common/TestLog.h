@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OperationsLog.h"
 #include "common/Outcome.h"
 #include "platform/Flag.h"
 
@@ -8,15 +9,36 @@
 
 namespace korvale {
 
-class Program;
+class Clock;
+class EmployeeTable;
+class ResultDatabase;
 struct EmployeeRecord;
+struct LogTransferState;
+struct MessageCentre;
+struct ProgramFiles;
 struct RemoteTestResult;
+struct Settings;
+struct TestOutcome;
 
 // The test log Log.txt: one line per test, communication failure and exit, appended by the
 // stations that share it, and the records of the remote test-result database. LogDbUsage
 // routes each test: 1 insert, then append whatever the outcome; 2 insert only; 3 append,
 // then transfer the log and drop the lines sent; anything else append only. A test is never
 // lost: under "insert only" a failed insert, or no database set up, appends the line too.
+
+// What the writers of the test log work on: the settings that route and lock it, its path,
+// the language its lines are encoded in, the result database (none: not set up) with the state
+// of a buffered transfer, and the operations log that keeps a line the log did not take. It
+// refers to parts the program owns.
+struct TestLogWriter {
+    const Settings& settings;
+    const ProgramFiles& files;
+    const StationLanguage& language;
+    Clock& clock;
+    ResultDatabase* resultDatabase;
+    LogTransferState& transfer;
+    OperationsLogTarget operationsLog;
+};
 
 // What the log line of a test says of it. After a communication failure the statuses and
 // readings are not written, so they may still hold the test before.
@@ -43,14 +65,16 @@ QString LogStationText(const QString& text);
 // routes it. When the station (cleaned as LogStationText does) is not empty, the line ends
 // with it and the GMT difference of `now`. Everything is read from the arguments before the
 // first wait, so events that run meanwhile may change the table and the test.
-Outcome WriteLogLine(Program& program, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
+Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
                      const QString& stationText, const QDateTime& now);
 
-// WriteLogLine for CurrentEmployee, the test of CurrentTest and the clock's time, its
+// WriteLogLine for the current employee of `employees`, `test` and the clock's time, its
 // messages shown; nothing without a current employee. `stationText` is cleaned as
 // LogStationText does, the caller's variable with it.
-void WriteTestLogLine(Program& program, QString& stationText);
-void WriteExitLogLine(Program& program, QString& stationText);
+void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+                      const TestOutcome& test, QString& stationText);
+void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+                      const TestOutcome& test, QString& stationText);
 
 // Appends `line` (no line end) to Log.txt on a line of its own: up to 13 attempts 0.25 s
 // apart while events run, under the write lock. With LockLogFile set a lock that stays held is
@@ -58,14 +82,14 @@ void WriteExitLogLine(Program& program, QString& stationText);
 // written goes to OPERATION.TXT (or the error output) and the outcome fails with its message.
 // In buffer mode the log is then transferred, or, when the line could not be written,
 // `record` goes straight to the database.
-Outcome AppendLogLine(Program& program, const QString& line, const RemoteTestResult& record);
+Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);
 
 // Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines
 // that stations without the lock append meanwhile are carried over once the new file is in
 // place. Failed, with its message, when it could not.
-Outcome DropLogLines(Program& program, qint32 count);
+Outcome DropLogLines(const TestLogWriter& log, qint32 count);
 
 // DropLogLines with its message shown.
-bool DropLeadingLogLines(Program& program, qint32 count);
+bool DropLeadingLogLines(const TestLogWriter& log, const MessageCentre& messages, qint32 count);
 
 }  // namespace korvale

@@ -37,7 +37,7 @@ struct RepairFixture {
     QByteArray repair(const QByteArray& log)
     {
         t.folder.write(QStringLiteral("Log.txt"), log);
-        RepairLogFile(t.program);
+        RepairLogFile(t.program.testLog(), t.program.messages());
         EXPECT_EQ(t.ui.busyDepth, 0);
         return t.folder.read(QStringLiteral("Log.txt"));
     }
@@ -285,7 +285,7 @@ TEST(LogRepair, TooLittleToRepairLeavesTheLogAlone)
 TEST(LogRepair, AMissingLogIsReported)
 {
     test::TestProgram t;
-    RepairLogFile(t.program);
+    RepairLogFile(t.program.testLog(), t.program.messages());
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening ") + t.program.files.LogFilePath
                                                   + QStringLiteral(" while trying to repair it, due to Error #  53 ")))
@@ -303,7 +303,7 @@ TEST(LogRepair, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
     t.folder.write(QStringLiteral("LOG.TXT"), log);
     test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("LOG.TXT")));
     ASSERT_TRUE(holder.holdsLock());
-    RepairLogFile(t.program);
+    RepairLogFile(t.program.testLog(), t.program.messages());
     EXPECT_EQ(t.clock.waited, std::chrono::milliseconds(12 * 250));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening ") + t.program.files.LogFilePath

@@ -63,14 +63,14 @@ int main(int argc, char* argv[])
 
     if (task == "rewrite") {
         for (int i = 0; i < count; ++i) {
-            if (!DropLeadingLogLines(program, 0))
+            if (!DropLeadingLogLines(program.testLog(), program.messages(), 0))
                 return 1;
         }
         return 0;
     }
     if (task == "repair") {
         for (int i = 0; i < count; ++i)
-            RepairLogFile(program);
+            RepairLogFile(program.testLog(), program.messages());
         for (const QString& text : ui.messageTexts()) {
             if (text.startsWith(QLatin1StringView("Error writing")) || text.startsWith(QLatin1StringView(" Error reading")))
                 return 1;
@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < count; ++i) {
         program.employees[0].EmpId = QStringLiteral("GRP-%1").arg(i);
         QString station = QStringLiteral("S") + number;
-        WriteTestLogLine(program, station);
+        WriteTestLogLine(program.testLog(), program.messages(), program.employees, program.test, station);
         clock.nextSecond();
     }
     return ui.messages.empty() ? 0 : 1;

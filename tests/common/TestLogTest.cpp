@@ -182,9 +182,11 @@ TEST(TestLog, GoldenLinesAreWrittenAndReadBackIntoTheSameFields)
             c.prepare(f);
         QString station = c.station;
         if (c.exitLine)
-            WriteExitLogLine(f.t.program, station);
+            WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
         else
-            WriteTestLogLine(f.t.program, station);
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
         EXPECT_FALSE(station.contains(QLatin1Char(' '))) << "the caller's station text loses its blanks";
         ASSERT_EQ(f.log(), (c.line + QStringLiteral("\r\n")).toLatin1());
 
@@ -228,7 +230,8 @@ TEST(TestLog, NamesAndIdsArePaddedOrWrittenWhole)
     for (const auto& c : cases) {
         LogFixture f(QString::fromLatin1(c.last), QString::fromLatin1(c.first), QString::fromLatin1(c.id));
         QString station;
-        WriteTestLogLine(f.t.program, station);
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
         EXPECT_TRUE(f.log().startsWith(c.start)) << f.log().constData();
         LogLine record;
         ASSERT_EQ(record.ParseLine(QString::fromLatin1(f.log()), 2026), FlagTrue);
@@ -241,8 +244,8 @@ TEST(TestLog, CommasAndLineBreaksInNamesAndIdsNeverReachTheLog)
 {
     LogFixture f(QStringLiteral("Doe,Jr"), QStringLiteral("Ja\r\nne"), QStringLiteral("PRD-12,34\n"));
     QString station = QStringLiteral("A,01");
-    WriteTestLogLine(f.t.program, station);
-    WriteExitLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
 
     const QStringList lines = f.logLines();
     ASSERT_EQ(lines.size(), 2);
@@ -292,9 +295,11 @@ TEST(TestLog, RoutingByResultDatabaseUsage)
             f.t.program.settings.LogDbUsage = c.usage;
             QString station = QStringLiteral("A01");
             if (exitLine)
-                WriteExitLogLine(f.t.program, station);
+                WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                                 station);
             else
-                WriteTestLogLine(f.t.program, station);
+                WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                                 station);
 
             EXPECT_EQ(database.inserted.size(), c.inserts);
             EXPECT_EQ(f.logLines().size(), c.lineInLog ? 1 : 0);
@@ -316,11 +321,11 @@ TEST(TestLog, RemoteRecordsCarryTheStationAndWhatTheLineSays)
     f.t.program.settings.LogDbUsage = 1;
     QString station = QStringLiteral("A0 3");
 
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     f.t.program.test.ComFailFlag = FlagTrue;  // the statuses still hold the test before
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     f.t.program.test.ComFailFlag = FlagFalse;
-    WriteExitLogLine(f.t.program, station);
+    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
 
     ASSERT_EQ(database.inserted.size(), 3u);
     const RemoteTestResult& test = database.inserted[0];
@@ -356,13 +361,13 @@ TEST(TestLog, BufferModeTransfersTheLogAndDropsWhatWasSent)
     database.exportLog = [&] { return databaseUp ? qint32(f.logLines().size()) : 0; };
 
     QString station = QStringLiteral("A01");
-    WriteTestLogLine(f.t.program, station);
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     EXPECT_EQ(f.logLines().size(), 2) << "the lines wait while the database is down";
     EXPECT_TRUE(database.inserted.empty());
 
     databaseUp = true;
-    WriteExitLogLine(f.t.program, station);
+    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     EXPECT_EQ(f.log(), QByteArray());
     EXPECT_EQ(database.exports, 3);
     EXPECT_TRUE(f.t.ui.messages.empty());
@@ -384,13 +389,14 @@ TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
         if (nested++ == 0) {
             QString station = QStringLiteral("A02");
             f.setClock(QTime(8, 31, 0), -5 * 3600);
-            WriteTestLogLine(f.t.program, station);  // as if a timer ran during the insert
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);  // as if a timer ran during the insert
         }
         return qint32(lines.size());
     };
 
     QString station = QStringLiteral("A01");
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
 
     EXPECT_EQ(database.exports, 2);
     ASSERT_EQ(sent.size(), 2);
@@ -427,9 +433,11 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                 f.t.program.files.LogFilePath = c.logPath(f.t);
                 QString station = QStringLiteral("A01");
                 if (exitLine)
-                    WriteExitLogLine(f.t.program, station);
+                    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
+                                     f.t.program.test, station);
                 else
-                    WriteTestLogLine(f.t.program, station);
+                    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
+                                     f.t.program.test, station);
 
                 EXPECT_EQ(f.t.clock.waited, c.waited);
                 const std::vector<QString> messages = f.t.ui.messageTexts();
@@ -457,7 +465,7 @@ TEST(TestLog, ALineThatNeitherFileTakesGoesToTheErrorOutput)
     f.t.program.files.OperationFilePath = f.t.folder.filePath(QStringLiteral("missing/OPERATION.TXT"));
     QString station = QStringLiteral("A01");
     testing::internal::CaptureStderr();
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok"), std::string::npos) << errors;
     const std::vector<QString> messages = f.t.ui.messageTexts();
@@ -477,7 +485,8 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
         test::LockHoldingProcess holder(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
         ASSERT_TRUE(holder.holdsLock());
         QString station = QStringLiteral("A01");
-        WriteTestLogLine(f.t.program, station);
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
 
         EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
         if (lockSetting) {
@@ -497,7 +506,7 @@ TEST(TestLog, ALineAfterALastLineCutShortStandsOnItsOwn)
     LogFixture f;
     f.t.folder.write(QStringLiteral("LOG.TXT"), "Roe, Ann            , PRD-9, 03-15-2026, 08:2");
     QString station = QStringLiteral("A01");
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     const QStringList lines = f.logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Roe, Ann            , PRD-9, 03-15-2026, 08:2"));
@@ -510,7 +519,7 @@ TEST(TestLog, TheLogIsFoundInAnyLetterCaseAndLockedWhenAsked)
     f.t.folder.write(QStringLiteral("Log.txt"), "first\r\n");
     f.t.program.settings.LockLogFile = FlagTrue;
     QString station;
-    WriteTestLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("LOG.TXT")));
     const QByteArray log = f.t.folder.read(QStringLiteral("Log.txt"));
     EXPECT_TRUE(log.startsWith("first\r\nDoe, Jane")) << log.constData();
@@ -532,7 +541,8 @@ TEST(TestLog, TheWriterTakesItsInputsAndReturnsItsMessages)
     test.WristStatus = QStringLiteral("Wok");  // the test before: not written after a communication failure
     const QDateTime at(QDate(2025, 12, 31), QTime(23, 59, 58), QTimeZone(3600));
 
-    const Outcome written = WriteLogLine(t.program, LogLineKind::Test, employee, test, QStringLiteral(" B 2,"), at);
+    const Outcome written =
+        WriteLogLine(t.program.testLog(), LogLineKind::Test, employee, test, QStringLiteral(" B 2,"), at);
     EXPECT_TRUE(written.ok());
     const QList<Notice> told{{QStringLiteral("The remote test result data base is not set up, so the test goes to ")
                                   + t.program.files.LogFilePath,
@@ -543,7 +553,7 @@ TEST(TestLog, TheWriterTakesItsInputsAndReturnsItsMessages)
                          "*,     *, B2, 1\r\n"));
 
     t.program.files.LogFilePath = QStringLiteral("/dev/full");
-    const Outcome failed = WriteLogLine(t.program, LogLineKind::Exit, employee, test, QString(), at);
+    const Outcome failed = WriteLogLine(t.program.testLog(), LogLineKind::Exit, employee, test, QString(), at);
     EXPECT_EQ(failed.kind, Outcome::Kind::Failed);
     ASSERT_EQ(failed.notices.size(), 2);
     expectNotRecorded(failed.notices[1].text, t.program, t.program.files.OperationFilePath);
@@ -569,7 +579,7 @@ TEST(TestLog, DropLeadingLogLinesKeepsTheRest)
         test::TestProgram t;
         t.folder.write(QStringLiteral("Log.txt"), log);
         t.folder.write(QStringLiteral("LogTemp.txt"), "old\r\nlines\r\n");
-        EXPECT_TRUE(DropLeadingLogLines(t.program, c.count));
+        EXPECT_TRUE(DropLeadingLogLines(t.program.testLog(), t.program.messages(), c.count));
         EXPECT_EQ(t.folder.read(QStringLiteral("Log.txt")), c.left) << c.count;
         EXPECT_TRUE(t.ui.messages.empty());
     }
@@ -578,7 +588,7 @@ TEST(TestLog, DropLeadingLogLinesKeepsTheRest)
 TEST(TestLog, DropLeadingLogLinesWithoutALogSaysSo)
 {
     test::TestProgram t;
-    EXPECT_FALSE(DropLeadingLogLines(t.program, 2));
+    EXPECT_FALSE(DropLeadingLogLines(t.program.testLog(), t.program.messages(), 2));
     EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
     EXPECT_FALSE(t.folder.exists(QStringLiteral("LOG.TXT")));
 }
@@ -589,7 +599,7 @@ TEST(TestLog, DropLeadingLogLinesWaitsABoundedTimeForALockThatAnotherProgramKeep
     t.folder.write(QStringLiteral("LOG.TXT"), "one\r\ntwo\r\n");
     test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("LOG.TXT")));
     ASSERT_TRUE(holder.holdsLock());
-    EXPECT_FALSE(DropLeadingLogLines(t.program, 1));
+    EXPECT_FALSE(DropLeadingLogLines(t.program.testLog(), t.program.messages(), 1));
     EXPECT_EQ(t.clock.waited, 12 * 250ms);
     EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
     EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), QByteArray("one\r\ntwo\r\n"));
@@ -600,8 +610,8 @@ TEST(TestLog, NoCurrentEmployeeWritesNothing)
     LogFixture f;
     f.t.program.employees.CurrentEmployee = -1;
     QString station = QStringLiteral("A 01");
-    WriteTestLogLine(f.t.program, station);
-    WriteExitLogLine(f.t.program, station);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("LOG.TXT")));
     EXPECT_EQ(station, QStringLiteral("A01"));
 }

@@ -387,7 +387,8 @@ void MeterPort::carryOutClosingSteps(RS232Form& window, const TestRun& run)
 void MeterPort::writeTestLogLine()
 {
     if (testEmployee())
-        WriteTestLogLine(m_program, m_program.settings.TestStationId);
+        WriteTestLogLine(m_program.testLog(), m_program.messages(), m_program.employees, m_program.test,
+                         m_program.settings.TestStationId);
 }
 
 void MeterPort::ShowTestInstruction(const QString& text, const QString& title)

@@ -313,7 +313,8 @@ void RS232Form::Form_Unload()
     LeaveFormTimer->stop();
     Timer1->stop();
     if (m_program.settings.LogExitTime != 0 && m_meter.reply().awaitingData() && m_meter.testEmployee())
-        WriteExitLogLine(m_program, m_program.settings.TestStationId);
+        WriteExitLogLine(m_program.testLog(), m_program.messages(), m_program.employees, m_program.test,
+                         m_program.settings.TestStationId);
     if (m_meter.hooks.closeSimForm)
         m_meter.hooks.closeSimForm();
     m_meter.UnloadPressForm();
