@@ -2,7 +2,8 @@
 
 #include "common/PasswordHash.h"
 #include "common/PasswordPrompt.h"
-#include "common/Program.h"
+#include "common/Login.h"
+#include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "platform/Clock.h"
 
@@ -14,53 +15,53 @@ namespace {
 
 const QString IncorrectTryAgain = QStringLiteral("The password is incorrect.  Please try again.");
 
-bool loggedIn(const Program& p)
+bool loggedIn(const AdminSession& s)
 {
-    return p.login.loggedIn(p.settings.AdminPassword);
+    return s.login.loggedIn(s.settings.AdminPassword);
 }
 
-void enteredAdminPassword(Program& p)
+void enteredAdminPassword(const AdminSession& s)
 {
-    p.login.AdminLoggedIn = true;
-    p.login.OtherTextEntered = false;
+    s.login.AdminLoggedIn = true;
+    s.login.OtherTextEntered = false;
 }
 
-void enteredOtherText(Program& p)
+void enteredOtherText(const AdminSession& s)
 {
-    p.login.AdminLoggedIn = false;
-    p.login.OtherTextEntered = true;
+    s.login.AdminLoggedIn = false;
+    s.login.OtherTextEntered = true;
 }
 
 // The login after an answer to one of the administrator's own questions.
-void noteAdminAnswer(Program& p, const std::optional<QString>& answer)
+void noteAdminAnswer(const AdminSession& s, const std::optional<QString>& answer)
 {
-    if (answer && PasswordMatches(p.settings.AdminPassword, *answer))
-        enteredAdminPassword(p);
+    if (answer && PasswordMatches(s.settings.AdminPassword, *answer))
+        enteredAdminPassword(s);
     else if (answer && answer->isEmpty())
-        p.login.forget();
+        s.login.forget();
     else
-        enteredOtherText(p);
+        enteredOtherText(s);
 }
 
 // Asks for the administrator password once; true when the answer logged the administrator in.
-bool askAdminPassword(Program& p, const QString& label, std::optional<QString>* answer = nullptr)
+bool askAdminPassword(const AdminSession& s, const QString& label, std::optional<QString>* answer = nullptr)
 {
-    const std::optional<QString> entered = PromptForPassword(p.ui, label);
-    noteAdminAnswer(p, entered);
+    const std::optional<QString> entered = PromptForPassword(s.services.ui, label);
+    noteAdminAnswer(s, entered);
     if (answer)
         *answer = entered;
-    return loggedIn(p);
+    return loggedIn(s);
 }
 
 // A new password asked twice; nothing when a question was cancelled. Answers that differ are
 // asked again without a word.
-std::optional<QString> askNewPassword(Program& p, const QString& newLabel, const QString& confirmLabel)
+std::optional<QString> askNewPassword(const AdminSession& s, const QString& newLabel, const QString& confirmLabel)
 {
     for (;;) {
-        const std::optional<QString> password = PromptForPassword(p.ui, newLabel);
+        const std::optional<QString> password = PromptForPassword(s.services.ui, newLabel);
         if (!password)
             return std::nullopt;
-        const std::optional<QString> confirmation = PromptForPassword(p.ui, confirmLabel);
+        const std::optional<QString> confirmation = PromptForPassword(s.services.ui, confirmLabel);
         if (!confirmation)
             return std::nullopt;
         if (*confirmation == *password)
@@ -68,142 +69,142 @@ std::optional<QString> askNewPassword(Program& p, const QString& newLabel, const
     }
 }
 
-void stopCountdown(Program& p)
+void stopCountdown(const AdminSession& s)
 {
-    p.login.PasswordExpiresAt = QDateTime();
+    s.login.PasswordExpiresAt = QDateTime();
 }
 
 }  // namespace
 
-Flag CheckPassWord(Program& p)
+Flag CheckPassWord(const AdminSession& s)
 {
     // A tick that came late must not leave the login standing.
-    PasswordExpirationTimer_Timer(p);
+    PasswordExpirationTimer_Timer(s);
 
-    p.login.AdminUnlocked = 0;
-    if (!loggedIn(p)) {
+    s.login.AdminUnlocked = 0;
+    if (!loggedIn(s)) {
         for (;;) {
             std::optional<QString> answer;
-            if (askAdminPassword(p, QStringLiteral("Please enter the Administrator password."), &answer))
+            if (askAdminPassword(s, QStringLiteral("Please enter the Administrator password."), &answer))
                 break;
             if (!answer)
                 return 0;
-            if (p.ui.messageBox(IncorrectTryAgain, BoxButtons::OkCancel) == BoxAnswer::Cancel)
+            if (s.services.ui.messageBox(IncorrectTryAgain, BoxButtons::OkCancel) == BoxAnswer::Cancel)
                 return 0;
         }
     }
-    p.login.AdminUnlocked = FlagTrue;
+    s.login.AdminUnlocked = FlagTrue;
 
-    if (p.settings.MinutesToUsePassword > 0)
-        p.login.PasswordExpiresAt = p.clock.now().addSecs(qint64(p.settings.MinutesToUsePassword) * 60);
+    if (s.settings.MinutesToUsePassword > 0)
+        s.login.PasswordExpiresAt = s.services.clock.now().addSecs(qint64(s.settings.MinutesToUsePassword) * 60);
     return FlagTrue;
 }
 
-qint32 PasswordMinutesLeft(const Program& p)
+qint32 PasswordMinutesLeft(const AdminSession& s)
 {
-    if (!PasswordExpirationTimerRunning(p))
+    if (!PasswordExpirationTimerRunning(s))
         return 0;
-    const qint64 msLeft = p.clock.now().msecsTo(p.login.PasswordExpiresAt);
+    const qint64 msLeft = s.services.clock.now().msecsTo(s.login.PasswordExpiresAt);
     if (msLeft <= 0)
         return 0;
     return qint32((msLeft + PasswordExpirationInterval - 1) / PasswordExpirationInterval);
 }
 
-bool PasswordExpirationTimerRunning(const Program& p)
+bool PasswordExpirationTimerRunning(const AdminSession& s)
 {
-    return !p.login.PasswordExpiresAt.isNull();
+    return !s.login.PasswordExpiresAt.isNull();
 }
 
-void PasswordExpirationTimer_Timer(Program& p)
+void PasswordExpirationTimer_Timer(const AdminSession& s)
 {
-    if (!PasswordExpirationTimerRunning(p) || PasswordMinutesLeft(p) > 0)
+    if (!PasswordExpirationTimerRunning(s) || PasswordMinutesLeft(s) > 0)
         return;
-    p.login.forget();
-    p.login.AdminUnlocked = 0;
-    stopCountdown(p);
+    s.login.forget();
+    s.login.AdminUnlocked = 0;
+    stopCountdown(s);
 }
 
-void StartAdminGate(Program& p)
+void StartAdminGate(const AdminSession& s)
 {
-    p.login.AdminUnlocked = p.settings.AdminPassword.isEmpty() ? FlagTrue : Flag(0);
-    stopCountdown(p);
+    s.login.AdminUnlocked = s.settings.AdminPassword.isEmpty() ? FlagTrue : Flag(0);
+    stopCountdown(s);
 }
 
-Flag AskEmployeePassword(Program& p)
+Flag AskEmployeePassword(const AdminSession& s)
 {
-    if (p.settings.VacationPassword.isEmpty())
+    if (s.settings.VacationPassword.isEmpty())
         return FlagTrue;
     for (;;) {
         const std::optional<QString> answer =
-            PromptForPassword(p.ui, QStringLiteral("Please enter employee password."));
+            PromptForPassword(s.services.ui, QStringLiteral("Please enter employee password."));
         if (!answer)
             return 0;
-        if (PasswordMatches(p.settings.VacationPassword, *answer))
+        if (PasswordMatches(s.settings.VacationPassword, *answer))
             return FlagTrue;
-        if (p.ui.messageBox(IncorrectTryAgain, BoxButtons::OkCancel) == BoxAnswer::Cancel)
+        if (s.services.ui.messageBox(IncorrectTryAgain, BoxButtons::OkCancel) == BoxAnswer::Cancel)
             return 0;
     }
 }
 
-void mnuChangePassWord_Click(Program& p)
+void mnuChangePassWord_Click(const AdminSession& s)
 {
-    if (!loggedIn(p) && !askAdminPassword(p, QStringLiteral("Enter the old administrator password."))) {
-        p.ui.messageBox(QStringLiteral("Old password is incorrect"), BoxButtons::Ok);
+    if (!loggedIn(s) && !askAdminPassword(s, QStringLiteral("Enter the old administrator password."))) {
+        s.services.ui.messageBox(QStringLiteral("Old password is incorrect"), BoxButtons::Ok);
         return;
     }
 
-    const std::optional<QString> password = askNewPassword(p, QStringLiteral("Enter the new administrator password."),
+    const std::optional<QString> password = askNewPassword(s, QStringLiteral("Enter the new administrator password."),
                                                            QStringLiteral("Confirm the new administrator password."));
     if (!password) {
-        enteredOtherText(p);
+        enteredOtherText(s);
         return;
     }
-    p.settings.AdminPassword = HashPassword(*password);
-    enteredAdminPassword(p);
-    WriteSettingsFile(p);
-    p.login.AdminUnlocked = FlagTrue;
+    s.settings.AdminPassword = HashPassword(*password);
+    enteredAdminPassword(s);
+    WriteSettingsFile(s.settingsFile);
+    s.login.AdminUnlocked = FlagTrue;
 
     // An empty password removes the gate, which needs no word.
     if (!password->isEmpty()) {
-        p.ui.messageBox(
+        s.services.ui.messageBox(
             QStringLiteral("The password has been set.  To use it now, click Tools, UseMainAdministratorPassword."),
             BoxButtons::Ok);
     }
 }
 
-void mnuChangeEmployeePassword_Click(Program& p)
+void mnuChangeEmployeePassword_Click(const AdminSession& s)
 {
-    if (!loggedIn(p) && !askAdminPassword(p, QStringLiteral("Enter the present main administrator password."))) {
-        p.ui.messageBox(QStringLiteral("Administrator password is incorrect"), BoxButtons::Ok);
+    if (!loggedIn(s) && !askAdminPassword(s, QStringLiteral("Enter the present main administrator password."))) {
+        s.services.ui.messageBox(QStringLiteral("Administrator password is incorrect"), BoxButtons::Ok);
         return;
     }
 
-    const std::optional<QString> password = askNewPassword(p, QStringLiteral("Enter the new Employee password."),
+    const std::optional<QString> password = askNewPassword(s, QStringLiteral("Enter the new Employee password."),
                                                            QStringLiteral("Confirm the new Employee password."));
     // The administrator who came through stays logged in, whatever became of the change.
-    enteredAdminPassword(p);
+    enteredAdminPassword(s);
     if (!password)
         return;
-    p.settings.VacationPassword = HashPassword(*password);
-    WriteSettingsFile(p);
+    s.settings.VacationPassword = HashPassword(*password);
+    WriteSettingsFile(s.settingsFile);
 }
 
-void mnuUsePassWord_Click(Program& p)
+void mnuUsePassWord_Click(const AdminSession& s)
 {
-    p.login.forget();
-    if (!p.settings.AdminPassword.isEmpty()) {
-        p.login.AdminUnlocked = 0;
+    s.login.forget();
+    if (!s.settings.AdminPassword.isEmpty()) {
+        s.login.AdminUnlocked = 0;
         return;
     }
-    p.ui.messageBox(
+    s.services.ui.messageBox(
         QStringLiteral(" There is no password entered.  Please use the Change Password item to create a password."),
         BoxButtons::Ok);
-    p.login.AdminUnlocked = FlagTrue;
+    s.login.AdminUnlocked = FlagTrue;
 }
 
-void AdminMenuTitle_Click(Program& p)
+void AdminMenuTitle_Click(const AdminSession& s)
 {
-    CheckPassWord(p);
+    CheckPassWord(s);
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AdminGate.h"
 #include "common/CurrentTest.h"
 #include "common/EditionConstants.h"
 #include "common/EmployeeTable.h"
@@ -12,6 +13,7 @@
 #include "common/ResultDatabase.h"
 #include "common/Services.h"
 #include "common/Settings.h"
+#include "common/SettingsFile.h"
 #include "common/StationLanguage.h"
 #include "common/TestLog.h"
 #include "platform/CodePage.h"
@@ -77,6 +79,8 @@ public:
     NamesStore names() { return {employees, nameList, namesFileBusy, settings, files, language, services()}; }
     OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
     MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
+    SettingsStore settingsStore() { return {settings, run.DefaultUnknownIdMessage, language, files, messages()}; }
+    AdminSession adminSession() { return {login, settings, settingsStore(), services()}; }
     TestLogWriter testLog() { return {settings, files, language, clock, resultDatabase, logTransfer, operationsLog()}; }
 };
 

@@ -467,24 +467,24 @@ void ReadSettingsFile(Program& program)
     ReadSettingsFile(program, readIniFile);
 }
 
-void WriteSettingsFile(Program& p)
+void WriteSettingsFile(const SettingsStore& store)
 {
-    Settings& s = p.settings;
+    Settings& s = store.settings;
     s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
     for (QString* password : {&s.AdminPassword, &s.VacationPassword, &s.CertAccessPassword})
         *password = StoredPassword(*password);
 
     // The built-in not-found text is stored as nothing, so it follows the station language.
     Settings written = s;
-    if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage
-        || s.UnknownIdMessage == LoadStationString(158 + p.language.LanguageOffset))
+    if (s.UnknownIdMessage == store.defaultUnknownIdMessage
+        || s.UnknownIdMessage == LoadStationString(158 + store.language.LanguageOffset))
         written.UnknownIdMessage.clear();
 
     AtomicWriteOptions options;
     options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QByteArray bytes = encodeText(SettingsFileText(written), p.codePage());
-    if (!replaceFileAtomically(resolveFilePath(p.files.IniFilePath), bytes, nullptr, options))
-        ShowMessage(p.messages(), QStringLiteral("Error writing ") + p.files.IniFilePath, 48);
+    const QByteArray bytes = encodeText(SettingsFileText(written), codePageForLanguage(store.language.LanguageOffset));
+    if (!replaceFileAtomically(resolveFilePath(store.files.IniFilePath), bytes, nullptr, options))
+        ShowMessage(store.messages, QStringLiteral("Error writing ") + store.files.IniFilePath, 48);
 }
 
 }  // namespace korvale

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "common/MessageWindow.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
 namespace korvale {
 
 class Program;
+struct ProgramFiles;
 struct Settings;
 struct StagedSettings;
+struct StationLanguage;
 
 // KORVALE.INI: a header line, then one line per setting in a fixed order, each the value, a
 // comma, a blank and a comment naming the setting, with five lines per station of the
@@ -38,9 +42,20 @@ QString SettingsFileText(const Settings& settings);
 // reported with "Error opening <path>.  Will use default values" and the defaults stay.
 void ReadSettingsFile(Program& program);
 
+// What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form
+// first, the built-in not-found text (stored as nothing), the language, the file's path and the
+// messages. It refers to parts the program owns.
+struct SettingsStore {
+    Settings& settings;
+    const QString& defaultUnknownIdMessage;
+    const StationLanguage& language;
+    const ProgramFiles& files;
+    MessageCentre messages;
+};
+
 // Rewrites KORVALE.INI from the settings, atomically; a new file is readable by its owner
 // only, as it holds connection secrets. Passwords kept in clear are hashed first, in memory
 // too. A failure leaves the old file whole and shows "Error writing <path>" for 48 seconds.
-void WriteSettingsFile(Program& program);
+void WriteSettingsFile(const SettingsStore& store);
 
 }  // namespace korvale

@@ -31,7 +31,7 @@ struct AdminGateTest : ::testing::Test {
     void setAdminPassword(const QString& password)
     {
         p.settings.AdminPassword = quickHash(password);
-        StartAdminGate(p);
+        StartAdminGate(p.adminSession());
     }
 
     void answer(std::initializer_list<std::optional<QString>> answers)
@@ -42,7 +42,7 @@ struct AdminGateTest : ::testing::Test {
     // The gate, run to the end of its script; true when it let the administrator through.
     bool gate()
     {
-        const Flag result = CheckPassWord(p);
+        const Flag result = CheckPassWord(p.adminSession());
         EXPECT_TRUE(ui.passwordAnswers.empty()) << "answers left over";
         EXPECT_TRUE(ui.boxAnswers.empty()) << "box answers left over";
         EXPECT_EQ(p.login.AdminUnlocked, result);
@@ -62,7 +62,7 @@ struct AdminGateTest : ::testing::Test {
 
 TEST_F(AdminGateTest, WithoutAPasswordEveryGateOpensAtOnce)
 {
-    StartAdminGate(p);
+    StartAdminGate(p.adminSession());
     EXPECT_EQ(p.login.AdminUnlocked, FlagTrue);
     EXPECT_TRUE(gateOpensWithoutAsking());
     EXPECT_TRUE(gateOpensWithoutAsking());
@@ -78,9 +78,9 @@ TEST_F(AdminGateTest, TheRightPasswordLogsInUntilTheLoginIsForgotten)
     EXPECT_TRUE(gate());
     EXPECT_EQ(ui.passwordPrompts, std::vector<QString>{AdminPrompt});
     EXPECT_TRUE(gateOpensWithoutAsking()) << "no lapse with MinutesToUsePassword 0";
-    EXPECT_FALSE(PasswordExpirationTimerRunning(p));
+    EXPECT_FALSE(PasswordExpirationTimerRunning(p.adminSession()));
 
-    mnuUsePassWord_Click(p);
+    mnuUsePassWord_Click(p.adminSession());
     EXPECT_EQ(p.login.AdminUnlocked, 0);
     EXPECT_TRUE(ui.boxes.empty());
     answer({std::nullopt});
@@ -111,11 +111,11 @@ TEST_F(AdminGateTest, AWrongPasswordMayBeTriedAgainOrGivenUp)
         test::TestProgram fresh;
         Program& q = fresh.program;
         q.settings.AdminPassword = quickHash(QStringLiteral("Adm1n"));
-        StartAdminGate(q);
+        StartAdminGate(q.adminSession());
         fresh.ui.passwordAnswers.assign(c.answers.begin(), c.answers.end());
         fresh.ui.boxAnswers.assign(c.boxAnswers.begin(), c.boxAnswers.end());
 
-        EXPECT_EQ(CheckPassWord(q), c.letThrough ? FlagTrue : Flag(0));
+        EXPECT_EQ(CheckPassWord(q.adminSession()), c.letThrough ? FlagTrue : Flag(0));
         EXPECT_EQ(q.login.AdminUnlocked, c.letThrough ? FlagTrue : Flag(0));
         EXPECT_EQ(q.login.loggedIn(q.settings.AdminPassword), c.letThrough);
         EXPECT_TRUE(fresh.ui.passwordAnswers.empty());
@@ -138,9 +138,9 @@ TEST_F(AdminGateTest, AWrongPasswordMayBeTriedAgainOrGivenUp)
 
 TEST_F(AdminGateTest, WithoutAPasswordACancelMakesTheGateAskOnceAndNothingOpensIt)
 {
-    StartAdminGate(p);
+    StartAdminGate(p.adminSession());
     answer({std::nullopt});
-    mnuChangePassWord_Click(p);  // cancelled at the new password
+    mnuChangePassWord_Click(p.adminSession());  // cancelled at the new password
     EXPECT_TRUE(p.settings.AdminPassword.isEmpty());
 
     answer({QStringLiteral("anything")});
@@ -154,7 +154,7 @@ TEST_F(AdminGateTest, WithoutAPasswordACancelMakesTheGateAskOnceAndNothingOpensI
 TEST_F(AdminGateTest, AStoredPasswordThatLooksLikeTheOldCancelMarkIsNoWayIn)
 {
     p.settings.AdminPassword = QString(PasswordCancelMark);  // a clear value from an older file
-    StartAdminGate(p);
+    StartAdminGate(p.adminSession());
     answer({std::nullopt});
     EXPECT_FALSE(gate());
 }
@@ -167,20 +167,20 @@ TEST_F(AdminGateTest, TheLoginLapsesMinutesAfterTheLastGate)
     at(10, 0);
     answer({QStringLiteral("Adm1n")});
     EXPECT_TRUE(gate());
-    EXPECT_TRUE(PasswordExpirationTimerRunning(p));
-    EXPECT_EQ(PasswordMinutesLeft(p), 5);
+    EXPECT_TRUE(PasswordExpirationTimerRunning(p.adminSession()));
+    EXPECT_EQ(PasswordMinutesLeft(p.adminSession()), 5);
 
     at(10, 3);
     EXPECT_TRUE(gateOpensWithoutAsking()) << "the count starts again";
     for (int minute = 4; minute <= 7; ++minute) {
         at(10, minute);
-        PasswordExpirationTimer_Timer(p);
-        EXPECT_EQ(PasswordMinutesLeft(p), 8 - minute);
+        PasswordExpirationTimer_Timer(p.adminSession());
+        EXPECT_EQ(PasswordMinutesLeft(p.adminSession()), 8 - minute);
         EXPECT_EQ(p.login.AdminUnlocked, FlagTrue);
     }
     at(10, 8);
-    PasswordExpirationTimer_Timer(p);
-    EXPECT_FALSE(PasswordExpirationTimerRunning(p));
+    PasswordExpirationTimer_Timer(p.adminSession());
+    EXPECT_FALSE(PasswordExpirationTimerRunning(p.adminSession()));
     EXPECT_EQ(p.login.AdminUnlocked, 0);
     EXPECT_FALSE(p.login.loggedIn(p.settings.AdminPassword));
 
@@ -204,8 +204,8 @@ TEST_F(AdminGateTest, ALateTickDoesNotKeepTheLoginStanding)
 
 TEST_F(AdminGateTest, UsePasswordWithoutAPasswordSaysSo)
 {
-    StartAdminGate(p);
-    mnuUsePassWord_Click(p);
+    StartAdminGate(p.adminSession());
+    mnuUsePassWord_Click(p.adminSession());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral(" There is no password entered.  Please use the Change Password item "
                                                "to create a password."));
@@ -218,13 +218,13 @@ TEST_F(AdminGateTest, ChangingTheAdministratorPassword)
 
     // Logged out: the old password first.
     answer({QStringLiteral("wrong")});
-    mnuChangePassWord_Click(p);
+    mnuChangePassWord_Click(p.adminSession());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Old password is incorrect"));
     EXPECT_FALSE(t.folder.exists(Ini));
 
     answer({std::nullopt});
-    mnuChangePassWord_Click(p);
+    mnuChangePassWord_Click(p.adminSession());
     EXPECT_EQ(ui.boxes.back().text, QStringLiteral("Old password is incorrect")) << "a cancel is no old password";
 
     // The new password and a confirmation that differs are asked again, without a word.
@@ -232,7 +232,7 @@ TEST_F(AdminGateTest, ChangingTheAdministratorPassword)
     ui.passwordPrompts.clear();
     answer({QStringLiteral("old"), QStringLiteral("New1"), QStringLiteral("New2"), QStringLiteral("New1"),
             QStringLiteral("New1")});
-    mnuChangePassWord_Click(p);
+    mnuChangePassWord_Click(p.adminSession());
     EXPECT_EQ(ui.passwordPrompts,
               (std::vector<QString>{QStringLiteral("Enter the old administrator password."),
                                     QStringLiteral("Enter the new administrator password."),
@@ -262,7 +262,7 @@ TEST_F(AdminGateTest, CancellingTheNewAdministratorPasswordLogsOut)
         answer({QStringLiteral("old")});
         EXPECT_TRUE(gate());
         ui.passwordAnswers.assign(answers.begin(), answers.end());
-        mnuChangePassWord_Click(p);
+        mnuChangePassWord_Click(p.adminSession());
         EXPECT_TRUE(ui.boxes.empty());
         EXPECT_TRUE(PasswordMatches(p.settings.AdminPassword, QStringLiteral("old")));
         EXPECT_FALSE(p.login.loggedIn(p.settings.AdminPassword));
@@ -274,7 +274,7 @@ TEST_F(AdminGateTest, AnEmptyNewPasswordRemovesTheGateWithoutAWord)
 {
     setAdminPassword(QStringLiteral("old"));
     answer({QStringLiteral("old"), QString(), QString()});
-    mnuChangePassWord_Click(p);
+    mnuChangePassWord_Click(p.adminSession());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(p.settings.AdminPassword.isEmpty());
     EXPECT_TRUE(iniContains(", Password for administrator (main password)"));
@@ -286,14 +286,14 @@ TEST_F(AdminGateTest, ChangingTheEmployeePasswordKeepsTheAdministratorLoggedIn)
     setAdminPassword(QStringLiteral("Adm1n"));
 
     answer({QStringLiteral("wrong")});
-    mnuChangeEmployeePassword_Click(p);
+    mnuChangeEmployeePassword_Click(p.adminSession());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Administrator password is incorrect"));
     EXPECT_TRUE(p.settings.VacationPassword.isEmpty());
 
     ui.passwordPrompts.clear();
     answer({QStringLiteral("Adm1n"), QStringLiteral("Vac1"), QStringLiteral("Vac1")});
-    mnuChangeEmployeePassword_Click(p);
+    mnuChangeEmployeePassword_Click(p.adminSession());
     EXPECT_EQ(ui.passwordPrompts,
               (std::vector<QString>{QStringLiteral("Enter the present main administrator password."),
                                     QStringLiteral("Enter the new Employee password."),
@@ -304,14 +304,14 @@ TEST_F(AdminGateTest, ChangingTheEmployeePasswordKeepsTheAdministratorLoggedIn)
     EXPECT_TRUE(p.login.loggedIn(p.settings.AdminPassword));
 
     answer({QStringLiteral("Vac2"), std::nullopt});
-    mnuChangeEmployeePassword_Click(p);
+    mnuChangeEmployeePassword_Click(p.adminSession());
     EXPECT_TRUE(PasswordMatches(p.settings.VacationPassword, QStringLiteral("Vac1")));
     EXPECT_TRUE(gateOpensWithoutAsking());
 }
 
 TEST_F(AdminGateTest, TheEmployeePassword)
 {
-    EXPECT_EQ(AskEmployeePassword(p), FlagTrue) << "none set";
+    EXPECT_EQ(AskEmployeePassword(p.adminSession()), FlagTrue) << "none set";
     EXPECT_TRUE(ui.passwordPrompts.empty());
 
     struct Case {
@@ -335,7 +335,7 @@ TEST_F(AdminGateTest, TheEmployeePassword)
             q.settings.VacationPassword = legacyClear ? QStringLiteral("Vac1") : quickHash(QStringLiteral("Vac1"));
             fresh.ui.passwordAnswers.assign(c.answers.begin(), c.answers.end());
             fresh.ui.boxAnswers.assign(c.boxAnswers.begin(), c.boxAnswers.end());
-            EXPECT_EQ(AskEmployeePassword(q), c.result);
+            EXPECT_EQ(AskEmployeePassword(q.adminSession()), c.result);
             EXPECT_TRUE(fresh.ui.passwordAnswers.empty());
             for (const QString& prompt : fresh.ui.passwordPrompts)
                 EXPECT_EQ(prompt, QStringLiteral("Please enter employee password."));
@@ -351,18 +351,18 @@ TEST_F(AdminGateTest, TheEmployeePasswordLeavesTheAdministratorLoginAlone)
     EXPECT_TRUE(gate());
 
     answer({QStringLiteral("Vac1")});
-    EXPECT_EQ(AskEmployeePassword(p), FlagTrue);
+    EXPECT_EQ(AskEmployeePassword(p.adminSession()), FlagTrue);
     EXPECT_TRUE(gateOpensWithoutAsking());
 
     answer({std::nullopt});
-    EXPECT_EQ(AskEmployeePassword(p), 0);
+    EXPECT_EQ(AskEmployeePassword(p.adminSession()), 0);
     EXPECT_TRUE(gateOpensWithoutAsking());
 
     // Nor does the administrator password typed by an employee log anyone in.
-    mnuUsePassWord_Click(p);
+    mnuUsePassWord_Click(p.adminSession());
     answer({QStringLiteral("Adm1n")});
     ui.boxAnswers = {BoxAnswer::Cancel};
-    EXPECT_EQ(AskEmployeePassword(p), 0);
+    EXPECT_EQ(AskEmployeePassword(p.adminSession()), 0);
     EXPECT_FALSE(p.login.loggedIn(p.settings.AdminPassword));
 }
 
@@ -370,12 +370,12 @@ TEST_F(AdminGateTest, OpeningAGuardedMenuAsksButOpensAnyway)
 {
     setAdminPassword(QStringLiteral("Adm1n"));
     answer({std::nullopt});
-    AdminMenuTitle_Click(p);
+    AdminMenuTitle_Click(p.adminSession());
     EXPECT_EQ(ui.passwordPrompts, std::vector<QString>{AdminPrompt});
     EXPECT_EQ(p.login.AdminUnlocked, 0);
 
     answer({QStringLiteral("Adm1n")});
-    AdminMenuTitle_Click(p);
+    AdminMenuTitle_Click(p.adminSession());
     EXPECT_EQ(p.login.AdminUnlocked, FlagTrue);
 }
 
@@ -392,7 +392,7 @@ TEST_F(AdminGateTest, AClearPasswordOfAnOlderFileOpensTheGateAndIsWrittenHashed)
     }
     ReadSettingsFile(p);
     ASSERT_EQ(p.settings.AdminPassword, QStringLiteral("Adm1n"));
-    StartAdminGate(p);
+    StartAdminGate(p.adminSession());
 
     answer({QStringLiteral("Adm1n")});
     EXPECT_TRUE(gate());
@@ -400,10 +400,10 @@ TEST_F(AdminGateTest, AClearPasswordOfAnOlderFileOpensTheGateAndIsWrittenHashed)
     // A failed write is reported in the operations file, which must not learn a password either.
     const QString iniPath = p.files.IniFilePath;
     p.files.IniFilePath = t.folder.filePath(QStringLiteral("missing/KORVALE.INI"));
-    mnuChangeEmployeePassword_Click(p);
+    mnuChangeEmployeePassword_Click(p.adminSession());
     ASSERT_EQ(ui.messages.size(), 1u);
     p.files.IniFilePath = iniPath;
-    WriteSettingsFile(p);
+    WriteSettingsFile(p.settingsStore());
 
     EXPECT_TRUE(IsPasswordHash(p.settings.AdminPassword));
     const QByteArray ini = t.folder.read(Ini);
@@ -418,9 +418,9 @@ TEST_F(AdminGateTest, AClearPasswordOfAnOlderFileOpensTheGateAndIsWrittenHashed)
     test::TestProgram restarted;
     restarted.folder.write(Ini, ini);
     ReadSettingsFile(restarted.program);
-    StartAdminGate(restarted.program);
+    StartAdminGate(restarted.program.adminSession());
     restarted.ui.passwordAnswers = {QStringLiteral("Adm1n")};
-    EXPECT_EQ(CheckPassWord(restarted.program), FlagTrue);
+    EXPECT_EQ(CheckPassWord(restarted.program.adminSession()), FlagTrue);
 }
 
 TEST(PasswordHash, HashesVerifyOnlyTheirPassword)

@@ -196,7 +196,7 @@ TEST(SettingsFile, EachCaseFolderIsWrittenByteForByte)
         SCOPED_TRACE(c.name.toStdString());
         test::TestProgram t;
         c.copyInputTo(t.folder);
-        WriteSettingsFile(t.program);
+        WriteSettingsFile(t.program.settingsStore());
         EXPECT_TRUE(t.folder.read(Ini).endsWith("\r\n"));
         EXPECT_TRUE(t.ui.messages.empty());
 
@@ -213,7 +213,7 @@ TEST(SettingsFile, EverySettingComesBackAsWrittenForAnyNumberOfStations)
         SCOPED_TRACE(stations);
         test::TestProgram t;
         changeEverySetting(t.program.settings, stations);
-        WriteSettingsFile(t.program);
+        WriteSettingsFile(t.program.settingsStore());
         const Settings written = t.program.settings;
 
         ReadSettingsFile(t.program);
@@ -250,7 +250,7 @@ TEST(SettingsFile, ValuesAreWrittenInTheFormsOfTheirLines)
     s.RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT A,B FROM R");
     s.CertTrainingMonths = 18;
     s.StationName[0] = QStringLiteral("  Front door ");
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
 
     const QByteArrayList lines = iniLines(t.folder.read(Ini));
     EXPECT_EQ(lines[2], " .75, PrinterFontSize (7.5)");
@@ -283,11 +283,11 @@ TEST(SettingsFile, TheBuiltInNotFoundTextIsWrittenAsNothing)
         SCOPED_TRACE(c.what);
         test::TestProgram t;
         t.program.settings.LanguageLcid = c.languageLcid;
-        WriteSettingsFile(t.program);
+        WriteSettingsFile(t.program.settingsStore());
         ReadSettingsFile(t.program);
         ASSERT_FALSE(c.message.isEmpty());
         t.program.settings.UnknownIdMessage = c.message;
-        WriteSettingsFile(t.program);
+        WriteSettingsFile(t.program.settingsStore());
         EXPECT_EQ(iniLines(t.folder.read(Ini))[41],
                   c.value + ", Message that is displayed if a scanned ID can not be found.  Do not use commas.");
     }
@@ -316,7 +316,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
             writer.program.settings.EmployeeSelectionType = 0;
             writer.program.settings.DontShowNamesFlag = c.dontShowNames;
             writer.program.settings.UseBadgeToIdentifyFlag = c.useBadge;
-            WriteSettingsFile(writer.program);
+            WriteSettingsFile(writer.program.settingsStore());
             full = writer.folder.read(Ini);
         }
         test::TestProgram t;
@@ -438,7 +438,7 @@ TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)
 {
     test::TestProgram writer;
     changeEverySetting(writer.program.settings, 1);
-    WriteSettingsFile(writer.program);
+    WriteSettingsFile(writer.program.settingsStore());
     QByteArrayList lines = iniLines(writer.folder.read(Ini));
     lines[7] = "70000, BarCodeFlag (too large)";
     lines[51] = "abc, Certification Training interval in months";  // not a number: 0, then 12
@@ -461,7 +461,7 @@ TEST(SettingsFile, ACommaTypedIntoAValueShiftsEveryLaterValue)
 {
     test::TestProgram writer;
     changeEverySetting(writer.program.settings, 1);
-    WriteSettingsFile(writer.program);
+    WriteSettingsFile(writer.program.settingsStore());
     QByteArrayList lines = iniLines(writer.folder.read(Ini));
     lines[4] = "Acme, Inc., Company Name (Acme Inc.)";
 
@@ -488,7 +488,7 @@ TEST(SettingsFile, TheNumberOfStationsIsBroughtIntoRangeBeforeTheBlocks)
         {
             test::TestProgram writer;
             changeEverySetting(writer.program.settings, c.expected);
-            WriteSettingsFile(writer.program);
+            WriteSettingsFile(writer.program.settingsStore());
             lines = iniLines(writer.folder.read(Ini));
         }
         lines[67] = c.value + ", Number of remote meters connected to this computer";
@@ -502,7 +502,7 @@ TEST(SettingsFile, TheNumberOfStationsIsBroughtIntoRangeBeforeTheBlocks)
 
     test::TestProgram t;
     t.program.settings.NumberOfRemoteMeters = 20;
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
     EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, 16);
     EXPECT_EQ(iniLines(t.folder.read(Ini)).size(), 127 + 5 * 16);
 }
@@ -512,7 +512,7 @@ TEST(SettingsFile, FilesOfTheWindowsStationsReadTheSame)
     test::TestProgram writer;
     changeEverySetting(writer.program.settings, 2);
     writer.program.settings.CompanyName = QStringLiteral("Café Müller");
-    WriteSettingsFile(writer.program);
+    WriteSettingsFile(writer.program.settingsStore());
     const Settings written = writer.program.settings;
     const QByteArray crLf = writer.folder.read(Ini);
     ASSERT_TRUE(crLf.contains("Caf\xe9 M\xfcller, Company Name"));
@@ -527,7 +527,7 @@ TEST(SettingsFile, FilesOfTheWindowsStationsReadTheSame)
     expectSameSettings(t.program.settings, written);
 
     // A rewrite replaces the file found rather than adding a second one.
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
     EXPECT_FALSE(t.folder.exists(Ini));
     EXPECT_TRUE(t.folder.read(QStringLiteral("korvale.ini")).contains("\r\n"));
 }
@@ -536,11 +536,11 @@ TEST(SettingsFile, AFileIsReadInTheCodePageOfTheLanguageItNames)
 {
     test::TestProgram writer;
     writer.program.settings.LanguageLcid = 1045;  // Polish
-    WriteSettingsFile(writer.program);
+    WriteSettingsFile(writer.program.settingsStore());
     ReadSettingsFile(writer.program);
     ASSERT_EQ(writer.program.language.LanguageOffset, 500);
     writer.program.settings.CompanyName = QStringLiteral("Zakład Łódź");
-    WriteSettingsFile(writer.program);
+    WriteSettingsFile(writer.program.settingsStore());
     const QByteArray bytes = writer.folder.read(Ini);
     ASSERT_TRUE(bytes.contains("Zak\xb3" "ad \xa3\xf3" "d\x9f, Company Name")) << "windows-1250";
 
@@ -553,13 +553,13 @@ TEST(SettingsFile, AFileIsReadInTheCodePageOfTheLanguageItNames)
 TEST(SettingsFile, ANewFileIsForItsOwnerAloneAndARewriteKeepsTheMode)
 {
     test::TestProgram t;
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
     const QString path = t.folder.filePath(Ini);
     EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     t.program.settings.CompanyName = QStringLiteral("Acme");
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
     EXPECT_EQ(QFile::permissions(path) & 0x7077,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_TRUE(t.folder.read(Ini).contains("Acme, Company Name"));
@@ -570,7 +570,7 @@ TEST(SettingsFile, AFailedWriteIsReportedAndChangesNothingInMemory)
     test::TestProgram t;
     t.program.files.IniFilePath = t.folder.filePath(QStringLiteral("missing/KORVALE.INI"));
     t.program.settings.CompanyName = QStringLiteral("Acme");
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
 
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Error writing ") + t.program.files.IniFilePath);
@@ -583,7 +583,7 @@ TEST(SettingsFile, PasswordsAreStoredHashed)
     test::TestProgram t;
     t.folder.write(Ini, [] {
         test::TestProgram writer;
-        WriteSettingsFile(writer.program);
+        WriteSettingsFile(writer.program.settingsStore());
         QByteArrayList lines = iniLines(writer.folder.read(Ini));
         lines[6] = "Adm1n-Secret, Password for administrator (main password)";
         lines[25] = "Cert1fy-Secret, Certification expiration access password.";
@@ -594,7 +594,7 @@ TEST(SettingsFile, PasswordsAreStoredHashed)
     const Settings& s = t.program.settings;
     EXPECT_EQ(s.AdminPassword, QStringLiteral("Adm1n-Secret")) << "a file of an older version";
 
-    WriteSettingsFile(t.program);
+    WriteSettingsFile(t.program.settingsStore());
     for (const QString* password : {&s.AdminPassword, &s.CertAccessPassword, &s.VacationPassword})
         EXPECT_TRUE(IsPasswordHash(*password)) << qPrintable(*password);
     EXPECT_TRUE(PasswordMatches(s.AdminPassword, QStringLiteral("Adm1n-Secret")));

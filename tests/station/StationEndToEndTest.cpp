@@ -67,7 +67,7 @@ public:
         s.ProximityComport = ReaderPort;
         s.EmployeeSelectionType = 2;
         s.TestStationId.clear();
-        WriteSettingsFile(t.program);
+        WriteSettingsFile(t.program.settingsStore());
         t.folder.write(QStringLiteral("Names.txt"),
                        test::namesFileBytes({certifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
                                              certifiedEmployee("Smith", "Al", "QA-55", "A555")}));

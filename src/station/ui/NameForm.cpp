@@ -354,9 +354,9 @@ void NameForm::createMenus()
         connect(gated, &QMenu::aboutToShow, this, &NameForm::AdminMenuTitle_Click);
 
     setMenuCommand(mnuExit, [this] { mnuExit_Click(); });
-    setMenuCommand(mnuChangeEmployeePassword, [this] { mnuChangeEmployeePassword_Click(m_program); });
-    setMenuCommand(mnuChangePassWord, [this] { mnuChangePassWord_Click(m_program); });
-    setMenuCommand(mnuUsePassWord, [this] { mnuUsePassWord_Click(m_program); });
+    setMenuCommand(mnuChangeEmployeePassword, [this] { mnuChangeEmployeePassword_Click(m_program.adminSession()); });
+    setMenuCommand(mnuChangePassWord, [this] { mnuChangePassWord_Click(m_program.adminSession()); });
+    setMenuCommand(mnuUsePassWord, [this] { mnuUsePassWord_Click(m_program.adminSession()); });
 }
 
 void NameForm::setMenuCommand(QAction* item, std::function<void()> command)
@@ -413,7 +413,7 @@ StartUpOutcome NameForm::Form_Load()
         if (p.settings.DisableScreenSaver)
             SetScreenSaverActive(0);
     });
-    runStartUpStep([&] { StartAdminGate(p); });
+    runStartUpStep([&] { StartAdminGate(p.adminSession()); });
     SelectLabelColor = foreColourOf(SelectYourNameLabel);
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
@@ -517,7 +517,7 @@ void NameForm::Form_Unload()
 
 void NameForm::mnuExit_Click()
 {
-    const Flag passed = CheckPassWord(m_program);
+    const Flag passed = CheckPassWord(m_program.adminSession());
     syncPasswordExpirationTimer();
     if (!passed)
         return;
@@ -535,19 +535,19 @@ void NameForm::EndProgram()
 
 void NameForm::AdminMenuTitle_Click()
 {
-    korvale::AdminMenuTitle_Click(m_program);
+    korvale::AdminMenuTitle_Click(m_program.adminSession());
     syncPasswordExpirationTimer();
 }
 
 void NameForm::PasswordExpirationTimer_Timer()
 {
-    korvale::PasswordExpirationTimer_Timer(m_program);
+    korvale::PasswordExpirationTimer_Timer(m_program.adminSession());
     syncPasswordExpirationTimer();
 }
 
 void NameForm::syncPasswordExpirationTimer()
 {
-    if (!PasswordExpirationTimerRunning(m_program))
+    if (!PasswordExpirationTimerRunning(m_program.adminSession()))
         PasswordExpirationTimer->stop();
     else if (!PasswordExpirationTimer->isActive())
         PasswordExpirationTimer->start();

@@ -227,7 +227,7 @@ void VacationBut_Click(MeterPort& meter, const LeaveEditorOpener& openLeaveEdito
 {
     Program& p = meter.program();
     const TestWindowWatch window(meter);
-    if (!AskEmployeePassword(p))
+    if (!AskEmployeePassword(p.adminSession()))
         return;
     // The time-out kept running during the password question; a test that has ended since
     // leaves nobody whose leave could be edited here.

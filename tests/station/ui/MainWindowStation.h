@@ -47,7 +47,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void writeSettings() { WriteSettingsFile(t.program); }
+    void writeSettings() { WriteSettingsFile(t.program.settingsStore()); }
 
     NameFormServices services()
     {

@@ -86,7 +86,7 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     third.settings.CompanyName = QStringLiteral("Plant B");
     third.settings.ComboComport = 0;
     third.files = p.files;
-    WriteSettingsFile(third);
+    WriteSettingsFile(third.settingsStore());
     station.load(&third);
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 
