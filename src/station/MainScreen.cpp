@@ -1,6 +1,9 @@
 #include "station/MainScreen.h"
 
-#include "common/Program.h"
+#include "common/CurrentTest.h"
+#include "common/EmployeeTable.h"
+#include "common/Settings.h"
+#include "common/StationLanguage.h"
 #include "platform/LocaleFormats.h"
 #include "station/StationStrings.h"
 
@@ -39,9 +42,8 @@ int keyboardPromptString(qint16 selectionType)
 
 }  // namespace
 
-MainScreenArrangement ArrangeMainScreenFor(const Program& program)
+MainScreenArrangement ArrangeMainScreenFor(const Settings& s, const StationLanguage& language)
 {
-    const Settings& s = program.settings;
     MainScreenArrangement a;
     if (s.NumberOfRemoteMeters > 1) {
         a.mode = MainScreenArrangement::Mode::StationServer;
@@ -51,14 +53,14 @@ MainScreenArrangement ArrangeMainScreenFor(const Program& program)
         a.mode = MainScreenArrangement::Mode::NameList;
     } else {
         a.mode = MainScreenArrangement::Mode::TypedEntry;
-        a.welcomeText = s.WelcomeMessage.isEmpty() ? StationText(program, 159) : s.WelcomeMessage;
+        a.welcomeText = s.WelcomeMessage.isEmpty() ? StationText(language, 159) : s.WelcomeMessage;
         a.showLastPerson = s.ShowLastPerson != 0;
         if (s.BarCodeFlag > BarCode::Keyboard)
-            a.promptText = s.SecondMessage.isEmpty() ? StationText(program, 161) : s.SecondMessage;
+            a.promptText = s.SecondMessage.isEmpty() ? StationText(language, 161) : s.SecondMessage;
         else
-            a.promptText = StationText(program, keyboardPromptString(s.EmployeeSelectionType));
+            a.promptText = StationText(language, keyboardPromptString(s.EmployeeSelectionType));
         if (const int more = moreNameString(s.BarCodeFlag, s.EmployeeSelectionType)) {
-            a.moreNameText = StationText(program, more);
+            a.moreNameText = StationText(language, more);
             a.showMoreName = true;
         }
     }
@@ -120,13 +122,13 @@ QString ClockText(const LocaleFormats& formats, const QDateTime& now)
     return formats.time(now.time()) + QStringLiteral("   ") + formats.longDate(now.date());
 }
 
-std::optional<QString> LastPersonText(const Program& program)
+std::optional<QString> LastPersonText(const Settings& settings, const StationLanguage& language,
+                                      const EmployeeTable& employees, const CurrentTest& test)
 {
-    const EmployeeTable& employees = program.employees;
-    if (!program.settings.ShowLastPerson || program.test.LastTestedEmployee < 0
-        || !employees.isValidPosition(employees.CurrentEmployee) || employees.CurrentEmployee >= employees.MaxUsers)
+    if (!settings.ShowLastPerson || test.LastTestedEmployee < 0 || !employees.isValidPosition(employees.CurrentEmployee)
+        || employees.CurrentEmployee >= employees.MaxUsers)
         return std::nullopt;
-    QString heading = StationText(program, 116).trimmed();
+    QString heading = StationText(language, 116).trimmed();
     if (heading.isEmpty())
         heading = QStringLiteral(" Last tested:");
     return heading + QLatin1Char(' ') + employees[employees.CurrentEmployee].EmpFullName;

@@ -12,7 +12,10 @@
 namespace korvale {
 
 class LocaleFormats;
-class Program;
+class EmployeeTable;
+struct CurrentTest;
+struct Settings;
+struct StationLanguage;
 struct Settings;
 
 // What the main window shows for the configured mode: the station grids of the station
@@ -30,7 +33,7 @@ struct MainScreenArrangement {
     bool hideEnteredText = false;  // the entry is drawn in the box's background colour
 };
 
-MainScreenArrangement ArrangeMainScreenFor(const Program& program);
+MainScreenArrangement ArrangeMainScreenFor(const Settings& settings, const StationLanguage& language);
 
 // The window state that the main window takes after a change of state while the
 // administrator is not let through: maximised unless the settings allow the new state.
@@ -53,6 +56,7 @@ QString ClockText(const LocaleFormats& formats, const QDateTime& now);
 
 // The last tested person line, when it is to be shown: the employee identified last, once a
 // test window has been shown since the settings were read.
-std::optional<QString> LastPersonText(const Program& program);
+std::optional<QString> LastPersonText(const Settings& settings, const StationLanguage& language,
+                                      const EmployeeTable& employees, const CurrentTest& test);
 
 }  // namespace korvale

@@ -1,28 +1,23 @@
 #include "station/StationStrings.h"
 
-#include "common/Program.h"
+#include "common/StationLanguage.h"
 #include "platform/StringTable.h"
 
 namespace korvale {
-
-QString StationText(const Program& program, int base)
-{
-    return StationText(program.language, base);
-}
 
 QString StationText(const StationLanguage& language, int base)
 {
     return LoadStationString(base + language.LanguageOffset);
 }
 
-QString StationCaption(const Program& program, int base)
+QString StationCaption(const StationLanguage& language, int base)
 {
-    return program.language.ChineseLanguage != 0 ? LoadStationString(base) : StationText(program, base);
+    return language.ChineseLanguage != 0 ? LoadStationString(base) : StationText(language, base);
 }
 
-QString CancelCaption(const Program& program)
+QString CancelCaption(const StationLanguage& language)
 {
-    QString caption = StationText(program, 144);
+    QString caption = StationText(language, 144);
     if (caption.isEmpty())
         caption = LoadStationString(144);
     if (caption.startsWith(QLatin1Char('&')))

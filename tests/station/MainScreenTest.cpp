@@ -41,7 +41,7 @@ TEST(ArrangeMainScreen, PromptsFollowTheReaderAndTheIdentificationMode)
         SCOPED_TRACE(testing::Message() << c.barCodeFlag << "/" << c.selectionType);
         s.BarCodeFlag = c.barCodeFlag;
         s.EmployeeSelectionType = c.selectionType;
-        const MainScreenArrangement a = ArrangeMainScreenFor(t.program);
+        const MainScreenArrangement a = ArrangeMainScreenFor(t.program.settings, t.program.language);
         EXPECT_EQ(a.mode, Mode::TypedEntry);
         EXPECT_EQ(a.promptText, QLatin1StringView(c.prompt));
         EXPECT_EQ(a.showMoreName, c.more != nullptr);
@@ -58,17 +58,17 @@ TEST(ArrangeMainScreen, MessagesOfTheSiteReplaceTheWelcomeAndTheReaderPromptOnly
     s.DontShowNamesFlag = FlagTrue;
     s.EmployeeSelectionType = 1;
 
-    MainScreenArrangement a = ArrangeMainScreenFor(t.program);
+    MainScreenArrangement a = ArrangeMainScreenFor(t.program.settings, t.program.language);
     EXPECT_EQ(a.welcomeText, QStringLiteral("Welcome"));
 
     s.WelcomeMessage = QStringLiteral("Good morning, Plant A");
     s.SecondMessage = QStringLiteral("Hold your badge to the reader");
     s.BarCodeFlag = 0;
-    a = ArrangeMainScreenFor(t.program);
+    a = ArrangeMainScreenFor(t.program.settings, t.program.language);
     EXPECT_EQ(a.welcomeText, QStringLiteral("Good morning, Plant A"));
     EXPECT_EQ(a.promptText, QStringLiteral("Please type your name"));
     s.BarCodeFlag = 4;
-    a = ArrangeMainScreenFor(t.program);
+    a = ArrangeMainScreenFor(t.program.settings, t.program.language);
     EXPECT_EQ(a.promptText, QStringLiteral("Hold your badge to the reader"));
     EXPECT_EQ(a.moreNameText, QStringLiteral("or type name (Doe, Jane)"));
 }
@@ -84,7 +84,7 @@ TEST(ArrangeMainScreen, RemoteNamesHideTheSecondLineUnlessAnyKeyIsAccepted)
             s.NamesDbUsage = usage;
             s.EmployeeSelectionType = type;
             const bool hidden = (usage == 2 || usage == 3) && type < 4;
-            EXPECT_EQ(ArrangeMainScreenFor(t.program).showMoreName, !hidden);
+            EXPECT_EQ(ArrangeMainScreenFor(t.program.settings, t.program.language).showMoreName, !hidden);
         }
     }
 }
@@ -93,21 +93,21 @@ TEST(ArrangeMainScreen, ModeFollowsStationsAndNameList)
 {
     test::TestProgram t;
     Settings& s = t.program.settings;
-    EXPECT_EQ(ArrangeMainScreenFor(t.program).mode, Mode::NameList);
+    EXPECT_EQ(ArrangeMainScreenFor(t.program.settings, t.program.language).mode, Mode::NameList);
     s.DontShowNamesFlag = FlagTrue;
     s.ShowLastPerson = FlagTrue;
-    const MainScreenArrangement typed = ArrangeMainScreenFor(t.program);
+    const MainScreenArrangement typed = ArrangeMainScreenFor(t.program.settings, t.program.language);
     EXPECT_EQ(typed.mode, Mode::TypedEntry);
     EXPECT_TRUE(typed.showLastPerson);
     s.NumberOfRemoteMeters = 1;
-    EXPECT_EQ(ArrangeMainScreenFor(t.program).mode, Mode::TypedEntry);
+    EXPECT_EQ(ArrangeMainScreenFor(t.program.settings, t.program.language).mode, Mode::TypedEntry);
     s.NumberOfRemoteMeters = 2;
-    EXPECT_EQ(ArrangeMainScreenFor(t.program).mode, Mode::StationServer);
+    EXPECT_EQ(ArrangeMainScreenFor(t.program.settings, t.program.language).mode, Mode::StationServer);
 
     s.NumberOfRemoteMeters = 0;
     for (const Flag dontShow : {Flag(-1), Flag(0), Flag(1)}) {
         s.DontShowCardNumbers = dontShow;
-        EXPECT_EQ(ArrangeMainScreenFor(t.program).hideEnteredText, dontShow == -1);
+        EXPECT_EQ(ArrangeMainScreenFor(t.program.settings, t.program.language).hideEnteredText, dontShow == -1);
     }
 }
 
@@ -195,14 +195,14 @@ TEST(LastPersonText, NamesTheEmployeeIdentifiedLastOnceATestWindowWasShown)
     p.employees.CurrentEmployee = 1;
     p.settings.ShowLastPerson = FlagTrue;
 
-    EXPECT_EQ(LastPersonText(p), std::nullopt);
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
     p.test.LastTestedEmployee = 0;
-    EXPECT_EQ(LastPersonText(p), QStringLiteral(" Last tested: Chen, Jo"));
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), QStringLiteral(" Last tested: Chen, Jo"));
     p.employees.CurrentEmployee = 2;
-    EXPECT_EQ(LastPersonText(p), std::nullopt);
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
     p.employees.CurrentEmployee = 0;
     p.settings.ShowLastPerson = 0;
-    EXPECT_EQ(LastPersonText(p), std::nullopt);
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ bool TitleOther::Form_Load()
 
     Label2->setText(QStringLiteral("Korvale Ver ") + m_program.edition.VersionText + QStringLiteral("b"));
 
-    CommandButton1->setText(CancelCaption(m_program));
+    CommandButton1->setText(CancelCaption(m_program.language));
     Label1->setText(RightsNotice(m_program.clock.today().year()));
     Timer1->start();
     return true;

@@ -29,7 +29,7 @@ QString UnknownIdText(const Program& p)
 {
     if (!p.settings.UnknownIdMessage.isEmpty())
         return p.settings.UnknownIdMessage;
-    const QString station = StationText(p, 158);
+    const QString station = StationText(p.language, 158);
     return station.isEmpty() ? p.run.DefaultUnknownIdMessage : station;
 }
 

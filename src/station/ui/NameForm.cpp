@@ -572,7 +572,7 @@ void NameForm::ArrangeMainScreen()
         control->hide();
     LastPersonLabel->clear();
 
-    const MainScreenArrangement a = ArrangeMainScreenFor(m_program);
+    const MainScreenArrangement a = ArrangeMainScreenFor(m_program.settings, m_program.language);
     if (a.mode == MainScreenArrangement::Mode::StationServer) {
         if (PortsReady)
             StartRemoteStations();
@@ -793,7 +793,7 @@ void NameForm::Timer2_Timer()
     }
 
     TimeLabel->setText(ClockText(p.formats, p.clock.now()));
-    if (const std::optional<QString> lastPerson = LastPersonText(p))
+    if (const std::optional<QString> lastPerson = LastPersonText(p.settings, p.language, p.employees, p.test))
         LastPersonLabel->setText(*lastPerson);
     PromptBlinkPhase = toFlag(!PromptBlinkPhase);
     setForeColour(TypeYourNameLabel, PromptBlinkPhase ? TypeLabelColor : BgrBlack);

@@ -41,11 +41,11 @@ PressForm::~PressForm() = default;
 void PressForm::Form_Load()
 {
     const Program& p = m_program;
-    setWindowTitle(StationCaption(p, 165));
-    Label166->setText(StationText(p, 166));
-    Label167->setText(StationText(p, 167));
-    Label168->setText(StationText(p, 168));
-    Label169->setText(StationText(p, 169));
+    setWindowTitle(StationCaption(p.language, 165));
+    Label166->setText(StationText(p.language, 166));
+    Label167->setText(StationText(p.language, 167));
+    Label168->setText(StationText(p.language, 168));
+    Label169->setText(StationText(p.language, 169));
 
     m_frame = 0;
     m_step = 1;

@@ -171,21 +171,21 @@ void RS232Form::Form_Load()
         move(cartoonRight, y());
     }
 
-    setWindowTitle(p.settings.CompanyName + QLatin1Char(' ') + StationCaption(p, 102));
+    setWindowTitle(p.settings.CompanyName + QLatin1Char(' ') + StationCaption(p.language, 102));
     if (p.language.ChineseLanguage == 0) {
-        Frame103->setTitle(StationText(p, 103));
-        Frame120->setTitle(StationText(p, 120));
-        Frame140->setTitle(StationText(p, 140));
+        Frame103->setTitle(StationText(p.language, 103));
+        Frame120->setTitle(StationText(p.language, 120));
+        Frame140->setTitle(StationText(p.language, 140));
     }
     const std::pair<QLabel*, int> captions[] = {{Label104, 104}, {Label105, 105}, {Label106, 106}, {Label107, 107},
                                                 {Label108, 108}, {Label109, 109}, {Label110, 110}, {Label111, 111},
                                                 {Label112, 112}, {Label121, 121}, {Label141, 141}, {Label142, 142},
                                                 {Label143, 143}};
     for (const auto& [label, number] : captions)
-        label->setText(StationText(p, number));
+        label->setText(StationText(p.language, number));
     RSinLabel->clear();
 
-    CancelButton->setText(CancelCaption(p));
+    CancelButton->setText(CancelCaption(p.language));
 
     startSiteFiles();
 
@@ -202,8 +202,8 @@ void RS232Form::Form_Load()
     InsTitleLabel->clear();
     OtherStrapLabel->hide();
     setBackColour(InsLabel, BgrLightYellow);
-    InsLabel->setText(StationText(p, 166) + QStringLiteral(", ") + StationText(p, 167) + QStringLiteral(", ")
-                      + StationText(p, 169) + QLatin1Char('.'));
+    InsLabel->setText(StationText(p.language, 166) + QStringLiteral(", ") + StationText(p.language, 167)
+                      + QStringLiteral(", ") + StationText(p.language, 169) + QLatin1Char('.'));
     QFont insFont = InsLabel->font();
     insFont.setPointSize(InstructionPointSize);
     InsLabel->setFont(insFont);
@@ -251,8 +251,8 @@ void RS232Form::showStrapUse()
     const bool wrist = employee && employee->EmpWristRequired != 0;
     const bool foot = employee && employee->EmpFootRequired != 0;
     const Program& p = m_program;
-    const QString required = StationText(p, 113);
-    const QString notUsed = StationText(p, 115);
+    const QString required = StationText(p.language, 113);
+    const QString notUsed = StationText(p.language, 115);
 
     for (QLabel* label : {WristUsedLabel, FootUsedLabel, WristLoLabel, WristHiLabel, FootLoLabel, FootHiLabel})
         label->setEnabled(true);
@@ -264,16 +264,18 @@ void RS232Form::showStrapUse()
         WristUsedLabel->setText(notUsed);
         for (QLabel* label : {WristLoLabel, WristHiLabel, WristUsedLabel})
             label->setEnabled(false);
-        InsLabel->setText(StationText(p, 167) + QStringLiteral(", ") + StationText(p, 169) + QLatin1Char('.'));
+        InsLabel->setText(StationText(p.language, 167) + QStringLiteral(", ") + StationText(p.language, 169)
+                          + QLatin1Char('.'));
     } else if (wrist) {
         WristUsedLabel->setText(required);
         FootUsedLabel->setText(notUsed);
         for (QLabel* label : {FootLoLabel, FootHiLabel, FootUsedLabel})
             label->setEnabled(false);
-        InsLabel->setText(StationText(p, 166) + QStringLiteral(", ") + StationText(p, 169) + QLatin1Char('.'));
+        InsLabel->setText(StationText(p.language, 166) + QStringLiteral(", ") + StationText(p.language, 169)
+                          + QLatin1Char('.'));
     } else {
-        WristUsedLabel->setText(StationText(p, 114));
-        FootUsedLabel->setText(StationText(p, 114));
+        WristUsedLabel->setText(StationText(p.language, 114));
+        FootUsedLabel->setText(StationText(p.language, 114));
     }
 }
 

@@ -46,7 +46,7 @@ bool CheckPrinter(Clock& clock, const std::function<bool()>& printerReady)
 
 QString MainTitleOf(const Program& program)
 {
-    return QLatin1Char(' ') + StationCaption(program, 101);
+    return QLatin1Char(' ') + StationCaption(program.language, 101);
 }
 
 SingleCopyLock::SingleCopyLock() = default;
