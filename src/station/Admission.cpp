@@ -4,7 +4,7 @@
 #include "common/NamesFile.h"
 #include "common/NumberText.h"
 #include "common/PasswordHash.h"
-#include "common/Program.h"
+#include "common/Settings.h"
 #include "platform/Clock.h"
 #include "station/EmployeeLookup.h"
 
@@ -26,12 +26,12 @@ void markCertWarning(EmployeeRecord& employee, qint16 counter)
 }
 
 // Sets the warning counter of the kept employee, in the names file too.
-void storeCertWarning(Program& p, EmployeeRecord& employee, qint16 counter)
+void storeCertWarning(const NamesStore& names, const MessageCentre& messages, EmployeeRecord& employee, qint16 counter)
 {
     markCertWarning(employee, counter);
     const QString id = employee.EmpId;
     const QString badge = employee.EmpBadge;
-    ChangeEmployees(p, [id, badge, counter](EmployeeTable& table) {
+    ChangeEmployees(names, messages, [id, badge, counter](EmployeeTable& table) {
         const qint32 at = table.findByIdentity(id, badge);
         if (at < 0)
             return false;
@@ -43,13 +43,14 @@ void storeCertWarning(Program& p, EmployeeRecord& employee, qint16 counter)
 // A clear password from an older names file, just typed right, is replaced by its hash: one
 // employee per test, so no rewrite ever spends the time of hashing a whole file. Another
 // station's change of the password meanwhile wins.
-void storeHashedPassword(Program& p, const EmployeeRecord& employee, const QString& typed)
+void storeHashedPassword(const NamesStore& names, const MessageCentre& messages, const EmployeeRecord& employee,
+                         const QString& typed)
 {
     const QString id = employee.EmpId;
     const QString badge = employee.EmpBadge;
     const QString clear = employee.EmpPassword;
     const QString hashed = HashPassword(typed);
-    ChangeEmployees(p, [id, badge, clear, hashed](EmployeeTable& table) {
+    ChangeEmployees(names, messages, [id, badge, clear, hashed](EmployeeTable& table) {
         const qint32 at = table.findByIdentity(id, badge);
         if (at < 0 || table[at].EmpPassword != clear)
             return false;
@@ -76,9 +77,8 @@ AdmissionStep askPassword(AdmissionPassword password, const QString& prompt)
 
 }  // namespace
 
-KeptEmployee::KeptEmployee(const Program& program)
+KeptEmployee::KeptEmployee(const EmployeeTable& table)
 {
-    const EmployeeTable& table = program.employees;
     if (!table.isValidPosition(table.CurrentEmployee))
         return;
     const EmployeeRecord& employee = table[table.CurrentEmployee];
@@ -87,19 +87,18 @@ KeptEmployee::KeptEmployee(const Program& program)
     m_badge = employee.EmpBadge;
 }
 
-EmployeeRecord* KeptEmployee::find(Program& program) const
+EmployeeRecord* KeptEmployee::find(EmployeeTable& table) const
 {
-    EmployeeTable& table = program.employees;
     table.CurrentEmployee = m_someone ? table.findByIdentity(m_id, m_badge) : -1;
     return table.current();
 }
 
-void ChangeEmployees(Program& program, const EmployeeChange& change)
+void ChangeEmployees(const NamesStore& names, const MessageCentre& messages, const EmployeeChange& change)
 {
-    if (WriteNamesFile(program.names(), program.messages(), change))
-        ReadNamesFile(program.names(), program.messages());
+    if (WriteNamesFile(names, messages, change))
+        ReadNamesFile(names, messages);
     else
-        change(program.employees);
+        change(names.employees);
 }
 
 qint32 DaysToCertExpiry(const EmployeeRecord& employee, QDate today)
@@ -108,9 +107,10 @@ qint32 DaysToCertExpiry(const EmployeeRecord& employee, QDate today)
     return qint32(today.daysTo(employee.EmpCertExpires.isValid() ? employee.EmpCertExpires : zeroDate));
 }
 
-Admission::Admission(Program& program, From from)
-    : m_program(program)
-    , m_kept(program)
+Admission::Admission(const NamesStore& names, const MessageCentre& messages, From from)
+    : m_names(names)
+    , m_messages(messages)
+    , m_kept(names.employees)
     , m_stage(from == From::IdStatus ? Stage::IdStatus : Stage::EmployeePassword)
 {
 }
@@ -119,10 +119,10 @@ AdmissionStep Admission::next()
 {
     switch (m_stage) {
     case Stage::IdStatus: {
-        const EmployeeRecord* employee = m_kept.find(m_program);
+        const EmployeeRecord* employee = m_kept.find(m_names.employees);
         if (!employee)
             return refuse(Refusal::EmployeeGone);
-        if (LeaveLetterOn(*employee, m_program.clock.today()) == ExpiredLeaveLetter)
+        if (LeaveLetterOn(*employee, m_names.services.clock.today()) == ExpiredLeaveLetter)
             return refuse(Refusal::IdExpired, {{}, ExpiredIdMessage, ExpiredIdSeconds});
         return certification();
     }
@@ -130,11 +130,11 @@ AdmissionStep Admission::next()
         return employeePassword();
     case Stage::WarningShown: {
         // The warning let events run: the names file may have been read again meanwhile.
-        EmployeeRecord* employee = m_kept.find(m_program);
+        EmployeeRecord* employee = m_kept.find(m_names.employees);
         if (!employee)
             return refuse(Refusal::EmployeeGone);
-        if (m_program.settings.CertWarningInterval > 0)
-            storeCertWarning(m_program, *employee, m_warningCounter);
+        if (m_names.settings.CertWarningInterval > 0)
+            storeCertWarning(m_names, m_messages, *employee, m_warningCounter);
         return employeePassword();
     }
     case Stage::CertificateAccessAsked:
@@ -152,7 +152,7 @@ AdmissionStep Admission::answer(const std::optional<QString>& password)
         return refuse(Refusal::Cancelled);
     switch (m_stage) {
     case Stage::CertificateAccessAsked:
-        if (PasswordMatches(m_program.settings.CertAccessPassword, *password))
+        if (PasswordMatches(m_names.settings.CertAccessPassword, *password))
             return employeePassword();
         if (password->isEmpty())
             return refuse(Refusal::WrongPassword);
@@ -166,10 +166,9 @@ AdmissionStep Admission::answer(const std::optional<QString>& password)
 
 AdmissionStep Admission::certification()
 {
-    Program& p = m_program;
-    const Settings& s = p.settings;
-    EmployeeRecord* employee = m_kept.find(p);
-    const qint32 days = DaysToCertExpiry(*employee, p.clock.today());
+    const Settings& s = m_names.settings;
+    EmployeeRecord* employee = m_kept.find(m_names.employees);
+    const qint32 days = DaysToCertExpiry(*employee, m_names.services.clock.today());
 
     if (days < 0) {
         switch (s.CertExpiredAccess) {
@@ -209,16 +208,16 @@ AdmissionStep Admission::certification()
         return warning;
     }
     if (employee->EmpCertWarning != 0)
-        storeCertWarning(p, *employee, 0);
+        storeCertWarning(m_names, m_messages, *employee, 0);
     return employeePassword();
 }
 
 AdmissionStep Admission::employeePassword()
 {
-    const EmployeeRecord* employee = m_kept.find(m_program);
+    const EmployeeRecord* employee = m_kept.find(m_names.employees);
     if (!employee)
         return refuse(Refusal::EmployeeGone);
-    if (employee->EmpPassword.isEmpty() || m_program.settings.AskPasswordEachTest == 0) {
+    if (employee->EmpPassword.isEmpty() || m_names.settings.AskPasswordEachTest == 0) {
         m_stage = Stage::Over;
         return admit();
     }
@@ -229,7 +228,7 @@ AdmissionStep Admission::employeePassword()
 
 AdmissionStep Admission::checkEmployeePassword(const QString& typed)
 {
-    const EmployeeRecord* employee = m_kept.find(m_program);
+    const EmployeeRecord* employee = m_kept.find(m_names.employees);
     if (!employee)
         return refuse(Refusal::EmployeeGone);
     if (!PasswordMatches(employee->EmpPassword, typed)) {
@@ -240,8 +239,8 @@ AdmissionStep Admission::checkEmployeePassword(const QString& typed)
                            QStringLiteral("Sorry, that is not the correct password. Please try again."));
     }
     if (!IsPasswordHash(employee->EmpPassword)) {
-        storeHashedPassword(m_program, *employee, typed);
-        if (!m_kept.find(m_program))
+        storeHashedPassword(m_names, m_messages, *employee, typed);
+        if (!m_kept.find(m_names.employees))
             return refuse(Refusal::EmployeeGone);
     }
     m_stage = Stage::Over;

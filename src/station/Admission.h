@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/MessageWindow.h"
 #include "common/NamesFileWriter.h"
+#include "common/NamesStore.h"
 
 #include <QDate>
 #include <QString>
@@ -9,7 +11,6 @@
 
 namespace korvale {
 
-class Program;
 struct EmployeeRecord;
 
 // An employee kept across the questions of an admission: every question lets events run,
@@ -18,12 +19,12 @@ struct EmployeeRecord;
 class KeptEmployee {
 public:
     // The employee at CurrentEmployee; nobody when it names no employee.
-    explicit KeptEmployee(const Program& program);
+    explicit KeptEmployee(const EmployeeTable& table);
 
     bool isSomeone() const { return m_someone; }
 
     // Finds the employee again and points CurrentEmployee at it (-1 when the employee is gone).
-    EmployeeRecord* find(Program& program) const;
+    EmployeeRecord* find(EmployeeTable& table) const;
 
 private:
     bool m_someone = false;
@@ -34,7 +35,7 @@ private:
 // Makes a change of employees and keeps it: the names file is rewritten with it and read
 // back. When the file is not written the change is still made in memory; the writer may have
 // made it already, so a change must come to the same when made twice.
-void ChangeEmployees(Program& program, const EmployeeChange& change);
+void ChangeEmployees(const NamesStore& names, const MessageCentre& messages, const EmployeeChange& change);
 
 // Days from `today` to the certification expiry (negative once expired); an employee without
 // an expiry date counts as expired on the zero date of the files, 30 December 1899.
@@ -97,7 +98,7 @@ public:
         EmployeePassword,  // only the employee's own password, for a test started directly
     };
 
-    explicit Admission(Program& program, From from = From::IdStatus);
+    Admission(const NamesStore& names, const MessageCentre& messages, From from = From::IdStatus);
 
     // The first step, and the one after a warning has been shown.
     AdmissionStep next();
@@ -113,7 +114,8 @@ private:
     AdmissionStep checkEmployeePassword(const QString& typed);
     AdmissionStep refuse(Refusal why, const AdmissionMessage& message = {});
 
-    Program& m_program;
+    NamesStore m_names;
+    MessageCentre m_messages;
     KeptEmployee m_kept;
     Stage m_stage;
     qint16 m_warningCounter = 0;

@@ -3,7 +3,7 @@
 #include "common/EmployeeTable.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
-#include "common/Program.h"
+#include "common/Settings.h"
 #include "platform/Clock.h"
 #include "station/Admission.h"
 #include "station/RemoteNamesDatabase.h"
@@ -54,8 +54,10 @@ QString CleanedBadgeKey(const QString& key)
     return cleaned;
 }
 
-BadgeEnrolment::BadgeEnrolment(Program& program, Store store, RemoteNamesDatabase* remote, const QString& key)
-    : m_program(program)
+BadgeEnrolment::BadgeEnrolment(const NamesStore& names, const MessageCentre& messages, Store store,
+                               RemoteNamesDatabase* remote, const QString& key)
+    : m_names(names)
+    , m_messages(messages)
     , m_store(store)
     , m_remote(remote)
     , m_key(CleanedBadgeKey(key))
@@ -83,13 +85,13 @@ EnrolmentStep BadgeEnrolment::answer(const std::optional<QString>& text)
 
 EnrolmentStep BadgeEnrolment::start()
 {
-    const Settings& s = m_program.settings;
+    const Settings& s = m_names.settings;
     if (m_key.isEmpty() || s.AddUnknownId == 0
         || (m_store == Store::Local && s.NamesDbUsage == NamesUsage::DatabaseOnly))
         return done(-1);
 
     const auto named = [this] {
-        if ((m_program.settings.AddUnknownId & UnknownId::AskName) == 0)
+        if ((m_names.settings.AddUnknownId & UnknownId::AskName) == 0)
             return add({QStringLiteral("Employee"), m_key});
         return askName();
     };
@@ -162,7 +164,7 @@ EnrolmentStep BadgeEnrolment::checkName(Name name)
 EnrolmentStep BadgeEnrolment::add(const Name& name)
 {
     const auto afterReading = [this, name] {
-        const EmployeeTable& table = m_program.employees;
+        const EmployeeTable& table = m_names.employees;
         const QString fullName = name.full();
         for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
             if (table[i].EmpFullName == fullName)
@@ -180,7 +182,7 @@ EnrolmentStep BadgeEnrolment::add(const Name& name)
 
     // Another station may have changed the names file since it was read; what its reading
     // has to say is shown first.
-    const Outcome reading = ReloadNamesFileIfChanged(m_program.names());
+    const Outcome reading = ReloadNamesFileIfChanged(m_names);
     Then then = afterReading;
     for (qsizetype i = reading.notices.size() - 1; i >= 0; --i) {
         const Notice notice = reading.notices[i];
@@ -193,20 +195,19 @@ EnrolmentStep BadgeEnrolment::add(const Name& name)
 EnrolmentStep BadgeEnrolment::nameInUse(qint32 position, const Name& name)
 {
     const QString inUse = QStringLiteral("The name ") + name.full() + QStringLiteral(" is already in use.");
-    if ((m_program.settings.AddUnknownId & UnknownId::AllowNewBadge) == 0)
+    if ((m_names.settings.AddUnknownId & UnknownId::AllowNewBadge) == 0)
         return tell(inUse, [] { return done(-1); });
 
     // The employee is found again by identity: the question lets events run, and the names
     // file may be read again before the change is made.
-    const QString id = m_program.employees[position].EmpId;
-    const QString oldBadge = m_program.employees[position].EmpBadge;
+    const QString id = m_names.employees[position].EmpId;
+    const QString oldBadge = m_names.employees[position].EmpBadge;
     return ask(inUse + LineBreak + QStringLiteral("Do you want to change the ID number to this new badge# of ") + m_key,
                BoxButtons::YesNo, [this, id, oldBadge](BoxAnswer answer) {
-                   Program& p = m_program;
-                   if (answer != BoxAnswer::Yes || p.employees.findByIdentity(id, oldBadge) < 0)
+                   if (answer != BoxAnswer::Yes || m_names.employees.findByIdentity(id, oldBadge) < 0)
                        return done(-1);
                    const QString key = m_key;
-                   ChangeEmployees(p, [id, oldBadge, key](EmployeeTable& table) {
+                   ChangeEmployees(m_names, m_messages, [id, oldBadge, key](EmployeeTable& table) {
                        const qint32 at = table.findByIdentity(id, oldBadge);
                        if (at < 0)
                            return table.findByIdentity(id, key) >= 0;
@@ -214,15 +215,14 @@ EnrolmentStep BadgeEnrolment::nameInUse(qint32 position, const Name& name)
                        table[at].EmpUpdateFlag = FlagTrue;
                        return true;
                    });
-                   return done(p.employees.findByIdentity(id, key));
+                   return done(m_names.employees.findByIdentity(id, key));
                });
 }
 
 EnrolmentStep BadgeEnrolment::addRecord(const Name& name)
 {
-    Program& p = m_program;
-    const Settings& s = p.settings;
-    EmployeeTable& table = p.employees;
+    const Settings& s = m_names.settings;
+    EmployeeTable& table = m_names.employees;
     table.GrowEmployeeArrays();
 
     EmployeeRecord record;
@@ -230,7 +230,7 @@ EnrolmentStep BadgeEnrolment::addRecord(const Name& name)
     record.EmpFirstName = name.first;
     record.EmpId = s.WorkGroupDefaultId + QLatin1Char('-') + m_key;
     record.EmpBadge = m_key;
-    SetNewEmployeeDefaults(record, s, p.clock.today());
+    SetNewEmployeeDefaults(record, s, m_names.services.clock.today());
     // The same employee may be added again after the names file was read afresh; it must be
     // there once.
     const EmployeeChange addition = [record](EmployeeTable& employees) {
@@ -241,15 +241,15 @@ EnrolmentStep BadgeEnrolment::addRecord(const Name& name)
         addition(table);
         m_remote->ExportOneNameToRemoteDb(findEnrolled(table, record.EmpId, record.EmpBadge));
         if (s.NamesDbUsage != NamesUsage::DatabaseOnly)
-            ChangeEmployees(p, addition);
+            ChangeEmployees(m_names, m_messages, addition);
     } else {
-        ChangeEmployees(p, addition);
+        ChangeEmployees(m_names, m_messages, addition);
     }
 
     const QString id = record.EmpId;
     const QString badge = record.EmpBadge;
     // The message lets events run: the employee is found when it has closed.
-    const Then enrolled = [this, id, badge] { return done(findEnrolled(m_program.employees, id, badge)); };
+    const Then enrolled = [this, id, badge] { return done(findEnrolled(m_names.employees, id, badge)); };
     if (s.NoKeyboardFlag == 0)
         return enrolled();
     const QString added = m_store == Store::Remote

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MessageWindow.h"
+#include "common/NamesStore.h"
 #include "platform/UserInteraction.h"
 
 #include <QString>
@@ -9,7 +11,6 @@
 
 namespace korvale {
 
-class Program;
 class RemoteNamesDatabase;
 
 // The text without every character whose code is 32 (the blank) or below.
@@ -54,7 +55,8 @@ public:
     };
 
     // `remote` is needed for Store::Remote only.
-    BadgeEnrolment(Program& program, Store store, RemoteNamesDatabase* remote, const QString& key);
+    BadgeEnrolment(const NamesStore& names, const MessageCentre& messages, Store store, RemoteNamesDatabase* remote,
+                   const QString& key);
 
     // The key as it is enrolled (CleanedBadgeKey).
     const QString& key() const { return m_key; }
@@ -88,7 +90,8 @@ private:
     EnrolmentStep notify(const QString& text, int seconds, Then then);
     static EnrolmentStep done(qint32 position);
 
-    Program& m_program;
+    NamesStore m_names;
+    MessageCentre m_messages;
     Store m_store;
     RemoteNamesDatabase* m_remote;
     QString m_key;

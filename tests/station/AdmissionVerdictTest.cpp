@@ -149,7 +149,7 @@ TEST(AdmissionVerdict, TheFirstStepFollowsTheIdTheCertificationAndThePasswordInT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AdmissionProgram t(c.adjust);
-        Admission admission(t.program);
+        Admission admission(t.program.names(), t.program.messages());
         const AdmissionStep step = admission.next();
         EXPECT_EQ(step.kind, c.kind);
         EXPECT_EQ(step.refusal, c.refusal);
@@ -165,7 +165,7 @@ TEST(AdmissionVerdict, TheFirstStepFollowsTheIdTheCertificationAndThePasswordInT
     // Nobody current: nobody is admitted.
     AdmissionProgram t;
     t.program.employees.CurrentEmployee = -1;
-    Admission nobody(t.program);
+    Admission nobody(t.program.names(), t.program.messages());
     EXPECT_EQ(nobody.next().refusal, Refusal::EmployeeGone);
 }
 
@@ -205,7 +205,7 @@ TEST(AdmissionVerdict, PasswordAnswersLeadToTheVerdict)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AdmissionProgram t(accessAndOwn);
-        Admission admission(t.program);
+        Admission admission(t.program.names(), t.program.messages());
         const SilentRun run = runSilently(admission, c.answers);
         EXPECT_EQ(run.last.kind, c.kind);
         EXPECT_EQ(run.last.refusal, c.refusal);
@@ -219,7 +219,7 @@ TEST(AdmissionVerdict, PasswordAnswersLeadToTheVerdict)
 
     // A test started directly asks only the employee's own password.
     AdmissionProgram t(accessAndOwn);
-    Admission direct(t.program, Admission::From::EmployeePassword);
+    Admission direct(t.program.names(), t.program.messages(), Admission::From::EmployeePassword);
     const SilentRun run = runSilently(direct, {QStringLiteral("legacy")});
     EXPECT_EQ(run.last.kind, Kind::Admit);
     EXPECT_EQ(run.prompts, std::vector<QString>{FirstPasswordPrompt});
@@ -233,7 +233,7 @@ TEST(AdmissionVerdict, TheWarningCounterIsStoredOnceTheWarningHasBeenShown)
         s.CertWarningInterval = 7;
     };
     AdmissionProgram t(warned);
-    Admission admission(t.program);
+    Admission admission(t.program.names(), t.program.messages());
     ASSERT_EQ(admission.next().kind, Kind::Warn);
     // Until the warning has been shown the names file keeps the old counter.
     EXPECT_TRUE(t.folder.read(QStringLiteral("Names.txt")) == test::namesFileBytes({t.jane}));
@@ -246,7 +246,7 @@ TEST(AdmissionVerdict, TheWarningCounterIsStoredOnceTheWarningHasBeenShown)
 
     // The employee left the names file while the warning showed: no test, nothing stored.
     AdmissionProgram gone(warned);
-    Admission admissionOfGone(gone.program);
+    Admission admissionOfGone(gone.program.names(), gone.program.messages());
     ASSERT_EQ(admissionOfGone.next().kind, Kind::Warn);
     const EmployeeRecord al = EmployeeBuilder().names("Smith", "Al").id("PRD-55").badge("555").build();
     gone.writeNames({al});

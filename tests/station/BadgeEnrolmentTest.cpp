@@ -132,7 +132,8 @@ TEST(BadgeEnrolmentSteps, AStationCanEnrolWithoutAUserByAnsweringTheSteps)
         EnrolProgram t;
         t.program.settings.AddUnknownId = c.addUnknownId;
         t.program.settings.NoKeyboardFlag = c.noKeyboard;
-        BadgeEnrolment enrolment(t.program, BadgeEnrolment::Store::Local, nullptr, QStringLiteral(" 12,3:4\t"));
+        BadgeEnrolment enrolment(t.program.names(), t.program.messages(), BadgeEnrolment::Store::Local, nullptr,
+                                 QStringLiteral(" 12,3:4\t"));
         EXPECT_EQ(enrolment.key(), QStringLiteral("1234"));
         const Conversation conversation = converse(enrolment, c.script);
         EXPECT_EQ(conversation.steps, c.steps);
@@ -156,7 +157,8 @@ TEST(BadgeEnrolmentSteps, TheNameInUseIsFoundAgainAfterTheQuestion)
     EnrolProgram t;
     t.program.settings.AddUnknownId = UnknownId::Add | UnknownId::AskName | UnknownId::AllowNewBadge;
     t.program.settings.NoKeyboardFlag = FlagTrue;
-    BadgeEnrolment enrolment(t.program, BadgeEnrolment::Store::Local, nullptr, QStringLiteral("1234"));
+    BadgeEnrolment enrolment(t.program.names(), t.program.messages(), BadgeEnrolment::Store::Local, nullptr,
+                             QStringLiteral("1234"));
     ASSERT_EQ(enrolment.next().kind, Kind::AskText);
     ASSERT_EQ(enrolment.answer(std::optional(QStringLiteral("Doe, Jane"))).kind, Kind::Ask);
     const EnrolmentStep move = enrolment.answer(BoxAnswer::Yes);

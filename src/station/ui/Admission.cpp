@@ -71,7 +71,7 @@ void OpenTest(Program& program, MeterPort& meter)
 
 void StartTest(Program& program, MeterPort& meter)
 {
-    Admission admission(program, Admission::From::EmployeePassword);
+    Admission admission(program.names(), program.messages(), Admission::From::EmployeePassword);
     if (AskAdmission(program, admission, [] {}))
         OpenTest(program, meter);
 }

@@ -91,11 +91,11 @@ void Identification::StartEmployee(ExpiredIdRefusal refusal)
 {
     // The employee is taken now: a start that has to wait must not start whoever is current
     // by then.
-    const KeptEmployee kept(m_program);
+    const KeptEmployee kept(m_program.employees);
     if (!kept.isSomeone())
         return;
     whenIdle([this, kept, refusal] {
-        if (kept.find(m_program))
+        if (kept.find(m_program.employees))
             admit(refusal);
     });
 }
@@ -152,7 +152,7 @@ void Identification::admit(ExpiredIdRefusal refusal)
 void Identification::AdmitCurrentEmployee(const std::function<void()>& refuseExpiredId)
 {
     Program& p = m_program;
-    Admission admission(p);
+    Admission admission(p.names(), p.messages());
     if (AskAdmission(p, admission, refuseExpiredId))
         OpenTest(p, m_meter);
 }

@@ -10,7 +10,7 @@ namespace {
 
 qint32 enrol(Program& p, BadgeEnrolment::Store store, RemoteNamesDatabase* remote, QString& key)
 {
-    BadgeEnrolment enrolment(p, store, remote, key);
+    BadgeEnrolment enrolment(p.names(), p.messages(), store, remote, key);
     key = enrolment.key();
     for (EnrolmentStep step = enrolment.next();;) {
         switch (step.kind) {
