@@ -12,11 +12,6 @@ struct EmployeeRecord;
 struct Settings;
 struct StationLanguage;
 
-// The tag types of the TagType setting.
-inline constexpr qint16 TagNone = 0;
-inline constexpr qint16 TagFromTemplate = 1;
-inline constexpr qint16 TagBuiltIn = 2;
-
 // What one judged reply (or communication failure) comes to at a station, without windows:
 // the judgement and what the station shows and does. The test window, the press-button
 // window and the result pictures only apply it.

@@ -1,5 +1,6 @@
 #include "station/TestRun.h"
 
+#include "EmployeeBuilder.h"
 #include "common/EmployeeTable.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
@@ -19,13 +20,7 @@ const QString WristLowLeftHigh =
 
 EmployeeRecord jane(const char* id = "PRD-1234")
 {
-    EmployeeRecord employee;
-    employee.EmpLastName = QStringLiteral("Doe");
-    employee.EmpFirstName = QStringLiteral("Jane");
-    employee.EmpId = QLatin1String(id);
-    employee.EmpWristRequired = FlagTrue;
-    employee.EmpFootRequired = FlagTrue;
-    return employee;
+    return test::EmployeeBuilder().names(QStringLiteral("Doe"), QStringLiteral("Jane")).id(QLatin1String(id)).build();
 }
 
 TEST(TestRun, EachOutcomeSaysWhatTheStationShows)
@@ -80,17 +75,18 @@ TEST(TestRun, APassIsHeldWithItsTagAndEverythingElseIsRetested)
         bool simulator;
         milliseconds leave;
     } cases[] = {
-        {"a pass is held", Good, TagNone, 0, 0, false, true, false, milliseconds(2500)},
-        {"with a template tag", Good, TagFromTemplate, 0, 0, true, true, false, milliseconds(2500)},
-        {"with the built-in tag", Good, TagBuiltIn, 0, 0, true, true, false, milliseconds(2500)},
+        {"a pass is held", Good, TagKind::None, 0, 0, false, true, false, milliseconds(2500)},
+        {"with a template tag", Good, TagKind::FromTemplate, 0, 0, true, true, false, milliseconds(2500)},
+        {"with the built-in tag", Good, TagKind::BuiltIn, 0, 0, true, true, false, milliseconds(2500)},
         {"an unknown tag type prints none", Good, 3, 0, 0, false, true, false, milliseconds(2500)},
-        {"without a monitor a pass is retested", Good, TagBuiltIn, FlagTrue, 0, true, false, false,
+        {"without a monitor a pass is retested", Good, TagKind::BuiltIn, FlagTrue, 0, true, false, false,
          milliseconds(7000)},
-        {"a failure is retested, never tagged", WristLow, TagBuiltIn, 0, 0, false, false, false, milliseconds(7000)},
-        {"the simulator comes back for a retest", WristLow, TagNone, 0, FlagTrue, false, false, true,
+        {"a failure is retested, never tagged", WristLow, TagKind::BuiltIn, 0, 0, false, false, false,
          milliseconds(7000)},
-        {"a simulated pass holds without it", Good, TagNone, 0, FlagTrue, false, true, false, milliseconds(2500)},
-        {"a communication failure is retested", Good.left(60), TagBuiltIn, 0, 0, false, false, false,
+        {"the simulator comes back for a retest", WristLow, TagKind::None, 0, FlagTrue, false, false, true,
+         milliseconds(7000)},
+        {"a simulated pass holds without it", Good, TagKind::None, 0, FlagTrue, false, true, false, milliseconds(2500)},
+        {"a communication failure is retested", Good.left(60), TagKind::BuiltIn, 0, 0, false, false, false,
          milliseconds(7000)},
     };
     for (const auto& c : cases) {

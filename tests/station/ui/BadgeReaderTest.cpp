@@ -16,14 +16,9 @@ using test::bitStream;
 using test::bytes;
 using test::ReaderStation;
 
-constexpr qint16 Hid5352 = 2;
-constexpr qint16 CasiRusco = 3;
-constexpr qint16 GeneralRS232 = 4;
-constexpr qint16 RW400 = 5;
-
 TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
 {
-    ReaderStation s(RW400);
+    ReaderStation s(BarCode::RW400);
     EXPECT_TRUE(s.readerPort.isOpen());
     EXPECT_EQ(s.readerPort.commPort(), 2);
     EXPECT_EQ(s.readerPort.settings(), QStringLiteral("57600,n,8,1"));
@@ -54,7 +49,7 @@ TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
 
 TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
 {
-    ReaderStation s(GeneralRS232);
+    ReaderStation s(BarCode::GeneralSerial);
     s.readerPort.injectInChunks("12345\r\n", 1);
 
     // The box shows the reading from its fourth character on, then the cleaned badge.
@@ -72,7 +67,7 @@ TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
 
 TEST(GeneralRS232Reader, AReaderThatNeverEndsALineKeepsOnlyItsNewestBytesAndSaysSoOnce)
 {
-    ReaderStation s(GeneralRS232);
+    ReaderStation s(BarCode::GeneralSerial);
     const auto overflowNotes = [&s] {
         return s.folder.read(QStringLiteral("OPERATION.TXT")).count("without a complete reading");
     };
@@ -113,7 +108,7 @@ TEST(GeneralRS232Reader, TheBadgeIsTheDigitsAndLettersOfTheLastLineCut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reading.toStdString());
-        ReaderStation s(GeneralRS232);
+        ReaderStation s(BarCode::GeneralSerial);
         s.program.settings.AcceptIdNumber = FlagTrue;
         s.program.settings.AcceptTypedName = FlagTrue;
         s.program.settings.BarcodeUseLastChars = c.useLastChars;
@@ -127,7 +122,7 @@ TEST(GeneralRS232Reader, TheBadgeIsTheDigitsAndLettersOfTheLastLineCut)
 
 TEST(GeneralRS232Reader, IllegalOrWrongLengthReadingsAreDroppedAndTheTestGoesOn)
 {
-    ReaderStation s(GeneralRS232);
+    ReaderStation s(BarCode::GeneralSerial);
     s.scan("12345\r");
     ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
 
@@ -156,7 +151,7 @@ TEST(GeneralRS232Reader, IllegalOrWrongLengthReadingsAreDroppedAndTheTestGoesOn)
 TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
 {
     {
-        ReaderStation s(GeneralRS232);
+        ReaderStation s(BarCode::GeneralSerial);
         s.program.settings.UnknownIdMessage.clear();
         s.scan("4242\r");
         ASSERT_EQ(s.script.messages.size(), 1u);
@@ -169,7 +164,7 @@ TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
     }
     {
         // Enrolment takes any badge, letters too, whenever unknown badges are added.
-        ReaderStation s(GeneralRS232);
+        ReaderStation s(BarCode::GeneralSerial);
         s.program.settings.AddUnknownId = 1;
         s.script.boxAnswers = {BoxAnswer::Yes};
         s.scan("XQ42\r");
@@ -179,7 +174,7 @@ TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
         EXPECT_EQ(s.testWindowName(), QStringLiteral("Employee, XQ42"));
     }
     {
-        ReaderStation s(GeneralRS232);
+        ReaderStation s(BarCode::GeneralSerial);
         s.employees()[0].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan("12345\r");
         ASSERT_EQ(s.script.messages.size(), 1u);
@@ -189,7 +184,7 @@ TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
     }
     {
         // The remote employee database is asked for the badge as it was cut.
-        ReaderStation s(GeneralRS232);
+        ReaderStation s(BarCode::GeneralSerial);
         s.program.settings.NamesDbUsage = 2;
         s.program.settings.BarcodeUseLastChars = 3;
         s.remote.answer = 1;
@@ -206,16 +201,17 @@ TEST(BadgeReaders, AReadingWithoutBadgeCharactersIdentifiesNobody)
         qint16 reader;
         QByteArray reading;
     } cases[] = {
-        {GeneralRS232, "-.-.\r\n"},
-        {GeneralRS232, " x\r\n"},
-        {Hid5352, "7\r\n\n"},
-        {Hid5352, "++++\r"},
-        {RW400, bytes({0, 0, 0, 0})},
+        {BarCode::GeneralSerial, "-.-.\r\n"},
+        {BarCode::GeneralSerial, " x\r\n"},
+        {BarCode::Hid5352, "7\r\n\n"},
+        {BarCode::Hid5352, "++++\r"},
+        {BarCode::RW400, bytes({0, 0, 0, 0})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reader << " " << c.reading.toHex().toStdString());
         ReaderStation s(c.reader);
-        s.writeNames({test::employee("Nobody", "Known", "XX-???", "0"), test::employee("Doe", "Jane", "PRD-1", "000")});
+        s.writeNames({test::EmployeeBuilder().names("Nobody", "Known").id("XX-???").badge("0").build(),
+                      test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1").badge("000").build()});
         s.program.settings.AddUnknownId = 1;
         s.scan(c.reading);
         if (s.timer1.isActive())
@@ -230,7 +226,7 @@ TEST(BadgeReaders, AReadingWithoutBadgeCharactersIdentifiesNobody)
 
 TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
 {
-    for (const qint16 reader : {GeneralRS232, Hid5352}) {
+    for (const qint16 reader : {BarCode::GeneralSerial, BarCode::Hid5352}) {
         SCOPED_TRACE(reader);
         ReaderStation s(reader);
         s.program.settings.AddUnknownId = 1;
@@ -239,11 +235,11 @@ TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
         bool decodedDuringQuestion = false;
         s.ui.duringNextQuestion = [&] {
             // Jane's badge (12345, or 0x3039 for the HID reader) comes while enrolment asks.
-            s.scan(reader == GeneralRS232 ? "12345\r" : "003039\r");
+            s.scan(reader == BarCode::GeneralSerial ? "12345\r" : "003039\r");
             decodedDuringQuestion = s.meter->testWindow() != nullptr || !s.script.messages.empty();
             EXPECT_TRUE(s.readerInput.isEmpty());
         };
-        s.scan(reader == GeneralRS232 ? "4242\r" : "004242\r");
+        s.scan(reader == BarCode::GeneralSerial ? "4242\r" : "004242\r");
 
         EXPECT_FALSE(decodedDuringQuestion);
         ASSERT_EQ(s.script.boxes.size(), 1u);
@@ -254,7 +250,7 @@ TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
 
 TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
 {
-    ReaderStation s(GeneralRS232);
+    ReaderStation s(BarCode::GeneralSerial);
     s.scan("12345\r");
     ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
 
@@ -278,10 +274,11 @@ TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
 
 TEST(HidReader, TheSelectedBitsOfTheHexadecimalLineAreTheBadgeNumber)
 {
-    ReaderStation s(Hid5352);
+    ReaderStation s(BarCode::Hid5352);
     s.program.settings.SkipProxBits = 7;
     s.program.settings.UseProxMiddleBits = 16;
-    s.writeNames({test::employee("Smith", "Al", "QA-55", "592x"), test::employee("Doe", "Jane", "PRD-1234", "0592")});
+    s.writeNames({test::EmployeeBuilder().names("Smith", "Al").id("QA-55").badge("592x").build(),
+                  test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("0592").build()});
 
     s.scan("2004A");
     s.scan("1B2C3\r");
@@ -293,10 +290,10 @@ TEST(HidReader, TheSelectedBitsOfTheHexadecimalLineAreTheBadgeNumber)
 
 TEST(HidReader, SmallLettersAreACommunicationsErrorThatEndsTheRunningTest)
 {
-    ReaderStation s(Hid5352);
+    ReaderStation s(BarCode::Hid5352);
     s.program.settings.SkipProxBits = 7;
     s.program.settings.UseProxMiddleBits = 16;
-    s.writeNames({test::employee("Doe", "Jane", "PRD-1234", "592")});
+    s.writeNames({test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("592").build()});
     s.scan("2004A1B2C3\r");
     ASSERT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
 
@@ -318,7 +315,7 @@ TEST(HidReader, SmallLettersAreACommunicationsErrorThatEndsTheRunningTest)
 TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
 {
     {
-        ReaderStation s(Hid5352);
+        ReaderStation s(BarCode::Hid5352);
         s.program.settings.UseProxMiddleBits = 16;
         s.program.settings.NamesDbUsage = 1;
         s.remote.answer = -1;
@@ -331,7 +328,7 @@ TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
     }
     {
         // Enrolment takes the badge number in decimal.
-        ReaderStation s(Hid5352);
+        ReaderStation s(BarCode::Hid5352);
         s.program.settings.UseProxMiddleBits = 16;
         s.program.settings.AddUnknownId = 1;
         s.script.boxAnswers = {BoxAnswer::Yes};
@@ -342,7 +339,7 @@ TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
         EXPECT_EQ(s.testWindowName(), QStringLiteral("Employee, 4242"));
     }
     {
-        ReaderStation s(Hid5352);
+        ReaderStation s(BarCode::Hid5352);
         s.program.settings.UseProxMiddleBits = 16;
         s.employees()[2].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan("00B1\r");
@@ -356,7 +353,7 @@ TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
 
 TEST(CasiRuscoReader, ABurstIsDecodedOnceWhenTheDelayHasPassed)
 {
-    ReaderStation s(CasiRusco);
+    ReaderStation s(BarCode::CasiRusco);
     EXPECT_EQ(s.readerPort.settings(), QStringLiteral("19200,n,8,1"));
     EXPECT_TRUE(s.readerPort.nullDiscard());
     s.program.settings.UseProxMiddleBits = 16;
@@ -374,7 +371,7 @@ TEST(CasiRuscoReader, ABurstIsDecodedOnceWhenTheDelayHasPassed)
 
 TEST(CasiRuscoReader, AShortLongFrameWaitsForTheRestOfItsBytes)
 {
-    ReaderStation s(CasiRusco);
+    ReaderStation s(BarCode::CasiRusco);
     s.program.settings.UseProxMiddleBits = 34;
     const QByteArray frame = bitStream(44, {20, 39});
 
@@ -395,7 +392,7 @@ TEST(CasiRuscoReader, AShortLongFrameWaitsForTheRestOfItsBytes)
 TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
 {
     {
-        ReaderStation s(CasiRusco);
+        ReaderStation s(BarCode::CasiRusco);
         s.program.settings.UseProxMiddleBits = 34;
         s.program.settings.NamesDbUsage = 2;
         s.program.settings.UnknownIdMessage = QStringLiteral("Ask at the desk.");
@@ -409,7 +406,7 @@ TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
         EXPECT_EQ(s.script.messages[0].ticks, 21);  // 5 seconds
     }
     {
-        ReaderStation s(CasiRusco);
+        ReaderStation s(BarCode::CasiRusco);
         s.program.settings.UseProxMiddleBits = 34;
         s.employees()[3].EmpAttendance[test::TodayInCalendar] = 'X';
         s.scan(bitStream(44, {20, 39}));
@@ -422,9 +419,9 @@ TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
 
 TEST(RW400Reader, EachReplyIsReadAfterItsDelayAndThePortIsOpenedAgain)
 {
-    ReaderStation s(RW400);
+    ReaderStation s(BarCode::RW400);
     s.program.settings.UseProxMiddleBits = 24;
-    s.writeNames({test::employee("Doe", "Jane", "PRD-1234", "1715004")});
+    s.writeNames({test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("1715004").build()});
 
     s.scan(bytes({0, 0, 2}));
     s.scan(bytes({26, 43, 60}));
@@ -453,9 +450,7 @@ TEST(BadgeLookup, ANumberFindsTheFirstNumericBadgeOfItsValue)
     test::TestProgram t;
     EmployeeTable& table = t.program.employees;
     for (const char* badge : {"B1", "177x", "", " 00177 ", "177"}) {
-        EmployeeRecord r;
-        r.EmpBadge = QString::fromLatin1(badge);
-        table.append(r);
+        table.append(test::EmployeeBuilder().badge(QString::fromLatin1(badge)).build());
     }
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(FindEmployeeByBadgeNumber(table, 177, BadgeNumberReading::LeadingNumber, locale), 3);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "../../common/NamesTestData.h"
 #include "EmployeeBuilder.h"
 #include "FakeClock.h"
 #include "FakeSerialPort.h"
 #include "ProgramFolder.h"
 #include "ScriptedUserInteraction.h"
-#include "../StationEmployees.h"
 #include "common/NamesFile.h"
 #include "common/Program.h"
 #include "common/SettingsReading.h"

@@ -1,5 +1,6 @@
 #include "station/ui/PassTag.h"
 
+#include "EmployeeBuilder.h"
 #include "TestProgram.h"
 #include "common/EmployeeTable.h"
 
@@ -14,8 +15,6 @@ namespace {
 struct TagFixture {
     TagFixture()
     {
-        employee.EmpFirstName = QStringLiteral("Jane");
-        employee.EmpLastName = QStringLiteral("Doe");
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPath());
     }
@@ -39,16 +38,15 @@ struct TagFixture {
     }
 
     test::TestProgram t;
-    EmployeeRecord employee;
+    EmployeeRecord employee = test::EmployeeBuilder().names(QStringLiteral("Doe"), QStringLiteral("Jane")).build();
     QPrinter printer;
 };
 
 TEST(PassTag, TemplateLinesGetTheTimeDateAndNameAtTheirFirstMarker)
 {
     const test::TestProgram t;
-    EmployeeRecord employee;
-    employee.EmpFirstName = QStringLiteral("Jane");
-    employee.EmpLastName = QStringLiteral("Doe");
+    const EmployeeRecord employee =
+        test::EmployeeBuilder().names(QStringLiteral("Doe"), QStringLiteral("Jane")).build();
     const QDateTime now(QDate(2026, 3, 15), QTime(14, 5, 9));
     const QString stamp = QStringLiteral("14:05:09 ") + t.formats.shortDate(now.date());
     const struct {
@@ -73,8 +71,7 @@ TEST(PassTag, TemplateLinesGetTheTimeDateAndNameAtTheirFirstMarker)
 TEST(PassTag, TheBuiltInTagHasSixLines)
 {
     const test::TestProgram t;
-    EmployeeRecord employee;
-    employee.EmpLastName = QStringLiteral("Doe");
+    const EmployeeRecord employee = test::EmployeeBuilder().names(QStringLiteral("Doe"), QString()).build();
     const QDateTime now(QDate(2026, 3, 15), QTime(8, 30, 5));
     EXPECT_EQ(BuiltInTagLines(now, t.formats, employee),
               (QStringList{QStringLiteral("ESD FOOTWEAR TEST"), QStringLiteral("   PASS"),
@@ -85,7 +82,7 @@ TEST(PassTag, TheBuiltInTagHasSixLines)
 TEST(PassTag, TheBuiltInTagPrints)
 {
     TagFixture f;
-    f.t.program.settings.TagType = TagBuiltIn;
+    f.t.program.settings.TagType = TagKind::BuiltIn;
     EXPECT_TRUE(PrintTestTag(f.t.program, f.employee, f.printer));
     EXPECT_EQ(f.printedLines(), (QStringList{QStringLiteral("ESD FOOTWEAR TEST"), QStringLiteral("PASS"),
                                              QStringLiteral("08:30:05 ") + f.date(), QStringLiteral("Jane Doe")}));
@@ -95,7 +92,7 @@ TEST(PassTag, TheBuiltInTagPrints)
 TEST(PassTag, TheTemplatePrintsItsLinesWithoutComments)
 {
     TagFixture f;
-    f.t.program.settings.TagType = TagFromTemplate;
+    f.t.program.settings.TagType = TagKind::FromTemplate;
     f.t.folder.write(QStringLiteral("zebra.txt"),
                      "; Zebra S600 pass tag\r\nESD PASS\r\nWhen: ---date---\r\nwho ; not this\r\nName: ---name---\r\n");
     EXPECT_TRUE(PrintTestTag(f.t.program, f.employee, f.printer));
@@ -105,7 +102,7 @@ TEST(PassTag, TheTemplatePrintsItsLinesWithoutComments)
 
 TEST(PassTag, AnEmptyTemplateOrNoTagPrintsNothing)
 {
-    for (qint16 tagType : {TagNone, qint16(3), TagFromTemplate}) {
+    for (qint16 tagType : {TagKind::None, qint16(3), TagKind::FromTemplate}) {
         TagFixture f;
         f.t.program.settings.TagType = tagType;
         f.t.folder.write(QStringLiteral("ZEBRA.TXT"), "");
@@ -118,7 +115,7 @@ TEST(PassTag, AnEmptyTemplateOrNoTagPrintsNothing)
 TEST(PassTag, AMissingTemplateIsReported)
 {
     TagFixture f;
-    f.t.program.settings.TagType = TagFromTemplate;
+    f.t.program.settings.TagType = TagKind::FromTemplate;
     EXPECT_FALSE(PrintTestTag(f.t.program, f.employee, f.printer));
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     EXPECT_EQ(f.t.ui.messages[0].text, QStringLiteral("Error opening file") + f.t.program.files.ZebraTemplatePath);
@@ -131,7 +128,8 @@ TEST(PassTag, APrinterThatFailsIsReportedAndItsJobDropped)
     const struct {
         qint16 tagType;
         const char* message;
-    } cases[] = {{TagFromTemplate, "Error printing to Zebra printer"}, {TagBuiltIn, "Error printing the pass tag"}};
+    } cases[] = {{TagKind::FromTemplate, "Error printing to Zebra printer"},
+                 {TagKind::BuiltIn, "Error printing the pass tag"}};
     for (const auto& c : cases) {
         TagFixture f;
         f.t.program.settings.TagType = c.tagType;
