@@ -1,6 +1,7 @@
 # Compiler settings shared by every korvale target.
 add_library(korvale_options INTERFACE)
-target_compile_options(korvale_options INTERFACE -Wall -Wextra)
+target_compile_options(korvale_options INTERFACE -Wall -Wextra -Wshadow -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor -Wcast-qual)
+target_compile_definitions(korvale_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 if(KORVALE_SANITIZE)
   target_compile_options(korvale_options INTERFACE

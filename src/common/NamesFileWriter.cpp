@@ -281,8 +281,8 @@ Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, con
     EmployeeTable& table = names.employees;
     if (!change(table))
         return Outcome::failedSilently();
-    if (Outcome names = NamesToWrite(table); !names.ok())
-        return names;
+    if (Outcome written = NamesToWrite(table); !written.ok())
+        return written;
     const QString& folder = names.settings.NamesDir;
     if (!QFileInfo(folder).isDir()) {
         return Outcome::failed(QStringLiteral("The names.txt file directory ") + folder

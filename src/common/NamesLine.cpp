@@ -577,7 +577,7 @@ bool IsNamesRecordLine(QLatin1StringView line)
     return isRecordLine(line);
 }
 
-NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate today)
+NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate readOn)
     : WristMin(settings.WristRMinDefault)
     , WristMax(settings.WristRMaxDefault)
     , FootMin(settings.FootRMinDefault)
@@ -585,8 +585,8 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate today)
     , WristRequired(settings.WristRequiredDefault)
     , FootRequired(settings.FootRequiredDefault)
     , WorkGroupDefaultId(settings.WorkGroupDefaultId)
-    , today(today)
-    , currentYear(today.year())
+    , today(readOn)
+    , currentYear(readOn.year())
     , attendance(AttendanceLength, 'A')
 {
 }

@@ -41,8 +41,8 @@ struct RunTimeValues {
 // hands out as bundles of references to what it owns.
 class Program {
 public:
-    Program(Clock& clock, UserInteraction& ui, const LocaleFormats& formats)
-        : clock(clock), ui(ui), formats(formats)
+    Program(Clock& programClock, UserInteraction& userInteraction, const LocaleFormats& localeFormats)
+        : clock(programClock), ui(userInteraction), formats(localeFormats)
     {
     }
     Program(const Program&) = delete;

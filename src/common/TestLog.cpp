@@ -342,12 +342,12 @@ Outcome DropLogLines(const TestLogWriter& log, qint32 count)
     } else {
         // Appenders wait while the log is rewritten, so none of their lines is lost.
         const FileWriteLock lock(path, log.clock);
-        QFile log(path);
-        if (!lock.isLocked() || !log.open(QIODevice::ReadOnly)) {
+        QFile old(path);
+        if (!lock.isLocked() || !old.open(QIODevice::ReadOnly)) {
             problem = QStringLiteral("Could not open file ") + shownPath;
         } else {
-            const QByteArray content = log.readAll();
-            if (log.error() != QFileDevice::NoError) {
+            const QByteArray content = old.readAll();
+            if (old.error() != QFileDevice::NoError) {
                 problem = QStringLiteral("Could not open file ") + shownPath;
             } else {
                 const qsizetype keepFrom = offsetAfterLines(content, count);
@@ -357,9 +357,9 @@ Outcome DropLogLines(const TestLogWriter& log, qint32 count)
                 };
                 AtomicWriteOptions options;
                 // Lines of writers that do not take the lock, appended to the old file since the read.
-                options.afterReplace = [&log](QIODevice& out) {
-                    const QByteArray appended = log.readAll();
-                    return log.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+                options.afterReplace = [&old](QIODevice& out) {
+                    const QByteArray appended = old.readAll();
+                    return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
                 };
                 if (!replaceFileAtomically(path, write, nullptr, options))
                     problem = QStringLiteral("Could not write to file ") + shownPath;

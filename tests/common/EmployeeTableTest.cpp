@@ -47,7 +47,7 @@ TEST(EmployeeTable, ANewEmployeeGetsTheDefaultsOfUnknownIds)
     SetNewEmployeeDefaults(r, settings, QDate(2026, 12, 14));
     EXPECT_EQ(r.EmpFullName, QStringLiteral("Doe, Jane"));
     EXPECT_EQ(r.EmpStatus, QStringLiteral("A"));
-    EXPECT_EQ(r.EmpAttendance, QString(AttendanceLength, QLatin1Char('A')));
+    EXPECT_EQ(r.EmpAttendance, QByteArray(AttendanceLength, 'A'));
     EXPECT_EQ(r.EmpStatusStart, QDate(2026, 12, 14));
     EXPECT_EQ(r.EmpStatusStop, QDate(2026, 12, 14));
     EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));

@@ -149,7 +149,7 @@ TEST_F(NamesLineReading, ALineWithOnlyNamesGetsTheReadersDefaults)
     EXPECT_EQ(r.EmpStatusStop, today);
     EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));
     EXPECT_EQ(r.EmpCertExpires, today);
-    EXPECT_EQ(r.EmpAttendance, attendance());
+    EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), attendance());
     EXPECT_EQ(r.EmpCertWarning, 0);
     EXPECT_TRUE(r.EmpPassword.isEmpty());
     EXPECT_EQ(r.EmpUpdateFlag, FlagFalse);
@@ -231,26 +231,26 @@ TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
         EXPECT_FALSE(r.EmpStatusStart.isValid()) << date;
         EXPECT_EQ(r.EmpStatusStop, QDate(2026, 1, 2)) << date;
         EXPECT_EQ(r.EmpCertType, QStringLiteral("3")) << date;
-        EXPECT_EQ(r.EmpAttendance, days) << date;
+        EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), days) << date;
         EXPECT_EQ(r.EmpPassword, QStringLiteral("pw")) << date;
         EXPECT_EQ(r.EmpUpdateFlag, FlagTrue) << date;
     }
     r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 1/1/00001, ") + days);
     EXPECT_FALSE(r.EmpCertExpires.isValid());
-    EXPECT_EQ(r.EmpAttendance, days);
+    EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), days);
 
     // A calendar of 371 letters ends the line; the calendar keeps its default.
     r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
              + days.left(371) + QStringLiteral(", 5, pw, 1"));
     EXPECT_EQ(r.EmpCertExpires, QDate(2027, 1, 1));
-    EXPECT_EQ(r.EmpAttendance, attendance());
+    EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), attendance());
     EXPECT_EQ(r.EmpCertWarning, 0);
     EXPECT_TRUE(r.EmpPassword.isEmpty());
 
     // A certification warning with nothing after its comma is not taken.
     r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ") + days
              + QStringLiteral(", 5,"));
-    EXPECT_EQ(r.EmpAttendance, days);
+    EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), days);
     EXPECT_EQ(r.EmpCertWarning, 0);
 }
 

@@ -14,7 +14,7 @@ namespace korvale {
 namespace {
 
 // An employee known by names and ID, in tables of many; the badge is the ID.
-EmployeeRecord employee(const QString& last, const QString& first, const QString& id)
+EmployeeRecord employee(QAnyStringView last, QAnyStringView first, QAnyStringView id)
 {
     return test::EmployeeBuilder().names(last, first).id(id).badge(id).build();
 }

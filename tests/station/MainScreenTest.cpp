@@ -151,13 +151,13 @@ std::set<QString> disabledItems(const Settings& settings, qint16 edition = 5)
 
 TEST(EnableMenues, ItemsOfFilesKeptOnlyInARemoteDatabaseAreDisabled)
 {
-    const std::set<QString> namesItems{"mnuName",        "mnuCertification", "mnuAttendance",    "mnuVacation",
-                                       "mnuScrub",       "mnuBackupNames",   "mnuGetNames",      "mnuSortNamesFile",
-                                       "mnuSendNames",   "mnuResetSickTime"};
-    const std::set<QString> logItems{"mnuViewLog", "mnuDaily", "mnuResetLog", "mnuFixLog"};
-    const std::set<QString> bothItems{"mnuPrintReport", "mnuDisplayReport", "mnuIndividualLog", "mnuExceptions",
-                                      "mnuExceptions2", "mnuRunLogSort",    "mnuRunLogSort2"};
-    const std::set<QString> remoteNamesItems{"mnuImportNamesFromRemoteDatabase", "mnuExportNamesToRemoteDatabase"};
+    const std::set<QString> namesItems{QStringLiteral("mnuName"),        QStringLiteral("mnuCertification"), QStringLiteral("mnuAttendance"),    QStringLiteral("mnuVacation"),
+                                       QStringLiteral("mnuScrub"),       QStringLiteral("mnuBackupNames"),   QStringLiteral("mnuGetNames"),      QStringLiteral("mnuSortNamesFile"),
+                                       QStringLiteral("mnuSendNames"),   QStringLiteral("mnuResetSickTime")};
+    const std::set<QString> logItems{QStringLiteral("mnuViewLog"), QStringLiteral("mnuDaily"), QStringLiteral("mnuResetLog"), QStringLiteral("mnuFixLog")};
+    const std::set<QString> bothItems{QStringLiteral("mnuPrintReport"), QStringLiteral("mnuDisplayReport"), QStringLiteral("mnuIndividualLog"), QStringLiteral("mnuExceptions"),
+                                      QStringLiteral("mnuExceptions2"), QStringLiteral("mnuRunLogSort"),    QStringLiteral("mnuRunLogSort2")};
+    const std::set<QString> remoteNamesItems{QStringLiteral("mnuImportNamesFromRemoteDatabase"), QStringLiteral("mnuExportNamesToRemoteDatabase")};
     auto unite = [](std::initializer_list<std::set<QString>> sets) {
         std::set<QString> all;
         for (const auto& s : sets)
@@ -178,12 +178,12 @@ TEST(EnableMenues, ItemsOfFilesKeptOnlyInARemoteDatabaseAreDisabled)
     s.LogDbUsage = 2;
     EXPECT_EQ(disabledItems(s), unite({logItems, bothItems}));
     s.NamesDbUsage = 2;
-    EXPECT_EQ(disabledItems(s), unite({namesItems, logItems, bothItems, {"mnuDirectories"}}));
+    EXPECT_EQ(disabledItems(s), unite({namesItems, logItems, bothItems, {QStringLiteral("mnuDirectories")}}));
 
     // Edition 6 has no manual or web pages of its own.
     s.NamesDbUsage = 1;
     s.LogDbUsage = 1;
-    EXPECT_EQ(disabledItems(s, 6), (std::set<QString>{"mnuUserManual", "mnuCheckUpdates", "mnuNewProducts"}));
+    EXPECT_EQ(disabledItems(s, 6), (std::set<QString>{QStringLiteral("mnuUserManual"), QStringLiteral("mnuCheckUpdates"), QStringLiteral("mnuNewProducts")}));
 }
 
 TEST(LastPersonText, NamesTheEmployeeIdentifiedLastOnceATestWindowWasShown)

@@ -20,22 +20,22 @@ EmployeeBuilder::EmployeeBuilder()
     m_record.EmpCertExpires = QDate(2027, 12, 31);
 }
 
-EmployeeBuilder& EmployeeBuilder::names(const QString& last, const QString& first)
+EmployeeBuilder& EmployeeBuilder::names(QAnyStringView last, QAnyStringView first)
 {
-    m_record.EmpLastName = last;
-    m_record.EmpFirstName = first;
+    m_record.EmpLastName = last.toString();
+    m_record.EmpFirstName = first.toString();
     return *this;
 }
 
-EmployeeBuilder& EmployeeBuilder::id(const QString& id)
+EmployeeBuilder& EmployeeBuilder::id(QAnyStringView id)
 {
-    m_record.EmpId = id;
+    m_record.EmpId = id.toString();
     return *this;
 }
 
-EmployeeBuilder& EmployeeBuilder::badge(const QString& badge)
+EmployeeBuilder& EmployeeBuilder::badge(QAnyStringView badge)
 {
-    m_record.EmpBadge = badge;
+    m_record.EmpBadge = badge.toString();
     return *this;
 }
 
@@ -60,9 +60,9 @@ EmployeeBuilder& EmployeeBuilder::footLimits(float min, float max)
     return *this;
 }
 
-EmployeeBuilder& EmployeeBuilder::status(const QString& letter, QDate start, QDate stop)
+EmployeeBuilder& EmployeeBuilder::status(QAnyStringView letter, QDate start, QDate stop)
 {
-    m_record.EmpStatus = letter;
+    m_record.EmpStatus = letter.toString();
     m_record.EmpStatusStart = start;
     m_record.EmpStatusStop = stop;
     return *this;
@@ -83,17 +83,17 @@ EmployeeBuilder& EmployeeBuilder::attendance(const QByteArray& letters)
     return *this;
 }
 
-EmployeeBuilder& EmployeeBuilder::certified(const QString& type, QDate expires, qint16 warningDays)
+EmployeeBuilder& EmployeeBuilder::certified(QAnyStringView type, QDate expires, qint16 warningDays)
 {
-    m_record.EmpCertType = type;
+    m_record.EmpCertType = type.toString();
     m_record.EmpCertExpires = expires;
     m_record.EmpCertWarning = warningDays;
     return *this;
 }
 
-EmployeeBuilder& EmployeeBuilder::password(const QString& stored)
+EmployeeBuilder& EmployeeBuilder::password(QAnyStringView stored)
 {
-    m_record.EmpPassword = stored;
+    m_record.EmpPassword = stored.toString();
     return *this;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QAnyStringView>
 #include <QString>
 
 namespace korvale::test {
@@ -19,20 +20,20 @@ class EmployeeBuilder {
 public:
     EmployeeBuilder();
 
-    EmployeeBuilder& names(const QString& last, const QString& first);
-    EmployeeBuilder& id(const QString& id);
-    EmployeeBuilder& badge(const QString& badge);
+    EmployeeBuilder& names(QAnyStringView last, QAnyStringView first);
+    EmployeeBuilder& id(QAnyStringView id);
+    EmployeeBuilder& badge(QAnyStringView badge);
     EmployeeBuilder& required(Flag wrist, Flag foot);
     // Limits in megohms; 0 or less leaves the limit to the meter.
     EmployeeBuilder& wristLimits(float min, float max);
     EmployeeBuilder& footLimits(float min, float max);
-    EmployeeBuilder& status(const QString& letter, QDate start, QDate stop);
+    EmployeeBuilder& status(QAnyStringView letter, QDate start, QDate stop);
     // Leave from `first` to `last` (one year): the status, and the letter on those days of the
     // attendance calendar.
     EmployeeBuilder& leave(char letter, QDate first, QDate last);
     EmployeeBuilder& attendance(const QByteArray& letters);
-    EmployeeBuilder& certified(const QString& type, QDate expires, qint16 warningDays = 0);
-    EmployeeBuilder& password(const QString& stored);
+    EmployeeBuilder& certified(QAnyStringView type, QDate expires, qint16 warningDays = 0);
+    EmployeeBuilder& password(QAnyStringView stored);
     EmployeeBuilder& updateFlag(Flag changedHere);
 
     EmployeeRecord build() const;

@@ -213,10 +213,10 @@ TEST_F(SickFormTest, LeaveAcrossAMonthAndTheYearEndIsSummarisedAndStoredWithOk)
     EXPECT_EQ(form.result(), QDialog::Accepted);
     const std::vector<EmployeeRecord> onDisk = namesOnDisk(program);
     const EmployeeRecord& jane = byId(onDisk, Jane.EmpId);
-    EXPECT_EQ(letters(jane.EmpAttendance, 1, 6), QStringLiteral("VVVVVA"));
-    EXPECT_EQ(letters(jane.EmpAttendance, 33, 37), QStringLiteral("VVVVV"));
-    EXPECT_EQ(letters(jane.EmpAttendance, 118, 123), QStringLiteral("ATTTTA"));
-    EXPECT_EQ(letters(jane.EmpAttendance, 353, 366), QStringLiteral("AVVVVVVVVVVVVA"));
+    EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 1, 6), QStringLiteral("VVVVVA"));
+    EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 33, 37), QStringLiteral("VVVVV"));
+    EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 118, 123), QStringLiteral("ATTTTA"));
+    EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 353, 366), QStringLiteral("AVVVVVVVVVVVVA"));
     EXPECT_EQ(jane.EmpStatus, QStringLiteral("T"));
     EXPECT_EQ(jane.EmpStatusStart, QDate(2026, 4, 29));
     EXPECT_EQ(jane.EmpStatusStop, QDate(2026, 5, 2));
@@ -255,7 +255,7 @@ TEST_F(SickFormTest, ANamesFileChangedByAnotherStationWhileTheEditorIsOpenKeepsB
     ASSERT_EQ(onDisk.size(), 4u);
     EXPECT_EQ(onDisk[0].EmpFullName, QStringLiteral("Abe, Ada"));
     EXPECT_EQ(byId(onDisk, Mo.EmpId).EmpFullName, QStringLiteral("Poe, Maurice"));
-    EXPECT_EQ(letters(byId(onDisk, Jane.EmpId).EmpAttendance, 75, 77), QStringLiteral("SSS"));
+    EXPECT_EQ(letters(QString::fromLatin1(byId(onDisk, Jane.EmpId).EmpAttendance), 75, 77), QStringLiteral("SSS"));
     EXPECT_EQ(byId(onDisk, Jane.EmpId).EmpStatus, QStringLiteral("S"));
     // The employee now at her old place keeps his leave.
     EXPECT_EQ(onDisk[1].EmpFullName, QStringLiteral("Roe, Rick"));

@@ -53,7 +53,7 @@ TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
     s.readerPort.injectInChunks("12345\r\n", 1);
 
     // The box shows the reading from its fourth character on, then the cleaned badge.
-    EXPECT_EQ(s.shown, QStringList({"1234", "12345"}));
+    EXPECT_EQ(s.shown, QStringList({QStringLiteral("1234"), QStringLiteral("12345")}));
     EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
     EXPECT_TRUE(s.box.text().isEmpty());
     // The line feed waits in the buffer and is trimmed off the front of the next badge, which
@@ -189,7 +189,7 @@ TEST(GeneralRS232Reader, UnknownAndExpiredBadgesAreToldSo)
         s.program.settings.BarcodeUseLastChars = 3;
         s.remote.answer = 1;
         s.scan("XY555\r");
-        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"555"}));
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({QStringLiteral("555")}));
         EXPECT_EQ(s.testWindowName(), QStringLiteral("Smith, Al"));
     }
 }
@@ -282,7 +282,7 @@ TEST(HidReader, TheSelectedBitsOfTheHexadecimalLineAreTheBadgeNumber)
 
     s.scan("2004A");
     s.scan("1B2C3\r");
-    EXPECT_EQ(s.shown, QStringList({"2004A", "2004A1B2C3"}));
+    EXPECT_EQ(s.shown, QStringList({QStringLiteral("2004A"), QStringLiteral("2004A1B2C3")}));
     EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
     EXPECT_TRUE(s.box.text().isEmpty());
     EXPECT_TRUE(s.readerInput.isEmpty());
@@ -321,7 +321,7 @@ TEST(HidReader, UnknownAndExpiredBadgesAreToldByTheProximityRules)
         s.remote.answer = -1;
         s.scan("1092\r");
         // The remote database is asked for the hexadecimal digits.
-        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"1092"}));
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({QStringLiteral("1092")}));
         ASSERT_EQ(s.script.messages.size(), 1u);
         EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Badge Not Found"));
         EXPECT_EQ(s.script.messages[0].ticks, 17);
@@ -364,7 +364,7 @@ TEST(CasiRuscoReader, ABurstIsDecodedOnceWhenTheDelayHasPassed)
     EXPECT_EQ(s.testWindowName(), QString());
     s.timerFires();
     // B1 is 177, and Bo Lee's badge is 00177.
-    EXPECT_EQ(s.shown, QStringList({"B1"}));
+    EXPECT_EQ(s.shown, QStringList({QStringLiteral("B1")}));
     EXPECT_EQ(s.testWindowName(), QStringLiteral("Lee, Bo"));
     EXPECT_TRUE(s.readerInput.isEmpty());
 }
@@ -399,7 +399,7 @@ TEST(CasiRuscoReader, TheLongFrameHasItsOwnMessages)
         s.remote.answer = -1;
         s.scan(bitStream(44, {2}));
         s.timerFires();
-        EXPECT_EQ(s.remote.keysLookedUp, QStringList({"262144000000"}));
+        EXPECT_EQ(s.remote.keysLookedUp, QStringList({QStringLiteral("262144000000")}));
         ASSERT_EQ(s.script.messages.size(), 1u);
         EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Badge Not Found"));
         EXPECT_EQ(s.script.messages[0].text, QStringLiteral("Ask at the desk."));
@@ -432,7 +432,7 @@ TEST(RW400Reader, EachReplyIsReadAfterItsDelayAndThePortIsOpenedAgain)
     EXPECT_EQ(s.readerPort.opens, 2);
     EXPECT_TRUE(s.readerPort.isOpen());
     EXPECT_TRUE(s.readerPort.writes.empty());
-    EXPECT_EQ(s.shown, QStringList({"1A2B3C"}));
+    EXPECT_EQ(s.shown, QStringList({QStringLiteral("1A2B3C")}));
     EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
 
     // No card: nothing happens, and the box keeps its text.

@@ -118,7 +118,7 @@ TEST_F(SelfServiceTest, F1PutsTheTypedNameOnTheBadgesRecordWithTheNewEmployeeDef
         EXPECT_EQ(r.EmpStatus, QStringLiteral("A"));
         EXPECT_EQ(r.EmpStatusStart, Today);
         EXPECT_EQ(r.EmpStatusStop, Today);
-        EXPECT_EQ(r.EmpAttendance, QString(AttendanceLength, QLatin1Char('A')));
+        EXPECT_EQ(r.EmpAttendance, QByteArray(AttendanceLength, 'A'));
         EXPECT_EQ(r.EmpCertType, QStringLiteral("1"));
         EXPECT_EQ(r.EmpCertExpires, Today);
         EXPECT_EQ(r.EmpCertWarning, 3);
@@ -162,7 +162,7 @@ TEST(SelfService, F1RenameRefusalsChangeNothingAndCloseTheWindow)
         f.pressF1(window);
 
         EXPECT_EQ(f.s.meter->testWindow(), nullptr);
-        const bool renamed = QString(c.what) == QLatin1String("case counts");
+        const bool renamed = QLatin1StringView(c.what) == QLatin1StringView("case counts");
         EXPECT_EQ(f.s.t.folder.read(QStringLiteral("NAMES.TXT")) == before, !renamed);
         if (renamed) {
             EXPECT_EQ(f.janeOnDisk().EmpFullName, QStringLiteral("roe, rick"));

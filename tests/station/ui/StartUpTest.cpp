@@ -198,10 +198,10 @@ TEST(StartUp, SeveralStationsShowTheStationGridsAndOpenNoSingleStationPort)
             texts << grid->horizontalHeaderItem(column)->text();
         return texts;
     };
-    EXPECT_EQ(captions(form.StationStatusGrid), QStringList({"Station", "Name", "Stat", "Action", "Employee ID",
-                                                              "Employee Name", "Readings"}));
-    EXPECT_EQ(captions(form.LogGrid), QStringList({"Date", "Time", "Sta#", "Employee Name", "Employee ID",
-                                                    "Test Status", "Wrist", "L foot", "R foot"}));
+    EXPECT_EQ(captions(form.StationStatusGrid), QStringList({QStringLiteral("Station"), QStringLiteral("Name"), QStringLiteral("Stat"), QStringLiteral("Action"), QStringLiteral("Employee ID"),
+                                                              QStringLiteral("Employee Name"), QStringLiteral("Readings")}));
+    EXPECT_EQ(captions(form.LogGrid), QStringList({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Sta#"), QStringLiteral("Employee Name"), QStringLiteral("Employee ID"),
+                                                    QStringLiteral("Test Status"), QStringLiteral("Wrist"), QStringLiteral("L foot"), QStringLiteral("R foot")}));
     ASSERT_EQ(form.StationStatusGrid->rowCount(), 5);
     EXPECT_EQ(form.StationStatusGrid->item(0, 0)->text(), QStringLiteral(" 1"));
     EXPECT_EQ(form.StationStatusGrid->item(0, 1)->text(), QStringLiteral("Door"));
@@ -344,7 +344,7 @@ TEST(SingleCopyLock, TheLockFollowsTheExactTitle)
 
     // A folder where no lock can be made says nothing about other copies.
     SingleCopyLock nowhere;
-    EXPECT_TRUE(nowhere.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.filePath("missing/folder")));
+    EXPECT_TRUE(nowhere.acquire(QStringLiteral("Acme ESD PROTECTION TEST LOG"), folder.filePath(QStringLiteral("missing/folder"))));
 }
 
 }  // namespace
