@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -62,9 +63,15 @@ int main(int argc, char* argv[])
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
 
     if (task == "rewrite") {
+        // A drop needs a log to rewrite: start once the appending stations have made it.
+        while (!QFileInfo::exists(logPath))
+            QThread::msleep(1);
         for (int i = 0; i < count; ++i) {
-            if (!DropLeadingLogLines(program.testLog(), program.messages(), 0))
+            if (!DropLeadingLogLines(program.testLog(), program.messages(), 0)) {
+                const QString said = ui.messageTexts().empty() ? QString() : ui.messageTexts().back();
+                std::fprintf(stderr, "drop %d: %s\n", i, qPrintable(said));
                 return 1;
+            }
         }
         return 0;
     }
