@@ -6,6 +6,7 @@
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "station/ui/Admission.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/PressForm.h"
 #include "station/ui/RS232Form.h"
@@ -59,16 +60,11 @@ public:
 
     EmployeeRecord& jane() { return t.program.employees[0]; }
 
-    // What the test start does: the press-button window, then the test window, then a reset
-    // of the reception.
+    // Opens the test as an admitted employee's test is opened.
     RS232Form& startTest()
     {
-        meter->UnloadCartoonForm();
-        meter->pressForm().show();
-        RS232Form& window = meter->LoadTestWindow();
-        window.show();
-        meter->ResetMeterReception();
-        return window;
+        OpenTest(t.program, *meter);
+        return *meter->testWindow();
     }
 
     // Runs the result pulse to its end as its timer would, the clock moving with it.
