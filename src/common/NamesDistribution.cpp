@@ -43,35 +43,37 @@ bool FolderHasAnyFile(const QString& folder)
     return it.hasNext();
 }
 
-void SendNamesFileToStations(const NamesStore& names, const MessageCentre& messages)
+Outcome DistributeNamesFile(const NamesStore& names)
 {
     const std::optional<QStringList> folders = ReadNetList(names.files, names.codePage());
-    if (!folders) {
-        ShowMessage(messages, QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
-        return;
-    }
+    if (!folders)
+        return Outcome::failed(QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+    Outcome outcome;
     const QString source = resolveFilePath(names.files.NamesFilePath);
     for (const QString& folder : *folders) {
         const QString station = withSeparator(folder);
         if (!FolderHasAnyFile(station)) {
-            ShowMessage(
-                messages,
-                folder
-                    + QStringLiteral(" can not be accessed to send the names.txt file to, or their are no other "
-                                     "files in the directory.  Please check the network connections"),
-                MessageSeconds);
+            outcome.tell(folder
+                             + QStringLiteral(" can not be accessed to send the names.txt file to, or their are no "
+                                              "other files in the directory.  Please check the network connections"),
+                         MessageSeconds);
             continue;
         }
         // The station's own spelling of the file is kept, so it never ends up with two.
         const QString target = resolveFileName(station, QStringLiteral("Names.txt"));
         if (IsReadOnlyFile(target) || !CopyNamesFile(source, target, nullptr)) {
-            ShowMessage(messages,
-                        QStringLiteral("Could not copy Names.txt to ") + target
-                            + QStringLiteral(".  Make sure the test station names.txt file is not open or write "
-                                             "protected."),
-                        MessageSeconds);
+            outcome.tell(QStringLiteral("Could not copy Names.txt to ") + target
+                             + QStringLiteral(".  Make sure the test station names.txt file is not open or write "
+                                              "protected."),
+                         MessageSeconds);
         }
     }
+    return outcome;
+}
+
+void SendNamesFileToStations(const NamesStore& names, const MessageCentre& messages)
+{
+    ShowOutcome(messages, DistributeNamesFile(names));
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Outcome.h"
 #include "platform/CodePage.h"
 
 #include <QString>
@@ -23,8 +24,11 @@ std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codeP
 bool FolderHasAnyFile(const QString& folder);
 
 // Copies the names file into every station folder of NetList.txt ("Names.txt" there,
-// replaced in one step). A folder that cannot be reached, or a copy that fails, is reported
-// and the other folders are still served.
+// replaced in one step). A folder that cannot be reached, or a copy that fails, is told of in
+// the outcome and the other folders are still served.
+Outcome DistributeNamesFile(const NamesStore& names);
+
+// The command: distributes the names file and shows what the distribution had to say.
 void SendNamesFileToStations(const NamesStore& names, const MessageCentre& messages);
 
 }  // namespace korvale
