@@ -406,12 +406,6 @@ void MeterPort::AlarmBeep()
     }
 }
 
-void MeterPort::SendResultsBackToMeter()
-{
-    SendResultsBytes();
-    SendResultsPulse();
-}
-
 void MeterPort::SendResultsBytes()
 {
     const CurrentTest& test = m_program.test;

@@ -90,10 +90,9 @@ public:
     // Evaluates the collected reply for the tested employee and carries the outcome out.
     void CheckReadings();
 
-    // Sends the result bytes of the current statuses and starts the pulse of the meter
+    // Sends the result bytes of the current statuses, and starts the pulse of the meter
     // control line. The bytes go out at once; the pulse runs on its timer and the evaluation
     // lasts until the line is on again.
-    void SendResultsBackToMeter();
     void SendResultsBytes();
     void SendResultsPulse();
     // The event of the pulse timer: the pulse's next step.
