@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,24 +52,6 @@ mode_t toMode(QFileDevice::Permissions p)
     return mode;
 }
 
-enum class Lock { Taken, HeldElsewhere, Unsupported };
-
-// An open-file-description lock, never waited for. A writer holds the write lock on its
-// fresh file; a read lock that can be taken shows that no writer holds it any more.
-Lock tryLock(int fd, short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    int rc;
-    do {
-        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        return Lock::Taken;
-    return errno == EAGAIN || errno == EACCES ? Lock::HeldElsewhere : Lock::Unsupported;
-}
-
 bool namesFile(const QByteArray& name, int fd)
 {
     struct stat named {}, opened {};
@@ -95,7 +79,8 @@ bool isTemporaryOf(const QString& entry, const QString& fileName)
 }
 
 // Fresh files of earlier rewrites of the same target whose writer is gone (killed, or its
-// station switched off): no lock is held on them.
+// station switched off): no lock is held on them. A writer holds the write lock on its fresh
+// file, so a read lock that can be taken shows that no writer holds it any more.
 void removeAbandonedTemporaries(const QString& folder, const QString& fileName)
 {
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -106,7 +91,7 @@ void removeAbandonedTemporaries(const QString& folder, const QString& fileName)
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (tryLock(fd, F_RDLCK) == Lock::Taken && namesFile(name, fd))
+        if (tryLockWholeFile(fd, false) == LockOutcome::Locked && namesFile(name, fd))
             ::unlink(name.constData());
         ::close(fd);
     }
@@ -135,8 +120,8 @@ Temporary createTemporary(const QString& folder, const QString& fileName, mode_t
             return {};
         }
         // A folder without locks (some network shares) keeps its fresh files unlocked.
-        const Lock lock = tryLock(fd, F_WRLCK);
-        if (lock == Lock::Unsupported || (lock == Lock::Taken && namesFile(name, fd)))
+        const LockOutcome lock = tryLockWholeFile(fd, true);
+        if (lock == LockOutcome::Refused || (lock == LockOutcome::Locked && namesFile(name, fd)))
             return {fd, name};
         ::close(fd);
     }

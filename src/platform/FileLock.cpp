@@ -27,27 +27,6 @@ QString errnoText(const QString& what, const QString& path, int number = errno)
     return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(number)));
 }
 
-enum class LockOutcome { Locked, HeldElsewhere, Refused };
-
-// Open-file-description locks: unlike classic fcntl locks they belong to the open file, so
-// two writers inside this process exclude each other too, and closing one descriptor does
-// not drop a lock that another descriptor of the process holds. Never waits.
-LockOutcome tryLockWhole(int fd)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    int rc;
-    do {
-        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        return LockOutcome::Locked;
-    return errno == EAGAIN || errno == EACCES ? LockOutcome::HeldElsewhere : LockOutcome::Refused;
-}
-
 struct Opened {
     int fd = -1;
     AppendResult failure = AppendResult::NotOpened;  // when fd < 0
@@ -63,7 +42,7 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
             return {-1, AppendResult::NotOpened, errno};
         if (!lock)
             return {fd};
-        const LockOutcome outcome = tryLockWhole(fd);
+        const LockOutcome outcome = tryLockWholeFile(fd, true);
         if (outcome != LockOutcome::Locked) {
             const int number = errno;
             ::close(fd);
@@ -114,6 +93,22 @@ AppendResult append(const QString& path, const QByteArray& bytes, bool lock, boo
 }
 
 }  // namespace
+
+LockOutcome tryLockWholeFile(int fd, bool exclusive)
+{
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return LockOutcome::Locked;
+    return errno == EAGAIN || errno == EACCES ? LockOutcome::HeldElsewhere : LockOutcome::Refused;
+}
 
 AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool lock, QString* error)
 {

@@ -23,6 +23,13 @@ enum class AppendResult {
     NotWritten,  // the write failed; the file was cut back to where it ended before
 };
 
+// One try of an open-file-description lock on the whole of `fd`, never waited for: a write
+// lock when `exclusive`, else a read lock. Unlike classic fcntl locks they belong to the open
+// file, so two writers inside this process exclude each other too, and closing one descriptor
+// does not drop a lock that another descriptor of the process holds.
+enum class LockOutcome { Locked, HeldElsewhere, Refused };
+LockOutcome tryLockWholeFile(int fd, bool exclusive);
+
 // Appends `bytes` with one write to the end of `path`, creating the file when missing.
 // With `lock`, the write happens under the write lock; a file that was replaced (renamed
 // over) while the lock was being taken is opened again, so no line is appended to a file that
