@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/TextViewer.h"
+#include "common/TextViewer.h"
 
 namespace korvale {
 

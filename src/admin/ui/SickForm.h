@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/LeaveCalendar.h"
-#include "admin/TextViewer.h"
+#include "common/TextViewer.h"
 
 #include <QDialog>
 #include <QString>

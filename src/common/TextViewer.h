@@ -17,7 +17,7 @@ struct ViewerText {
     float printerFontSize = 0;
 };
 
-// The viewer belongs to the reports; app hands it to the windows here. Unset: nothing is shown.
+// The viewer belongs to the reports; app hands it to the windows of the other subsystems. Unset: nothing is shown.
 using ShowInViewer = std::function<void(const ViewerText&)>;
 
 }  // namespace korvale
