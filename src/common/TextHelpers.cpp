@@ -4,11 +4,9 @@
 
 namespace korvale {
 
-int ListItemPosition(QStringView list, QStringView item)
+void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem)
 {
-    const QStringView wanted = item.trimmed();
     QStringView rest = list;
-    int position = 0;
     while (!rest.isEmpty()) {
         rest = rest.trimmed();
         qsizetype separator = rest.indexOf(u';');
@@ -21,11 +19,23 @@ int ListItemPosition(QStringView list, QStringView item)
         } else {
             rest = {};
         }
-        ++position;
-        if (entry.trimmed() == wanted)
-            return position;
+        if (!onItem(entry.trimmed()))
+            return;
     }
-    return 0;
+}
+
+int ListItemPosition(QStringView list, QStringView item)
+{
+    const QStringView wanted = item.trimmed();
+    int position = 0;
+    int found = 0;
+    ForEachListItem(list, [&](QStringView entry) {
+        ++position;
+        if (entry == wanted)
+            found = position;
+        return found == 0;
+    });
+    return found;
 }
 
 QString ToLastFirstName(const QString& text)

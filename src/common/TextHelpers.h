@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace korvale {
 
 struct MessageCentre;
@@ -14,6 +16,9 @@ struct MessageCentre;
 // item and every entry are trimmed and compared exactly, letter case included. A separator at
 // the start of the rest of the list does not separate: the rest is then one last entry.
 int ListItemPosition(QStringView list, QStringView item);
+
+// Calls `onItem` with each entry of such a list, trimmed, in order, until it returns false.
+void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem);
 
 // A name typed first name first into the stored form: "Mary Ann Smith" -> "Smith, Mary Ann".
 // The last word is the last name; a name of one word comes back as it is.

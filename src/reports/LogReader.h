@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/CodePage.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace korvale {
+
+class LogLine;
+
+// One line of the test log split at its commas without copying: each field trimmed of the
+// blanks around it. Only the first MaxFields fields are split; the last one holds the rest
+// of the line.
+class LogFields {
+public:
+    static constexpr int MaxFields = 16;
+
+    explicit LogFields(QByteArrayView line);
+
+    QByteArrayView line() const { return m_line; }
+    int count() const { return m_count; }
+    // The field at `index`, empty when the line has fewer.
+    QByteArrayView operator[](int index) const { return index < m_count ? m_fields[size_t(index)] : QByteArrayView(); }
+
+private:
+    QByteArrayView m_line;
+    std::array<QByteArrayView, MaxFields> m_fields;
+    int m_count = 0;
+};
+
+// The fields of a log record that the test-matrix and exception reports read, as the stations
+// write them: names, ID, date, time and the three statuses. A communication-failure or exit
+// line has "*" in place of the foot statuses.
+struct LogTestRecord {
+    QByteArrayView lastName;
+    QByteArrayView firstName;
+    QByteArrayView id;
+    QByteArrayView date;
+    QByteArrayView time;
+    QByteArrayView wristStatus;
+    QByteArrayView leftStatus;
+    QByteArrayView rightStatus;
+
+    enum class Read {
+        Record,
+        NoRecord,   // an empty line or a last name "*": a line that holds no record, by design
+        Malformed,  // a field missing: a line cut short or damaged, to be passed over and counted
+    };
+    static Read from(const LogFields& fields, LogTestRecord& record);
+};
+
+// Reads the test log once, from start to end, in bounded memory, and hands each line to the
+// report that reads it. Every report reads the log through this one reader, in one of three
+// ways: as LogFields (the listings that take the first fields as they stand), as a
+// LogTestRecord (the matrix and exception reports), or as a LogLine (toLogLine; the listings
+// with exit times and the occupancy report). On well-formed lines the three agree.
+//
+// The log is in the stations' code page, or UTF-16 when it starts so (its lines are then
+// handed out in UTF-8, and decode() reads them back).
+class LogReader {
+public:
+    LogReader(QString path, CodePage codePage);
+
+    // Calls `onLine` with each line (without its line end) until the end of the file, and
+    // `progress`, when given, now and then with the bytes read of the whole. False when the
+    // log cannot be opened or read: errorNumber() then says why.
+    bool read(const std::function<void(QByteArrayView line)>& onLine,
+              const std::function<void(qint64 bytesRead, qint64 bytesTotal)>& progress = {});
+
+    int errorNumber() const { return m_error; }
+    const QString& path() const { return m_path; }
+
+    // The text of (part of) a line as read.
+    QString decode(QByteArrayView bytes) const;
+
+    // A line as a LogLine, for the reports that take a log record whole.
+    bool toLogLine(QByteArrayView line, int currentYear, LogLine& record) const;
+
+private:
+    QString m_path;
+    CodePage m_codePage;
+    bool m_utf8 = false;
+    int m_error = 0;
+};
+
+// The number that a text begins with, as the log's date parts are read ("03" is 3); 0 when it
+// begins with none. Leading blanks are passed over.
+int LeadingWholeNumber(QByteArrayView text);
+
+}  // namespace korvale

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/EmployeeTable.h"
+#include "common/ReportParameters.h"
+#include "platform/CodePage.h"
+#include "platform/LocaleFormats.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportProgress.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportStatus.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace korvale {
+
+class Program;
+
+// The monthly test matrix, REPORT.TXT and REPORT.CSV: one row per selected employee, one
+// cell per day of the month with a letter per shown strap.
+//
+// A run has three steps, so that the long middle one can run on a worker while the event
+// loop goes on serving the stations:
+//
+//  1. On the event loop: PrepareMonthlyReport reads the names file again when another station
+//     changed it and takes a snapshot of everything the report reads (its own copy of the
+//     parameters, the employee table, the settings, the paths, the moment of writing). When
+//     job.previousYear is set, the caller then tells the user that the previous year's data
+//     will be used (PreviousYearWarning): a message box in a Reports command, a line in the
+//     operations log in an unattended run, which must never wait for a key.
+//  2. Anywhere, on any thread: WriteMonthlyReport(job) reads the test log once and writes the
+//     pair. It touches nothing but the job, the log and the two files; it never talks to the
+//     user. `progress`, when given, is called from the writing thread.
+//  3. On the event loop: TellReportStatus (ReportRun.h) shows the failure or logs it, and the
+//     caller shows, prints or mails the pair only when status.ok().
+//
+// RunMonthlyReport does the three steps on the calling thread, for callers that need no
+// worker (tests, small tables).
+struct MonthlyReportJob {
+    ReportParameters parameters;
+    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    QString companyName;
+    qint16 disableStrapMask = 0;
+    bool use12HourFormat = false;
+    QString logFilePath;
+    ReportFilePair files;
+    CodePage codePage = CodePage::Windows1252;
+    LocaleFormats formats;
+    QDateTime now;           // the moment of writing, shown after "as of"
+    int reportYear = 0;      // the year of the month reported
+    bool previousYear = false;  // the month lies after the current one: last year's is reported
+};
+
+// The year of `month` as reported on `today`: this year, or the one before for a month after
+// the current one.
+int MonthlyReportYear(int month, QDate today);
+
+// The notice for job.previousYear.
+QString PreviousYearWarning();
+
+MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& parameters);
+
+ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgress& progress = {});
+
+// The three steps on this thread, the messages told to `audience`.
+ReportStatus RunMonthlyReport(Program& program, const ReportParameters& parameters,
+                              ReportAudience audience = ReportAudience::User);
+
+}  // namespace korvale

@@ -1,0 +1,170 @@
+#include "reports/ReportFiles.h"
+
+#include "common/ProgramFiles.h"
+#include "platform/FolderLookup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace korvale {
+
+ReportFilePair reportFilePair(const ProgramFiles& f, ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Monthly:
+        return {f.MonthlyTxtPath, f.MonthlyCsvPath, QStringLiteral("Report.bat")};
+    case ReportKind::Vacation:
+        return {f.VacationTxtPath, f.VacationCsvPath, QStringLiteral("Vacation.bat")};
+    case ReportKind::Exceptions:
+        return {f.ExceptTxtPath, f.ExceptCsvPath, QStringLiteral("Except.bat")};
+    case ReportKind::Certification:
+        return {f.CertifTxtPath, f.CertifCsvPath, QStringLiteral("Certif.bat")};
+    case ReportKind::DailyLog:
+        return {f.DailyTxtPath, f.DailyCsvPath, QStringLiteral("LogRep.bat")};
+    case ReportKind::IndividualLog:
+        return {f.IndivTxtPath, f.IndivCsvPath, QStringLiteral("Indiv.bat")};
+    case ReportKind::Attendance:
+        return {f.AttendTxtPath, f.AttendCsvPath, QStringLiteral("Attend.bat")};
+    case ReportKind::Training:
+        return {f.TrainingTxtPath, f.TrainingCsvPath, QStringLiteral("Report.bat")};
+    case ReportKind::RemovedEmployees:
+        return {f.RemovedTxtPath, f.RemovedCsvPath, QStringLiteral("Report.bat")};
+    case ReportKind::Occupancy:
+        return {f.OccupancyTxtPath, f.OccupancyCsvPath, QStringLiteral("Occupancy.bat")};
+    }
+    return {};
+}
+
+namespace {
+
+constexpr qsizetype FlushBytes = 64 << 10;
+
+// The new file is made beside the report file, so that the rename stays within one file system.
+QString newFileTemplate(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+int errnoOr(int fallback)
+{
+    return errno != 0 ? errno : fallback;
+}
+
+}  // namespace
+
+struct ReportFileWriter::File {
+    QTemporaryFile file;
+    QByteArray pending;
+    QString target;
+};
+
+ReportFileWriter::ReportFileWriter(ReportFilePair pair, CodePage codePage)
+    : m_pair(std::move(pair))
+    , m_codePage(codePage)
+{
+}
+
+ReportFileWriter::~ReportFileWriter()
+{
+    if (!m_committed)
+        discard();
+}
+
+bool ReportFileWriter::openText()
+{
+    return open(m_pair.txtPath, m_text);
+}
+
+bool ReportFileWriter::openCsv()
+{
+    return open(m_pair.csvPath, m_csv);
+}
+
+bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
+{
+    if (m_current && !flush(*m_current))
+        return false;
+    file = std::make_unique<File>();
+    file->target = path;
+    file->file.setFileTemplate(newFileTemplate(path));
+    errno = 0;
+    if (!file->file.open()) {
+        m_error = errnoOr(ENOENT);
+        file.reset();
+        m_current = nullptr;
+        return false;
+    }
+    // Reports are read by other programs and stations, as files the station creates are.
+    file->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+    m_current = file.get();
+    return true;
+}
+
+bool ReportFileWriter::writeLine(const QString& line)
+{
+    if (!m_current || m_error != 0)
+        return false;
+    m_current->pending += encodeText(line, m_codePage);
+    m_current->pending += "\r\n";
+    return m_current->pending.size() < FlushBytes || flush(*m_current);
+}
+
+bool ReportFileWriter::flush(File& file)
+{
+    errno = 0;
+    if (!file.pending.isEmpty() && file.file.write(file.pending) != file.pending.size()) {
+        m_error = errnoOr(EIO);
+        return false;
+    }
+    file.pending.clear();
+    if (!file.file.flush()) {
+        m_error = errnoOr(EIO);
+        return false;
+    }
+    return true;
+}
+
+bool ReportFileWriter::commit()
+{
+    if (m_error != 0)
+        return false;
+    for (File* file : {m_text.get(), m_csv.get()}) {
+        if (file && !flush(*file))
+            return false;
+    }
+    for (File* file : {m_text.get(), m_csv.get()}) {
+        if (!file)
+            continue;
+        file->file.close();
+        // An existing report file of another letter case is the one replaced.
+        const QString target = resolveFilePath(file->target);
+        if (std::rename(QFile::encodeName(file->file.fileName()).constData(),
+                        QFile::encodeName(target).constData())
+            != 0) {
+            m_error = errnoOr(EIO);
+            return false;
+        }
+        file->file.setAutoRemove(false);
+    }
+    m_committed = true;
+    return true;
+}
+
+void ReportFileWriter::discard()
+{
+    m_text.reset();  // the temporary files remove themselves
+    m_csv.reset();
+    m_current = nullptr;
+    for (const QString& path : {m_pair.txtPath, m_pair.csvPath}) {
+        if (!path.isEmpty())
+            QFile::remove(resolveFilePath(path));
+    }
+}
+
+}  // namespace korvale

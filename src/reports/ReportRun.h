@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reports/ReportStatus.h"
+
+#include <QString>
+
+namespace korvale {
+
+struct OperationsLogTarget;
+class UserInteraction;
+
+// Who is there to read a report's messages: a Reports command waits for OK; an unattended
+// (scheduled) run writes them to the operations log and goes on, never waiting for a key.
+enum class ReportAudience { User, Unattended };
+
+// On the event loop, after a writer has returned: a failure in a message box (or the
+// operations log), and the count of log lines passed over as an operations-log entry.
+// `reportTitle` names the report in that entry ("Monthly report").
+void TellReportStatus(const ReportStatus& status, const QString& reportTitle, ReportAudience audience,
+                      UserInteraction& ui, const OperationsLogTarget& log);
+
+// A notice that comes before the report (the monthly report's previous-year warning), shown
+// or logged the same way.
+void TellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui,
+                      const OperationsLogTarget& log);
+
+}  // namespace korvale
