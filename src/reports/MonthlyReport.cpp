@@ -227,6 +227,8 @@ MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& 
 ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgress& progress)
 {
     ReportStatus status;
+    // Made first, so that every failure takes the previous pair away.
+    ReportFileWriter files(job.files, job.codePage);
     const std::vector<EmployeeRecord>& employees = *job.employees;
     Matrix matrix(employees);
     LogFindings findings;
@@ -237,7 +239,6 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     }
     status.skippedLogLines = findings.skippedLines;
 
-    ReportFileWriter files(job.files, job.codePage);
     const QString textFile = QStringLiteral("report file ");
     if (!files.openText()) {
         status.failure = writeFailure(textFile, job.files.txtPath, fileError(files.errorNumber(), QStringLiteral("WriteMonthlyReport")));

@@ -4,6 +4,7 @@
 #include "platform/Flag.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -46,6 +47,9 @@ struct StationRecord {
     StationEmployee Employee;
     Flag StationTestEnded = 0;       // the last turn ended without a reading (exit or time up)
     qint32 PulseWidth = 0;           // milliseconds of the next result pulse
+    // When the reader's last byte came; a badge that came within the last second may still be
+    // arriving.
+    QDateTime ReaderLastByteAt;
 };
 
 // What the station server knows of its stations while it runs. Nothing of it is saved.

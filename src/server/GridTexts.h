@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace korvale {
+
+// The texts of a grid of the main window, kept apart from the widget: the logic writes them
+// and the window shows them. Row 0 holds the captions.
+class GridTexts {
+public:
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const { return m_columns; }
+
+    // "" outside the grid.
+    QString text(int row, int column) const;
+    // Ignored outside the grid.
+    void setText(int row, int column, const QString& text);
+    void setRow(int row, const QStringList& texts);
+
+    // Rows beyond the new count are dropped; the rows kept keep their texts.
+    void setRowCount(int rows);
+    // The same for the columns of every row.
+    void setColumnCount(int columns);
+
+    // Told after a cell has changed, and after the number of rows or columns has.
+    std::function<void(int row, int column)> cellChanged;
+    std::function<void()> shapeChanged;
+
+private:
+    std::vector<QStringList> m_rows;
+    int m_columns = 0;
+};
+
+}  // namespace korvale

@@ -1,0 +1,385 @@
+#include "server/StationServer.h"
+
+#include "common/MessageWindow.h"
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvale {
+
+namespace {
+
+const QString PortProblemCaption = QStringLiteral("Com port problem.");
+const QString StatOk = QStringLiteral("OK");
+const QString StatNotOpen = QStringLiteral("ERR***");
+const QString StatError = QStringLiteral("**ERROR**");
+const QString StatInactive = QStringLiteral("Inactive");
+
+// A station port's number must name a device to be set, and have an entry in the port map
+// to be filed there.
+constexpr qint64 HighestPortNumber = ComPortMapSize - 1;
+
+qint32 milliseconds(qint64 seconds)
+{
+    return qint32(std::clamp<qint64>(seconds * 1000, 0, std::numeric_limits<qint32>::max()));
+}
+
+}  // namespace
+
+// One start-up or check going through the ports. Only its first port error shows a window:
+// a site with many stations on a missing adapter would otherwise wait through one window per
+// port. The others go to the grid and the operations file.
+struct StationServer::Pass {
+    QString errorText;
+    qint16 ticks = 0;
+    bool windowShown = false;
+};
+
+// The steps on one port: the first that fails is reported, later failures of the same port
+// pass silently, and every step is still tried.
+class StationServer::PortSteps {
+public:
+    PortSteps(StationServer& server, Pass& pass, int station)
+        : m_server(server)
+        , m_pass(pass)
+        , m_station(station)
+    {
+    }
+
+    void failed()
+    {
+        if (m_reported)
+            return;
+        m_reported = true;
+        m_server.reportPortError(m_pass, m_station, com);
+    }
+
+    qint64 com = 0;
+
+private:
+    StationServer& m_server;
+    Pass& m_pass;
+    int m_station;
+    bool m_reported = false;
+};
+
+StationServer::StationServer(Program& program, const SerialPortFactory& makePort, QObject* parent)
+    : QObject(parent)
+    , m_program(program)
+{
+    for (int port = 0; port < StationPortCount; ++port) {
+        m_ports[size_t(port)] = makePort();
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        // Result pulses are told apart by their length.
+        timer->setTimerType(Qt::PreciseTimer);
+        m_timers[size_t(port)] = timer;
+    }
+}
+
+StationServer::~StationServer() = default;
+
+void StationServer::buildGrids()
+{
+    const Settings& s = m_program.settings;
+    const int stations = StationCount(s);
+    StationStatusGrid.setColumnCount(7);
+    StationStatusGrid.setRowCount(stations + 1);
+    StationStatusGrid.setRow(0, {QStringLiteral("Station"), QStringLiteral("Name"), QStringLiteral("Stat"),
+                                 QStringLiteral("Action"), QStringLiteral("Employee ID"),
+                                 QStringLiteral("Employee Name"), QStringLiteral("Readings")});
+    // The other columns keep what they showed until the stations write them again.
+    for (int station = 0; station < stations; ++station) {
+        StationStatusGrid.setText(station + 1, StationColumn, SignedNumberText(station + 1));
+        StationStatusGrid.setText(station + 1, NameColumn, s.StationName[size_t(station)]);
+    }
+    // The measurement log starts again from its captions and its first row.
+    LogGrid.setColumnCount(9);
+    LogGrid.setRowCount(2);
+    LogGrid.setRow(0, {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Sta#"),
+                       QStringLiteral("Employee Name"), QStringLiteral("Employee ID"), QStringLiteral("Test Status"),
+                       QStringLiteral("Wrist"), QStringLiteral("L foot"), QStringLiteral("R foot")});
+}
+
+void StationServer::setStat(int station, const QString& text)
+{
+    StationStatusGrid.setText(station + 1, StatColumn, text);
+}
+
+bool StationServer::mapPort(qint64 com, qint32 port)
+{
+    if (com < 0 || com > HighestPortNumber)
+        return false;
+    table.ComPortMap[size_t(com)] = port;
+    return true;
+}
+
+bool StationServer::setPortNumber(AbstractSerialPort& port, qint64 com)
+{
+    if (com < 1 || com > HighestPortNumber)
+        return false;
+    port.setCommPort(int(com), m_program.files.ProgramDir);
+    return true;
+}
+
+void StationServer::openMeterPort(int index, qint64 com, const QString& settings, PortSteps& steps)
+{
+    AbstractSerialPort& port = StationComPort(index);
+    if (port.isOpen())
+        port.close();
+    // A port whose number names no device is not opened: it would open the device it had before.
+    const bool numbered = setPortNumber(port, com);
+    if (!numbered)
+        steps.failed();
+    if (!port.setSettings(settings))
+        steps.failed();
+    port.setNullDiscard(true);
+    if (!numbered || !port.open())
+        steps.failed();
+    // The meter sees its line drop and come back. A device without modem lines refuses; the
+    // port still works, so that is no port failure.
+    port.setDtr(false);
+    port.setDtr(true);
+    port.readAll();
+}
+
+void StationServer::openReaderPort(int index, qint64 com, PortSteps& steps)
+{
+    const Settings& s = m_program.settings;
+    AbstractSerialPort& port = StationComPort(index);
+    if (port.isOpen())
+        port.close();
+    const bool numbered = setPortNumber(port, com);
+    if (!numbered)
+        steps.failed();
+    if (!port.setSettings(ReaderPortSettings(s)))
+        steps.failed();
+    port.setNullDiscard(ReaderPortDiscardsNulls(s));
+    if (!numbered || !port.open())
+        steps.failed();
+    port.setDtr(false);
+    port.readAll();
+}
+
+void StationServer::reportPortError(Pass& pass, int station, qint64 com)
+{
+    setStat(station, StatError);
+    const QString text = pass.errorText + SignedNumberText(com)
+                         + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.");
+    if (pass.windowShown) {
+        // Logged as the window would have logged itself.
+        AppendOperationsLog(m_program.operationsLog(), PortProblemCaption + QStringLiteral(". ") + text);
+        return;
+    }
+    pass.windowShown = true;
+    CloseMessageWindow(m_program.messages());
+    if (beep)
+        beep();
+    ShowMessageWindow(m_program.messages(), PortProblemCaption, text, pass.ticks, FlagFalse);
+}
+
+bool StationServer::noMeterPort(int station)
+{
+    if (MeterComPort(m_program.settings, station))
+        return false;
+    ShowMessage(m_program.messages(),
+                QStringLiteral("There is no meter nor relay comport defined for station ") + QString::number(station), 2);
+    return true;
+}
+
+void StationServer::resetInactive(int port)
+{
+    // A timer left running would later tick on a port that has nothing under way.
+    ComTimer(port).stop();
+    table.PortStates[size_t(port)] = PortState::Idle;
+}
+
+bool StationServer::replyArriving(int station) const
+{
+    return table.PortStates[size_t(MeterPortOf(station, m_program.settings.SharedComPort != 0))]
+           == PortState::ReplyArriving;
+}
+
+bool StationServer::badgeArriving(int station) const
+{
+    if (!m_program.settings.SharedComPort && m_timers[size_t(ReaderPortOf(station))]->isActive())
+        return true;
+    const QDateTime& last = table.stations[size_t(station)].ReaderLastByteAt;
+    if (!last.isValid())
+        return false;
+    const qint64 since = last.msecsTo(m_program.clock.now());
+    return since >= 0 && since < 1000;
+}
+
+int StationServer::StartRemoteStations(Flag& portsReady)
+{
+    Settings& s = m_program.settings;
+    const QScopedValueRollback goingThrough(m_goingThroughPorts, true);
+    buildGrids();
+    table.ComPortMap.fill(StationTable::NoPort);
+
+    const BusyCursor busy(m_program.ui);
+    const bool shared = s.SharedComPort != 0;
+    Pass pass{QStringLiteral("Error trying to read Com port "), 8};
+    for (int port = 0; port < UsedPortCount(s); ++port) {
+        const int station = StationOfPort(port, shared);
+        StationRecord& record = table.stations[size_t(station)];
+        QString& status = s.StationStatus[size_t(station)];
+        record.Employee.clear();
+        status = status.toUpper();
+        const bool active = IsStationActive(status);
+        ComTimer(port).stop();
+        PortSteps steps(*this, pass, station);
+
+        if (IsReaderPort(port, shared)) {
+            steps.com = StationPortNumber(s.StationReaderPort[size_t(station)]);
+            record.StationTestEnded = FlagFalse;
+            if (!mapPort(steps.com, port + ReaderPortOffset))
+                steps.failed();
+            setStat(station, StatOk);
+            if (active) {
+                openReaderPort(port, steps.com, steps);
+                setStat(station, StationComPort(port).isOpen() ? StatOk : StatNotOpen);
+            } else {
+                setStat(station, StatInactive);
+            }
+            record.StationReaderBuffer.clear();
+        } else {
+            if (noMeterPort(station))
+                return 0;
+            steps.com = *MeterComPort(s, station);
+            if (!mapPort(steps.com, port))
+                steps.failed();
+            if (active)
+                openMeterPort(port, steps.com, shared ? SharedPortSettings() : MeterPortSettings(s, station), steps);
+            if (shared)
+                setStat(station, !active ? StatInactive : StationComPort(port).isOpen() ? StatOk : StatNotOpen);
+            record.StationMeterBuffer.clear();
+            if (shared) {
+                record.StationTestEnded = FlagFalse;
+                record.StationReaderBuffer.clear();
+            }
+        }
+        table.PortStates[size_t(port)] = PortState::Idle;
+    }
+    portsReady = FlagTrue;
+    return s.PortCheckSeconds > 0 ? milliseconds(s.PortCheckSeconds) : 0;
+}
+
+void StationServer::CheckClosedComports(Flag& portsReady)
+{
+    Settings& s = m_program.settings;
+    if (m_goingThroughPorts || s.NumberOfRemoteMeters <= 1 || !portsReady || s.PortCheckSeconds <= 0)
+        return;
+    const QScopedValueRollback goingThrough(m_goingThroughPorts, true);
+
+    const BusyCursor busy(m_program.ui);
+    const bool shared = s.SharedComPort != 0;
+    Pass pass{QStringLiteral("Error trying to reopen Com port "), 1};
+    for (int port = 0; port < UsedPortCount(s); ++port) {
+        const int station = StationOfPort(port, shared);
+        StationRecord& record = table.stations[size_t(station)];
+        QString& status = s.StationStatus[size_t(station)];
+        status = status.toUpper();
+        const bool active = IsStationActive(status);
+        AbstractSerialPort& serial = StationComPort(port);
+        PortSteps steps(*this, pass, station);
+
+        // Ports are only ever reopened here; an open port keeps its settings.
+        if (IsReaderPort(port, shared)) {
+            steps.com = StationPortNumber(s.StationReaderPort[size_t(station)]);
+            if (!mapPort(steps.com, port + ReaderPortOffset))
+                steps.failed();
+            setStat(station, StatOk);
+            if (active) {
+                if (!serial.isOpen())
+                    openReaderPort(port, steps.com, steps);
+                setStat(station, serial.isOpen() ? StatOk : StatNotOpen);
+            } else {
+                setStat(station, StatInactive);
+                resetInactive(port);
+                record.Employee.clear();
+            }
+        } else {
+            if (noMeterPort(station))
+                return;
+            steps.com = *MeterComPort(s, station);
+            if (!mapPort(steps.com, port))
+                steps.failed();
+            if (active && !serial.isOpen())
+                openMeterPort(port, steps.com, shared ? SharedPortSettings() : MeterPortSettings(s, station), steps);
+            if (!active)
+                resetInactive(port);
+            if (shared) {
+                setStat(station, !active ? StatInactive : serial.isOpen() ? StatOk : StatNotOpen);
+                if (!active)
+                    record.Employee.clear();
+            }
+            // A reply being received stays whole: cut, it would be judged a communication failure.
+            if (!active || !replyArriving(station))
+                record.StationMeterBuffer.clear();
+        }
+        // So does a badge still arriving: cut, it would be read as another badge.
+        if ((shared || IsReaderPort(port, shared)) && (!active || !badgeArriving(station)))
+            record.StationReaderBuffer.clear();
+    }
+    portsReady = FlagTrue;
+}
+
+void StationServer::CloseRemoteComStations()
+{
+    const Settings& s = m_program.settings;
+    // With the check switched off the ports stay open until the program has ended.
+    if (s.NumberOfRemoteMeters < 1 || s.PortCheckSeconds <= 0)
+        return;
+    const BusyCursor busy(m_program.ui);
+    for (int port = 0; port < 2 * StationCount(s); ++port) {
+        const int station = port / 2;
+        AbstractSerialPort& serial = StationComPort(port);
+        if (IsStationActive(s.StationStatus[size_t(station)]) && serial.isOpen())
+            serial.close();
+    }
+}
+
+void StationServer::StartMeterTimer(int station)
+{
+    waitForTest(station, milliseconds(m_program.settings.TestTimeoutSeconds));
+}
+
+void StationServer::ReStartMeterTimer(int station, qint32& timeOutMs)
+{
+    if (timeOutMs <= 0)
+        timeOutMs = milliseconds(m_program.settings.RetestSeconds);
+    waitForTest(station, timeOutMs);
+}
+
+void StationServer::waitForTest(int station, qint32 timeOutMs)
+{
+    if (station < 0 || station >= MaxRemoteMeters)
+        return;
+    const int port = MeterPortOf(station, m_program.settings.SharedComPort != 0);
+    table.stations[size_t(station)].StationTestEnded = FlagFalse;
+    table.PortStates[size_t(port)] = PortState::AwaitingTest;
+    QTimer& timer = ComTimer(port);
+    timer.stop();
+    timer.setInterval(timeOutMs);
+    timer.start();
+}
+
+void StationServer::StopMeterTimer(int station)
+{
+    if (station < 0 || station >= MaxRemoteMeters)
+        return;
+    const int port = MeterPortOf(station, m_program.settings.SharedComPort != 0);
+    ComTimer(port).stop();
+    table.PortStates[size_t(port)] = PortState::Idle;
+}
+
+}  // namespace korvale
