@@ -1,0 +1,191 @@
+#include "reports/ui/DispForm.h"
+
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "reports/ui/OutsidePrograms.h"
+#include "reports/ui/ReportPrinter.h"
+#include "station/ui/FormLook.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace korvale {
+
+namespace {
+
+constexpr int ButtonWidth = 1215;   // twips
+constexpr int ButtonHeight = 255;
+constexpr int TextTop = 240;
+
+// The lines of a print job: two empty lines, the caption, an empty line, the text and an
+// empty line.
+QStringList printedLines(const QString& caption, const QString& text)
+{
+    QStringList lines{QString(), QString(), caption, QString()};
+    lines += text.split(QLatin1Char('\n'));
+    lines.append(QString());
+    return lines;
+}
+
+}  // namespace
+
+DispForm::DispForm(Program& program, ReportPrinter& printer, QWidget* parent)
+    : QDialog(parent)
+    , m_program(program)
+    , m_printer(printer)
+{
+    setWindowTitle(QStringLiteral("Monthly Report"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setDesignFont(this);
+    setBackColour(this, QColor(Qt::lightGray));
+
+    CloseBut = new QPushButton(QStringLiteral("Close"), this);
+    PrintBut = new QPushButton(QStringLiteral("Print"), this);
+    PrintViaMacroBut = new QPushButton(QStringLiteral("Print via macro"), this);
+    QPushButton* const buttons[] = {CloseBut, PrintBut, PrintViaMacroBut};
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setGeometry(twipsRect(i * ButtonWidth, 0, ButtonWidth, ButtonHeight));
+    CloseBut->setDefault(true);
+    CloseBut->setAutoDefault(true);
+    PrintBut->setAutoDefault(false);
+    PrintViaMacroBut->setAutoDefault(false);
+
+    TextBox = new QPlainTextEdit(this);
+    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(CloseBut, &QPushButton::clicked, this, &DispForm::CloseBut_Click);
+    connect(PrintBut, &QPushButton::clicked, this, &DispForm::PrintBut_Click);
+    connect(PrintViaMacroBut, &QPushButton::clicked, this, &DispForm::PrintViaMacroBut_Click);
+
+    resize(twips(12000), twips(7500));
+}
+
+void DispForm::Form_Load()
+{
+    m_batchPath = FindViewerBatch(m_program.files.ProgramDir, m_program.report.ViewerBatchName);
+    PrintViaMacroBut->setVisible(!m_batchPath.isEmpty());
+
+    UserInteraction& ui = m_program.ui;
+    const Settings& s = m_program.settings;
+    if (!SetPrinterFontName(m_printer, s.PrinterFontName)) {
+        ui.messageBox(s.PrinterFontName + QStringLiteral(" not accepted as a font name.  Try Courier or Courier New.  "
+                                                         "Will now use ")
+                          + m_printer.state.fontName,
+                      BoxButtons::Ok, BoxIcon::Warning);
+    }
+    if (!SetPrinterFontSize(m_printer, s.PrinterFontSize)) {
+        ui.setBusy(false);
+        ui.messageBox(PlainNumberText(s.PrinterFontSize) + QStringLiteral(" not accepted as a font size"), BoxButtons::Ok,
+                      BoxIcon::Warning);
+    }
+}
+
+void DispForm::Form_Unload()
+{
+    m_program.report.ViewerBatchName.clear();
+}
+
+void DispForm::Form_Resize()
+{
+    const int top = twips(TextTop);
+    TextBox->setGeometry(0, top, width(), std::max(0, height() - top));
+    // The text box starts a little above the buttons' lower edge; the buttons stay clickable.
+    CloseBut->raise();
+    PrintBut->raise();
+    PrintViaMacroBut->raise();
+}
+
+void DispForm::done(int result)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    QDialog::done(result);
+}
+
+void DispForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void DispForm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the key of "Print via macro"; without the button it does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (PrintViaMacroBut->isVisibleTo(this))
+            PrintViaMacroBut_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DispForm::CloseBut_Click()
+{
+    accept();
+}
+
+void DispForm::PrintBut_Click()
+{
+    UserInteraction& ui = m_program.ui;
+    const QTextCursor cursor = TextBox->textCursor();
+    if (!cursor.hasSelection()) {
+        ui.messageBox(QStringLiteral("To only print a portion of this file, select the portion to be printed and click "
+                                     "the Print button."),
+                      BoxButtons::Ok, BoxIcon::Information);
+    }
+    const std::optional<int> copies = m_printer.chooseCopies(this);
+    if (!copies)
+        return;
+    // A selection across lines holds paragraph separators where the text has line breaks.
+    QString text = cursor.hasSelection() ? cursor.selectedText() : TextBox->toPlainText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QStringList lines = printedLines(windowTitle(), text);
+    for (int copy = 0; copy < *copies; ++copy) {
+        if (!PrintLines(m_printer, lines)) {
+            ui.messageBox(QStringLiteral(" Printer error"), BoxButtons::Ok, BoxIcon::Warning);
+            return;
+        }
+    }
+}
+
+void DispForm::PrintViaMacroBut_Click()
+{
+    // A batch file that fails to start or to run is the site's business; the view goes on.
+    if (!m_batchPath.isEmpty())
+        StartViewerBatch(m_batchPath, m_program.files.ProgramDir);
+}
+
+void DispForm::showText(const ViewerText& view)
+{
+    setWindowTitle(view.caption);
+    QFont font = TextBox->font();
+    if (FontNameAccepted(view.fontName))
+        font.setFamily(view.fontName);
+    if (view.fontSize > 0)
+        font.setPointSizeF(view.fontSize);
+    font.setBold(false);
+    TextBox->setFont(font);
+    SetPrinterFontSize(m_printer, view.printerFontSize);
+    TextBox->setPlainText(view.text);
+}
+
+void ShowViewerText(Program& program, ReportPrinter& printer, const ViewerText& view, QWidget* parent)
+{
+    DispForm form(program, printer, parent);
+    form.Form_Load();
+    form.showText(view);
+    form.exec();
+}
+
+ShowInViewer MakeShowInViewer(Program& program, ReportPrinter& printer, QWidget* parent)
+{
+    return [&program, &printer, parent](const ViewerText& view) { ShowViewerText(program, printer, view, parent); };
+}
+
+}  // namespace korvale

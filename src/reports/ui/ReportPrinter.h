@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace korvale {
+
+// The font and orientation of the printer. The viewer and the report commands set them, and
+// every later print job of the run inherits them, as a printer keeps what it was last told.
+struct PrinterState {
+    QString fontName;
+    float fontSize = 10;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+// The printer of the reports for the whole run: its dialog, the printer each print job goes
+// to, and the state those jobs inherit.
+class ReportPrinter {
+public:
+    ReportPrinter();
+    virtual ~ReportPrinter() = default;
+    ReportPrinter(const ReportPrinter&) = delete;
+    ReportPrinter& operator=(const ReportPrinter&) = delete;
+
+    // The printer dialog: the number of copies chosen; none when it was cancelled or failed.
+    virtual std::optional<int> chooseCopies(QWidget* parent) = 0;
+
+    // The printer of the next print job.
+    virtual QPrinter& nextJob() = 0;
+
+    PrinterState state;
+};
+
+// Font names the font system neither has nor maps to a font of its own are refused, as a
+// printer refuses a font it lacks; such a name falls to the one default every unknown name gets.
+bool FontNameAccepted(const QString& name);
+
+// Sizes a printer can take: above 0 and up to 1638 points.
+bool FontSizeAccepted(float size);
+
+// Set the state's font when it is accepted, else keep the one it has; whether it was accepted.
+bool SetPrinterFontName(ReportPrinter& printer, const QString& name);
+bool SetPrinterFontSize(ReportPrinter& printer, float size);
+
+// Prints `lines` as one print job in the state's font and orientation: a line per printed
+// line, a new page when one is full, long lines not wrapped. False when the job failed; it is
+// then dropped rather than printed in part.
+bool PrintLines(ReportPrinter& printer, const QStringList& lines);
+
+}  // namespace korvale

@@ -1,0 +1,28 @@
+#include "reports/ui/SystemPrinter.h"
+
+#include <QPrintDialog>
+
+namespace korvale {
+
+SystemPrinter::SystemPrinter()
+    : m_printer(QPrinter::HighResolution)
+{
+}
+
+std::optional<int> SystemPrinter::chooseCopies(QWidget* parent)
+{
+    QPrintDialog dialog(&m_printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int copies = m_printer.copyCount();
+    // Each copy is a print job of its own.
+    m_printer.setCopyCount(1);
+    return copies;
+}
+
+QPrinter& SystemPrinter::nextJob()
+{
+    return m_printer;
+}
+
+}  // namespace korvale

@@ -1,0 +1,292 @@
+// The text viewer: what it shows, when "Print via macro" is offered and what it runs, the
+// printer font it sets, and printing a text, a selection and an edited text.
+#include "reports/ui/DispForm.h"
+
+#include "EventWait.h"
+#include "PdfPrinter.h"
+#include "TestProgram.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A font the font system has, whatever the machine.
+QString installedFont()
+{
+    const QStringList families = QFontDatabase::families();
+    return families.isEmpty() ? QString() : families.constFirst();
+}
+
+const QString NoSuchFont = QStringLiteral("Nonexistent Typewriter 77");
+
+// A batch file that notes the folder it ran in and how many arguments it got, in a file that
+// appears whole.
+QByteArray recordingBatch()
+{
+    return "pwd > batch.tmp\necho \"$#\" >> batch.tmp\nmv batch.tmp batch-ran.txt\n";
+}
+
+struct ViewerStation {
+    ViewerStation()
+    {
+        program.settings.PrinterFontName = installedFont();
+        program.settings.PrinterFontSize = 9;
+    }
+
+    // A viewer loaded for `batchName` and showing `text`.
+    DispForm& open(const QString& batchName, const QString& text = QStringLiteral("line one\nline two"))
+    {
+        program.report.ViewerBatchName = batchName;
+        form.Form_Load();
+        form.showText({QStringLiteral("Test Caption"), text, installedFont(), 11, 8});
+        return form;
+    }
+
+    void selectLines(int first, int last)
+    {
+        QTextCursor cursor(form.TextBox->document()->findBlockByNumber(first));
+        cursor.setPosition(form.TextBox->document()->findBlockByNumber(last).position()
+                               + form.TextBox->document()->findBlockByNumber(last).length() - 1,
+                           QTextCursor::KeepAnchor);
+        form.TextBox->setTextCursor(cursor);
+    }
+
+    void pressEscape()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&form, &press);
+    }
+
+    test::TestProgram t;
+    Program& program = t.program;
+    test::PdfPrinter printer;
+    DispForm form{program, printer};
+};
+
+class DispFormTest : public ::testing::Test, public ViewerStation {};
+
+TEST_F(DispFormTest, ShowsTheTextUnderItsCaptionInTheFontAskedAndSetsThePrinter)
+{
+    open(QString());
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Test Caption"));
+    EXPECT_EQ(form.TextBox->toPlainText(), QStringLiteral("line one\nline two"));
+    EXPECT_FALSE(form.TextBox->isReadOnly());
+    EXPECT_EQ(form.TextBox->font().family(), installedFont());
+    EXPECT_DOUBLE_EQ(form.TextBox->font().pointSizeF(), 11);
+    EXPECT_EQ(printer.state.fontName, installedFont());
+    EXPECT_FLOAT_EQ(printer.state.fontSize, 8);
+    EXPECT_EQ(form.CloseBut->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(form.CloseBut->isDefault());
+    EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+TEST_F(DispFormTest, PrintViaMacroIsOfferedOnlyForABatchFileThatIsInTheProgramFolder)
+{
+    const struct {
+        const char* batchName;
+        const char* fileInFolder;
+        bool offered;
+    } cases[] = {
+        {"", "Report.bat", false},
+        {"Report.bat", nullptr, false},
+        {"Report.bat", "Report.bat", true},
+        {"Report.bat", "REPORT.BAT", true},  // stations share folders with case-blind systems
+        {"Help.bat", "Report.bat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.batchName) + " / " + (c.fileInFolder ? c.fileInFolder : "no file"));
+        ViewerStation station;
+        if (c.fileInFolder)
+            station.t.folder.write(QString::fromLatin1(c.fileInFolder), recordingBatch());
+        station.open(QString::fromLatin1(c.batchName));
+        EXPECT_EQ(station.form.PrintViaMacroBut->isVisibleTo(&station.form), c.offered);
+    }
+}
+
+TEST_F(DispFormTest, APrinterFontTheFontSystemRefusesIsNamedInAWarningAndTheOldOneKept)
+{
+    const QString kept = printer.state.fontName;
+    const struct {
+        QString fontName;
+        float fontSize;
+        QString warning;
+        QString fontAfter;
+        float sizeAfter;
+    } cases[] = {
+        {NoSuchFont, 9,
+         NoSuchFont + QStringLiteral(" not accepted as a font name.  Try Courier or Courier New.  Will now use ") + kept,
+         kept, 9},
+        {installedFont(), 0, QStringLiteral(" 0 not accepted as a font size"), installedFont(), 10},
+        {installedFont(), -7.5, QStringLiteral("-7.5 not accepted as a font size"), installedFont(), 10},
+        {installedFont(), 5000, QStringLiteral(" 5000 not accepted as a font size"), installedFont(), 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning.toStdString());
+        ViewerStation station;
+        station.t.ui.boxAnswers = {BoxAnswer::Ok};
+        station.program.settings.PrinterFontName = c.fontName;
+        station.program.settings.PrinterFontSize = c.fontSize;
+        station.form.Form_Load();
+
+        ASSERT_EQ(station.t.ui.boxes.size(), 1u);
+        EXPECT_EQ(station.t.ui.boxes[0].text, c.warning);
+        EXPECT_EQ(station.printer.state.fontName, c.fontAfter);
+        EXPECT_FLOAT_EQ(station.printer.state.fontSize, c.sizeAfter);
+    }
+}
+
+TEST_F(DispFormTest, ARefusedFontNameStillShowsTheText)
+{
+    program.settings.PrinterFontName = NoSuchFont;
+    t.ui.boxAnswers = {BoxAnswer::Ok};
+    form.Form_Load();
+    form.showText({QStringLiteral("Caption"), QStringLiteral("still here"), NoSuchFont, 10, 10});
+
+    EXPECT_EQ(form.TextBox->toPlainText(), QStringLiteral("still here"));
+    EXPECT_NE(form.TextBox->font().family(), NoSuchFont);
+}
+
+TEST_F(DispFormTest, PrintWithoutASelectionHintsFirstThenPrintsTheWholeTextAsEditedOncePerCopy)
+{
+    open(QString(), QStringLiteral("first line\nsecond line"));
+    form.TextBox->appendPlainText(QStringLiteral("typed in the viewer"));
+    t.ui.boxAnswers = {BoxAnswer::Ok};
+    printer.dialogAnswers = {2};
+    form.PrintBut_Click();
+
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("To only print a portion of this file, select the portion to be "
+                                                 "printed and click the Print button."));
+    ASSERT_EQ(printer.jobs().size(), 2);
+    for (const QString& job : printer.jobs()) {
+        const QString text = test::pdfText(job);
+        const qsizetype caption = text.indexOf(QStringLiteral("Test Caption"));
+        EXPECT_GE(caption, 0);
+        EXPECT_GT(text.indexOf(QStringLiteral("first line")), caption);
+        EXPECT_GT(text.indexOf(QStringLiteral("second line")), text.indexOf(QStringLiteral("first line")));
+        EXPECT_TRUE(text.contains(QStringLiteral("typed in the viewer")));
+        EXPECT_EQ(test::pdfPages(job).count, 1);
+    }
+}
+
+TEST_F(DispFormTest, PrintOfASelectionPrintsOnlyTheSelectedLinesWithoutTheHint)
+{
+    open(QString(), QStringLiteral("alpha\nbravo\ncharlie\ndelta"));
+    selectLines(1, 2);
+    printer.dialogAnswers = {1};
+    form.PrintBut_Click();
+
+    EXPECT_TRUE(t.ui.boxes.empty());
+    ASSERT_EQ(printer.jobs().size(), 1);
+    const QString text = test::pdfText(printer.jobs()[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("Test Caption")));
+    EXPECT_TRUE(text.contains(QStringLiteral("bravo")));
+    EXPECT_TRUE(text.contains(QStringLiteral("charlie")));
+    EXPECT_FALSE(text.contains(QStringLiteral("alpha")));
+    EXPECT_FALSE(text.contains(QStringLiteral("delta")));
+}
+
+TEST_F(DispFormTest, CancelInThePrinterDialogOrNoCopiesPrintsNothingAndSaysNothing)
+{
+    for (const std::optional<int> answer : {std::optional<int>(), std::optional<int>(0), std::optional<int>(-1)}) {
+        ViewerStation station;
+        station.open(QString());
+        station.selectLines(0, 0);
+        station.printer.dialogAnswers = {answer};
+        station.form.PrintBut_Click();
+
+        EXPECT_EQ(station.printer.dialogsShown, 1);
+        EXPECT_TRUE(station.printer.jobs().isEmpty());
+        EXPECT_TRUE(station.t.ui.boxes.empty());
+    }
+}
+
+TEST_F(DispFormTest, ALongTextRunsOnToNewPagesInTheOrientationTheViewSet)
+{
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines.append(QStringLiteral("row %1").arg(i, 3, 10, QLatin1Char('0')));
+    open(QString(), lines.join(QLatin1Char('\n')));
+    printer.state.orientation = QPageLayout::Landscape;
+    selectLines(0, 299);
+    printer.dialogAnswers = {1};
+    form.PrintBut_Click();
+
+    ASSERT_EQ(printer.jobs().size(), 1);
+    const test::PdfPages pages = test::pdfPages(printer.jobs()[0]);
+    EXPECT_GT(pages.count, 1);
+    EXPECT_TRUE(pages.landscape);
+    const QString text = test::pdfText(printer.jobs()[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("row 001")));
+    EXPECT_TRUE(text.contains(QStringLiteral("row 300")));
+}
+
+TEST_F(DispFormTest, PrintViaMacroAndEscRunTheBatchFileInTheProgramFolderWithoutArguments)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "button");
+        ViewerStation station;
+        station.t.folder.write(QStringLiteral("report.bat"), recordingBatch());
+        station.open(QStringLiteral("Report.bat"));
+        station.form.show();
+        if (byEscape)
+            station.pressEscape();
+        else
+            station.form.PrintViaMacroBut->click();
+
+        // The batch file runs on its own; its last step makes the file appear.
+        ASSERT_TRUE(test::waitUntil([&] { return station.t.folder.exists(QStringLiteral("batch-ran.txt")); }, 120s));
+        const QList<QByteArray> noted = station.t.folder.read(QStringLiteral("batch-ran.txt")).split('\n');
+        EXPECT_EQ(QString::fromLocal8Bit(noted.value(0)) + QLatin1Char('/'), station.t.folder.path());
+        EXPECT_EQ(noted.value(1), "0");
+        EXPECT_TRUE(station.form.isVisible());
+    }
+}
+
+TEST_F(DispFormTest, EscWithoutABatchFileLeavesTheViewerOpen)
+{
+    open(QStringLiteral("Report.bat"));
+    form.show();
+    pressEscape();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(DispFormTest, ClosingTheViewerForgetsTheBatchFileOfTheView)
+{
+    for (const bool byCloseBox : {false, true}) {
+        ViewerStation station;
+        station.program.report.ViewerBatchName = QStringLiteral("Report.bat");
+        bool sawText = false;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<DispForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            sawText = shown->TextBox->toPlainText() == QStringLiteral("shown");
+            if (byCloseBox)
+                shown->close();
+            else
+                shown->CloseBut->click();
+        });
+        MakeShowInViewer(station.program, station.printer, nullptr)(
+            {QStringLiteral("Caption"), QStringLiteral("shown"), installedFont(), 10, 12});
+
+        EXPECT_TRUE(sawText);
+        EXPECT_TRUE(station.program.report.ViewerBatchName.isEmpty());
+        EXPECT_FLOAT_EQ(station.printer.state.fontSize, 12);
+    }
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "reports/ui/ReportPrinter.h"
+
+#include <QPrinter>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+namespace korvale::test {
+
+// A printer whose print jobs become PDF files, one per job, and whose dialog answers from a
+// script: the copies chosen, or none for Cancel.
+class PdfPrinter final : public ReportPrinter {
+public:
+    std::deque<std::optional<int>> dialogAnswers;
+    int dialogsShown = 0;
+
+    std::optional<int> chooseCopies(QWidget* parent) override;
+    QPrinter& nextJob() override;
+
+    // The jobs printed so far, as files.
+    QStringList jobs() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QPrinter> m_printer;
+    int m_jobs = 0;
+};
+
+// What a PDF file says, as pdftotext reads it with its layout kept.
+QString pdfText(const QString& path);
+
+// The pages of a PDF file and whether the first is wider than high.
+struct PdfPages {
+    int count = 0;
+    bool landscape = false;
+};
+PdfPages pdfPages(const QString& path);
+
+}  // namespace korvale::test
