@@ -1,13 +1,15 @@
 // The first read of a 100,000-employee names file in a fresh process, as at start-up, side by
 // side with `wc -l` over the same file in the same run; then the read again with the first
 // table still held, and the process's peak memory. Each measure runs a fresh process: this
-// program started again with --read-once, which reports its own figures.
+// program started again with --read-once, which reports its own figures. To profile the read,
+// write the fixture with --write-fixture <folder> and run --read-once <folder> under a profiler.
 #include "BenchSupport.h"
 #include "NamesFixture.h"
 
 #include "common/NamesFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,10 +32,16 @@ using namespace korvale::bench;
 namespace {
 
 const char* const ReadOnce = "--read-once";
+const char* const WriteFixture = "--write-fixture";
 QByteArray selfPath;
 
+QString fixturePath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("NAMES.TXT"));
+}
+
 struct Fixture {
-    Fixture() { WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees); }
+    Fixture() { WriteNamesFixture(fixturePath(dir.path()), FixtureEmployees); }
 
     QTemporaryDir dir;
 };
@@ -80,7 +88,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 void BM_WcLinesFreshProcess(benchmark::State& state)
 {
-    const QByteArray path = QFile::encodeName(fixture().dir.filePath(QStringLiteral("NAMES.TXT")));
+    const QByteArray path = QFile::encodeName(fixturePath(fixture().dir.path()));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (!run({"wc", "-l", path}, nullptr))
@@ -154,6 +162,10 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], ReadOnce) == 0)
         return readOnce(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], WriteFixture) == 0) {
+        WriteNamesFixture(fixturePath(QString::fromLocal8Bit(argv[2])), FixtureEmployees);
+        return 0;
+    }
     selfPath = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
     return runBenchmarks(argc, argv);
 }

@@ -39,6 +39,8 @@ struct EmployeeRecord {
     Flag EmpUpdateFlag = 0;  // changed at this station; wins when stations' names files are combined
 
     void rebuildFullName() { EmpFullName = EmpLastName + QStringLiteral(", ") + EmpFirstName; }
+
+    bool operator==(const EmployeeRecord&) const = default;
 };
 
 // The employees, addressed by position. Positions change whenever an employee is deleted or

@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -109,21 +111,33 @@ struct Run {
     qint32 firstPosition = 0;
     qint32 records = 0;
     qint64 tooLargeLine = 0;  // set by the parse: the run's line (from 1) with a number too large
+    // Set by the parse of a re-read, per record: the position in the table of the employee
+    // that the line gives unchanged, else -1 for the next record of `changed`.
+    std::vector<qint32> kept;
+    std::vector<EmployeeRecord> changed;
 };
 
-// Parses `run` into its records at `out`; texts that stayed share those of `previous`.
-void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous)
+// Parses `run` into its records; texts that stayed share those of `previous`. A first read
+// writes them at `out`; a re-read (`out` null) keeps in the run only the records that differ
+// from the employee read before, so that the table read before is not built a second time.
+void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous,
+              const std::vector<EmployeeRecord>& before)
 {
     // The run's own storage goes as soon as it is parsed.
     const QString text = run.ascii.isEmpty() ? std::move(run.text) : QString::fromLatin1(run.ascii);
     run.ascii = QByteArray();
+    if (!out)
+        run.kept.reserve(size_t(run.records));
+    EmployeeRecord reread;
     qint32 parsed = 0;
     qint64 line = 0;
     forEachLine(QStringView(text), [&](QStringView lineText) {
         ++line;
         if (parsed == run.records)
             return false;
-        switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, out[parsed], &previous)) {
+        EmployeeRecord& record = out ? out[parsed] : reread;
+        qint32 readBefore = -1;
+        switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, record, &previous, &readBefore)) {
         case NamesLineParse::NoRecord:
             return true;
         case NamesLineParse::NumberTooLarge:
@@ -132,11 +146,76 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         case NamesLineParse::Record:
             break;
         }
+        if (!out) {
+            if (readBefore >= 0 && record == before[size_t(readBefore)]) {
+                run.kept.push_back(readBefore);
+            } else {
+                run.kept.push_back(-1);
+                run.changed.push_back(std::move(record));
+            }
+        }
         ++parsed;
         return true;
     });
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
+}
+
+// Turns `table` into the records that a re-read's runs give, `count` of them, in place: each
+// employee kept moves to its new position (one kept twice is copied), and the changed records
+// take the other positions.
+void placeRecords(std::vector<EmployeeRecord>& table, std::deque<Run>& runs, qint32 count)
+{
+    const size_t before = table.size();
+    std::vector<qint32> destination(before, -1);
+    std::vector<std::pair<qint32, EmployeeRecord>> copies;
+    qint32 position = 0;
+    for (const Run& run : runs) {
+        for (const qint32 kept : run.kept) {
+            if (kept >= 0) {
+                if (destination[size_t(kept)] < 0)
+                    destination[size_t(kept)] = position;
+                else
+                    copies.emplace_back(position, table[size_t(kept)]);
+            }
+            ++position;
+        }
+    }
+
+    if (size_t(count) > before)
+        table.resize(size_t(count));
+    // Each record kept is carried to its destination, taking along the kept record it finds
+    // there; a chain ends at a place that holds nothing kept (or at its own start).
+    std::vector<bool> moved(before, false);
+    for (size_t start = 0; start < before; ++start) {
+        if (destination[start] < 0 || moved[start])
+            continue;
+        moved[start] = true;
+        if (destination[start] == qint32(start))
+            continue;
+        EmployeeRecord carried = std::move(table[start]);
+        size_t to = size_t(destination[start]);
+        while (to < before && !moved[to] && destination[to] >= 0) {
+            moved[to] = true;
+            std::swap(carried, table[to]);
+            to = size_t(destination[to]);
+        }
+        table[to] = std::move(carried);
+    }
+
+    position = 0;
+    for (Run& run : runs) {
+        auto changed = run.changed.begin();
+        for (const qint32 kept : run.kept) {
+            if (kept < 0)
+                table[size_t(position)] = std::move(*changed++);
+            ++position;
+        }
+        run.changed = std::vector<EmployeeRecord>();
+    }
+    for (auto& [at, copy] : copies)
+        table[size_t(at)] = std::move(copy);
+    table.resize(size_t(count));
 }
 
 Outcome readError(qint64 linesRead, const QString& description)
@@ -188,9 +267,14 @@ Outcome readNamesFile(const NamesStore& names)
     // single thread would build. Only a few runs wait at a time, which bounds the memory a read
     // takes.
     const qint32 capacity = table.MaxUsers;
-    const PreviousEmployees previous(table.records());
+    const std::vector<EmployeeRecord>& before = std::as_const(table).records();
+    const PreviousEmployees previous(before);
+    // A first read builds the new table; a re-read keeps the employees that stayed as they were
+    // and holds only the records that changed, so that two tables never stand side by side.
+    const bool reread = !before.empty();
     std::vector<EmployeeRecord> records;
-    records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
+    if (!reread)
+        records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
     std::deque<Run> runs;
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
 
@@ -228,14 +312,20 @@ Outcome readNamesFile(const NamesStore& names)
         if (tooManyLine != 0)
             return false;
         positions += run.records;
-        if (size_t(positions) > records.capacity()) {
-            parsers.waitUntilAtMost(0);  // the parsers write into the storage that moves
-            records.reserve(std::min<size_t>(size_t(capacity), std::max<size_t>(positions, 2 * records.capacity())));
+        EmployeeRecord* out = nullptr;
+        if (!reread) {
+            if (size_t(positions) > records.capacity()) {
+                parsers.waitUntilAtMost(0);  // the parsers write into the storage that moves
+                records.reserve(
+                    std::min<size_t>(size_t(capacity), std::max<size_t>(positions, 2 * records.capacity())));
+            }
+            records.resize(size_t(positions));
+            out = records.data() + run.firstPosition;
         }
-        records.resize(size_t(positions));
         Run& placed = runs.emplace_back(std::move(run));
-        EmployeeRecord* const out = records.data() + placed.firstPosition;
-        parsers.add([&placed, out, &defaults, &previous] { parseRun(placed, out, defaults, previous); });
+        parsers.add([&placed, out, &defaults, &previous, &before] {
+            parseRun(placed, out, defaults, previous, before);
+        });
         parsers.waitUntilAtMost(parsers.count() + 1);
         return true;
     });
@@ -265,14 +355,17 @@ Outcome readNamesFile(const NamesStore& names)
         return readError(linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
     if (linesRead == 0)
         return readError(0, QString());
-    if (records.empty()) {
+    if (positions == 0) {
         return Outcome::failed(QStringLiteral("Did not find any names in the names.txt file.  Please add some by "
                                               "clicking Setup All_User_Information."),
                                MessageSeconds);
     }
 
     // The index by ID and badge is built at the first look-up, not on the read's time.
-    table.records().swap(records);
+    if (reread)
+        placeRecords(table.records(), runs, positions);
+    else
+        table.records().swap(records);
     table.NamesFileTime = stampText(info);
     FillNamesList(names);
     return Outcome::done();

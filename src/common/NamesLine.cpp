@@ -592,8 +592,10 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate readOn)
 }
 
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
-                              EmployeeRecord& r, const PreviousEmployees* previous)
+                              EmployeeRecord& r, const PreviousEmployees* previous, qint32* previousPosition)
 {
+    if (previousPosition)
+        *previousPosition = -1;
     line = line.trimmed();
     const QStringView lastName = lastNameOf(line);
     if (lastName.isEmpty())
@@ -604,6 +606,8 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     if (previous) {
         const WrittenId written = splitWrittenId(writtenIdOf(rest));
         before = previous->find(position, written.groupAndDash || written.group ? QStringView() : written.id);
+        if (before && previousPosition)
+            *previousPosition = previous->positionOf(*before);
     }
     RecordBuilder b(r, before, previous ? &previous->texts() : nullptr);
     b.text(&EmployeeRecord::EmpLastName, lastName);

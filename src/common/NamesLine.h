@@ -105,6 +105,8 @@ public:
     // with that ID, else the one at `position`; none past the end.
     const EmployeeRecord* find(qint32 position, QStringView id) const;
 
+    qint32 positionOf(const EmployeeRecord& record) const { return qint32(&record - m_records.data()); }
+
     SharedTexts& texts() const { return m_texts; }
 
 private:
@@ -118,9 +120,12 @@ private:
 // or unreadable ends the line there, and the fields after it keep the reader's defaults
 // (`position` makes the default ID); only a date that does not read is taken as no date, and
 // the line goes on. The ID as written is split into ID and badge as
-// NormaliseIdAndBadge does. Texts that stayed share the storage of `previous`.
+// NormaliseIdAndBadge does. Texts that stayed share the storage of `previous`;
+// `previousPosition`, when given, is set to the position there of the employee read before
+// (-1 for none).
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
-                              EmployeeRecord& record, const PreviousEmployees* previous = nullptr);
+                              EmployeeRecord& record, const PreviousEmployees* previous = nullptr,
+                              qint32* previousPosition = nullptr);
 
 // Splits the ID as written in EmpId into ID and badge ("123-456:78" -> 123-456 and 78;
 // "123-456" has the badge 456) and gives an ID without a work group the default one

@@ -12,7 +12,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -445,6 +447,80 @@ TEST_F(NamesFileReading, ReadingTheFileAgainSharesTheTextsThatStayed)
     EXPECT_TRUE(program.employees[0].EmpAttendance.isSharedWith(held[2].EmpAttendance));
     EXPECT_TRUE(program.employees[0].EmpFullName.isSharedWith(held[2].EmpFullName));
     EXPECT_TRUE(program.employees[1].EmpLastName.isSharedWith(held[1].EmpLastName));
+}
+
+// A re-read keeps the employees that stayed and moves them to their new places, so whatever
+// changed in a file of several runs of lines, the table is the one a first read gives.
+TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
+{
+    using Records = std::vector<EmployeeRecord>;
+    const Records base = sampleEmployees(1200);
+    const struct {
+        const char* change;
+        std::function<void(Records&)> apply;
+    } cases[] = {
+        {"nothing", [](Records&) {}},
+        {"one employee",
+         [](Records& r) {
+             r[600].EmpFirstName = QStringLiteral("Changed");
+             r[600].rebuildFullName();
+         }},
+        {"one near the top deleted", [](Records& r) { r.erase(r.begin() + 3); }},
+        {"one near the top added", [](Records& r) { r.insert(r.begin() + 2, sampleEmployee(5000)); }},
+        {"the order reversed", [](Records& r) { std::reverse(r.begin(), r.end()); }},
+        {"the first moved to the end", [](Records& r) { std::rotate(r.begin(), r.begin() + 1, r.end()); }},
+        {"the order shuffled", [](Records& r) { std::shuffle(r.begin(), r.end(), std::mt19937(7)); }},
+        {"an employee written twice", [](Records& r) { r.insert(r.begin() + 900, r[10]); }},
+        {"twice as many",
+         [](Records& r) {
+             for (int n = 1200; n < 2400; ++n)
+                 r.push_back(sampleEmployee(n));
+         }},
+        {"the first half gone", [](Records& r) { r.erase(r.begin(), r.begin() + 600); }},
+        {"every employee new",
+         [](Records& r) {
+             r = sampleEmployees(1500);
+             std::reverse(r.begin(), r.end());
+         }},
+        {"swapped and changed",
+         [](Records& r) {
+             std::swap(r[5], r[700]);
+             r[5].EmpWristMax = 42;
+             r.erase(r.begin() + 1000, r.end());
+         }},
+    };
+    for (const auto& c : cases) {
+        writeNames(test::namesFileBytes(base));
+        ASSERT_TRUE(ReadNamesFile(program.names(), program.messages())) << c.change;
+        Records expected = base;
+        c.apply(expected);
+        writeNames(test::namesFileBytes(expected));
+        ASSERT_TRUE(ReadNamesFile(program.names(), program.messages())) << c.change;
+
+        const Records& table = std::as_const(program.employees).records();
+        ASSERT_EQ(table.size(), expected.size()) << c.change;
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (!(table[i] == expected[i])) {
+                ADD_FAILURE() << c.change << ": position " << i;
+                test::expectSameEmployee(table[i], expected[i]);
+                break;
+            }
+        }
+        EXPECT_EQ(program.nameList.employeeRows(), qint32(expected.size())) << c.change;
+        EXPECT_EQ(program.employees.findByIdentity(expected.back().EmpId, expected.back().EmpBadge),
+                  qint32(expected.size()) - 1)
+            << c.change;
+    }
+    EXPECT_TRUE(t.ui.messages.empty());
+
+    // A re-read that fails far into the file leaves the table it would have rearranged.
+    Records reversed = base;
+    std::reverse(reversed.begin(), reversed.end());
+    writeNames(test::namesFileBytes(base));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    writeNames(test::namesFileBytes(reversed) + "Doe, Jane, 1-2, 1, 2, 3, 4, 0, 1e6\r\n");
+    EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
+    test::expectSameTable(program.employees, base);
 }
 
 TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
