@@ -110,7 +110,12 @@ bool ReportFileWriter::writeLine(const QString& line)
 {
     if (!m_current || m_error != 0)
         return false;
-    m_current->pending += encodeText(line, m_codePage);
+    QByteArray bytes = encodeText(line, m_codePage);
+    // A character the code page cannot hold comes out as the substitute control character;
+    // readers of the report see a question mark instead.
+    if (bytes.contains('\x1a') && !line.contains(QChar(0x1a)))
+        bytes.replace('\x1a', '?');
+    m_current->pending += bytes;
     m_current->pending += "\r\n";
     return m_current->pending.size() < FlushBytes || flush(*m_current);
 }

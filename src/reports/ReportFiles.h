@@ -37,7 +37,8 @@ struct ReportFilePair {
 
 ReportFilePair reportFilePair(const ProgramFiles& files, ReportKind kind);
 
-// Writes a report's files line by line, each line in the code page and ended with CR LF.
+// Writes a report's files line by line, each line in the code page ("?" for a character it
+// cannot hold) and ended with CR LF.
 // The lines go to new files beside the report's files, which take their places only when
 // commit() is called after the whole report was written; a report that fails leaves neither
 // its new files nor the previous run's pair behind, so nothing stale is shown, printed or

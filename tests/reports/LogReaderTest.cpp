@@ -1,0 +1,131 @@
+#include "reports/LogReader.h"
+
+#include "ProgramFolder.h"
+#include "common/LogLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace korvale {
+namespace {
+
+const QByteArray TestLine =
+    "Smith, John         , A-1234             , 03-02-2026, 08:15:30, Wok, Llo, R- , 001.25, 000.40,     -";
+const QByteArray StationLine =
+    "Doe, Jane           , B-7:99             , 03-03-2026, 17:01:02, Whi, Lok, Rok, 012.50, 002.50, 003.75, A01, -5";
+const QByteArray ComFailLine =
+    "Poe, Ed             , A-99               , 03-04-2026, 09:00:00, ComFail, *, *,     *,     *,     *";
+const QByteArray ExitLine =
+    "Poe, Ed             , A-99               , 03-04-2026, 17:30:00, Out,  *,  *,     *,     *,     *, A02, +1";
+
+QString text(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+// The record face and the LogLine face read the same fields from every well-formed line.
+TEST(LogReader, TheRecordFaceAndTheLogLineFaceAgreeOnWellFormedLines)
+{
+    const LogReader reader(QString(), CodePage::Windows1252);
+    for (const QByteArray& line : {TestLine, StationLine, ComFailLine, ExitLine}) {
+        SCOPED_TRACE(line.toStdString());
+        const LogFields fields(line);
+        LogTestRecord record;
+        ASSERT_EQ(LogTestRecord::from(fields, record), LogTestRecord::Read::Record);
+        LogLine parsed;
+        ASSERT_TRUE(reader.toLogLine(line, 2026, parsed));
+        EXPECT_EQ(text(record.lastName), parsed.LName);
+        EXPECT_EQ(text(record.firstName), parsed.FName);
+        EXPECT_EQ(text(record.id), parsed.Workgroup + QLatin1Char('-') + parsed.ID);
+        EXPECT_EQ(text(record.date), parsed.LogDateS);
+        EXPECT_EQ(text(record.time), parsed.LogTimeS);
+        EXPECT_EQ(text(record.wristStatus), parsed.WStat.trimmed());
+        const bool testLine = !parsed.bComFail && !parsed.bExit;
+        EXPECT_EQ(text(record.leftStatus), testLine ? parsed.LStat.trimmed() : QStringLiteral("*"));
+        EXPECT_EQ(text(record.rightStatus), testLine ? parsed.RStat.trimmed() : QStringLiteral("*"));
+    }
+}
+
+TEST(LogReader, ALineCutShortIsMalformedWhileAnEmptyOrStarredLineHoldsNoRecord)
+{
+    using R = LogTestRecord::Read;
+    const struct {
+        QByteArray line;
+        R read;
+    } cases[] = {
+        {"", R::NoRecord},
+        {"   ", R::NoRecord},
+        {"*, anything, at, all", R::NoRecord},
+        {"Smith, John, A-1234, 03-02-2026, 08:1", R::Malformed},
+        {"Smith, John, A-1234, 03-02-2026, 08:15:30, Wok, Lok, Rok, 001.25, 002.50", R::Malformed},
+        {"Smith, John, A-1234, 03-02-2026, 08:15:30, Wok, Lok, Rok, 001.25, 002.50, 003.75", R::Record},
+        {"Smith, John, A-1234, 03-02-2026, 08:15:30, ComFail", R::Record},
+        {"Smith, John, A-1234, 03-02-2026, 08:15:30, Out, *", R::Record},
+        // A foot status is never taken from the next line, as sequential reading once did.
+        {"Smith, John, A-1234, 03-02-2026, 08:15:30, comfail", R::Malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        LogTestRecord record;
+        EXPECT_EQ(LogTestRecord::from(LogFields(c.line), record), c.read);
+    }
+}
+
+TEST(LogReader, FieldsAreTrimmedAndTheLastTakesTheRestOfALongLine)
+{
+    QByteArray line = " a ,b,  c  ";
+    for (int i = 0; i < 20; ++i)
+        line += ", x";
+    const LogFields fields(line);
+    EXPECT_EQ(fields.count(), LogFields::MaxFields);
+    EXPECT_EQ(fields[0], "a");
+    EXPECT_EQ(fields[2], "c");
+    EXPECT_TRUE(fields[LogFields::MaxFields - 1].startsWith("x, x"));
+    EXPECT_TRUE(fields[LogFields::MaxFields].isEmpty());
+}
+
+TEST(LogReader, ReadsEveryLineWhateverItsEndAndTheEncodingOfTheFile)
+{
+    test::ProgramFolder folder;
+    const QString lines[] = {QStringLiteral("Müller, Zoë, A-1"), QString(), QStringLiteral("second"),
+                             QStringLiteral("third"), QStringLiteral("last")};
+    const QString written = lines[0] + QStringLiteral("\r\n") + lines[1] + QStringLiteral("\n") + lines[2]
+                            + QStringLiteral("\r") + lines[3] + QStringLiteral("\r\n") + lines[4];
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"code page", encodeText(written, CodePage::Windows1252)},
+        {"UTF-16", utf16LeMark() + encodeUtf16Le(written)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        folder.write(QStringLiteral("LOG.TXT"), f.bytes);
+        LogReader reader(folder.filePath(QStringLiteral("log.txt")), CodePage::Windows1252);
+        QStringList read;
+        ASSERT_TRUE(reader.read([&](QByteArrayView line) { read.append(reader.decode(line)); }));
+        EXPECT_EQ(read, QStringList(std::begin(lines), std::end(lines)));
+    }
+}
+
+TEST(LogReader, AMissingLogSaysWhy)
+{
+    test::ProgramFolder folder;
+    LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
+    EXPECT_FALSE(reader.read([](QByteArrayView) { ADD_FAILURE(); }));
+    EXPECT_EQ(reader.errorNumber(), ENOENT);
+}
+
+TEST(LogReader, DatePartsAreReadAsTheNumbersTheyBeginWith)
+{
+    const struct {
+        QByteArrayView text;
+        int number;
+    } cases[] = {{"03", 3}, {"12", 12}, {"3-", 3}, {" 7", 7}, {"-2", -2}, {"", 0}, {"x1", 0}, {"2026", 2026}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LeadingWholeNumber(c.text), c.number) << c.text.toByteArray().toStdString();
+}
+
+}  // namespace
+}  // namespace korvale
