@@ -107,11 +107,12 @@ qint32 DaysToCertExpiry(const EmployeeRecord& employee, QDate today)
     return qint32(today.daysTo(employee.EmpCertExpires.isValid() ? employee.EmpCertExpires : zeroDate));
 }
 
-Admission::Admission(const NamesStore& names, const MessageCentre& messages, From from)
+Admission::Admission(const NamesStore& names, const MessageCentre& messages, From from, bool employeePassword)
     : m_names(names)
     , m_messages(messages)
     , m_kept(names.employees)
     , m_stage(from == From::IdStatus ? Stage::IdStatus : Stage::EmployeePassword)
+    , m_employeePassword(employeePassword)
 {
 }
 
@@ -217,7 +218,7 @@ AdmissionStep Admission::employeePassword()
     const EmployeeRecord* employee = m_kept.find(m_names.employees);
     if (!employee)
         return refuse(Refusal::EmployeeGone);
-    if (employee->EmpPassword.isEmpty() || m_names.settings.AskPasswordEachTest == 0) {
+    if (!m_employeePassword || employee->EmpPassword.isEmpty() || m_names.settings.AskPasswordEachTest == 0) {
         m_stage = Stage::Over;
         return admit();
     }

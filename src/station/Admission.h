@@ -98,7 +98,10 @@ public:
         EmployeePassword,  // only the employee's own password, for a test started directly
     };
 
-    Admission(const NamesStore& names, const MessageCentre& messages, From from = From::IdStatus);
+    // Without `employeePassword` the admission ends with the certification check, as at the
+    // stations of a station server, which have no test window to ask the password in.
+    Admission(const NamesStore& names, const MessageCentre& messages, From from = From::IdStatus,
+              bool employeePassword = true);
 
     // The first step, and the one after a warning has been shown.
     AdmissionStep next();
@@ -118,6 +121,7 @@ private:
     MessageCentre m_messages;
     KeptEmployee m_kept;
     Stage m_stage;
+    bool m_employeePassword;
     qint16 m_warningCounter = 0;
     int m_attempt = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "common/NumberText.h"
+#include "common/Settings.h"
 
 #include <QLocale>
 
@@ -36,6 +37,20 @@ bool badgeIsNumber(const QString& badge, quint64 number, BadgeNumberReading read
 }
 
 }  // namespace
+
+qint32 LookUpByNamesUsage(qint32 namesDbUsage, const std::function<qint32()>& remote,
+                          const std::function<qint32()>& local)
+{
+    qint32 employee = -1;
+    if (namesDbUsage == NamesUsage::DatabaseOnly || namesDbUsage == NamesUsage::DatabaseFirst)
+        employee = remote();
+    if (namesDbUsage == NamesUsage::DatabaseWhenMissing || namesDbUsage == NamesUsage::FileOnly
+        || (namesDbUsage == NamesUsage::DatabaseFirst && employee == -2))
+        employee = local();
+    if (namesDbUsage == NamesUsage::DatabaseWhenMissing && employee == -1)
+        employee = remote();
+    return employee;
+}
 
 qint32 FindEmployeeByBadge(const EmployeeTable& table, const QString& key)
 {

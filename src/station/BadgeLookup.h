@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLocale;
 
 namespace korvale {
@@ -13,6 +15,12 @@ class EmployeeTable;
 
 // The first employee whose badge is `key`, ignoring letter case; -1: nobody.
 qint32 FindEmployeeByBadge(const EmployeeTable& table, const QString& key);
+
+// The employee a key names, looked up where NamesDbUsage says: `remote` asks the remote employee
+// database, `local` searches the employee table. -1 nobody, -2 the remote database could not be
+// used. Enrolment and the catch-all employee are the caller's.
+qint32 LookUpByNamesUsage(qint32 namesDbUsage, const std::function<qint32()>& remote,
+                          const std::function<qint32()>& local);
 
 // How a badge of the names file is read as a number.
 enum class BadgeNumberReading {

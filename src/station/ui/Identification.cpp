@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "platform/LocaleFormats.h"
 #include "station/Admission.h"
+#include "station/BadgeLookup.h"
 #include "station/ui/Admission.h"
 #include "station/EmployeeLookup.h"
 #include "station/ui/MeterPort.h"
@@ -37,22 +38,14 @@ qint32 LookUpEmployee(Program& program, RemoteNamesDatabase& remote, const QStri
                       const std::function<qint32()>& findLocal, std::optional<QString> enrolKey)
 {
     const Settings& s = program.settings;
-    const qint32 usage = s.NamesDbUsage;
-    qint32 employee = -1;
-
-    if (usage == NamesUsage::DatabaseOnly || usage == NamesUsage::DatabaseFirst)
-        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
-    if (usage == NamesUsage::DatabaseWhenMissing || usage == NamesUsage::FileOnly
-        || (usage == NamesUsage::DatabaseFirst && employee == -2))
-        employee = findLocal();
-    if (usage == NamesUsage::DatabaseWhenMissing && employee == -1)
-        employee = remote.FindEmployeeInRemoteDb(remoteKey, 0);
+    const qint32 employee = LookUpByNamesUsage(
+        s.NamesDbUsage, [&remote, &remoteKey] { return remote.FindEmployeeInRemoteDb(remoteKey, 0); }, findLocal);
     if (employee >= 0)
         return employee;
 
     if (s.AddUnknownId != 0 && enrolKey) {
-        return usage == NamesUsage::DatabaseOnly ? AddUnknownBadgeRemote(program, remote, *enrolKey)
-                          : AddUnknownBadgeLocal(program, *enrolKey);
+        return s.NamesDbUsage == NamesUsage::DatabaseOnly ? AddUnknownBadgeRemote(program, remote, *enrolKey)
+                                                          : AddUnknownBadgeLocal(program, *enrolKey);
     }
     if (CatchAllEmployee(program.employees) == 0)
         return 0;
