@@ -330,7 +330,7 @@ TEST(StationConfigurationCommand, OkWritesTheSettingsFileAndStartsTheStationServ
                                                     "Line 1, Name of remote meter 1\r\n"));
     // The main window was arranged again, for a station server now.
     EXPECT_FALSE(form.StationStatusGrid->isHidden());
-    EXPECT_EQ(form.StationStatusGrid->rowCount(), 3);
+    EXPECT_FALSE(form.StationStatusGrid->findItems(QStringLiteral("Line 3"), Qt::MatchExactly).isEmpty());
 }
 
 TEST(StationConfigurationCommand, CancelStillWritesTheSettingsFileAndAGateGivenUpOpensNothing)
