@@ -29,7 +29,10 @@ struct StationIdentification {
         IdExpired,             // the leave calendar says "X" today: "Badge has eXpired"
         CertificationExpired,  // "Certification expired"
         AwaitTest,             // the employee may test within the retest time
-        OpenDoor,              // send `relay` on `doorPort`, write the exit line and the "Out" row, hold the door
+        // Send `relay` on `doorPort`. Once it is sent the turn ends there (StationTestEnded), the
+        // exit line and the "Out" row are written and the door is held; a command that could not
+        // be sent opened no door, so none of that follows and the port rests.
+        OpenDoor,
         HoldDoor,              // the same employee at the door still held: only the hold starts again
     };
 
