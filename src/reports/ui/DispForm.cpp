@@ -78,7 +78,6 @@ void DispForm::Form_Load()
                       BoxButtons::Ok, BoxIcon::Warning);
     }
     if (!SetPrinterFontSize(m_printer, s.PrinterFontSize)) {
-        ui.setBusy(false);
         ui.messageBox(PlainNumberText(s.PrinterFontSize) + QStringLiteral(" not accepted as a font size"), BoxButtons::Ok,
                       BoxIcon::Warning);
     }
