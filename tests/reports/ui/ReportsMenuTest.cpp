@@ -273,12 +273,14 @@ TEST(ReportsMenu, PrintMonthlyPrintsEachCopyAsAJobOfItsOwnInLandscape)
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(station.windows.shown, 0);
         ASSERT_EQ(station.printer.jobs().size(), c.jobs);
+        // Every line of the report is printed; the printout spaces words its own way.
+        const QStringList reportLines = station.asShown(ReportTxt).split(QLatin1Char('\n'));
         for (const QString& job : station.printer.jobs()) {
             EXPECT_TRUE(test::pdfPages(job).landscape);
-            const QString text = test::pdfText(job);
-            EXPECT_TRUE(text.contains(Title));
-            EXPECT_TRUE(text.contains(QStringLiteral("Smith, John")));
-            EXPECT_TRUE(text.contains(QStringLiteral("Poe, Ed")));
+            const QString printed = test::pdfText(job).simplified();
+            for (const QString& line : reportLines)
+                EXPECT_TRUE(printed.contains(line.simplified())) << qPrintable(line);
+            EXPECT_TRUE(printed.contains(QStringLiteral("Poe, Ed")));
         }
     }
 }
