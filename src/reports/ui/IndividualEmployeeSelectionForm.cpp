@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
 
@@ -36,6 +37,9 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     EmployeeSelectionCombo->setEditable(true);
     EmployeeSelectionCombo->setInsertPolicy(QComboBox::NoInsert);
     EmployeeSelectionCombo->setModel(new QStringListModel(names, EmployeeSelectionCombo));
+    EmployeeSelectionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(EmployeeSelectionCombo->view()))
+        list->setUniformItemSizes(true);
     EmployeeSelectionCombo->setCurrentIndex(-1);
     EmployeeSelectionCombo->setGeometry(twipsRect(120, 615, 4455, 315));
 
