@@ -63,10 +63,11 @@ struct ViewerStation {
         form.TextBox->setTextCursor(cursor);
     }
 
+    // Esc typed where the focus usually is: in the text.
     void pressEscape()
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&form, &press);
+        QApplication::sendEvent(form.TextBox, &press);
     }
 
     test::TestProgram t;
