@@ -1,33 +1,106 @@
 #include "reports/EmployeeIndex.h"
 
 #include "reports/LogReader.h"
+#include "reports/ReportText.h"
 
 namespace korvale {
 
-EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees)
+namespace {
+
+bool isAscii(const std::string& bytes)
 {
-    m_byFoldedName.reserve(qsizetype(employees.size()));
-    // Of two employees of one name, the first in table order is the one found.
-    for (size_t position = employees.size(); position-- > 0;)
-        m_byFoldedName.insert(employees[position].EmpFullName.toCaseFolded(), qint32(position));
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The key of the folded index: UTF-8 of the case-folded name. For ASCII, folding is lowering
+// A to Z, done here without building a QString.
+void foldedKey(const QString& name, std::string& key)
+{
+    if (IsAscii(name)) {
+        key.resize(size_t(name.size()));
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char c = char(name[i].unicode());
+            key[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+    } else {
+        key = name.toCaseFolded().toStdString();
+    }
+}
+
+}  // namespace
+
+EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage)
+{
+    // Both keys of every employee, one after the other; the block never grows once filled, so
+    // the views into it stay valid.
+    std::vector<std::pair<size_t, size_t>> exact(employees.size());
+    std::vector<std::pair<size_t, size_t>> folded(employees.size());
+    std::string key;
+    for (size_t position = 0; position < employees.size(); ++position) {
+        const QString& name = employees[position].EmpFullName;
+        if (IsAscii(name)) {
+            key.resize(size_t(name.size()));
+            for (qsizetype i = 0; i < name.size(); ++i)
+                key[size_t(i)] = char(name[i].unicode());
+        } else {
+            key = encodeText(name, codePage).toStdString();
+        }
+        exact[position] = {m_keys.size(), key.size()};
+        m_keys += key;
+        foldedKey(name, key);
+        folded[position] = {m_keys.size(), key.size()};
+        m_keys += key;
+    }
+    m_byCodePageBytes.reserve(employees.size());
+    m_byFoldedName.reserve(employees.size());
+    const std::string_view keys(m_keys);
+    // Of two employees of one name, the first in table order is the one found: try_emplace
+    // keeps the first.
+    for (size_t position = 0; position < employees.size(); ++position) {
+        m_byCodePageBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), qint32(position));
+        m_byFoldedName.try_emplace(keys.substr(folded[position].first, folded[position].second), qint32(position));
+    }
 }
 
 qint32 EmployeeIndex::findByFullName(const QString& fullName) const
 {
-    return m_byFoldedName.value(fullName.toCaseFolded(), NotFound);
+    Scratch scratch;
+    return findFolded(fullName, scratch);
 }
 
-qint32 EmployeeIndex::findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader)
+qint32 EmployeeIndex::findFolded(const QString& fullName, Scratch& scratch) const
 {
-    m_key.assign(lastName.data(), size_t(lastName.size()));
-    m_key += ", ";
-    m_key.append(firstName.data(), size_t(firstName.size()));
-    const auto known = m_byLineBytes.find(m_key);
-    if (known != m_byLineBytes.end())
-        return known->second;
-    const qint32 position = findByFullName(reader.decode(QByteArrayView(m_key.data(), qsizetype(m_key.size()))));
-    m_byLineBytes.emplace(m_key, position);
-    return position;
+    foldedKey(fullName, scratch.key);
+    const auto found = m_byFoldedName.find(std::string_view(scratch.key));
+    return found == m_byFoldedName.end() ? NotFound : found->second;
+}
+
+qint32 EmployeeIndex::findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader,
+                                 Scratch& scratch) const
+{
+    std::string& key = scratch.key;
+    key.assign(lastName.data(), size_t(lastName.size()));
+    key += ", ";
+    key.append(firstName.data(), size_t(firstName.size()));
+    if (!reader.linesInUtf8() || isAscii(key)) {
+        const auto exact = m_byCodePageBytes.find(std::string_view(key));
+        if (exact != m_byCodePageBytes.end())
+            return exact->second;
+    }
+    // Written in other letters, or in UTF-8 from a UTF-16 log.
+    if (isAscii(key)) {
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        const auto folded = m_byFoldedName.find(std::string_view(key));
+        return folded == m_byFoldedName.end() ? NotFound : folded->second;
+    }
+    return findFolded(reader.decode(QByteArrayView(key.data(), qsizetype(key.size()))), scratch);
 }
 
 }  // namespace korvale

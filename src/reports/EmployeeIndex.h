@@ -1,12 +1,13 @@
 #pragma once
 
 #include "common/EmployeeTable.h"
+#include "platform/CodePage.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,23 +19,33 @@ class LogReader;
 // employee in constant time however large the table: the first employee in table order whose
 // EmpFullName equals "last, first" without regard to letter case.
 //
-// Log lines repeat a few names very many times, so the raw bytes of a line's names are
-// remembered with the answer, and a name is decoded and folded only the first time it is met.
+// Stations write the names as the table holds them, so a line's bytes are looked up as they
+// stand first; only a name written otherwise is decoded and folded. Look-ups may run on several
+// threads at once, each with its own Scratch.
 class EmployeeIndex {
 public:
-    explicit EmployeeIndex(const std::vector<EmployeeRecord>& employees);
+    EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage);
 
     static constexpr qint32 NotFound = -1;
 
-    // The table position of the employee with these names (as a line of `reader` holds them).
-    qint32 findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader);
+    // Room for the keys of one thread's look-ups.
+    struct Scratch {
+        std::string key;
+    };
+
+    // The table position of the employee with these names, as a line of `reader` holds them.
+    qint32 findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader,
+                      Scratch& scratch) const;
 
     qint32 findByFullName(const QString& fullName) const;
 
 private:
-    QHash<QString, qint32> m_byFoldedName;
-    std::unordered_map<std::string, qint32> m_byLineBytes;
-    std::string m_key;
+    qint32 findFolded(const QString& fullName, Scratch& scratch) const;
+
+    // The keys point into one block of text, so that a large table costs no allocation a name.
+    std::string m_keys;
+    std::unordered_map<std::string_view, qint32> m_byCodePageBytes;
+    std::unordered_map<std::string_view, qint32> m_byFoldedName;  // UTF-8 of the case-folded name
 };
 
 }  // namespace korvale

@@ -1,14 +1,17 @@
 #include "reports/LogReader.h"
 
 #include "common/LogLine.h"
+#include "common/WorkerThreads.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 
-#include <QDateTime>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,48 +35,178 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+// Takes the field up to the next comma off the front of `rest`; false when there is no comma.
+// Every line of the log passes here several times, so it works on the bytes directly.
+inline bool nextField(QByteArrayView& rest, QByteArrayView& field)
+{
+    const char* begin = rest.data();
+    const char* const stop = begin + rest.size();
+    const auto* comma = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+    if (!comma)
+        return false;
+    const char* end = comma;
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    field = QByteArrayView(begin, end - begin);
+    rest = QByteArrayView(comma + 1, stop - comma - 1);
+    return true;
+}
+
 constexpr qint64 ProgressBytes = 16 << 20;
+constexpr qsizetype ChunkBytes = 1 << 20;
+
+class OpenFile {
+public:
+    explicit OpenFile(const QString& path)
+        : fd(::open(QFile::encodeName(resolveFilePath(path)).constData(), O_RDONLY | O_CLOEXEC))
+        , error(fd < 0 ? errno : 0)
+    {
+    }
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    qint64 size() const
+    {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
+    }
+
+    const int fd;
+    const int error;
+};
+
+// Calls `progress` now and then with the bytes that every part has read so far.
+class SharedProgress {
+public:
+    SharedProgress(const LogReader::Progress& progress, qint64 total)
+        : m_progress(progress)
+        , m_total(total)
+    {
+    }
+
+    void add(qint64 bytes)
+    {
+        if (!m_progress)
+            return;
+        const qint64 read = m_read += bytes;
+        if (read < m_next.load())
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (read >= m_next.load()) {
+            m_next = read + ProgressBytes;
+            m_progress(m_read.load(), m_total);
+        }
+    }
+
+    void finish()
+    {
+        if (m_progress)
+            m_progress(m_read.load(), m_total);
+    }
+
+private:
+    const LogReader::Progress& m_progress;
+    const qint64 m_total;
+    std::atomic<qint64> m_read{0};
+    std::atomic<qint64> m_next{ProgressBytes};
+    std::mutex m_mutex;
+};
+
+// Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
+// from a file in the code page. Reading starts one byte early: the line it is in then belongs
+// to the part before.
+int readPart(const QString& path, qint64 begin, qint64 end, const std::function<void(QByteArrayView)>& onLine,
+             SharedProgress& progress)
+{
+    OpenFile file(path);
+    if (file.fd < 0)
+        return file.error;
+    const qint64 from = begin > 0 ? begin - 1 : 0;
+    if (from > 0 && ::lseek(file.fd, from, SEEK_SET) != from)
+        return errno;
+    LineReader reader(file.fd, ChunkBytes);
+    QByteArrayView run;
+    LineReader::Read result;
+    qint64 runStart = from;
+    bool skipFirst = begin > 0;
+    bool done = false;
+    while (!done && (result = reader.nextRun(run)) == LineReader::Read::Run) {
+        forEachLine(run, [&](QByteArrayView line) {
+            if (skipFirst) {
+                skipFirst = false;
+                return true;
+            }
+            if (end >= 0 && runStart + (line.data() - run.data()) >= end) {
+                done = true;
+                return false;
+            }
+            onLine(line);
+            return true;
+        });
+        runStart += run.size();
+        progress.add(run.size());
+    }
+    return !done && result == LineReader::Read::Failed ? reader.errorNumber() : 0;
+}
 
 }  // namespace
 
-LogFields::LogFields(QByteArrayView line)
+LogFields::LogFields(QByteArrayView line, int maxFields)
     : m_line(line)
 {
-    qsizetype start = 0;
-    while (m_count < MaxFields - 1) {
-        const qsizetype comma = line.indexOf(',', start);
-        if (comma < 0)
-            break;
-        m_fields[size_t(m_count++)] = trimmed(line.sliced(start, comma - start));
-        start = comma + 1;
-    }
-    m_fields[size_t(m_count++)] = trimmed(line.sliced(start));
+    maxFields = std::clamp(maxFields, 1, MaxFields);
+    QByteArrayView rest = line;
+    while (m_count < maxFields - 1 && nextField(rest, m_fields[size_t(m_count)]))
+        ++m_count;
+    m_fields[size_t(m_count++)] = trimmed(rest);
 }
 
-LogTestRecord::Read LogTestRecord::from(const LogFields& fields, LogTestRecord& record)
+LogTestRecord::Read LogTestRecord::readHead(QByteArrayView line)
 {
-    record.lastName = fields[0];
-    if (record.lastName.isEmpty() || record.lastName == "*")
+    QByteArrayView rest = line;
+    m_tailFollows = nextField(rest, lastName);
+    if (!m_tailFollows)
+        lastName = trimmed(line);
+    if (lastName.isEmpty() || lastName == "*")
         return Read::NoRecord;
     // Names, ID, date, time and the wrist status, which says what follows.
-    if (fields.count() < 6)
+    if (!m_tailFollows || !nextField(rest, firstName) || !nextField(rest, id) || !nextField(rest, date)
+        || !nextField(rest, time))
         return Read::Malformed;
-    record.firstName = fields[1];
-    record.id = fields[2];
-    record.date = fields[3];
-    record.time = fields[4];
-    record.wristStatus = fields[5];
-    if (record.wristStatus == "ComFail" || record.wristStatus == "Out") {
-        record.leftStatus = "*";
-        record.rightStatus = "*";
+    m_tailFollows = nextField(rest, wristStatus);
+    if (!m_tailFollows)
+        wristStatus = trimmed(rest);
+    m_tail = rest;
+    return Read::Record;
+}
+
+LogTestRecord::Read LogTestRecord::readTail()
+{
+    if (wristStatus == "ComFail" || wristStatus == "Out") {
+        leftStatus = "*";
+        rightStatus = "*";
         return Read::Record;
     }
     // The foot statuses and the three readings.
-    if (fields.count() < 11)
+    QByteArrayView rest = m_tail;
+    QByteArrayView reading;
+    if (!m_tailFollows || !nextField(rest, leftStatus) || !nextField(rest, rightStatus) || !nextField(rest, reading)
+        || !nextField(rest, reading))
         return Read::Malformed;
-    record.leftStatus = fields[6];
-    record.rightStatus = fields[7];
     return Read::Record;
+}
+
+LogTestRecord::Read LogTestRecord::from(QByteArrayView line, LogTestRecord& record)
+{
+    const Read head = record.readHead(line);
+    return head == Read::Record ? record.readTail() : head;
 }
 
 LogReader::LogReader(QString path, CodePage codePage)
@@ -82,60 +215,82 @@ LogReader::LogReader(QString path, CodePage codePage)
 {
 }
 
-bool LogReader::read(const std::function<void(QByteArrayView line)>& onLine,
-                     const std::function<void(qint64 bytesRead, qint64 bytesTotal)>& progress)
+bool LogReader::read(const std::function<void(QByteArrayView line)>& onLine, const Progress& progress)
 {
-    const QByteArray name = QFile::encodeName(resolveFilePath(m_path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = errno;
+    return readInParts(1, [&onLine](int, QByteArrayView line) { onLine(line); }, progress);
+}
+
+bool LogReader::readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
+                            const Progress& progress)
+{
+    m_partsRead = 0;
+    OpenFile file(m_path);
+    if (file.fd < 0) {
+        m_error = file.error;
         return false;
     }
-    struct stat info {};
-    const qint64 total = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
+    const qint64 total = file.size();
 #ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-
-    LineReader reader(fd, 1 << 20);
+    LineReader reader(file.fd, ChunkBytes);
     const TextEncodingFound found = detectTextEncoding(reader.start());
-    reader.skip(found.markSize);
-    TextEncoding encoding = found.encoding;
-    if (encoding == TextEncoding::Utf16LE)
-        reader.setUnit(LineUnit::Utf16LE);
-    else if (encoding == TextEncoding::Utf16BE)
-        reader.setUnit(LineUnit::Utf16BE);
-    else
-        encoding = TextEncoding::CodePage;  // a damaged byte is a damaged line, not a lost log
-    m_utf8 = encoding != TextEncoding::CodePage;
+    m_utf8 = found.encoding == TextEncoding::Utf16LE || found.encoding == TextEncoding::Utf16BE;
+    SharedProgress shared(progress, total);
 
-    qint64 bytesRead = found.markSize;
-    qint64 nextProgress = ProgressBytes;
+    if (!m_utf8) {
+        // A damaged byte (even a NUL) is a damaged line, not a lost log: anything that is not
+        // UTF-16 is read in the code page.
+        // Threads would cost more than they save on a small log.
+        parts = int(std::clamp<qint64>(total / std::max<qint64>(1, m_minimumPartBytes), 1, std::max(1, parts)));
+        m_partsRead = parts;
+        std::vector<int> errors(size_t(parts), 0);
+        {
+            WorkerThreads workers(parts - 1);
+            for (int part = 0; part < parts; ++part) {
+                const qint64 begin = total * part / parts;
+                const qint64 end = part == parts - 1 ? -1 : total * (part + 1) / parts;
+                auto job = [&, part, begin, end] {
+                    errors[size_t(part)] = readPart(
+                        m_path, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared);
+                };
+                if (part == parts - 1)
+                    job();  // this thread reads the last part meanwhile
+                else
+                    workers.add(job);
+            }
+            workers.waitUntilAtMost(0);
+        }
+        for (const int error : errors) {
+            if (error != 0) {
+                m_error = error;
+                return false;
+            }
+        }
+        shared.finish();
+        return true;
+    }
+
+    m_partsRead = 1;
+    reader.skip(found.markSize);
+    reader.setUnit(found.encoding == TextEncoding::Utf16LE ? LineUnit::Utf16LE : LineUnit::Utf16BE);
+    shared.add(found.markSize);
     QByteArrayView run;
     QByteArray converted;
     LineReader::Read result;
     while ((result = reader.nextRun(run)) == LineReader::Read::Run) {
-        bytesRead += run.size();
-        if (m_utf8) {
-            converted = decodeAs(run, encoding, m_codePage).toUtf8();
-            run = converted;
-        }
-        forEachLine(run, [&](QByteArrayView line) {
-            onLine(line);
+        shared.add(run.size());
+        converted = decodeAs(run, found.encoding, m_codePage).toUtf8();
+        forEachLine(QByteArrayView(converted), [&](QByteArrayView line) {
+            onLine(0, line);
             return true;
         });
-        if (progress && bytesRead >= nextProgress) {
-            progress(bytesRead, total);
-            nextProgress = bytesRead + ProgressBytes;
-        }
     }
-    if (result == LineReader::Read::Failed)
+    if (result == LineReader::Read::Failed) {
         m_error = reader.errorNumber();
-    ::close(fd);
-    if (result == LineReader::Read::Failed)
         return false;
-    if (progress)
-        progress(bytesRead, total);
+    }
+    shared.finish();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "reports/ReportProgress.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -13,13 +14,13 @@ namespace korvale {
 class LogLine;
 
 // One line of the test log split at its commas without copying: each field trimmed of the
-// blanks around it. Only the first MaxFields fields are split; the last one holds the rest
+// blanks around it. Only the first `maxFields` fields are split; the last one holds the rest
 // of the line.
 class LogFields {
 public:
     static constexpr int MaxFields = 16;
 
-    explicit LogFields(QByteArrayView line);
+    explicit LogFields(QByteArrayView line, int maxFields = MaxFields);
 
     QByteArrayView line() const { return m_line; }
     int count() const { return m_count; }
@@ -35,6 +36,10 @@ private:
 // The fields of a log record that the test-matrix and exception reports read, as the stations
 // write them: names, ID, date, time and the three statuses. A communication-failure or exit
 // line has "*" in place of the foot statuses.
+//
+// A line is read in two steps, so that a report can pass over a line of another day after
+// reading only its head: readHead() takes the fields up to the wrist status, readTail() the
+// rest. A line cut short or damaged is Malformed, to be passed over and counted.
 struct LogTestRecord {
     QByteArrayView lastName;
     QByteArrayView firstName;
@@ -48,9 +53,16 @@ struct LogTestRecord {
     enum class Read {
         Record,
         NoRecord,   // an empty line or a last name "*": a line that holds no record, by design
-        Malformed,  // a field missing: a line cut short or damaged, to be passed over and counted
+        Malformed,
     };
-    static Read from(const LogFields& fields, LogTestRecord& record);
+    Read readHead(QByteArrayView line);
+    Read readTail();
+
+    static Read from(QByteArrayView line, LogTestRecord& record);
+
+private:
+    QByteArrayView m_tail;  // the line after the wrist status's comma
+    bool m_tailFollows = false;
 };
 
 // Reads the test log once, from start to end, in bounded memory, and hands each line to the
@@ -63,16 +75,32 @@ struct LogTestRecord {
 // handed out in UTF-8, and decode() reads them back).
 class LogReader {
 public:
+    using Progress = ReportProgress;
+
     LogReader(QString path, CodePage codePage);
 
     // Calls `onLine` with each line (without its line end) until the end of the file, and
     // `progress`, when given, now and then with the bytes read of the whole. False when the
     // log cannot be opened or read: errorNumber() then says why.
-    bool read(const std::function<void(QByteArrayView line)>& onLine,
-              const std::function<void(qint64 bytesRead, qint64 bytesTotal)>& progress = {});
+    bool read(const std::function<void(QByteArrayView line)>& onLine, const Progress& progress = {});
+
+    // The same for a report that can take the log in parts at once: a large log is cut at
+    // line ends into up to `parts` parts, read side by side on worker threads, and each line
+    // is handed over with the number of its part (0 first). Within a part lines come in file
+    // order; a part's lines all come before the next part's in the file. `progress` is called
+    // from one thread at a time. partsRead() says how many parts there were.
+    bool readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
+                     const Progress& progress = {});
+    int partsRead() const { return m_partsRead; }
+
+    // A part is at least this large (32 MB unless set): smaller logs take fewer parts.
+    void setMinimumPartBytes(qint64 bytes) { m_minimumPartBytes = bytes; }
 
     int errorNumber() const { return m_error; }
     const QString& path() const { return m_path; }
+
+    // The lines are handed out in UTF-8 (the log is UTF-16), not in the code page.
+    bool linesInUtf8() const { return m_utf8; }
 
     // The text of (part of) a line as read.
     QString decode(QByteArrayView bytes) const;
@@ -84,6 +112,8 @@ private:
     QString m_path;
     CodePage m_codePage;
     bool m_utf8 = false;
+    int m_partsRead = 0;
+    qint64 m_minimumPartBytes = 32 << 20;
     int m_error = 0;
 };
 

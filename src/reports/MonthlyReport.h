@@ -31,9 +31,10 @@ class Program;
 //     job.previousYear is set, the caller then tells the user that the previous year's data
 //     will be used (PreviousYearWarning): a message box in a Reports command, a line in the
 //     operations log in an unattended run, which must never wait for a key.
-//  2. Anywhere, on any thread: WriteMonthlyReport(job) reads the test log once and writes the
-//     pair. It touches nothing but the job, the log and the two files; it never talks to the
-//     user. `progress`, when given, is called from the writing thread.
+//  2. Anywhere, on any thread: WriteMonthlyReport(job) reads the test log once (in parts side
+//     by side on worker threads of its own) and writes the pair. It touches nothing but the
+//     job, the log and the two files; it never talks to the user. `progress`, when given, is
+//     called from one of the threads the log is read on, never from two at once.
 //  3. On the event loop: TellReportStatus (ReportRun.h) shows the failure or logs it, and the
 //     caller shows, prints or mails the pair only when status.ok().
 //

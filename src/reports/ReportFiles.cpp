@@ -2,6 +2,7 @@
 
 #include "common/ProgramFiles.h"
 #include "platform/FolderLookup.h"
+#include "reports/ReportText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,24 @@ ReportFilePair reportFilePair(const ProgramFiles& f, ReportKind kind)
         return {f.OccupancyTxtPath, f.OccupancyCsvPath, QStringLiteral("Occupancy.bat")};
     }
     return {};
+}
+
+QByteArray EncodeReportText(QStringView text, CodePage codePage)
+{
+    if (IsAscii(text)) {
+        // The same in every code page, and most report text is.
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        char* out = bytes.data();
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+        return bytes;
+    }
+    QByteArray bytes = encodeText(text.toString(), codePage);
+    // A character the code page cannot hold comes out as the substitute control character;
+    // readers of the report see a question mark instead.
+    if (bytes.contains('\x1a') && !text.contains(QChar(0x1a)))
+        bytes.replace('\x1a', '?');
+    return bytes;
 }
 
 namespace {
@@ -91,6 +110,7 @@ bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
         return false;
     file = std::make_unique<File>();
     file->target = path;
+    file->pending.reserve(FlushBytes + 4096);
     file->file.setFileTemplate(newFileTemplate(path));
     errno = 0;
     if (!file->file.open()) {
@@ -108,15 +128,14 @@ bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
 
 bool ReportFileWriter::writeLine(const QString& line)
 {
+    return writeEncodedLines(EncodeReportText(line, m_codePage) + "\r\n");
+}
+
+bool ReportFileWriter::writeEncodedLines(QByteArrayView lines)
+{
     if (!m_current || m_error != 0)
         return false;
-    QByteArray bytes = encodeText(line, m_codePage);
-    // A character the code page cannot hold comes out as the substitute control character;
-    // readers of the report see a question mark instead.
-    if (bytes.contains('\x1a') && !line.contains(QChar(0x1a)))
-        bytes.replace('\x1a', '?');
-    m_current->pending += bytes;
-    m_current->pending += "\r\n";
+    m_current->pending += lines;
     return m_current->pending.size() < FlushBytes || flush(*m_current);
 }
 
@@ -127,7 +146,7 @@ bool ReportFileWriter::flush(File& file)
         m_error = errnoOr(EIO);
         return false;
     }
-    file.pending.clear();
+    file.pending.truncate(0);  // keeps the room for the next lines
     if (!file.file.flush()) {
         m_error = errnoOr(EIO);
         return false;

@@ -37,6 +37,9 @@ struct ReportFilePair {
 
 ReportFilePair reportFilePair(const ProgramFiles& files, ReportKind kind);
 
+// Report text in the code page; a character it cannot hold becomes "?".
+QByteArray EncodeReportText(QStringView text, CodePage codePage);
+
 // Writes a report's files line by line, each line in the code page ("?" for a character it
 // cannot hold) and ended with CR LF.
 // The lines go to new files beside the report's files, which take their places only when
@@ -59,6 +62,8 @@ public:
 
     // Adds a line to the file opened last; false once writing failed.
     bool writeLine(const QString& line);
+    // The same for lines already in the code page (EncodeReportText), each ended with CR LF.
+    bool writeEncodedLines(QByteArrayView lines);
 
     // Moves both new files over the report's pair; false when a file could not be moved (then
     // neither the new nor the old pair is left).

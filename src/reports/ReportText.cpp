@@ -30,4 +30,13 @@ QString ReportMoment(const LocaleFormats& formats, const QDateTime& now, bool tw
     return text;
 }
 
+bool IsAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace korvale

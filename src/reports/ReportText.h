@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace korvale {
 
@@ -11,5 +12,8 @@ class LocaleFormats;
 // date, a blank and the time as hh:mm:ss, on a 12-hour clock with the locale's AM or PM mark
 // when `twelveHour` is set.
 QString ReportMoment(const LocaleFormats& formats, const QDateTime& now, bool twelveHour);
+
+// True when every character is ASCII, which every code page writes as it is.
+bool IsAscii(QStringView text);
 
 }  // namespace korvale

@@ -30,9 +30,8 @@ TEST(LogReader, TheRecordFaceAndTheLogLineFaceAgreeOnWellFormedLines)
     const LogReader reader(QString(), CodePage::Windows1252);
     for (const QByteArray& line : {TestLine, StationLine, ComFailLine, ExitLine}) {
         SCOPED_TRACE(line.toStdString());
-        const LogFields fields(line);
         LogTestRecord record;
-        ASSERT_EQ(LogTestRecord::from(fields, record), LogTestRecord::Read::Record);
+        ASSERT_EQ(LogTestRecord::from(line, record), LogTestRecord::Read::Record);
         LogLine parsed;
         ASSERT_TRUE(reader.toLogLine(line, 2026, parsed));
         EXPECT_EQ(text(record.lastName), parsed.LName);
@@ -68,7 +67,7 @@ TEST(LogReader, ALineCutShortIsMalformedWhileAnEmptyOrStarredLineHoldsNoRecord)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         LogTestRecord record;
-        EXPECT_EQ(LogTestRecord::from(LogFields(c.line), record), c.read);
+        EXPECT_EQ(LogTestRecord::from(c.line, record), c.read);
     }
 }
 
@@ -106,6 +105,40 @@ TEST(LogReader, ReadsEveryLineWhateverItsEndAndTheEncodingOfTheFile)
         QStringList read;
         ASSERT_TRUE(reader.read([&](QByteArrayView line) { read.append(reader.decode(line)); }));
         EXPECT_EQ(read, QStringList(std::begin(lines), std::end(lines)));
+    }
+}
+
+// Cut anywhere, the parts together hand over every line once, in file order part by part,
+// whatever the line ends around the cuts.
+TEST(LogReader, ReadInPartsEveryLineComesOnceAndInOrder)
+{
+    test::ProgramFolder folder;
+    QByteArray bytes;
+    QList<QByteArray> lines;
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray line = "line " + QByteArray::number(n) + QByteArray(n % 37, 'x');
+        lines.append(line);
+        bytes += line + ends[n % 4];
+        if (n % 4 == 3)
+            lines.append(QByteArray());
+    }
+    folder.write(QStringLiteral("LOG.TXT"), bytes);
+    for (const int parts : {1, 2, 3, 7, 64}) {
+        SCOPED_TRACE(parts);
+        LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
+        reader.setMinimumPartBytes(1);
+        std::vector<QList<QByteArray>> byPart(static_cast<size_t>(parts));
+        qint64 lastProgress = 0;
+        ASSERT_TRUE(reader.readInParts(
+            parts, [&](int part, QByteArrayView line) { byPart[size_t(part)].append(line.toByteArray()); },
+            [&](qint64 done, qint64) { lastProgress = done; }));
+        EXPECT_EQ(reader.partsRead(), parts);
+        QList<QByteArray> read;
+        for (const QList<QByteArray>& part : byPart)
+            read += part;
+        EXPECT_EQ(read, lines);
+        EXPECT_GE(lastProgress, bytes.size());
     }
 }
 

@@ -186,6 +186,39 @@ TEST_F(MonthlyReportRun, TheReportIsWrittenFromTheSnapshotTakenBeforeIt)
     EXPECT_EQ(lines[8].mid(47, 8), "--- Hgg ");
 }
 
+// A large table is written in blocks of employees side by side: rows keep table order and
+// running numbers count on from block to block.
+TEST_F(MonthlyReportRun, RowsOfALargeTableKeepTheirOrderAndNumbers)
+{
+    t.program.employees.clear();
+    QByteArray log;
+    for (int n = 0; n < 5000; ++n) {
+        const QByteArray last = "Last" + QByteArray::number(n);
+        t.program.employees.append(
+            test::EmployeeBuilder().names(last, "First").id(QString::fromLatin1(n % 2 ? "B-" : "A-") + QString::number(n)).build());
+        log += last + ", First, A-" + QByteArray::number(n) + ", 03-0" + QByteArray::number(1 + n % 9)
+               + "-2026, 08:00:00, Wok, Llo, Rhi, 001.00, 002.00, 003.00\r\n";
+    }
+    writeLog(log);
+    parameters.ReportWorkGroup = QStringLiteral("B");
+
+    ASSERT_TRUE(RunMonthlyReport(t.program, parameters).ok());
+
+    const QList<QByteArray> lines = reportLines();
+    const QList<QByteArray> csv = t.folder.read(ReportCsv).split('\n');
+    ASSERT_EQ(lines.size(), 8 + 2500 + 1);
+    ASSERT_EQ(csv.size(), 1 + 2500 + 1);
+    for (int row = 0; row < 2500; ++row) {
+        const int n = 2 * row + 1;
+        const QByteArray text = lines[8 + row];
+        EXPECT_TRUE(text.startsWith(QByteArray::number(row + 1).rightJustified(5) + "  Last" + QByteArray::number(n) + ","))
+            << text.toStdString();
+        EXPECT_EQ(text.mid(47 + 4 * (n % 9), 4), "gLH ") << text.toStdString();
+        EXPECT_TRUE(csv[1 + row].startsWith(" " + QByteArray::number(n + 1) + ", Last" + QByteArray::number(n) + ", First, B-"))
+            << csv[1 + row].toStdString();
+    }
+}
+
 TEST_F(MonthlyReportRun, ProgressIsToldUpToTheWholeLog)
 {
     const QByteArray line =
