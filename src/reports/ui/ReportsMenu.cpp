@@ -17,28 +17,13 @@
 #include "station/ui/NameForm.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 
 namespace korvale {
 
 namespace {
 
 const QString MonthlyCaption = QStringLiteral("ISO-9000 ESD Protection Monthly Test Report");
-
-// Marks a command as running for its lifetime.
-class RunningFlag {
-public:
-    explicit RunningFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~RunningFlag() { m_flag = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 
@@ -105,7 +90,7 @@ void ReportsMenu::mnuDisplayReport_Click()
 {
     if (!mayStart())
         return;
-    RunningFlag running(m_running);
+    const QScopedValueRollback running(m_running, true);
     const std::optional<ReportParameters> parameters = askMonthlyReport();
     if (!parameters || !writeMonthlyReport(*parameters))
         return;
@@ -117,7 +102,7 @@ void ReportsMenu::mnuPrintReport_Click()
 {
     if (!mayStart())
         return;
-    RunningFlag running(m_running);
+    const QScopedValueRollback running(m_running, true);
     const std::optional<ReportParameters> parameters = askMonthlyReport();
     if (!parameters || !writeMonthlyReport(*parameters))
         return;
