@@ -14,6 +14,7 @@
 #include "station/ui/FormLook.h"
 #include "station/ui/Identification.h"
 #include "station/MainScreen.h"
+#include "station/RemoteStations.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/NameListSelection.h"
 #include "station/ui/PrinterCheckForm.h"
@@ -330,6 +331,7 @@ void NameForm::createControls()
     connect(PasswordExpirationTimer, &QTimer::timeout, this, &NameForm::PasswordExpirationTimer_Timer);
     CheckClosedComportsTimer = new QTimer(this);
     CheckClosedComportsTimer->setInterval(60000);
+    connect(CheckClosedComportsTimer, &QTimer::timeout, this, &NameForm::CheckClosedComportsTimer_Timer);
 }
 
 void NameForm::createMenus()
@@ -447,10 +449,8 @@ void NameForm::startStationServer()
     Program& p = m_program;
     runStartUpStep([&] { StartRemoteStations(); });
     runStartUpStep([&] {
-        ShowMessage(p.messages(),
-                    QStringLiteral("The station server is not built yet, so the ports of the stations are not "
-                                   "opened."),
-                    4);
+        ShowMessage(p.messages(), QStringLiteral("Allow several minutes for connecting if using wireless connections."),
+                    2);
     });
     runStartUpStep([&] {
         if (restartScheduler(QStringLiteral("The AutoEmail task scheduler will be restarted but hidden."))) {
@@ -505,6 +505,7 @@ bool NameForm::restartScheduler(const QString& message)
 void NameForm::Form_Unload()
 {
     RestoreScreenSaver(m_program, ScreenSaverWasActive);
+    CloseRemoteComStations();
     Timer2->stop();
     Timer1->stop();
     PasswordExpirationTimer->stop();
@@ -633,7 +634,31 @@ void NameForm::StartRemoteStations()
         if (port->commPort() >= 1 && port->commPort() <= 255)
             port->close();
     }
-    PortsReady = FlagTrue;
+    if (!m_remoteStations) {
+        PortsReady = FlagTrue;
+        return;
+    }
+    if (const int interval = m_remoteStations->StartRemoteStations(PortsReady); interval > 0) {
+        CheckClosedComportsTimer->setInterval(interval);
+        CheckClosedComportsTimer->start();
+    }
+}
+
+void NameForm::setRemoteStations(std::unique_ptr<RemoteStations> stations)
+{
+    m_remoteStations = std::move(stations);
+}
+
+void NameForm::CheckClosedComportsTimer_Timer()
+{
+    if (m_remoteStations)
+        m_remoteStations->CheckClosedComports(PortsReady);
+}
+
+void NameForm::CloseRemoteComStations()
+{
+    if (m_remoteStations)
+        m_remoteStations->CloseRemoteComStations();
 }
 
 void NameForm::OpenProxComm()

@@ -27,6 +27,7 @@ class Identification;
 class MeterPort;
 class NameListSelection;
 class Program;
+class RemoteStations;
 
 // What the main window gets from the program around it: the printer, its serial ports and
 // the windows of the subsystems above the station. Unset hooks skip their step.
@@ -71,7 +72,13 @@ public:
     void EnableMenues();
     void Form_Resize();
     void Timer2_Timer();
+
+    // The station server, which the app installs; the window starts it, checks its ports on
+    // CheckClosedComportsTimer and closes them as it unloads.
+    void setRemoteStations(std::unique_ptr<RemoteStations> stations);
     void StartRemoteStations();
+    void CheckClosedComportsTimer_Timer();
+    void CloseRemoteComStations();
 
     // The badge reader port of the single station: its opening, its receive event, the
     // reader's delay timer Timer1 and the decoders of the reader buffer ReaderInput.
@@ -221,6 +228,7 @@ private:
     NameListSelection* m_nameListSelection = nullptr;
     std::unique_ptr<BadgeReader> m_badgeReader;
     std::unique_ptr<AbstractSerialPort> m_proxComm;
+    std::unique_ptr<RemoteStations> m_remoteStations;
     SingleCopyLock m_singleCopy;
     QHash<QAction*, MenuItemState> m_menuItems;
     bool m_unloaded = false;

@@ -180,8 +180,8 @@ TEST(StartUp, SeveralStationsShowTheStationGridsAndOpenNoSingleStationPort)
     NameForm& form = station.load();
 
     ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-    EXPECT_TRUE(station.shownMessage(
-        QStringLiteral("The station server is not built yet, so the ports of the stations are not opened.")));
+    EXPECT_TRUE(
+        station.shownMessage(QStringLiteral("Allow several minutes for connecting if using wireless connections.")));
     EXPECT_FALSE(form.Comm1.isOpen());
     EXPECT_FALSE(form.ProxComm.isOpen());
     EXPECT_FALSE(form.Timer2->isActive());

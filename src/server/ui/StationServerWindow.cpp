@@ -1,0 +1,76 @@
+#include "server/ui/StationServerWindow.h"
+
+#include "platform/SerialPort.h"
+#include "station/ui/NameForm.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace korvale {
+
+namespace {
+
+// The widget shows row 0 of the texts, the captions, as its header.
+void showCell(const GridTexts& texts, QTableWidget* grid, int row, int column)
+{
+    const QString text = texts.text(row, column);
+    if (row == 0) {
+        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+        return;
+    }
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setItem(row - 1, column, item);
+}
+
+void showGrid(const GridTexts& texts, QTableWidget* grid)
+{
+    if (grid->columnCount() < texts.columnCount())
+        grid->setColumnCount(texts.columnCount());
+    grid->setRowCount(std::max(0, texts.rowCount() - 1));
+    for (int row = 0; row < texts.rowCount(); ++row) {
+        for (int column = 0; column < texts.columnCount(); ++column)
+            showCell(texts, grid, row, column);
+    }
+}
+
+}  // namespace
+
+StationServerWindow::StationServerWindow(NameForm& form, Program& program, const SerialPortFactory& makePort)
+    : m_server(program, makePort)
+{
+    m_server.beep = [] { QApplication::beep(); };
+    for (const auto& [texts, grid] :
+         {std::pair{&m_server.StationStatusGrid, form.StationStatusGrid}, std::pair{&m_server.LogGrid, form.LogGrid}}) {
+        texts->cellChanged = [texts = texts, grid = grid](int row, int column) { showCell(*texts, grid, row, column); };
+        texts->shapeChanged = [texts = texts, grid = grid] { showGrid(*texts, grid); };
+    }
+}
+
+int StationServerWindow::StartRemoteStations(Flag& portsReady)
+{
+    return m_server.StartRemoteStations(portsReady);
+}
+
+void StationServerWindow::CheckClosedComports(Flag& portsReady)
+{
+    m_server.CheckClosedComports(portsReady);
+}
+
+void StationServerWindow::CloseRemoteComStations()
+{
+    m_server.CloseRemoteComStations();
+}
+
+StationServer& InstallStationServer(NameForm& form, Program& program, const SerialPortFactory& makePort)
+{
+    const SerialPortFactory realPorts = [] { return std::make_unique<SerialPort>(); };
+    auto window = std::make_unique<StationServerWindow>(form, program, makePort ? makePort : realPorts);
+    StationServer& server = window->server();
+    form.setRemoteStations(std::move(window));
+    return server;
+}
+
+}  // namespace korvale

@@ -1,0 +1,190 @@
+#include "server/ui/StationServerWindow.h"
+
+#include "EventWait.h"
+#include "PseudoTerminal.h"
+#include "TestProgram.h"
+#include "common/SettingsFile.h"
+#include "platform/SerialPort.h"
+#include "station/ui/NameForm.h"
+
+#include <QCoreApplication>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Stations = 16;
+constexpr int MissingPort = 40;
+
+// The main window of a station server as the app wires it, on 32 pseudo-terminals: station s
+// has its reader on port number 2s + 1 and its meter on 2s + 2. Port 40 names a device that
+// does not exist.
+class ServerWindow {
+public:
+    ServerWindow()
+    {
+        for (int number = 1; number <= 2 * Stations; ++number)
+            ports[number] = std::make_unique<test::PseudoTerminal>();
+        writeComPorts();
+        Settings& s = t.program.settings;
+        s.NumberOfRemoteMeters = Stations;
+        for (int station = 0; station < Stations; ++station) {
+            s.StationName[size_t(station)] = QStringLiteral("Bench %1").arg(station + 1);
+            s.StationReaderPort[size_t(station)] = QString::number(2 * station + 1);
+            s.StationMeterPort[size_t(station)] = QString::number(2 * station + 2);
+            s.StationStatus[size_t(station)] = QStringLiteral("Active");
+        }
+        s.BarCodeFlag = BarCode::GeneralSerial;
+        WriteSettingsFile(t.program.settingsStore());
+    }
+
+    ~ServerWindow()
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void writeComPorts()
+    {
+        QByteArray text;
+        for (const auto& [number, port] : ports)
+            text += QByteArray::number(number) + '=' + port->devicePath().toLocal8Bit() + '\n';
+        text += QByteArray::number(MissingPort) + "=" + t.folder.filePath(QStringLiteral("no-such-device")).toLocal8Bit()
+                + '\n';
+        t.folder.write(QStringLiteral("COMPORTS.TXT"), text);
+    }
+
+    void load()
+    {
+        NameFormServices services;
+        services.printerReady = [] { return true; };
+        services.singleCopyFolder = t.folder.path();
+        form = std::make_unique<NameForm>(t.program, std::move(services));
+        server = &InstallStationServer(*form, t.program);
+        ASSERT_EQ(form->Form_Load(), StartUpOutcome::Running);
+    }
+
+    // What the window's station grid shows in the "Stat" column of each station.
+    QStringList shownStats() const
+    {
+        QStringList texts;
+        for (int row = 0; row < form->StationStatusGrid->rowCount(); ++row) {
+            const QTableWidgetItem* item = form->StationStatusGrid->item(row, StatColumn);
+            texts << (item ? item->text() : QString());
+        }
+        return texts;
+    }
+
+    std::vector<QString> portProblems() const
+    {
+        std::vector<QString> texts;
+        for (const auto& m : t.ui.messages) {
+            if (m.caption == QStringLiteral("Com port problem."))
+                texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    int openPorts() const
+    {
+        int open = 0;
+        for (int index = 0; index < StationPortCount; ++index)
+            open += server->StationComPort(index).isOpen() ? 1 : 0;
+        return open;
+    }
+
+    test::TestProgram t;
+    std::map<int, std::unique_ptr<test::PseudoTerminal>> ports;
+    std::unique_ptr<NameForm> form;
+    StationServer* server = nullptr;
+};
+
+QStringList repeated(const QString& text, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << text;
+    return texts;
+}
+
+TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTerminals)
+{
+    ServerWindow w;
+    ASSERT_NO_FATAL_FAILURE(w.load());
+    NameForm& form = *w.form;
+    StationServer& server = *w.server;
+
+    // Every port is open, each on its own device, and the grids show the stations.
+    EXPECT_EQ(w.openPorts(), 2 * Stations);
+    EXPECT_EQ(qobject_cast<SerialPort*>(&server.StationComPort(31))->devicePath(), w.ports[32]->devicePath());
+    EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("OK"), Stations));
+    ASSERT_EQ(form.StationStatusGrid->rowCount(), Stations);
+    EXPECT_EQ(form.StationStatusGrid->item(15, StationColumn)->text(), QStringLiteral(" 16"));
+    EXPECT_EQ(form.StationStatusGrid->item(15, NameColumn)->text(), QStringLiteral("Bench 16"));
+    EXPECT_EQ(form.StationStatusGrid->horizontalHeaderItem(StatColumn)->text(), QStringLiteral("Stat"));
+    EXPECT_EQ(form.LogGrid->rowCount(), 1);
+    EXPECT_EQ(form.LogGrid->horizontalHeaderItem(5)->text(), QStringLiteral("Test Status"));
+    EXPECT_TRUE(w.portProblems().empty());
+    EXPECT_EQ(w.t.ui.messageTexts().back(),
+              QStringLiteral("Allow several minutes for connecting if using wireless connections."));
+    EXPECT_EQ(form.PortsReady, FlagTrue);
+    EXPECT_TRUE(form.CheckClosedComportsTimer->isActive());
+    EXPECT_EQ(form.CheckClosedComportsTimer->interval(), 60000);
+
+    // Station 3's reader adapter is pulled out: the port closes, and the check cannot open
+    // it again until it is back.
+    AbstractSerialPort& reader3 = server.StationComPort(4);
+    w.ports[5]->closeDeviceSide();
+    ASSERT_TRUE(test::waitUntil([&] { return !reader3.isOpen(); }, 10s));
+    form.CheckClosedComportsTimer_Timer();
+    EXPECT_EQ(w.shownStats()[2], QStringLiteral("ERR***"));
+    EXPECT_EQ(w.portProblems(), std::vector<QString>{QStringLiteral("Error trying to reopen Com port  5.  Please make "
+                                                                    "sure the correct com port is selected in the "
+                                                                    "setup menu.")});
+    w.ports[5] = std::make_unique<test::PseudoTerminal>();
+    w.writeComPorts();
+    form.CheckClosedComportsTimer_Timer();
+    EXPECT_TRUE(reader3.isOpen());
+    EXPECT_EQ(w.shownStats()[2], QStringLiteral("OK"));
+    EXPECT_EQ(w.portProblems().size(), 1u);
+
+    // Station 6 is set inactive while it waits for a test: it is reset, its ports stay open.
+    server.table.stations[5].Employee.position = 3;
+    qint32 wait = 0;
+    server.ReStartMeterTimer(5, wait);
+    w.t.program.settings.StationStatus[5] = QStringLiteral("Inactive");
+    form.CheckClosedComportsTimer_Timer();
+    EXPECT_EQ(w.shownStats()[5], QStringLiteral("Inactive"));
+    EXPECT_FALSE(server.table.stations[5].Employee.isSet());
+    EXPECT_EQ(server.table.PortStates[11], PortState::Idle);
+    EXPECT_FALSE(server.ComTimer(11).isActive());
+    EXPECT_TRUE(server.StationComPort(11).isOpen());
+
+    // Station 9's reader moves to a port whose device is missing; the layout restarts the
+    // server, which reports it once and shows the port not open.
+    w.t.program.settings.StationStatus[5] = QStringLiteral("Active");
+    w.t.program.settings.StationReaderPort[8] = QString::number(MissingPort);
+    form.ArrangeMainScreen();
+    EXPECT_EQ(w.shownStats()[8], QStringLiteral("ERR***"));
+    EXPECT_EQ(w.portProblems().size(), 2u);
+    EXPECT_EQ(w.portProblems().back(), QStringLiteral("Error trying to read Com port  40.  Please make sure the "
+                                                      "correct com port is selected in the setup menu."));
+    EXPECT_EQ(w.openPorts(), 2 * Stations - 1);
+    EXPECT_TRUE(w.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Com port problem.. Error trying to read "
+                                                                          "Com port  40."));
+
+    // The window's unload closes every station port.
+    form.Form_Unload();
+    EXPECT_EQ(w.openPorts(), 0);
+}
+
+}  // namespace
+}  // namespace korvale
