@@ -86,6 +86,15 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of every thread of this process so far, user and system.
+double processorMs()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_WcLinesFreshProcess(benchmark::State& state)
 {
     const QByteArray path = QFile::encodeName(fixturePath(fixture().dir.path()));
@@ -98,10 +107,12 @@ void BM_WcLinesFreshProcess(benchmark::State& state)
 }
 
 // The time is that of the first read inside the fresh process; the counters are the means of
-// the re-read's time and of the peak memory.
+// the processor time of the first read (all its threads: a loaded machine stretches the time
+// but hardly this), of the re-read's time and of the peak memory.
 void BM_FirstReadFreshProcess(benchmark::State& state)
 {
     const QByteArray folder = QFile::encodeName(fixture().dir.path());
+    double cpuMs = 0;
     double rereadMs = 0;
     double peakMb = 0;
     for (auto _ : state) {
@@ -111,16 +122,19 @@ void BM_FirstReadFreshProcess(benchmark::State& state)
             break;
         }
         double firstMs = 0;
+        double firstCpuMs = 0;
         double againMs = 0;
         double mb = 0;
-        if (std::sscanf(output.constData(), "%lf %lf %lf", &firstMs, &againMs, &mb) != 3) {
+        if (std::sscanf(output.constData(), "%lf %lf %lf %lf", &firstMs, &firstCpuMs, &againMs, &mb) != 4) {
             state.SkipWithError("the reading process said nothing");
             break;
         }
         state.SetIterationTime(firstMs / 1000);
+        cpuMs += firstCpuMs;
         rereadMs += againMs;
         peakMb += mb;
     }
+    state.counters["ms_cpu_first_read"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["ms_reread"] = benchmark::Counter(rereadMs, benchmark::Counter::kAvgIterations);
     state.counters["MB_peak_with_reread"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
 }
@@ -136,23 +150,26 @@ BENCHMARK(BM_FirstReadFreshProcess)
     ->Repetitions(5)
     ->DisplayAggregatesOnly();
 
-// The fresh process: reads the names file of `folder` twice and prints both times in
-// milliseconds and its peak memory in megabytes.
+// The fresh process: reads the names file of `folder` twice and prints the first read's time
+// and processor time, the second read's time (all in milliseconds) and its peak memory in
+// megabytes.
 int readOnce(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     BenchProgram b(QString::fromLocal8Bit(argv[2]));
+    const double cpuBefore = processorMs();
     auto start = std::chrono::steady_clock::now();
     if (!ReadNamesFile(b.program.names(), b.program.messages()))
         return 1;
     const double firstMs = secondsSince(start) * 1000;
+    const double firstCpuMs = processorMs() - cpuBefore;
     start = std::chrono::steady_clock::now();
     if (!ReadNamesFile(b.program.names(), b.program.messages()))
         return 1;
     const double againMs = secondsSince(start) * 1000;
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %.1f\n", firstMs, againMs, double(usage.ru_maxrss) / 1024.0);
+    std::printf("%.3f %.3f %.3f %.1f\n", firstMs, firstCpuMs, againMs, double(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -117,15 +118,53 @@ struct Run {
     std::vector<EmployeeRecord> changed;
 };
 
+// Storage that a run no longer needs, kept for the next runs: a read that took fresh memory
+// for every run would spend much of its time having the system hand out new pages.
+template<typename Storage>
+class Spares {
+public:
+    Storage take()
+    {
+        const std::lock_guard hold(m_lock);
+        if (m_spares.empty())
+            return Storage();
+        Storage spare = std::move(m_spares.back());
+        m_spares.pop_back();
+        spare.resize(0);  // keeps its room
+        return spare;
+    }
+
+    void give(Storage&& storage)
+    {
+        const std::lock_guard hold(m_lock);
+        m_spares.push_back(std::move(storage));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Storage> m_spares;
+};
+
+struct RunStorage {
+    Spares<QByteArray> bytes;
+    Spares<QString> texts;
+};
+
 // Parses `run` into its records; texts that stayed share those of `previous`. A first read
 // writes them at `out`; a re-read (`out` null) keeps in the run only the records that differ
 // from the employee read before, so that the table read before is not built a second time.
 void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous,
-              const std::vector<EmployeeRecord>& before)
+              const std::vector<EmployeeRecord>& before, RunStorage& storage)
 {
-    // The run's own storage goes as soon as it is parsed.
-    const QString text = run.ascii.isEmpty() ? std::move(run.text) : QString::fromLatin1(run.ascii);
-    run.ascii = QByteArray();
+    // The run's bytes serve another run as soon as they are widened, its text once parsed.
+    QString text;
+    if (run.ascii.isEmpty()) {
+        text = std::move(run.text);
+    } else {
+        text = storage.texts.take();
+        text.append(QLatin1StringView(run.ascii));
+        storage.bytes.give(std::move(run.ascii));
+    }
     if (!out)
         run.kept.reserve(size_t(run.records));
     EmployeeRecord reread;
@@ -157,6 +196,7 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         ++parsed;
         return true;
     });
+    storage.texts.give(std::move(text));
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
 }
@@ -276,6 +316,7 @@ Outcome readNamesFile(const NamesStore& names)
     if (!reread)
         records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
     std::deque<Run> runs;
+    RunStorage storage;
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
 
     qint64 linesRead = 0;
@@ -303,7 +344,8 @@ Outcome readNamesFile(const NamesStore& names)
         run.linesBefore = linesRead;
         run.firstPosition = positions;
         if (encoding == TextEncoding::CodePage && isAscii(bytes)) {
-            run.ascii = bytes.toByteArray();
+            run.ascii = storage.bytes.take();
+            run.ascii.append(bytes);
             run.records = count(QLatin1StringView(run.ascii));
         } else {
             run.text = decodeAs(bytes, encoding, codePage);
@@ -323,8 +365,8 @@ Outcome readNamesFile(const NamesStore& names)
             out = records.data() + run.firstPosition;
         }
         Run& placed = runs.emplace_back(std::move(run));
-        parsers.add([&placed, out, &defaults, &previous, &before] {
-            parseRun(placed, out, defaults, previous, before);
+        parsers.add([&placed, out, &defaults, &previous, &before, &storage] {
+            parseRun(placed, out, defaults, previous, before, storage);
         });
         parsers.waitUntilAtMost(parsers.count() + 1);
         return true;

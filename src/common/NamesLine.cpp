@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace korvale {
 
@@ -29,33 +30,85 @@ bool breaksNamesLine(char16_t c)
     return c == u',' || c == u'\r' || c == u'\n';
 }
 
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t unitAt(QLatin1StringView text, qsizetype i)
+{
+    return static_cast<unsigned char>(text.data()[i]);
+}
+
+// Fields are short but many, so the characters are looked at here rather than through calls
+// made for long texts; only the long calendar takes the search.
+constexpr qsizetype ShortField = 32;
+
+template<typename Text>
+qsizetype firstComma(Text text)
+{
+    const qsizetype size = text.size();
+    const qsizetype near = std::min(size, ShortField);
+    for (qsizetype i = 0; i < near; ++i) {
+        if (unitAt(text, i) == u',')
+            return i;
+    }
+    if (size == near)
+        return -1;
+    if constexpr (std::is_same_v<Text, QStringView>) {
+        return text.indexOf(u',', near);
+    } else {
+        const void* found = std::memchr(text.data() + near, ',', size_t(size - near));
+        return found ? static_cast<const char*>(found) - text.data() : -1;
+    }
+}
+
+// As QChar::isSpace, which trimmed() follows.
+bool isSpaceUnit(char16_t c)
+{
+    return (c <= u' ' || c >= 0x80) && QChar::isSpace(c);
+}
+
+template<typename Text>
+Text trimmedText(Text text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceUnit(unitAt(text, start)))
+        ++start;
+    while (end > start && isSpaceUnit(unitAt(text, end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
+
 // A line gives a record when, trimmed, it is no comment and has a last name before a comma.
 QStringView lastNameOf(QStringView trimmedLine)
 {
     if (trimmedLine.isEmpty() || isCommentStart(trimmedLine.front()))
         return {};
-    const qsizetype comma = trimmedLine.indexOf(u',');
-    return comma <= 0 ? QStringView() : trimmedLine.first(comma).trimmed();
+    const qsizetype comma = firstComma(trimmedLine);
+    return comma <= 0 ? QStringView() : trimmedText(trimmedLine.first(comma));
 }
 
 template<typename Text>
 bool isRecordLine(Text line)
 {
-    line = line.trimmed();
-    return !line.isEmpty() && !isCommentStart(line.front()) && line.indexOf(u',') > 0;
+    line = trimmedText(line);
+    return !line.isEmpty() && !isCommentStart(QChar(unitAt(line, 0))) && firstComma(line) > 0;
 }
 
-// One-letter fields (status, certification type) share one text per letter.
+// One-letter fields (status, certification type) share one text per letter, kept in static
+// storage: its copies count no references, which the parsing threads would contend for.
 QString sharedText(QStringView text)
 {
-    static const std::array<QString, 128> letters = [] {
-        std::array<QString, 128> made;
-        for (char16_t c = 0; c < made.size(); ++c)
-            made[c] = QString(QChar(c));
+    static constexpr std::array<char16_t, 2 * 128> letters = [] {
+        std::array<char16_t, 2 * 128> made{};  // each letter followed by its end
+        for (char16_t c = 0; c < 128; ++c)
+            made[2 * c] = c;
         return made;
     }();
-    if (text.size() == 1 && text.front().unicode() < letters.size())
-        return letters[text.front().unicode()];
+    if (text.size() == 1 && text.front().unicode() < 128)
+        return QString::fromRawData(reinterpret_cast<const QChar*>(&letters[2 * text.front().unicode()]), 1);
     return text.toString();
 }
 
@@ -177,15 +230,26 @@ WrittenId splitWrittenId(QStringView written)
 QStringView writtenIdOf(QStringView rest)
 {
     for (int field = 2;; ++field) {
-        const qsizetype comma = rest.indexOf(u',');
+        const qsizetype comma = firstComma(rest);
         const bool last = comma <= 0;
-        const QStringView text = (last ? rest : rest.first(comma)).trimmed();
+        const QStringView text = trimmedText(last ? rest : rest.first(comma));
         if (field == 3)
             return text;
         if (last)
             return {};
         rest = rest.sliced(comma + 1);
     }
+}
+
+// The last `size` characters of `text`, kept in the storage of `text` (which ends there,
+// so they end as every text does). A badge is most often the end of its ID: the two then take
+// one allocation.
+QString endOf(const QString& text, qsizetype size)
+{
+    QString::DataPointer end = text.data_ptr();
+    end.ptr += text.size() - size;
+    end.size = size;
+    return QString(std::move(end));
 }
 
 // Fills a record, sharing each text with the same text of the employee read before, so that
@@ -231,14 +295,21 @@ public:
     {
         const WrittenId split = splitWrittenId(written);
         if (split.groupAndDash || split.group) {
-            QString id = workGroupDefaultId;
+            QString id;
+            id.reserve(workGroupDefaultId.size() + 1 + split.id.size());
+            id.append(workGroupDefaultId);
             if (split.groupAndDash)
                 id.append(QLatin1Char('-'));
             r.EmpId = id.append(split.id);
         } else {
             ownText(&EmployeeRecord::EmpId, split.id);
         }
-        ownText(&EmployeeRecord::EmpBadge, split.badge);
+        if (m_previous && m_previous->EmpBadge == split.badge)
+            r.EmpBadge = m_previous->EmpBadge;
+        else if (!split.badge.isEmpty() && QStringView(r.EmpId).endsWith(split.badge))
+            r.EmpBadge = endOf(r.EmpId, split.badge.size());
+        else
+            r.EmpBadge = split.badge.toString();
     }
 
     void fullName()
@@ -532,11 +603,46 @@ QString SharedTexts::get(QStringView text)
         return text.toString();
     if (text.size() <= 1)
         return sharedText(text);
-    const size_t hash = qHash(text);
-    Shard& shard = m_shards[(hash >> 8) % m_shards.size()];
+    // FNV-1a: on texts this short it is quicker than a general hash.
+    quint32 hash = 2166136261u;
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    Shard& shard = m_shards[hash % ShardCount];
     const std::lock_guard hold(shard.lock);
-    const auto found = shard.texts.find(text);
-    return found != shard.texts.end() ? *found : *shard.texts.insert(text.toString()).first;
+    if (2 * (shard.used + 1) > shard.texts.size())
+        shard.grow();
+    QString& slot = shard.slotFor(text, hash);
+    if (slot.isNull()) {
+        slot = text.toString();
+        ++shard.used;
+    }
+    return slot;
+}
+
+QString& SharedTexts::Shard::slotFor(QStringView text, quint32 hash)
+{
+    const size_t mask = texts.size() - 1;
+    for (size_t at = (hash / ShardCount) & mask;; at = (at + 1) & mask) {
+        QString& slot = texts[at];
+        if (slot.isNull()) {
+            hashes[at] = hash;
+            return slot;
+        }
+        if (hashes[at] == hash && slot == text)
+            return slot;
+    }
+}
+
+void SharedTexts::Shard::grow()
+{
+    std::vector<QString> kept = std::move(texts);
+    const std::vector<quint32> keptHashes = std::move(hashes);
+    texts = std::vector<QString>(std::max<size_t>(16, 2 * kept.size()));
+    hashes.assign(texts.size(), 0);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (!kept[i].isNull())
+            slotFor(kept[i], keptHashes[i]) = std::move(kept[i]);
+    }
 }
 
 const EmployeeRecord* PreviousEmployees::find(qint32 position, QStringView id) const
@@ -549,11 +655,11 @@ const EmployeeRecord* PreviousEmployees::find(qint32 position, QStringView id) c
     std::call_once(m_indexed, [this] {
         m_byId.reserve(m_records.size());
         for (size_t i = 0; i < m_records.size(); ++i)
-            m_byId.emplace_back(qHash(QStringView(m_records[i].EmpId)), qint32(i));
+            m_byId.emplace_back(quint32(qHash(QStringView(m_records[i].EmpId))), qint32(i));
         std::sort(m_byId.begin(), m_byId.end());
     });
-    const size_t hash = qHash(id);
-    auto at = std::lower_bound(m_byId.begin(), m_byId.end(), std::pair<size_t, qint32>(hash, 0));
+    const auto hash = quint32(qHash(id));
+    auto at = std::lower_bound(m_byId.begin(), m_byId.end(), std::pair<quint32, qint32>(hash, 0));
     for (; at != m_byId.end() && at->first == hash; ++at) {
         if (m_records[size_t(at->second)].EmpId == id)
             return &m_records[size_t(at->second)];
@@ -596,11 +702,11 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
 {
     if (previousPosition)
         *previousPosition = -1;
-    line = line.trimmed();
+    line = trimmedText(line);
     const QStringView lastName = lastNameOf(line);
     if (lastName.isEmpty())
         return NamesLineParse::NoRecord;
-    QStringView rest = line.sliced(line.indexOf(u',') + 1);
+    QStringView rest = line.sliced(firstComma(line) + 1);
 
     const EmployeeRecord* before = nullptr;
     if (previous) {
@@ -624,23 +730,28 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     r.EmpCertType = QStringLiteral("1");
     r.EmpCertExpires = defaults.today;
     r.EmpCertWarning = 0;
-    r.EmpAttendance = defaults.attendance;
     r.EmpPassword.clear();
     r.EmpUpdateFlag = 0;
 
     QStringView writtenId;
+    // The default calendar is given only to a line without one: every parsing thread taking
+    // and dropping a reference to it would contend for it.
+    bool calendarRead = false;
     for (int field = 2; field <= 18; ++field) {
-        const qsizetype comma = rest.indexOf(u',');
+        const qsizetype comma = firstComma(rest);
         const bool last = comma <= 0;
-        const QStringView text = (last ? rest : rest.first(comma)).trimmed();
+        const QStringView text = trimmedText(last ? rest : rest.first(comma));
         const QStringView following = last ? QStringView() : rest.sliced(comma + 1);
         const Step step = storeField(field, text, last, following, defaults, b, writtenId);
         if (step == Step::TooLarge)
             return NamesLineParse::NumberTooLarge;
+        calendarRead = calendarRead || (field == 15 && step == Step::Next);
         if (last || step == Step::EndLine)
             break;
         rest = following;
     }
+    if (!calendarRead)
+        r.EmpAttendance = defaults.attendance;
     if (writtenId.isEmpty())
         b.id(QString(QLatin1Char(' ') + QString::number(position)), defaults.WorkGroupDefaultId);
     else

@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 #include <mutex>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,16 +77,20 @@ public:
     QString get(QStringView text);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const { return qHash(text); }
-    };
+    // Open addressing: a null text is a free slot, and each slot keeps its text's hash. The
+    // hash's remainder by ShardCount chooses the shard; the rest of it, the slot.
     struct Shard {
         std::mutex lock;
-        std::unordered_set<QString, Hash, std::equal_to<>> texts;
+        std::vector<QString> texts;
+        std::vector<quint32> hashes;
+        size_t used = 0;
+
+        QString& slotFor(QStringView text, quint32 hash);
+        void grow();
     };
     // Threads that parse at once seldom wait for the same shard.
-    std::array<Shard, 64> m_shards;
+    static constexpr size_t ShardCount = 64;
+    std::array<Shard, ShardCount> m_shards;
 };
 
 // The employees of the table that a read replaces. An employee read again shares the texts
@@ -113,7 +116,7 @@ private:
     mutable SharedTexts m_texts;
     const std::vector<EmployeeRecord>& m_records;
     mutable std::once_flag m_indexed;
-    mutable std::vector<std::pair<size_t, qint32>> m_byId;  // hash of the ID and position, in order
+    mutable std::vector<std::pair<quint32, qint32>> m_byId;  // hash of the ID and position, in order
 };
 
 // Reads one line into `record`, as the stations have always read it: a field that is missing

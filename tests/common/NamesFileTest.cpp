@@ -215,6 +215,53 @@ TEST_F(NamesLineReading, TheLinesOfOneReadShareTheTextsTheyHaveInCommon)
     EXPECT_EQ(r[3].EmpBadge.constData()[r[3].EmpBadge.size()], u'\0');
 }
 
+// However many texts a read meets, each one met again is the storage of the first.
+TEST(SharedTexts, ATextMetAgainIsTheStorageOfTheFirst)
+{
+    SharedTexts texts;
+    const auto text = [](int n) {
+        QString name = QStringLiteral("Name%1").arg(n);
+        return name.leftJustified(2 + n % (SharedTexts::MaxLength - 1), QLatin1Char('x'));
+    };
+    std::vector<QString> first;
+    for (int n = 0; n < 5000; ++n)
+        first.push_back(texts.get(text(n)));
+    for (int n = 0; n < 5000; ++n) {
+        const QString again = texts.get(text(n));
+        ASSERT_EQ(again, first[size_t(n)]);
+        ASSERT_TRUE(again.isSharedWith(first[size_t(n)])) << n;
+    }
+}
+
+// A badge written as the end of its ID is kept in the ID's storage; each of the two still
+// changes alone.
+TEST_F(NamesLineReading, ABadgeThatEndsItsIdChangesApartFromIt)
+{
+    const NamesLineDefaults defaults(settings, today);
+    EmployeeRecord read;
+    ASSERT_EQ(ParseNamesLine(QStringLiteral("Doe, Jane, QA-1234"), 0, defaults, read), NamesLineParse::Record);
+    ASSERT_EQ(read.EmpBadge, QStringLiteral("1234"));
+    EXPECT_EQ(read.EmpBadge.utf16()[4], 0u);  // ends as every text does
+
+    EmployeeRecord r = read;
+    r.EmpId[3] = u'9';
+    EXPECT_EQ(r.EmpBadge, QStringLiteral("1234"));
+    r = read;
+    r.EmpId.append(u'5');
+    EXPECT_EQ(r.EmpBadge, QStringLiteral("1234"));
+    r = read;
+    r.EmpBadge.append(u'5');
+    r.EmpBadge[0] = u'7';
+    EXPECT_EQ(r.EmpBadge, QStringLiteral("72345"));
+    EXPECT_EQ(r.EmpId, QStringLiteral("QA-1234"));
+    r = read;
+    r.EmpId = QString();
+    read = EmployeeRecord();
+    r.EmpBadge.prepend(u'0');
+    r.EmpBadge.append(QStringLiteral("56789"));
+    EXPECT_EQ(r.EmpBadge, QStringLiteral("0123456789"));
+}
+
 TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
 {
     const QString days = attendance(QLatin1Char('S'));
