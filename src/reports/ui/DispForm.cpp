@@ -16,6 +16,7 @@ namespace korvale {
 namespace {
 
 constexpr int ButtonWidth = 1215;   // twips
+constexpr int MacroButtonWidth = 1815;
 constexpr int ButtonHeight = 255;
 constexpr int TextTop = 240;
 
@@ -45,9 +46,9 @@ DispForm::DispForm(Program& program, ReportPrinter& printer, QWidget* parent)
     CloseBut = new QPushButton(QStringLiteral("Close"), this);
     PrintBut = new QPushButton(QStringLiteral("Print"), this);
     PrintViaMacroBut = new QPushButton(QStringLiteral("Print via macro"), this);
-    QPushButton* const buttons[] = {CloseBut, PrintBut, PrintViaMacroBut};
-    for (int i = 0; i < 3; ++i)
-        buttons[i]->setGeometry(twipsRect(i * ButtonWidth, 0, ButtonWidth, ButtonHeight));
+    CloseBut->setGeometry(twipsRect(0, 0, ButtonWidth, ButtonHeight));
+    PrintBut->setGeometry(twipsRect(ButtonWidth, 0, ButtonWidth, ButtonHeight));
+    PrintViaMacroBut->setGeometry(twipsRect(2 * ButtonWidth, 0, MacroButtonWidth, ButtonHeight));
     CloseBut->setDefault(true);
     CloseBut->setAutoDefault(true);
     PrintBut->setAutoDefault(false);
