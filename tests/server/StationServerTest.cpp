@@ -360,6 +360,26 @@ TEST(StationServerStartUp, ASecondStartUpRebuildsTheGridsMapAndPorts)
     EXPECT_EQ(x.port(4).opens, 1);
 }
 
+TEST(StationServerStartUp, ACheckTickWhileAPortErrorShowsWaitsForTheNextTick)
+{
+    Server x;
+    x.stations(3);
+    x.start();
+    x.port(2).failOpen = true;
+    x.port(5).failOpen = true;
+    // The check's timer ticks while the start-up's window is up.
+    int ticks = 0;
+    x.server.beep = [&] {
+        ++ticks;
+        x.check();
+    };
+    x.start();
+
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(x.portProblems().size(), 1u);
+    EXPECT_EQ(x.stats(), texts({"OK", "ERR***", "**ERROR**"}));
+}
+
 // A server that has started with three active stations: readers on ports 0, 2, 4.
 struct Running : Server {
     Running()
