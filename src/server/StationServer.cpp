@@ -185,7 +185,8 @@ void StationServer::reportPortError(Pass& pass, int station, qint64 com)
     ShowMessageWindow(m_program.messages(), PortProblemCaption, text, pass.ticks, FlagFalse);
 }
 
-bool StationServer::noMeterPort(int station)
+// A station needs a meter or exit relay port; one without stops the start-up or check there.
+bool StationServer::missingMeterPortReported(int station)
 {
     if (MeterComPort(m_program.settings, station))
         return false;
@@ -252,7 +253,7 @@ int StationServer::StartRemoteStations(Flag& portsReady)
             }
             record.StationReaderBuffer.clear();
         } else {
-            if (noMeterPort(station))
+            if (missingMeterPortReported(station))
                 return 0;
             steps.com = *MeterComPort(s, station);
             if (!mapPort(steps.com, port))
@@ -308,7 +309,7 @@ void StationServer::CheckClosedComports(Flag& portsReady)
                 record.Employee.clear();
             }
         } else {
-            if (noMeterPort(station))
+            if (missingMeterPortReported(station))
                 return;
             steps.com = *MeterComPort(s, station);
             if (!mapPort(steps.com, port))

@@ -84,7 +84,7 @@ private:
     void resetInactive(int port);
     bool replyArriving(int station) const;
     bool badgeArriving(int station) const;
-    bool noMeterPort(int station);
+    bool missingMeterPortReported(int station);
     void waitForTest(int station, qint32 timeOutMs);
 
     Program& m_program;
