@@ -368,10 +368,10 @@ Outcome readNamesFile(const NamesStore& names)
         parsers.add([&placed, out, &defaults, &previous, &before, &storage] {
             parseRun(placed, out, defaults, previous, before, storage);
         });
-        parsers.waitUntilAtMost(parsers.count() + 1);
+        parsers.helpUntilAtMost(parsers.count() + 1);
         return true;
     });
-    parsers.waitUntilAtMost(0);
+    parsers.helpUntilAtMost(0);
 
     // The first line in the file that makes it unreadable.
     qint64 failedLine = tooManyLine;

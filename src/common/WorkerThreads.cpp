@@ -46,6 +46,24 @@ void WorkerThreads::waitUntilAtMost(int unfinished)
     m_done.wait(lock, [&] { return m_unfinished <= unfinished; });
 }
 
+void WorkerThreads::helpUntilAtMost(int unfinished)
+{
+    std::unique_lock lock(m_mutex);
+    while (m_unfinished > unfinished) {
+        if (m_jobs.empty()) {
+            // Only the giver adds jobs, so none comes while it waits here.
+            m_done.wait(lock);
+            continue;
+        }
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+        --m_unfinished;
+    }
+}
+
 int WorkerThreads::forBulkWork()
 {
     // One core stays with the thread that reads or writes the file.

@@ -27,6 +27,10 @@ public:
     // Returns once no more than `unfinished` jobs are waiting or running.
     void waitUntilAtMost(int unfinished);
 
+    // The same, but the thread that gives the jobs runs waiting ones itself rather than wait
+    // (with few cores, there are fewer threads than cores to share the work).
+    void helpUntilAtMost(int unfinished);
+
     // How many threads bulk work on this machine gets: none on a single core.
     static int forBulkWork();
 
