@@ -6,27 +6,21 @@
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
 #include "platform/Clock.h"
-#include "reports/EmployeeIndex.h"
 #include "reports/EmployeeSelection.h"
-#include "reports/LogReader.h"
+#include "reports/MonthlyMatrix.h"
 #include "reports/ReportText.h"
 #include "reports/UserColumn.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <array>
 #include <cstring>
-#include <string>
-#include <unordered_set>
 
 namespace korvale {
 
 namespace {
 
-constexpr int Days = 31;
-constexpr int Straps = 3;  // wrist, left foot, right foot
-constexpr qsizetype MaxNotFound = 1000;
+constexpr int Straps = MonthlyMatrix::Straps;
 const QString WriterName = QStringLiteral("WriteMonthlyReport");
 
 const std::array<const char*, 12> MonthNames{"January", "February", "March",     "April",   "May",      "June",
@@ -49,196 +43,6 @@ struct StrapColumns {
     // The width of a day's column: its letters and a blank, two in the one-strap layout.
     int cellWidth() const { return count() + (oneStrap ? 2 : 1); }
 };
-
-// Letters of every employee for every day, three per day: the matrix of the report.
-class Matrix {
-public:
-    explicit Matrix(size_t employees, char fill = 0)
-        : m_letters(employees * Days * Straps, fill)
-    {
-    }
-
-    char* at(size_t employee, int day) { return &m_letters[(employee * Days + size_t(day - 1)) * Straps]; }
-
-    // Takes every letter that `later`, read from later lines, has set.
-    void overlay(const Matrix& later)
-    {
-        for (size_t i = 0; i < m_letters.size(); ++i) {
-            if (later.m_letters[i] != 0)
-                m_letters[i] = later.m_letters[i];
-        }
-    }
-
-private:
-    std::vector<char> m_letters;
-};
-
-void setStartLetters(const std::vector<EmployeeRecord>& employees, Matrix& matrix)
-{
-    for (size_t e = 0; e < employees.size(); ++e) {
-        const char wrist = employees[e].EmpWristRequired ? '-' : '.';
-        const char foot = employees[e].EmpFootRequired ? '-' : '.';
-        for (int day = 1; day <= Days; ++day) {
-            char* cell = matrix.at(e, day);
-            cell[0] = wrist;
-            cell[1] = foot;
-            cell[2] = foot;
-        }
-    }
-}
-
-char resultLetter(QByteArrayView status, char strap)
-{
-    if (status.size() != 3 || status[0] != strap)
-        return 0;
-    const QByteArrayView verdict = status.sliced(1);
-    if (verdict == "ok")
-        return 'g';
-    if (verdict == "lo")
-        return 'L';
-    if (verdict == "hi")
-        return 'H';
-    return 0;
-}
-
-// What one part of the log gave: the letters its lines set (0 where none), the lines passed
-// over, and the names of the month's lines that no employee has, in the order first met.
-struct PartFindings {
-    explicit PartFindings(size_t employees)
-        : letters(employees)
-    {
-    }
-
-    Matrix letters;
-    qint64 skippedLines = 0;
-    std::unordered_set<std::string> notFoundSeen;
-    std::vector<std::string> notFound;
-    EmployeeIndex::Scratch scratch;
-};
-
-// What the report takes from the test log: the matrix with the results of the report month
-// laid over the start letters, the lines passed over and the names found in no employee.
-struct LogFindings {
-    qint64 skippedLines = 0;
-    QStringList notFound;
-};
-
-void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& index, const LogReader& reader,
-              PartFindings& part)
-{
-    LogTestRecord record;
-    switch (record.readHead(line)) {
-    case LogTestRecord::Read::NoRecord:
-        return;
-    case LogTestRecord::Read::Malformed:
-        ++part.skippedLines;
-        return;
-    case LogTestRecord::Read::Record:
-        break;
-    }
-    // The stations write the date as mm-dd-yyyy; month, day and year are read where that
-    // form has them.
-    const QByteArrayView date = record.date;
-    if (LeadingWholeNumber(date.first(std::min<qsizetype>(2, date.size()))) != month)
-        return;
-    if (date.size() < 7 || LeadingWholeNumber(date.sliced(6, std::min<qsizetype>(4, date.size() - 6))) != year)
-        return;
-    if (record.readTail() != LogTestRecord::Read::Record) {
-        ++part.skippedLines;
-        return;
-    }
-    const int day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
-    const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
-    if (employee == EmployeeIndex::NotFound) {
-        std::string name(record.lastName.data(), size_t(record.lastName.size()));
-        name += ", ";
-        name.append(record.firstName.data(), size_t(record.firstName.size()));
-        if (part.notFoundSeen.insert(name).second)
-            part.notFound.push_back(std::move(name));
-        return;
-    }
-    if (day < 1 || day > Days)
-        return;
-    char* cell = part.letters.at(size_t(employee), day);
-    const std::array<QByteArrayView, Straps> statuses{record.wristStatus, record.leftStatus, record.rightStatus};
-    const char strapLetters[Straps] = {'W', 'L', 'R'};
-    for (int s = 0; s < Straps; ++s) {
-        if (const char letter = resultLetter(statuses[size_t(s)], strapLetters[s]))
-            cell[s] = letter;
-    }
-}
-
-// Reads the log in parts side by side, then lays the parts' letters over the start letters in
-// file order, so that of several lines the last in the file decides, as one pass would.
-bool readLog(const MonthlyReportJob& job, Matrix& matrix, LogFindings& findings, const ReportProgress& progress,
-             int& errorNumber)
-{
-    const std::vector<EmployeeRecord>& employees = *job.employees;
-    const EmployeeIndex index(employees, job.codePage);
-    LogReader reader(job.logFilePath, job.codePage);
-    const int parts = WorkerThreads::forBulkWork() + 1;
-    // Each part's findings are made by the thread that reads the part, when it first needs them.
-    std::vector<std::unique_ptr<PartFindings>> found(static_cast<size_t>(parts));
-    const int month = job.parameters.ReportMonth;
-    const bool read = reader.readInParts(
-        parts,
-        [&](int part, QByteArrayView line) {
-            std::unique_ptr<PartFindings>& partFindings = found[size_t(part)];
-            if (!partFindings)
-                partFindings = std::make_unique<PartFindings>(employees.size());
-            readLine(line, month, job.reportYear, index, reader, *partFindings);
-        },
-        progress);
-    errorNumber = reader.errorNumber();
-    if (!read)
-        return false;
-    setStartLetters(employees, matrix);
-    QSet<QString> listed;
-    for (const std::unique_ptr<PartFindings>& part : found) {
-        if (!part)
-            continue;
-        const PartFindings& p = *part;
-        matrix.overlay(p.letters);
-        findings.skippedLines += p.skippedLines;
-        for (const std::string& name : p.notFound) {
-            if (findings.notFound.size() >= MaxNotFound)
-                break;
-            const QString decoded = reader.decode(QByteArrayView(name.data(), qsizetype(name.size())));
-            if (!listed.contains(decoded)) {
-                listed.insert(decoded);
-                findings.notFound.append(decoded);
-            }
-        }
-    }
-    return true;
-}
-
-// The rewrites made once the log is read: a high reading of a strap the employee need not
-// test shows as not measured, and a leave letter stands for the whole day.
-void finishEmployee(const EmployeeRecord& employee, Matrix& matrix, size_t position, int firstDayOfYear,
-                    int daysInMonth)
-{
-    const bool wrist = employee.EmpWristRequired != 0;
-    const bool feet = employee.EmpFootRequired != 0;
-    for (int day = 1; day <= Days; ++day) {
-        char* cell = matrix.at(position, day);
-        if (!wrist && feet && cell[0] == 'H')
-            cell[0] = '-';
-        if (wrist && !feet) {
-            if (cell[1] == 'H')
-                cell[1] = '-';
-            if (cell[2] == 'H')
-                cell[2] = '-';
-        }
-        if (day > daysInMonth)
-            continue;
-        // The calendar holds no year: every year reads the same positions.
-        const qsizetype dayOfYear = firstDayOfYear + day - 1;
-        const QByteArray& calendar = employee.EmpAttendance;
-        if (dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A')
-            cell[0] = cell[1] = cell[2] = calendar[dayOfYear - 1];
-    }
-}
 
 // A leave letter in the code page: the calendar holds Latin-1 letters. The cells of the matrix
 // are one character wide, so a letter the code page writes otherwise is a "?".
@@ -351,7 +155,7 @@ constexpr size_t EmployeesPerBlock = 2048;
 
 // Finishes every employee's letters and writes the selected employees' rows, in blocks of
 // employees built side by side on worker threads.
-std::vector<RowBlock> buildRows(const MonthlyReportJob& job, const MonthLayout& layout, Matrix& matrix)
+std::vector<RowBlock> buildRows(const MonthlyReportJob& job, const MonthLayout& layout, MonthlyMatrix& matrix)
 {
     const std::vector<EmployeeRecord>& employees = *job.employees;
     // Running numbers count the selected employees in table order; 0: not selected.
@@ -370,7 +174,7 @@ std::vector<RowBlock> buildRows(const MonthlyReportJob& job, const MonthLayout& 
             const size_t end = std::min(employees.size(), (b + 1) * EmployeesPerBlock);
             for (size_t position = b * EmployeesPerBlock; position < end; ++position) {
                 const EmployeeRecord& employee = employees[position];
-                finishEmployee(employee, matrix, position, layout.firstDayOfYear, layout.daysInMonth);
+                matrix.finishEmployee(employee, position, layout.firstDayOfYear, layout.daysInMonth);
                 if (runningNumbers[position] == 0)
                     continue;
                 const char* days = matrix.at(position, 1);
@@ -439,10 +243,11 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     // Made first, so that every failure takes the previous pair away.
     ReportFileWriter files(job.files, job.codePage);
     const std::vector<EmployeeRecord>& employees = *job.employees;
-    Matrix matrix(employees.size());
-    LogFindings findings;
+    MonthlyMatrix matrix(employees.size());
+    MonthlyLogFindings findings;
     int errorNumber = 0;
-    if (!readLog(job, matrix, findings, progress, errorNumber)) {
+    if (!ReadMonthlyResults(job.logFilePath, job.codePage, employees, job.parameters.ReportMonth, job.reportYear,
+                            matrix, findings, progress, errorNumber)) {
         status.failure = readFailure(job, errorNumber);
         return status;
     }

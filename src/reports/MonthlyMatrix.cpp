@@ -1,0 +1,191 @@
+#include "reports/MonthlyMatrix.h"
+
+#include "common/WorkerThreads.h"
+#include "reports/EmployeeIndex.h"
+#include "reports/LogReader.h"
+
+#include <QSet>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace korvale {
+
+namespace {
+
+constexpr int Days = MonthlyMatrix::Days;
+constexpr int Straps = MonthlyMatrix::Straps;
+constexpr qsizetype MaxNotFound = 1000;
+
+char resultLetter(QByteArrayView status, char strap)
+{
+    if (status.size() != 3 || status[0] != strap)
+        return 0;
+    const QByteArrayView verdict = status.sliced(1);
+    if (verdict == "ok")
+        return 'g';
+    if (verdict == "lo")
+        return 'L';
+    if (verdict == "hi")
+        return 'H';
+    return 0;
+}
+
+// What one part of the log gave: the letters its lines set (0 where none), the lines passed
+// over, and the names of the month's lines that no employee has, in the order first met.
+struct PartFindings {
+    explicit PartFindings(size_t employees)
+        : letters(employees)
+    {
+    }
+
+    MonthlyMatrix letters;
+    qint64 skippedLines = 0;
+    std::unordered_set<std::string> notFoundSeen;
+    std::vector<std::string> notFound;
+    EmployeeIndex::Scratch scratch;
+};
+
+void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& index, const LogReader& reader,
+              PartFindings& part)
+{
+    LogTestRecord record;
+    switch (record.readHead(line)) {
+    case LogTestRecord::Read::NoRecord:
+        return;
+    case LogTestRecord::Read::Malformed:
+        ++part.skippedLines;
+        return;
+    case LogTestRecord::Read::Record:
+        break;
+    }
+    // The stations write the date as mm-dd-yyyy; month, day and year are read where that
+    // form has them.
+    const QByteArrayView date = record.date;
+    if (LeadingWholeNumber(date.first(std::min<qsizetype>(2, date.size()))) != month)
+        return;
+    if (date.size() < 7 || LeadingWholeNumber(date.sliced(6, std::min<qsizetype>(4, date.size() - 6))) != year)
+        return;
+    if (record.readTail() != LogTestRecord::Read::Record) {
+        ++part.skippedLines;
+        return;
+    }
+    const int day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
+    const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
+    if (employee == EmployeeIndex::NotFound) {
+        std::string name(record.lastName.data(), size_t(record.lastName.size()));
+        name += ", ";
+        name.append(record.firstName.data(), size_t(record.firstName.size()));
+        if (part.notFoundSeen.insert(name).second)
+            part.notFound.push_back(std::move(name));
+        return;
+    }
+    if (day < 1 || day > Days)
+        return;
+    char* cell = part.letters.at(size_t(employee), day);
+    const std::array<QByteArrayView, Straps> statuses{record.wristStatus, record.leftStatus, record.rightStatus};
+    const char strapLetters[Straps] = {'W', 'L', 'R'};
+    for (int s = 0; s < Straps; ++s) {
+        if (const char letter = resultLetter(statuses[size_t(s)], strapLetters[s]))
+            cell[s] = letter;
+    }
+}
+
+}  // namespace
+
+MonthlyMatrix::MonthlyMatrix(size_t employees)
+    : m_letters(employees * Days * Straps, 0)
+{
+}
+
+void MonthlyMatrix::setStartLetters(const std::vector<EmployeeRecord>& employees)
+{
+    for (size_t e = 0; e < employees.size(); ++e) {
+        const char wrist = employees[e].EmpWristRequired ? '-' : '.';
+        const char foot = employees[e].EmpFootRequired ? '-' : '.';
+        for (int day = 1; day <= Days; ++day) {
+            char* cell = at(e, day);
+            cell[0] = wrist;
+            cell[1] = foot;
+            cell[2] = foot;
+        }
+    }
+}
+
+void MonthlyMatrix::overlay(const MonthlyMatrix& later)
+{
+    for (size_t i = 0; i < m_letters.size(); ++i) {
+        if (later.m_letters[i] != 0)
+            m_letters[i] = later.m_letters[i];
+    }
+}
+
+void MonthlyMatrix::finishEmployee(const EmployeeRecord& employee, size_t position, int firstDayOfYear,
+                                   int daysInMonth)
+{
+    const bool wrist = employee.EmpWristRequired != 0;
+    const bool feet = employee.EmpFootRequired != 0;
+    const QByteArray& calendar = employee.EmpAttendance;
+    for (int day = 1; day <= Days; ++day) {
+        char* cell = at(position, day);
+        if (!wrist && feet && cell[0] == 'H')
+            cell[0] = '-';
+        if (wrist && !feet) {
+            if (cell[1] == 'H')
+                cell[1] = '-';
+            if (cell[2] == 'H')
+                cell[2] = '-';
+        }
+        const qsizetype dayOfYear = firstDayOfYear + day - 1;
+        if (day <= daysInMonth && dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A')
+            cell[0] = cell[1] = cell[2] = calendar[dayOfYear - 1];
+    }
+}
+
+// The parts are read side by side; their letters are then laid over the start letters in
+// file order, so that of several lines the last in the file decides, as one pass would.
+bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+                        int month, int year, MonthlyMatrix& matrix, MonthlyLogFindings& findings,
+                        const ReportProgress& progress, int& errorNumber)
+{
+    const EmployeeIndex index(employees, codePage);
+    LogReader reader(logPath, codePage);
+    const int parts = WorkerThreads::forBulkWork() + 1;
+    // Each part's findings are made by the thread that reads the part, when it first needs them.
+    std::vector<std::unique_ptr<PartFindings>> found(static_cast<size_t>(parts));
+    const bool read = reader.readInParts(
+        parts,
+        [&](int part, QByteArrayView line) {
+            std::unique_ptr<PartFindings>& partFindings = found[size_t(part)];
+            if (!partFindings)
+                partFindings = std::make_unique<PartFindings>(employees.size());
+            readLine(line, month, year, index, reader, *partFindings);
+        },
+        progress);
+    errorNumber = reader.errorNumber();
+    if (!read)
+        return false;
+    matrix.setStartLetters(employees);
+    QSet<QString> listed;
+    for (const std::unique_ptr<PartFindings>& part : found) {
+        if (!part)
+            continue;
+        const PartFindings& p = *part;
+        matrix.overlay(p.letters);
+        findings.skippedLines += p.skippedLines;
+        for (const std::string& name : p.notFound) {
+            if (findings.notFound.size() >= MaxNotFound)
+                break;
+            const QString decoded = reader.decode(QByteArrayView(name.data(), qsizetype(name.size())));
+            if (!listed.contains(decoded)) {
+                listed.insert(decoded);
+                findings.notFound.append(decoded);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace korvale
