@@ -3,12 +3,12 @@
 #include "reports/ui/DispForm.h"
 
 #include "EventWait.h"
+#include "InstalledFont.h"
 #include "PdfPrinter.h"
 #include "TestProgram.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,12 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A font the font system has, whatever the machine.
-QString installedFont()
-{
-    const QStringList families = QFontDatabase::families();
-    return families.isEmpty() ? QString() : families.constFirst();
-}
+using test::installedFont;
 
 const QString NoSuchFont = QStringLiteral("Nonexistent Typewriter 77");
 
@@ -215,7 +210,7 @@ TEST_F(DispFormTest, CancelInThePrinterDialogOrNoCopiesPrintsNothingAndSaysNothi
     }
 }
 
-TEST_F(DispFormTest, ALongTextRunsOnToNewPagesInTheOrientationTheViewSet)
+TEST_F(DispFormTest, ALongTextRunsOnToNewPagesInThePrintersFontAndTheOrientationTheViewSet)
 {
     QStringList lines;
     for (int i = 1; i <= 300; ++i)
@@ -233,6 +228,8 @@ TEST_F(DispFormTest, ALongTextRunsOnToNewPagesInTheOrientationTheViewSet)
     const QString text = test::pdfText(printer.jobs()[0]);
     EXPECT_TRUE(text.contains(QStringLiteral("row 001")));
     EXPECT_TRUE(text.contains(QStringLiteral("row 300")));
+    // In the printer's font, which the viewer took from the settings.
+    EXPECT_TRUE(test::pdfFonts(printer.jobs()[0]).contains(installedFont().remove(QLatin1Char(' '))));
 }
 
 TEST_F(DispFormTest, PrintViaMacroAndEscRunTheBatchFileInTheProgramFolderWithoutArguments)

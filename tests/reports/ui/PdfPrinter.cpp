@@ -59,6 +59,11 @@ QString pdfText(const QString& path)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
+QString pdfFonts(const QString& path)
+{
+    return run(QStringLiteral("pdffonts"), {path});
+}
+
 PdfPages pdfPages(const QString& path)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {path});

@@ -33,6 +33,9 @@ private:
 // What a PDF file says, as pdftotext reads it with its layout kept.
 QString pdfText(const QString& path);
 
+// The names of the fonts a PDF file uses, as pdffonts lists them.
+QString pdfFonts(const QString& path);
+
 // The pages of a PDF file and whether the first is wider than high.
 struct PdfPages {
     int count = 0;

@@ -5,6 +5,7 @@
 
 #include "../../common/NamesTestData.h"
 #include "EventWait.h"
+#include "InstalledFont.h"
 #include "ModalWindows.h"
 #include "PdfPrinter.h"
 #include "TestProgram.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -34,12 +34,7 @@ const QString ReportCsv = QStringLiteral("REPORT.CSV");
 const QString Title = QStringLiteral("Acme Widgets Monthly ESD Protection Test Report for March 2026");
 const QString MonthlyCaption = QStringLiteral("ISO-9000 ESD Protection Monthly Test Report");
 
-// A font the font system has, whatever the machine.
-QString installedFont()
-{
-    const QStringList families = QFontDatabase::families();
-    return families.isEmpty() ? QString() : families.constFirst();
-}
+using test::installedFont;
 
 EmployeeRecord employee(const char* last, const char* first, const char* id)
 {
