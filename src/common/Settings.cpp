@@ -33,7 +33,8 @@ void SetSettingsDefaults(Settings& s)
     s.AllowVacationChange = 0;
     s.DontShowCardNumbers = 0;
     s.MinutesToUsePassword = 0;
-    s.AltViewerPath = QStringLiteral("C:\\Program Files\\Accessories\\Wordpad.exe");
+    // The desktop opener shows a large report in whatever program the desktop has for text.
+    s.AltViewerPath = QStringLiteral("xdg-open");
     s.RetestSeconds = 10;
     s.AskPasswordEachTest = 0;
     s.EmployeeSelectionType = 0;

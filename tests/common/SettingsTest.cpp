@@ -152,7 +152,7 @@ TEST(Settings, TextsAreCorrectedAsRead)
 
 TEST(Settings, APathHoldingControlCharactersIsNotUsed)
 {
-    const QString defaultViewer = QStringLiteral("C:\\Program Files\\Accessories\\Wordpad.exe");
+    const QString defaultViewer = QStringLiteral("xdg-open");
     const struct {
         const char* what;
         QString Settings::* path;
