@@ -58,11 +58,14 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
     m_byCodePageBytes.reserve(employees.size());
     m_byFoldedName.reserve(employees.size());
     const std::string_view keys(m_keys);
-    // Of two employees of one name, the first in table order is the one found: try_emplace
-    // keeps the first.
-    for (size_t position = 0; position < employees.size(); ++position) {
-        m_byCodePageBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), qint32(position));
+    // Of two employees whose names differ only in letter case, the first in table order is the
+    // one found, by either key: try_emplace keeps the first, and a name's exact bytes lead to
+    // the employee its folded name finds.
+    for (size_t position = 0; position < employees.size(); ++position)
         m_byFoldedName.try_emplace(keys.substr(folded[position].first, folded[position].second), qint32(position));
+    for (size_t position = 0; position < employees.size(); ++position) {
+        const qint32 first = m_byFoldedName.at(keys.substr(folded[position].first, folded[position].second));
+        m_byCodePageBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), first);
     }
 }
 
