@@ -24,6 +24,7 @@ class LocaleFormats;
 using DateTimeReader = std::function<QDateTime(QStringView text, int currentYear)>;
 
 // The locale's reading (readLocaleDate), with an optional time "h:mm", "h:mm:ss" and AM or PM.
+// The reader refers to `formats`, which must outlive it.
 DateTimeReader LocaleDateTimeReader(const LocaleFormats& formats);
 
 // The month number, read as the number the answer begins with, halves rounded to even, and
