@@ -59,11 +59,18 @@ PseudoTerminal& KorvaleProcess::port(int number)
     return *port;
 }
 
+void KorvaleProcess::mapToMissingDevice(int number)
+{
+    m_missingDevices[number] = QDir(m_runtimeFolder.path()).filePath(QStringLiteral("missing-device-%1").arg(number));
+}
+
 void KorvaleProcess::writeComPorts() const
 {
     QByteArray text;
     for (const auto& [number, port] : m_ports)
         text += QByteArray::number(number) + '=' + QFile::encodeName(port->devicePath()) + '\n';
+    for (const auto& [number, device] : m_missingDevices)
+        text += QByteArray::number(number) + '=' + QFile::encodeName(device) + '\n';
     QFile file(QDir(m_folder).filePath(QStringLiteral("COMPORTS.TXT")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text);

@@ -27,7 +27,9 @@ public:
     // The pseudo-terminal of port number `number`, made on first use. Make every port before
     // writeComPorts().
     PseudoTerminal& port(int number);
-    // COMPORTS.TXT of the program folder, mapping every port made so far.
+    // Maps port `number` to a device that does not exist, as a pulled-out adapter leaves it.
+    void mapToMissingDevice(int number);
+    // COMPORTS.TXT of the program folder, mapping every port made or mapped so far.
     void writeComPorts() const;
 
     // Has the program append a line to TestWindows.txt whenever its test window opens, through
@@ -63,6 +65,7 @@ private:
     QString m_folder;
     QTemporaryDir m_runtimeFolder;
     std::map<int, std::unique_ptr<PseudoTerminal>> m_ports;
+    std::map<int, QString> m_missingDevices;
     QProcess m_process;
     QByteArray m_output;
 };
