@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
@@ -50,10 +51,28 @@ QString stampText(const struct stat& info)
 
 bool isAscii(QByteArrayView bytes)
 {
-    unsigned char seen = 0;
-    for (const char c : bytes)
-        seen |= static_cast<unsigned char>(c);
-    return seen < 0x80;
+    // Eight bytes at a time: the reading thread looks at every byte of the file here.
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    quint64 seen = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 eight;
+        std::memcpy(&eight, at, 8);
+        seen |= eight;
+    }
+    for (; at != end; ++at)
+        seen |= static_cast<unsigned char>(*at);
+    return (seen & 0x8080808080808080u) == 0;
+}
+
+bool isRecordLine(QStringView line)
+{
+    return IsNamesRecordLine(line);
+}
+
+bool isRecordLine(QByteArrayView asciiLine)
+{
+    return IsNamesRecordLine(QLatin1StringView(asciiLine));
 }
 
 enum class RunsRead { Whole, ReadFailed, Stopped, NotText };
@@ -118,59 +137,44 @@ struct Run {
     std::vector<EmployeeRecord> changed;
 };
 
-// Storage that a run no longer needs, kept for the next runs: a read that took fresh memory
-// for every run would spend much of its time having the system hand out new pages.
-template<typename Storage>
-class Spares {
+// The bytes of runs already parsed, kept for the next runs: a read that took fresh memory for
+// every run would spend much of its time having the system hand out new pages.
+class SpareBytes {
 public:
-    Storage take()
+    QByteArray take()
     {
         const std::lock_guard hold(m_lock);
         if (m_spares.empty())
-            return Storage();
-        Storage spare = std::move(m_spares.back());
+            return QByteArray();
+        QByteArray spare = std::move(m_spares.back());
         m_spares.pop_back();
         spare.resize(0);  // keeps its room
         return spare;
     }
 
-    void give(Storage&& storage)
+    void give(QByteArray&& bytes)
     {
         const std::lock_guard hold(m_lock);
-        m_spares.push_back(std::move(storage));
+        m_spares.push_back(std::move(bytes));
     }
 
 private:
     std::mutex m_lock;
-    std::vector<Storage> m_spares;
-};
-
-struct RunStorage {
-    Spares<QByteArray> bytes;
-    Spares<QString> texts;
+    std::vector<QByteArray> m_spares;
 };
 
 // Parses `run` into its records; texts that stayed share those of `previous`. A first read
 // writes them at `out`; a re-read (`out` null) keeps in the run only the records that differ
 // from the employee read before, so that the table read before is not built a second time.
 void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous,
-              const std::vector<EmployeeRecord>& before, RunStorage& storage)
+              const std::vector<EmployeeRecord>& before, SpareBytes& spareBytes)
 {
-    // The run's bytes serve another run as soon as they are widened, its text once parsed.
-    QString text;
-    if (run.ascii.isEmpty()) {
-        text = std::move(run.text);
-    } else {
-        text = storage.texts.take();
-        text.append(QLatin1StringView(run.ascii));
-        storage.bytes.give(std::move(run.ascii));
-    }
     if (!out)
         run.kept.reserve(size_t(run.records));
     EmployeeRecord reread;
     qint32 parsed = 0;
     qint64 line = 0;
-    forEachLine(QStringView(text), [&](QStringView lineText) {
+    auto parseLine = [&](QStringView lineText) {
         ++line;
         if (parsed == run.records)
             return false;
@@ -195,8 +199,21 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         }
         ++parsed;
         return true;
-    });
-    storage.texts.give(std::move(text));
+    };
+    if (run.ascii.isEmpty()) {
+        forEachLine(QStringView(run.text), parseLine);
+        run.text = QString();
+    } else {
+        // Each line is widened on its own, into storage that stays in the cache; the run's
+        // bytes then serve another run.
+        QString wide;
+        forEachLine(QByteArrayView(run.ascii), [&](QByteArrayView bytes) {
+            wide.resize(0);
+            wide.append(QLatin1StringView(bytes));
+            return parseLine(wide);
+        });
+        spareBytes.give(std::move(run.ascii));
+    }
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
 }
@@ -316,7 +333,7 @@ Outcome readNamesFile(const NamesStore& names)
     if (!reread)
         records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
     std::deque<Run> runs;
-    RunStorage storage;
+    SpareBytes spareBytes;
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
 
     qint64 linesRead = 0;
@@ -326,7 +343,7 @@ Outcome readNamesFile(const NamesStore& names)
         qint32 found = 0;
         forEachLine(lines, [&](auto line) {
             ++linesRead;
-            if (!IsNamesRecordLine(line))
+            if (!isRecordLine(line))
                 return true;
             if (positions + found == capacity) {
                 tooManyLine = linesRead;
@@ -344,9 +361,9 @@ Outcome readNamesFile(const NamesStore& names)
         run.linesBefore = linesRead;
         run.firstPosition = positions;
         if (encoding == TextEncoding::CodePage && isAscii(bytes)) {
-            run.ascii = storage.bytes.take();
+            run.ascii = spareBytes.take();
             run.ascii.append(bytes);
-            run.records = count(QLatin1StringView(run.ascii));
+            run.records = count(QByteArrayView(run.ascii));
         } else {
             run.text = decodeAs(bytes, encoding, codePage);
             run.records = count(QStringView(run.text));
@@ -365,8 +382,8 @@ Outcome readNamesFile(const NamesStore& names)
             out = records.data() + run.firstPosition;
         }
         Run& placed = runs.emplace_back(std::move(run));
-        parsers.add([&placed, out, &defaults, &previous, &before, &storage] {
-            parseRun(placed, out, defaults, previous, before, storage);
+        parsers.add([&placed, out, &defaults, &previous, &before, &spareBytes] {
+            parseRun(placed, out, defaults, previous, before, spareBytes);
         });
         parsers.helpUntilAtMost(parsers.count() + 1);
         return true;
