@@ -607,6 +607,18 @@ QString SharedTexts::get(QStringView text)
     quint32 hash = 2166136261u;
     for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 16777619u;
+    // Each thread first looks among the texts it met last, which takes no lock: the threads
+    // that parse at once meet the same common names and would all wait for their shard. (A
+    // text found there may come from an earlier read; it is the same text all the same.)
+    struct Recent {
+        std::array<QString, 256> texts;
+        std::array<quint32, 256> hashes{};
+    };
+    thread_local Recent recent;
+    const size_t near = (hash >> 8) % recent.texts.size();
+    if (recent.hashes[near] == hash && recent.texts[near] == text)
+        return recent.texts[near];
+
     Shard& shard = m_shards[hash % ShardCount];
     const std::lock_guard hold(shard.lock);
     if (2 * (shard.used + 1) > shard.texts.size())
@@ -616,6 +628,8 @@ QString SharedTexts::get(QStringView text)
         slot = text.toString();
         ++shard.used;
     }
+    recent.texts[near] = slot;
+    recent.hashes[near] = hash;
     return slot;
 }
 
