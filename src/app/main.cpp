@@ -6,6 +6,11 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "reports/ui/DispForm.h"
+#include "reports/ui/ReportsMenu.h"
+#include "reports/ui/SystemPrinter.h"
+#include "server/ui/StationConfigurationCommand.h"
+#include "server/ui/StationServerWindow.h"
 #include "setup/ui/TitleWindows.h"
 #include "station/ui/NameForm.h"
 
@@ -39,14 +44,19 @@ int main(int argc, char* argv[])
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);
+    // The printer keeps its font and orientation for the run, as the reports and the viewer set them.
+    SystemPrinter reportPrinter;
 
     NameFormServices services;
     services.showStartUpTitleWindow = [&program](QWidget* parent) { ShowStartUpTitleWindow(program, parent); };
     NameForm form(program, std::move(services));
     form.setMenuCommand(form.mnuAbout, [&program, &form] { ShowAboutTitleWindow(program, &form); });
     QObject::connect(&form, &NameForm::ended, &app, &QApplication::quit);
-    // The leave editor's help and yearly summary need the report viewer, which is not there yet.
-    InstallEmployeeSelfService(form.meter(), {});
+    const ShowInViewer viewer = MakeShowInViewer(program, reportPrinter, &form);
+    InstallReportsMenu(form, program, reportPrinter);
+    InstallEmployeeSelfService(form.meter(), viewer);
+    InstallStationServer(form, program);
+    InstallStationConfiguration(form, program, viewer);
 
     // SIGTERM and SIGINT end the program as File > Exit does, without its password. One that
     // comes during start-up is answered once start-up has finished, as start-up opens the ports.
