@@ -171,33 +171,33 @@ LogFields::LogFields(QByteArrayView line, int maxFields)
 LogTestRecord::Read LogTestRecord::readHead(QByteArrayView line)
 {
     QByteArrayView rest = line;
-    m_tailFollows = nextField(rest, lastName);
-    if (!m_tailFollows)
+    if (!nextField(rest, lastName))
         lastName = trimmed(line);
-    if (lastName.isEmpty() || lastName == "*")
-        return Read::NoRecord;
-    // Names, ID, date, time and the wrist status, which says what follows.
-    if (!m_tailFollows || !nextField(rest, firstName) || !nextField(rest, id) || !nextField(rest, date)
-        || !nextField(rest, time))
-        return Read::Malformed;
-    m_tailFollows = nextField(rest, wristStatus);
-    if (!m_tailFollows)
-        wristStatus = trimmed(rest);
-    m_tail = rest;
-    return Read::Record;
+    else if (!lastName.isEmpty() && lastName != "*" && nextField(rest, firstName) && nextField(rest, id)
+             && nextField(rest, date)) {
+        m_tail = rest;
+        return Read::Record;
+    }
+    return lastName.isEmpty() || lastName == "*" ? Read::NoRecord : Read::Malformed;
 }
 
 LogTestRecord::Read LogTestRecord::readTail()
 {
+    // The time and the wrist status, which says what follows.
+    QByteArrayView rest = m_tail;
+    if (!nextField(rest, time))
+        return Read::Malformed;
+    const bool more = nextField(rest, wristStatus);
+    if (!more)
+        wristStatus = trimmed(rest);
     if (wristStatus == "ComFail" || wristStatus == "Out") {
         leftStatus = "*";
         rightStatus = "*";
         return Read::Record;
     }
     // The foot statuses and the three readings.
-    QByteArrayView rest = m_tail;
     QByteArrayView reading;
-    if (!m_tailFollows || !nextField(rest, leftStatus) || !nextField(rest, rightStatus) || !nextField(rest, reading)
+    if (!more || !nextField(rest, leftStatus) || !nextField(rest, rightStatus) || !nextField(rest, reading)
         || !nextField(rest, reading))
         return Read::Malformed;
     return Read::Record;

@@ -38,8 +38,8 @@ private:
 // line has "*" in place of the foot statuses.
 //
 // A line is read in two steps, so that a report can pass over a line of another day after
-// reading only its head: readHead() takes the fields up to the wrist status, readTail() the
-// rest. A line cut short or damaged is Malformed, to be passed over and counted.
+// reading only its head: readHead() takes the names, the ID and the date, readTail() the rest.
+// A line cut short or damaged is Malformed, to be passed over and counted.
 struct LogTestRecord {
     QByteArrayView lastName;
     QByteArrayView firstName;
@@ -61,8 +61,7 @@ struct LogTestRecord {
     static Read from(QByteArrayView line, LogTestRecord& record);
 
 private:
-    QByteArrayView m_tail;  // the line after the wrist status's comma
-    bool m_tailFollows = false;
+    QByteArrayView m_tail;  // the line after the date's comma
 };
 
 // Reads the test log once, from start to end, in bounded memory, and hands each line to the
