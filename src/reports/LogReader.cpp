@@ -59,8 +59,8 @@ constexpr qsizetype ChunkBytes = 1 << 20;
 
 class OpenFile {
 public:
-    explicit OpenFile(const QString& path)
-        : fd(::open(QFile::encodeName(resolveFilePath(path)).constData(), O_RDONLY | O_CLOEXEC))
+    explicit OpenFile(const QByteArray& path)
+        : fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
         , error(fd < 0 ? errno : 0)
     {
     }
@@ -122,7 +122,7 @@ private:
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
 // from a file in the code page. Reading starts one byte early: the line it is in then belongs
 // to the part before.
-int readPart(const QString& path, qint64 begin, qint64 end, const std::function<void(QByteArrayView)>& onLine,
+int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::function<void(QByteArrayView)>& onLine,
              SharedProgress& progress)
 {
     OpenFile file(path);
@@ -224,7 +224,7 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
                             const Progress& progress)
 {
     m_partsRead = 0;
-    OpenFile file(m_path);
+    OpenFile file(QFile::encodeName(resolveFilePath(m_path)));
     if (file.fd < 0) {
         m_error = file.error;
         return false;
@@ -238,11 +238,17 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
     m_utf8 = found.encoding == TextEncoding::Utf16LE || found.encoding == TextEncoding::Utf16BE;
     SharedProgress shared(progress, total);
 
+    // A damaged byte (even a NUL) is a damaged line, not a lost log: anything that is not
+    // UTF-16 is read in the code page, in parts.
     if (!m_utf8) {
-        // A damaged byte (even a NUL) is a damaged line, not a lost log: anything that is not
-        // UTF-16 is read in the code page.
         // Threads would cost more than they save on a small log.
         parts = int(std::clamp<qint64>(total / std::max<qint64>(1, m_minimumPartBytes), 1, std::max(1, parts)));
+        // Each part opens the file opened here, even when a rewrite of the log has replaced it
+        // meanwhile, so that all parts read one and the same log (where the system shows its
+        // open files).
+        QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.fd);
+        if (::access(opened.constData(), R_OK) != 0)
+            opened = QFile::encodeName(resolveFilePath(m_path));
         m_partsRead = parts;
         std::vector<int> errors(size_t(parts), 0);
         {
@@ -252,7 +258,7 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
                 const qint64 end = part == parts - 1 ? -1 : total * (part + 1) / parts;
                 auto job = [&, part, begin, end] {
                     errors[size_t(part)] = readPart(
-                        m_path, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared);
+                        opened, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared);
                 };
                 if (part == parts - 1)
                     job();  // this thread reads the last part meanwhile
