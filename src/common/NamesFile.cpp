@@ -49,19 +49,25 @@ QString stampText(const struct stat& info)
         .arg(quint64(info.st_ino));
 }
 
-bool isAscii(QByteArrayView bytes)
+// Copies `bytes` into `copy`, which keeps its room; true when they are all ASCII. The reading
+// thread passes over every byte of the file here, once, eight bytes at a time.
+bool copyAscii(QByteArrayView bytes, QByteArray& copy)
 {
-    // Eight bytes at a time: the reading thread looks at every byte of the file here.
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
+    copy.resize(bytes.size());
+    const char* from = bytes.data();
+    const char* const end = from + bytes.size();
+    char* to = copy.data();
     quint64 seen = 0;
-    for (; end - at >= 8; at += 8) {
+    for (; end - from >= 8; from += 8, to += 8) {
         quint64 eight;
-        std::memcpy(&eight, at, 8);
+        std::memcpy(&eight, from, 8);
+        std::memcpy(to, &eight, 8);
         seen |= eight;
     }
-    for (; at != end; ++at)
-        seen |= static_cast<unsigned char>(*at);
+    for (; from != end; ++from, ++to) {
+        *to = *from;
+        seen |= static_cast<unsigned char>(*from);
+    }
     return (seen & 0x8080808080808080u) == 0;
 }
 
@@ -360,11 +366,12 @@ Outcome readNamesFile(const NamesStore& names)
         Run run;
         run.linesBefore = linesRead;
         run.firstPosition = positions;
-        if (encoding == TextEncoding::CodePage && isAscii(bytes)) {
-            run.ascii = spareBytes.take();
-            run.ascii.append(bytes);
+        QByteArray ascii = spareBytes.take();
+        if (encoding == TextEncoding::CodePage && copyAscii(bytes, ascii)) {
+            run.ascii = std::move(ascii);
             run.records = count(QByteArrayView(run.ascii));
         } else {
+            spareBytes.give(std::move(ascii));
             run.text = decodeAs(bytes, encoding, codePage);
             run.records = count(QStringView(run.text));
         }
