@@ -5,6 +5,7 @@
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "server/StationFeedback.h"
 
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -25,6 +26,8 @@ const QString StatInactive = QStringLiteral("Inactive");
 // A station port's number must name a device to be set, and have an entry in the port map
 // to be filed there.
 constexpr qint64 HighestPortNumber = ComPortMapSize - 1;
+
+constexpr int BlinkMilliseconds = 500;
 
 qint32 milliseconds(qint64 seconds)
 {
@@ -81,7 +84,13 @@ StationServer::StationServer(Program& program, const SerialPortFactory& makePort
         // Result pulses are told apart by their length.
         timer->setTimerType(Qt::PreciseTimer);
         m_timers[size_t(port)] = timer;
+        connect(timer, &QTimer::timeout, this, [this, port] { ComTimerTick(port); });
+        connect(m_ports[size_t(port)].get(), &AbstractSerialPort::received, this,
+                [this, port] { StationComPortOnComm(port); });
     }
+    m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setInterval(BlinkMilliseconds);
+    connect(m_blinkTimer, &QTimer::timeout, this, &StationServer::BlinkIfOkToTestTick);
 }
 
 StationServer::~StationServer() = default;
@@ -225,6 +234,12 @@ int StationServer::StartRemoteStations(Flag& portsReady)
     const QScopedValueRollback goingThrough(m_goingThroughPorts, true);
     buildGrids();
     table.ComPortMap.fill(StationTable::NoPort);
+    for (QByteArray& input : m_input)
+        input.clear();
+    m_setupProblemShown.fill(false);
+    m_lastTestFailed.fill(false);
+    if (!m_blinkTimer->isActive())
+        m_blinkTimer->start();
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
@@ -368,10 +383,17 @@ void StationServer::waitForTest(int station, qint32 timeOutMs)
     const int port = MeterPortOf(station, m_program.settings.SharedComPort != 0);
     table.stations[size_t(station)].StationTestEnded = FlagFalse;
     table.PortStates[size_t(port)] = PortState::AwaitingTest;
+    startTimer(port, timeOutMs);
+}
+
+void StationServer::startTimer(int port, qint32 intervalMs)
+{
     QTimer& timer = ComTimer(port);
     timer.stop();
-    timer.setInterval(timeOutMs);
-    timer.start();
+    timer.setInterval(intervalMs);
+    // A time of 0 is no time limit: the wait never ends by itself.
+    if (intervalMs > 0)
+        timer.start();
 }
 
 void StationServer::StopMeterTimer(int station)
@@ -380,6 +402,11 @@ void StationServer::StopMeterTimer(int station)
         return;
     const int port = MeterPortOf(station, m_program.settings.SharedComPort != 0);
     ComTimer(port).stop();
+    // Stopped in the middle of a pulse, the meter would be left with its control line off.
+    if (StopLeavesControlLineOff(table.PortStates[size_t(port)])) {
+        StationComPort(port).setDtr(true);
+        flushInput(port);
+    }
     table.PortStates[size_t(port)] = PortState::Idle;
 }
 

@@ -2,12 +2,16 @@
 
 #include "platform/Flag.h"
 #include "server/GridTexts.h"
+#include "server/MeasurementLog.h"
 #include "server/StationTable.h"
+#include "station/RemoteNamesDatabase.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -17,6 +21,10 @@ namespace korvale {
 
 class AbstractSerialPort;
 class Program;
+struct EmployeeRecord;
+struct StationBadgeReading;
+struct StationRowTexts;
+struct TestOutcome;
 
 using SerialPortFactory = std::function<std::unique_ptr<AbstractSerialPort>()>;
 
@@ -35,6 +43,12 @@ enum StationStatusColumn {
 // check that reopens ports found closed, the shutdown, and the texts of the two station
 // grids. It writes what happened into the grid texts and the message window; the main
 // window shows the texts and runs the port check's timer.
+//
+// Between start-up and shutdown it serves the stations: what a port receives is taken into
+// the station's buffers, badges are identified, replies judged, answered and logged, and each
+// port's timer drives its state. The work of one station that judges, identifies or logs runs
+// to its end before the next begins, even when it waits for the log file or a message window
+// with events running: what arrives meanwhile is queued and handled after it, in order.
 class StationServer : public QObject {
     Q_OBJECT
 
@@ -61,14 +75,27 @@ public:
     void ReStartMeterTimer(int station, qint32& timeOutMs);
     void StopMeterTimer(int station);
 
+    // The receive event of port `port`: takes what has arrived and has it handled.
+    void StationComPortOnComm(int port);
+    // The tick of ComTimer(port).
+    void ComTimerTick(int port);
+    // The tick of the blink timer: waiting meters are told to blink.
+    void BlinkIfOkToTestTick();
+
+    // The remote employee database of the look-ups; none: not set up.
+    void setRemoteNames(RemoteNamesDatabase* remote) { m_remote = remote ? remote : &m_remoteNotSetUp; }
+
     AbstractSerialPort& StationComPort(int port) { return *m_ports[size_t(port)]; }
     QTimer& ComTimer(int port) { return *m_timers[size_t(port)]; }
+    QTimer& BlinkIfOkToTestTimer() { return *m_blinkTimer; }
 
     StationTable table;
     GridTexts StationStatusGrid;
     GridTexts LogGrid;
-    // The system beep that goes with a port error's window.
+    // The system beep that goes with a port error's window and with a station's refused badge.
     std::function<void()> beep;
+    // The rows the measurement log grid grows to; the window that shows it knows its height.
+    std::function<int()> logGridRows;
 
 private:
     struct Pass;
@@ -86,10 +113,46 @@ private:
     bool badgeArriving(int station) const;
     bool missingMeterPortReported(int station);
     void waitForTest(int station, qint32 timeOutMs);
+    void startTimer(int port, qint32 intervalMs);
+
+    // Serialised work: runs now when nothing else runs, else after what runs.
+    void serialised(std::function<void()> work);
+    void handleInput(int port);
+    void takeReaderBytes(int station, const QByteArray& bytes);
+    void takeMeterBytes(int station, const QByteArray& bytes);
+    void handleReaderBytes(int station, int port);
+    void handleMeterText(int station, int port);
+    void evaluateReply(int station, int port, const QByteArray& reply);
+    void readBadge(int station, const StationBadgeReading& reading);
+    // Sends the relay command; false when it could not, and the door stayed shut.
+    bool openDoor(int station, qint64 doorPort, const QByteArray& command);
+    void readerTick(int station, int port);
+    void meterTick(int port, PortState state);
+    void flushInput(int port);
+    void showSetupProblem(int port);
+    void showRow(int station, const StationRowTexts& row);
+    const EmployeeRecord* employeeAt(const StationEmployee& employee);
+    // The log line and the measurement log row of a station's turn.
+    void logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test);
+    void writeExitLine(int station, const StationEmployee& employee);
+    void reportDroppedBytes(int station, const char* buffer, qsizetype dropped);
 
     Program& m_program;
     std::array<std::unique_ptr<AbstractSerialPort>, StationPortCount> m_ports;
     std::array<QTimer*, StationPortCount> m_timers{};
+    QTimer* m_blinkTimer = nullptr;
+    RemoteNamesNotSetUp m_remoteNotSetUp;
+    RemoteNamesDatabase* m_remote = &m_remoteNotSetUp;
+
+    // Bytes a port's receive event took that are not handled yet, and whether their handling
+    // is on its way.
+    std::array<QByteArray, StationPortCount> m_input;
+    std::array<bool, StationPortCount> m_inputPosted{};
+    std::array<bool, StationPortCount> m_setupProblemShown{};
+    // The station's employee failed the last reply and has the retest time.
+    std::array<bool, MaxRemoteMeters + 1> m_lastTestFailed{};
+    std::deque<std::function<void()>> m_work;
+    bool m_working = false;
     // A start-up or check is going through the ports; its message windows let the check's
     // timer tick, which then waits for the next one.
     bool m_goingThroughPorts = false;

@@ -1,9 +1,11 @@
 #include "server/ui/StationServerWindow.h"
 
 #include "platform/SerialPort.h"
+#include "server/MeasurementLog.h"
 #include "station/ui/NameForm.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -42,6 +44,9 @@ StationServerWindow::StationServerWindow(NameForm& form, Program& program, const
     : m_server(program, makePort)
 {
     m_server.beep = [] { QApplication::beep(); };
+    m_server.logGridRows = [grid = form.LogGrid] {
+        return LogGridRows(grid->height(), grid->verticalHeader()->defaultSectionSize());
+    };
     for (const auto& [texts, grid] :
          {std::pair{&m_server.StationStatusGrid, form.StationStatusGrid}, std::pair{&m_server.LogGrid, form.LogGrid}}) {
         texts->cellChanged = [texts = texts, grid = grid](int row, int column) { showCell(*texts, grid, row, column); };

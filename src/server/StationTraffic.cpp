@@ -1,0 +1,456 @@
+#include "server/StationServer.h"
+
+#include "common/MessageWindow.h"
+#include "common/Program.h"
+#include "common/TestLog.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "server/RelayCommand.h"
+#include "server/StationBadgeDecoders.h"
+#include "server/StationEvaluation.h"
+#include "server/StationFeedback.h"
+#include "server/StationIdentification.h"
+#include "server/StationReceive.h"
+#include "server/StationRow.h"
+
+#include <QMetaObject>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <utility>
+
+namespace korvale {
+
+namespace {
+
+// A Casi-Rusco frame is read whole this long after its first byte; an RW-400 reply likewise.
+constexpr qint32 CasiRuscoDelayMilliseconds = 200;
+constexpr qint32 RW400DelayMilliseconds = 100;
+constexpr qint16 SetupProblemTicks = 8;
+
+const QString SetupProblemCaption = QStringLiteral("Setup problem.");
+const QString SetupProblemText = QStringLiteral(
+    "Please make sure that an RS232 reader type (HID, Casi, or General RS232) is selected the Setup Employee "
+    "Selection window.");
+const QString RelayNotSent = QStringLiteral("Exit door relay port error - door not opened");
+
+LoggedTest loggedTest(const TestOutcome& test)
+{
+    LoggedTest logged;
+    logged.WristStatus = test.WristStatus;
+    logged.LeftStatus = test.LeftStatus;
+    logged.RightStatus = test.RightStatus;
+    logged.WristReading = test.WristReading;
+    logged.LeftReading = test.LeftReading;
+    logged.RightReading = test.RightReading;
+    logged.ComFailFlag = test.ComFailFlag;
+    logged.TwoDecimalMeter = test.TwoDecimalMeter;
+    return logged;
+}
+
+bool isPulseOrHold(PortState state)
+{
+    switch (state) {
+    case PortState::PassPulseDelay:
+    case PortState::PassPulseLow:
+    case PortState::FailPulseDelay:
+    case PortState::FailPulseLow:
+    case PortState::RelayHeld:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void StationServer::StationComPortOnComm(int port)
+{
+    if (port < 0 || port >= StationPortCount)
+        return;
+    const Settings& s = m_program.settings;
+    const bool shared = s.SharedComPort != 0;
+    if (IsReaderPort(port, shared) && s.BarCodeFlag == BarCode::RW400) {
+        // The reader's reply is read whole on the tick, once the reader has sent all of it.
+        if (!ComTimer(port).isActive())
+            startTimer(port, RW400DelayMilliseconds);
+        return;
+    }
+    // The port announces no more data while this runs, so the bytes are only taken here and
+    // handled once the event has returned.
+    reportDroppedBytes(StationOfPort(port, shared), IsReaderPort(port, shared) ? "reader" : "meter",
+                       AppendToStationBuffer(m_input[size_t(port)], StationComPort(port).readAll()));
+    if (m_inputPosted[size_t(port)])
+        return;
+    m_inputPosted[size_t(port)] = true;
+    QMetaObject::invokeMethod(
+        this, [this, port] { serialised([this, port] { handleInput(port); }); }, Qt::QueuedConnection);
+}
+
+void StationServer::serialised(std::function<void()> work)
+{
+    m_work.push_back(std::move(work));
+    if (m_working)
+        return;
+    const QScopedValueRollback working(m_working, true);
+    while (!m_work.empty()) {
+        const std::function<void()> next = std::move(m_work.front());
+        m_work.pop_front();
+        next();
+    }
+}
+
+void StationServer::handleInput(int port)
+{
+    m_inputPosted[size_t(port)] = false;
+    const QByteArray bytes = std::exchange(m_input[size_t(port)], {});
+    if (bytes.isEmpty())
+        return;
+    const Settings& s = m_program.settings;
+    const bool shared = s.SharedComPort != 0;
+    const int station = StationOfPort(port, shared);
+    if (shared) {
+        const QByteArray cleaned = CleanSharedFragment(bytes);
+        if (cleaned.isEmpty())
+            return;
+        // A reply being collected takes every fragment: its digits and letters are no badge.
+        const bool collecting = table.PortStates[size_t(port)] == PortState::ReplyArriving;
+        if (IsBadgeFragment(cleaned, collecting)) {
+            takeReaderBytes(station, cleaned);
+            readBadge(station, ReadGeneralBadge(table.stations[size_t(station)].StationReaderBuffer, s));
+        } else {
+            takeMeterBytes(station, cleaned);
+            handleMeterText(station, port);
+        }
+        return;
+    }
+    if (IsReaderPort(port, shared)) {
+        takeReaderBytes(station, bytes);
+        handleReaderBytes(station, port);
+        return;
+    }
+    takeMeterBytes(station, MaskTo7Bits(bytes));
+    handleMeterText(station, port);
+}
+
+void StationServer::takeReaderBytes(int station, const QByteArray& bytes)
+{
+    StationRecord& record = table.stations[size_t(station)];
+    record.ReaderLastByteAt = m_program.clock.now();
+    reportDroppedBytes(station, "reader", AppendToStationBuffer(record.StationReaderBuffer, bytes));
+}
+
+void StationServer::takeMeterBytes(int station, const QByteArray& bytes)
+{
+    QByteArray& buffer = table.stations[size_t(station)].StationMeterBuffer;
+    reportDroppedBytes(station, "meter", AppendToStationBuffer(buffer, bytes));
+}
+
+void StationServer::reportDroppedBytes(int station, const char* buffer, qsizetype dropped)
+{
+    if (dropped <= 0)
+        return;
+    AppendOperationsLog(m_program.operationsLog(),
+                        QStringLiteral("Station %1: %2 bytes of its %3 input dropped; it keeps the last %4 bytes.")
+                            .arg(station + 1)
+                            .arg(dropped)
+                            .arg(QLatin1StringView(buffer))
+                            .arg(StationBufferLimit));
+}
+
+void StationServer::handleReaderBytes(int station, int port)
+{
+    const Settings& s = m_program.settings;
+    StationRecord& record = table.stations[size_t(station)];
+    switch (s.BarCodeFlag) {
+    case BarCode::Hid5352:
+        readBadge(station, ReadProximityBadge(record.StationReaderBuffer, s));
+        return;
+    case BarCode::CasiRusco:
+        // The frame's later bytes only add to the buffer.
+        if (!ComTimer(port).isActive())
+            startTimer(port, CasiRuscoDelayMilliseconds);
+        return;
+    case BarCode::GeneralSerial:
+        readBadge(station, ReadGeneralBadge(record.StationReaderBuffer, s));
+        return;
+    default:
+        // A reader type without a serial reader: its text means nothing here.
+        record.StationReaderBuffer.clear();
+        showSetupProblem(port);
+        return;
+    }
+}
+
+void StationServer::showSetupProblem(int port)
+{
+    if (std::exchange(m_setupProblemShown[size_t(port)], true))
+        return;
+    const MessageCentre messages = m_program.messages();
+    CloseMessageWindow(messages);
+    if (beep)
+        beep();
+    ShowMessageWindow(messages, SetupProblemCaption, SetupProblemText, SetupProblemTicks, FlagFalse);
+}
+
+void StationServer::showRow(int station, const StationRowTexts& row)
+{
+    const int gridRow = station + 1;
+    if (row.action)
+        StationStatusGrid.setText(gridRow, ActionColumn, *row.action);
+    if (row.employeeId)
+        StationStatusGrid.setText(gridRow, EmployeeIdColumn, *row.employeeId);
+    if (row.employeeName)
+        StationStatusGrid.setText(gridRow, EmployeeNameColumn, *row.employeeName);
+    if (row.readings)
+        StationStatusGrid.setText(gridRow, ReadingsColumn, *row.readings);
+}
+
+void StationServer::handleMeterText(int station, int port)
+{
+    StationRecord& record = table.stations[size_t(station)];
+    const MeterTextStep step = OnMeterText(table.PortStates[size_t(port)], record.StationMeterBuffer);
+    switch (step.kind) {
+    case MeterTextStep::Kind::Nothing:
+        return;
+    case MeterTextStep::Kind::Dropped:
+        record.StationMeterBuffer.clear();
+        return;
+    case MeterTextStep::Kind::Collecting:
+        table.PortStates[size_t(port)] = step.next;
+        startTimer(port, step.interval.value_or(FragmentTimeoutMilliseconds));
+        showRow(station, {{}, {}, {}, QString::fromLatin1(record.StationMeterBuffer)});
+        return;
+    case MeterTextStep::Kind::Complete:
+        ComTimer(port).stop();
+        table.PortStates[size_t(port)] = step.next;
+        evaluateReply(station, port, std::exchange(record.StationMeterBuffer, {}));
+        return;
+    }
+}
+
+const EmployeeRecord* StationServer::employeeAt(const StationEmployee& employee)
+{
+    if (!employee.isSet())
+        return nullptr;
+    const EmployeeTable& employees = m_program.employees;
+    const qint32 position = employees.findByIdentity(employee.id, employee.badge);
+    return employees.isValidPosition(position) ? &employees[position] : nullptr;
+}
+
+void StationServer::evaluateReply(int station, int port, const QByteArray& reply)
+{
+    const Settings& s = m_program.settings;
+    StationRecord& record = table.stations[size_t(station)];
+    const StationEmployee employee = record.Employee;
+    const EmployeeRecord* tested = employeeAt(employee);
+    const std::optional<StationEvaluation> evaluation =
+        tested ? CheckReadingsMultiple(reply, tested, s, m_program.test) : std::nullopt;
+    if (!evaluation) {
+        // Nobody is identified here: nothing is judged, answered or logged.
+        table.PortStates[size_t(port)] = SendResultsBackToMeterMultiple(nullptr, false, s).next;
+        return;
+    }
+    m_program.test.outcome() = evaluation->outcome;
+    const TestOutcome outcome = evaluation->outcome;
+    m_lastTestFailed[size_t(station)] = !evaluation->passed();
+    showRow(station, {QStringLiteral("Checking Readings"), {}, {}, QString::fromLatin1(reply)});
+    showRow(station, {evaluation->passed() ? QStringLiteral("Pass") : QStringLiteral("Fail"), {}, {}, {}});
+
+    // The meter is answered before the log line, whose file may keep it waiting.
+    const MeterResultStep result = SendResultsBackToMeterMultiple(&outcome, m_program.run.SendDetailByte != 0, s);
+    if (!result.bytes.isEmpty())
+        StationComPort(port).write(result.bytes);
+    record.PulseWidth = result.pulseWidth;
+    table.PortStates[size_t(port)] = result.next;
+    if (result.interval)
+        startTimer(port, *result.interval);
+    logTurn(station, employee, StationTurn::Tested, outcome);
+}
+
+void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test)
+{
+    const EmployeeRecord* found = employeeAt(employee);
+    if (!found)
+        return;
+    // The write lets events run, which may read the names file anew.
+    const EmployeeRecord logged = *found;
+    m_program.employees.CurrentEmployee = m_program.employees.findByIdentity(employee.id, employee.badge);
+    const QDateTime now = m_program.clock.now();
+    LoggedTest line = loggedTest(test);
+    if (turn == StationTurn::ComFail)
+        line.ComFailFlag = FlagTrue;
+    const QStringList row = MeasurementLogRow(now, station, logged, turn, test);
+    const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
+    ShowOutcome(m_program.messages(), WriteLogLine(m_program.testLog(), kind, logged, line,
+                                                   StationText(m_program.settings.TestStationId, station), now));
+    AddLogGridRow(LogGrid, row, logGridRows ? logGridRows() : m_program.run.LogGridRows);
+}
+
+void StationServer::writeExitLine(int station, const StationEmployee& employee)
+{
+    const EmployeeRecord* found = employeeAt(employee);
+    if (!found)
+        return;
+    const EmployeeRecord leaving = *found;
+    m_program.employees.CurrentEmployee = m_program.employees.findByIdentity(employee.id, employee.badge);
+    ShowOutcome(m_program.messages(),
+                WriteLogLine(m_program.testLog(), LogLineKind::Exit, leaving, loggedTest(m_program.test),
+                             StationText(m_program.settings.TestStationId, station), m_program.clock.now()));
+}
+
+void StationServer::readBadge(int station, const StationBadgeReading& reading)
+{
+    StationRecord& record = table.stations[size_t(station)];
+    showRow(station, reading.row);
+    if (!reading.emptiesBuffer())
+        return;
+    record.StationReaderBuffer.clear();
+    if (reading.kind == StationBadgeReading::Kind::Refused) {
+        if (reading.beep && beep)
+            beep();
+        if (!reading.message.isEmpty())
+            ShowMessage(m_program.messages(), reading.message, StationMessageSeconds);
+        return;
+    }
+    if (reading.kind != StationBadgeReading::Kind::Badge)
+        return;
+
+    const Settings& s = m_program.settings;
+    const int port = MeterPortOf(station, s.SharedComPort != 0);
+    const StationBeforeReading before{record.Employee, table.PortStates[size_t(port)], ComTimer(port).interval(),
+                                      m_lastTestFailed[size_t(station)]};
+    StopMeterTimer(station);
+    const StationIdentification identified =
+        IdentifyAtStation(m_program.names(), m_program.messages(), *m_remote, station, reading, before);
+    record.Employee = identified.employee;
+    m_lastTestFailed[size_t(station)] = false;
+    showRow(station, identified.row);
+    if (identified.beep && beep)
+        beep();
+    if (identified.kind == StationIdentification::Kind::OpenDoor) {
+        if (openDoor(station, identified.doorPort, identified.relay.bytes)) {
+            startTimer(port, identified.interval.value_or(identified.relay.holdMilliseconds()));
+            logTurn(station, identified.employee, StationTurn::Exit, m_program.test);
+        }
+        return;
+    }
+    // The state is set before the exit line, whose file may let events run.
+    table.PortStates[size_t(port)] = identified.next;
+    if (identified.interval)
+        startTimer(port, *identified.interval);
+    if (identified.leaving)
+        writeExitLine(station, *identified.leaving);
+}
+
+bool StationServer::openDoor(int station, qint64 doorPort, const QByteArray& command)
+{
+    const bool shared = m_program.settings.SharedComPort != 0;
+    const int meterPort = MeterPortOf(station, shared);
+    const std::optional<int> relayPort = RelayPortIndex(table, doorPort, shared);
+    bool sent = relayPort && StationComPort(*relayPort).isOpen();
+    // The board takes its command a byte at a time; a byte that fails ends it.
+    for (qsizetype i = 0; sent && i < command.size(); ++i)
+        sent = StationComPort(*relayPort).write(command.mid(i, 1));
+    if (!sent) {
+        showRow(station, {RelayNotSent, {}, {}, QString()});
+        table.PortStates[size_t(meterPort)] = PortState::Idle;
+        return false;
+    }
+    table.stations[size_t(station)].StationTestEnded = FlagTrue;
+    table.PortStates[size_t(meterPort)] = PortState::RelayHeld;
+    return true;
+}
+
+void StationServer::ComTimerTick(int port)
+{
+    if (port < 0 || port >= StationPortCount)
+        return;
+    const bool shared = m_program.settings.SharedComPort != 0;
+    ComTimer(port).stop();
+    if (IsReaderPort(port, shared)) {
+        serialised([this, port, shared] { readerTick(StationOfPort(port, shared), port); });
+        return;
+    }
+    const PortState state = table.PortStates[size_t(port)];
+    // Pulses and holds touch only their own port and must keep their time.
+    if (isPulseOrHold(state)) {
+        meterTick(port, state);
+        return;
+    }
+    serialised([this, port, state] {
+        // A badge or reply handled meanwhile has moved the port on; the tick is then past.
+        if (table.PortStates[size_t(port)] != state || ComTimer(port).isActive())
+            return;
+        meterTick(port, state);
+    });
+}
+
+void StationServer::readerTick(int station, int port)
+{
+    const Settings& s = m_program.settings;
+    AbstractSerialPort& serial = StationComPort(port);
+    if (s.BarCodeFlag == BarCode::RW400) {
+        takeReaderBytes(station, serial.readAll());
+        // The reader answers the next card only on a port opened anew.
+        if (serial.isOpen()) {
+            serial.close();
+            serial.open();
+        }
+    }
+    readBadge(station, ReadProximityBadge(table.stations[size_t(station)].StationReaderBuffer, s));
+}
+
+void StationServer::flushInput(int port)
+{
+    AbstractSerialPort& serial = StationComPort(port);
+    serial.clearInput();
+    serial.readAll();
+    m_input[size_t(port)].clear();
+}
+
+void StationServer::meterTick(int port, PortState state)
+{
+    const Settings& s = m_program.settings;
+    const int station = StationOfPort(port, s.SharedComPort != 0);
+    StationRecord& record = table.stations[size_t(station)];
+    const MeterTick tick =
+        MeterTimerTick(state, StationStatusGrid.text(station + 1, ActionColumn), record.PulseWidth, s);
+    if (tick.controlLine)
+        StationComPort(port).setDtr(*tick.controlLine);
+    if (tick.flushInput)
+        flushInput(port);
+    table.PortStates[size_t(port)] = tick.next;
+    if (tick.interval)
+        startTimer(port, *tick.interval);
+    if (tick.action)
+        StationStatusGrid.setText(station + 1, ActionColumn, *tick.action);
+    if (tick.testEnded)
+        record.StationTestEnded = FlagTrue;
+    const StationEmployee employee = record.Employee;
+    if (tick.clearEmployee)
+        record.Employee.clear();
+    if (tick.comFail) {
+        record.StationMeterBuffer.clear();
+        m_program.test.ComFailFlag = FlagTrue;
+        logTurn(station, employee, StationTurn::ComFail, m_program.test);
+    }
+    if (tick.writeExitLine)
+        writeExitLine(station, employee);
+    if (tick.message)
+        ShowMessage(m_program.messages(), *tick.message, StationMessageSeconds);
+}
+
+void StationServer::BlinkIfOkToTestTick()
+{
+    const Settings& s = m_program.settings;
+    const int stations = StationCount(s);
+    for (int station = 0; station < stations; ++station) {
+        const int port = MeterPortOf(station, s.SharedComPort != 0);
+        AbstractSerialPort& serial = StationComPort(port);
+        if (BlinksOkToTest(s, table.PortStates[size_t(port)], serial.isOpen()))
+            serial.write(StationOkToTestBlink.toByteArray());
+    }
+}
+
+}  // namespace korvale

@@ -1,0 +1,446 @@
+#include "../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
+#include "EventWait.h"
+#include "FakeSerialPort.h"
+#include "TestProgram.h"
+#include "common/NamesFile.h"
+#include "server/StationServer.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+const QByteArray Pass = "W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray WristLow = "W=00.50M=LO, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+// A semicolon where the meter puts a comma: the reply cannot be read.
+const QByteArray Garbled = "W=01.50M=OK; L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray Jane = "777\r\n";
+const QByteArray John = "888\r\n";
+
+// Two stations on fake ports: station s has its reader on port index 2s, port number 2s + 3,
+// and its meter on port index 2s + 1, port number 2s + 4. Jane's badge is 777, John's 888.
+struct Stations {
+    explicit Stations(const std::function<void(Settings&)>& configure = {})
+    {
+        Settings& s = t.program.settings;
+        s.NumberOfRemoteMeters = 2;
+        s.BarCodeFlag = BarCode::GeneralSerial;
+        s.BadgeCharacterMask = QStringLiteral("0");
+        s.NamesDbUsage = NamesUsage::FileOnly;
+        s.RetestSeconds = 10;
+        s.LogExitTime = FlagTrue;
+        s.BlinkLedIfOkToTest = 0;
+        for (int station = 0; station < 2; ++station) {
+            s.StationReaderPort[size_t(station)] = QString::number(2 * station + 3);
+            s.StationMeterPort[size_t(station)] = QString::number(2 * station + 4);
+            s.StationStatus[size_t(station)] = QStringLiteral("Active");
+        }
+        if (configure)
+            configure(s);
+        const EmployeeRecord jane = test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+        const EmployeeRecord john = test::EmployeeBuilder().names("Roe", "John").id("PRD-5678").badge("888").build();
+        t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({jane, john}));
+        EXPECT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+        // Log lines end with the difference to GMT: five hours behind.
+        t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(8, 30, 5), QTimeZone(-5 * 3600)));
+        server.beep = [this] { ++beeps; };
+        server.StartRemoteStations(portsReady);
+    }
+
+    test::FakeSerialPort& port(int index) { return *ports[size_t(index)]; }
+    test::FakeSerialPort& reader(int station) { return port(ReaderPortOf(station)); }
+    int meterIndex(int station) const { return MeterPortOf(station, t.program.settings.SharedComPort != 0); }
+    test::FakeSerialPort& meter(int station) { return port(meterIndex(station)); }
+
+    // Bytes from a device, handled as the event loop hands them over.
+    void send(test::FakeSerialPort& to, const QByteArray& bytes)
+    {
+        to.inject(bytes);
+        QCoreApplication::processEvents();
+    }
+    void tick(int station) { server.ComTimerTick(meterIndex(station)); }
+    PortState state(int station) const { return server.table.PortStates[size_t(meterIndex(station))]; }
+    // The meter timer's interval while it runs, nullopt while it is stopped.
+    std::optional<int> timer(int station)
+    {
+        QTimer& timer = server.ComTimer(meterIndex(station));
+        return timer.isActive() ? std::optional<int>(timer.interval()) : std::nullopt;
+    }
+    QString cell(int station, int column) const { return server.StationStatusGrid.text(station + 1, column); }
+    QStringList logLines() const
+    {
+        const QString log = QString::fromLatin1(t.folder.read(QStringLiteral("LOG.TXT")));
+        return log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QStringList logGridRow(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < server.LogGrid.columnCount(); ++column)
+            texts << server.LogGrid.text(row, column);
+        return texts;
+    }
+    std::vector<QString> messages() const { return t.ui.messageTexts(); }
+
+    test::TestProgram t;
+    std::vector<test::FakeSerialPort*> ports;
+    StationServer server{t.program, [this] {
+                             auto port = std::make_unique<test::FakeSerialPort>(t.clock);
+                             ports.push_back(port.get());
+                             return port;
+                         }};
+    Flag portsReady = FlagFalse;
+    int beeps = 0;
+};
+
+const QString Start = QStringLiteral("Doe, Jane           , PRD-1234           , 03-15-2026, 08:30:05, ");
+
+// Lines as one readable text, for comparisons whose failures show it.
+std::string joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(StationTraffic, EachTickMovesTheMeterPortOnAsItsStateSays)
+{
+    using Lines = std::vector<bool>;
+    struct Case {
+        const char* what;
+        std::function<void(Stations&)> before;  // brings station 0 to the state under test
+        PortState ticked;
+        PortState next;
+        std::optional<int> interval;
+        Lines lines;  // the DTR levels the tick sets
+        const char* action;
+        QStringList newLogLines;
+    };
+    const auto identified = [](Stations& x) { x.send(x.reader(0), Jane); };
+    const auto passed = [&](Stations& x) {
+        identified(x);
+        x.send(x.meter(0), Pass);
+    };
+    const auto failed = [&](Stations& x) {
+        identified(x);
+        x.send(x.meter(0), WristLow);
+    };
+    const Case cases[] = {
+        {"the pass pulse starts", passed, PortState::PassPulseDelay, PortState::PassPulseLow, 41, {false}, "Pass", {}},
+        {"the pass pulse ends",
+         [&](Stations& x) {
+             passed(x);
+             x.tick(0);
+         },
+         PortState::PassPulseLow, PortState::Idle, std::nullopt, {true}, "Pass", {}},
+        {"the fail pulse starts", failed, PortState::FailPulseDelay, PortState::FailPulseLow, 108, {false}, "Fail", {}},
+        {"the fail pulse ends in the retest time",
+         [&](Stations& x) {
+             failed(x);
+             x.tick(0);
+         },
+         PortState::FailPulseLow, PortState::AwaitingTest, 10000, {true}, "Fail", {}},
+        {"the retest time runs out without an exit line",
+         [&](Stations& x) {
+             failed(x);
+             x.tick(0);
+             x.tick(0);
+         },
+         PortState::AwaitingTest, PortState::Idle, std::nullopt, {}, "Time up - employee failed test", {}},
+        {"the test time runs out with the exit line", identified, PortState::AwaitingTest, PortState::Idle,
+         std::nullopt, {}, "Time up - employee did not test",
+         {Start + QStringLiteral("Out,  *,  *,     *,     *,     *, A010, -5")}},
+        {"a reply stops half-way",
+         [&](Stations& x) {
+             identified(x);
+             x.send(x.meter(0), Pass.left(40));
+         },
+         PortState::ReplyArriving, PortState::AwaitingTest, 10000, {}, "ComFail - button released too soon",
+         {Start + QStringLiteral("ComFail, *, *,     *,     *,     *, A010, -5")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        c.before(x);
+        ASSERT_EQ(x.state(0), c.ticked);
+        const qsizetype logged = x.logLines().size();
+        const size_t lineChanges = x.meter(0).lineChanges.size();
+        const QByteArray written = x.meter(0).written();
+
+        x.tick(0);
+        EXPECT_EQ(x.state(0), c.next);
+        EXPECT_EQ(x.timer(0), c.interval);
+        Lines lines;
+        for (size_t i = lineChanges; i < x.meter(0).lineChanges.size(); ++i)
+            lines.push_back(x.meter(0).lineChanges[i].on);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(x.cell(0, ActionColumn), QString::fromLatin1(c.action));
+        EXPECT_EQ(joined(x.logLines().mid(logged)), joined(c.newLogLines));
+        // A tick never answers the meter.
+        EXPECT_EQ(x.meter(0).written(), written);
+    }
+}
+
+TEST(StationTraffic, AJudgedReplyIsAnsweredLoggedAndShown)
+{
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        QByteArray answer;
+        PortState next;
+        const char* action;
+        const char* logged;  // after the name, ID, date and time
+        const char* row;
+    };
+    const Case cases[] = {
+        {"pass", Pass, QByteArray::fromHex("FF7E"), PortState::PassPulseDelay, "Pass",
+         "Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5", "Pass"},
+        {"wrist low", WristLow, QByteArray::fromHex("FE6F"), PortState::FailPulseDelay, "Fail",
+         "Wlo, Lok, Rok, 00.50, 02.00, 03.00, A010, -5", "FAIL ***"},
+        // Nothing is sent for a reply that cannot be read; the employee may test again.
+        {"unreadable", Garbled, {}, PortState::AwaitingTest, "Fail",
+         "ComFail, *, *,     *,     *,     *, A010, -5", "ComFail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        x.send(x.reader(0), Jane);
+        EXPECT_EQ(x.cell(0, ActionColumn), QStringLiteral("Found name - waiting for test"));
+        EXPECT_EQ(x.cell(0, EmployeeNameColumn), QStringLiteral("Doe, Jane"));
+        // Seventy characters are not a reply yet; the seventy-first completes it.
+        x.send(x.meter(0), c.reply.left(70));
+        EXPECT_EQ(x.state(0), PortState::ReplyArriving);
+        EXPECT_EQ(x.timer(0), 1000);
+        EXPECT_EQ(x.cell(0, ReadingsColumn), QString::fromLatin1(c.reply.left(70)));
+        EXPECT_TRUE(x.meter(0).writes.empty());
+        x.send(x.meter(0), c.reply.mid(70));
+
+        ASSERT_EQ(x.meter(0).writes.size(), c.answer.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(x.meter(0).written(), c.answer);
+        EXPECT_EQ(x.state(0), c.next);
+        EXPECT_EQ(x.cell(0, ActionColumn), QString::fromLatin1(c.action));
+        EXPECT_EQ(joined(x.logLines()), joined({Start + QString::fromLatin1(c.logged)}));
+        EXPECT_EQ(x.logGridRow(1).mid(2, 4), (QStringList{QStringLiteral(" 1"), QStringLiteral("Doe, Jane"),
+                                                           QStringLiteral("PRD-1234"), QString::fromLatin1(c.row)}));
+    }
+}
+
+TEST(StationTraffic, BytesArrivingWhileAReplyIsJudgedAreHandledAfterItAndNeverJudgedTwice)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), John);
+    // As station 1's reply is judged, the line end that follows it arrives, and so does a whole
+    // reply of station 2.
+    bool arrived = false;
+    x.server.StationStatusGrid.cellChanged = [&](int row, int column) {
+        if (arrived || row != 1 || column != ActionColumn || x.cell(0, ActionColumn) != QStringLiteral("Pass"))
+            return;
+        arrived = true;
+        x.meter(0).inject("\r\n");
+        x.meter(1).inject(WristLow);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(x.meter(1).writes.empty());
+    };
+    x.send(x.meter(0), Pass);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(test::waitUntil([&] { return !x.meter(1).writes.empty(); }));
+
+    EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
+    EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
+    const QStringList lines = x.logLines();
+    ASSERT_EQ(lines.size(), 2) << joined(lines);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Doe, Jane"))) << joined(lines);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Roe, John"))) << joined(lines);
+    EXPECT_EQ(x.state(0), PortState::PassPulseDelay);
+}
+
+TEST(StationTraffic, NothingIsSentOrLoggedForAReplyWithNobodyToJudge)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Stations&)> run;
+    };
+    const Case cases[] = {
+        {"nobody identified, the port waiting",
+         [](Stations& x) {
+             x.server.StartMeterTimer(0);
+             x.send(x.meter(0), Pass);
+         }},
+        {"the port at rest", [](Stations& x) { x.send(x.meter(0), Pass); }},
+        {"the test time ran out",
+         [](Stations& x) {
+             x.send(x.reader(0), Jane);
+             x.tick(0);
+             x.send(x.meter(0), Pass);
+         }},
+        // The rest of an interrupted reply starts no reply of its own.
+        {"the reply stopped half-way",
+         [](Stations& x) {
+             x.send(x.reader(0), Jane);
+             x.send(x.meter(0), Pass.left(40));
+             x.tick(0);
+             x.send(x.meter(0), Pass.mid(40));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        c.run(x);
+        EXPECT_TRUE(x.meter(0).writes.empty());
+        for (const QString& line : x.logLines())
+            EXPECT_FALSE(line.contains(QStringLiteral("Wok"))) << qPrintable(line);
+    }
+}
+
+TEST(StationTraffic, AnExitStationOpensItsDoorOnTheRelayPortAndHoldsIt)
+{
+    // Station 1 is the exit: relay 1 for 5 seconds on port number 6, its own meter slot.
+    Stations x([](Settings& s) {
+        s.StationMeterPort[1] = QStringLiteral("0");
+        s.StationExitRelay[1] = QStringLiteral("6105");
+    });
+    x.send(x.reader(1), Jane);
+    EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE323200000500"));
+    EXPECT_EQ(x.meter(1).writes.size(), 7u);
+    EXPECT_EQ(x.state(1), PortState::RelayHeld);
+    EXPECT_EQ(x.timer(1), 5000);
+    EXPECT_EQ(x.cell(1, ActionColumn), QStringLiteral("Found name - Activating exit door relay"));
+    EXPECT_EQ(x.cell(1, ReadingsColumn), QStringLiteral("Exit"));
+    EXPECT_EQ(joined(x.logLines()), joined({Start + QStringLiteral("Out,  *,  *,     *,     *,     *, A011, -5")}));
+    const QString out = QStringLiteral("Out");
+    EXPECT_EQ(x.logGridRow(1).mid(2), (QStringList{QStringLiteral(" 2"), QStringLiteral("Doe, Jane"),
+                                                   QStringLiteral("PRD-1234"), out, out, out, out}));
+
+    // The same employee again while the door is held: the hold starts again, nothing is sent.
+    x.send(x.reader(1), Jane);
+    EXPECT_EQ(x.meter(1).writes.size(), 7u);
+    EXPECT_EQ(x.timer(1), 5000);
+    EXPECT_EQ(x.logLines().size(), 1);
+
+    x.tick(1);
+    EXPECT_EQ(x.state(1), PortState::Idle);
+    EXPECT_EQ(x.cell(1, ActionColumn), QString());
+}
+
+TEST(StationTraffic, ARelayCommandThatCannotBeSentOpensNoDoorAndLogsNoExit)
+{
+    // The relay's port number names a port no station opened.
+    Stations x([](Settings& s) { s.StationExitRelay[1] = QStringLiteral("9105"); });
+    x.send(x.reader(1), Jane);
+    EXPECT_TRUE(x.meter(1).writes.empty());
+    EXPECT_EQ(x.cell(1, ActionColumn), QStringLiteral("Exit door relay port error - door not opened"));
+    EXPECT_EQ(x.state(1), PortState::Idle);
+    EXPECT_FALSE(x.timer(1));
+    EXPECT_TRUE(x.logLines().isEmpty());
+}
+
+TEST(StationTraffic, ABadgeDuringTheLowPartOfAPulsePutsTheControlLineBackOn)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    x.send(x.meter(0), Pass);
+    x.tick(0);
+    ASSERT_EQ(x.state(0), PortState::PassPulseLow);
+    ASSERT_FALSE(x.meter(0).dtr());
+    x.send(x.reader(0), John);
+    EXPECT_TRUE(x.meter(0).dtr());
+    EXPECT_EQ(x.state(0), PortState::AwaitingTest);
+    EXPECT_EQ(x.cell(0, EmployeeNameColumn), QStringLiteral("Roe, John"));
+}
+
+TEST(StationTraffic, ANewEmployeeAtATestStationEndsThePreviousOnesVisitUnlessTheirTestFailed)
+{
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        qsizetype exitLines;
+    };
+    const Case cases[] = {{"passed", Pass, 1}, {"failed", WristLow, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        x.send(x.reader(0), Jane);
+        x.send(x.meter(0), c.reply);
+        x.send(x.reader(0), John);
+        qsizetype exits = 0;
+        for (const QString& line : x.logLines())
+            exits += line.startsWith(Start + QStringLiteral("Out")) ? 1 : 0;
+        EXPECT_EQ(exits, c.exitLines);
+    }
+}
+
+TEST(StationTraffic, ASharedPortKeepsEveryFragmentOfAReplyBeingCollected)
+{
+    Stations x([](Settings& s) {
+        s.SharedComPort = FlagTrue;
+        s.StationReaderPort.fill(QString());
+    });
+    x.send(x.meter(0), Jane);
+    ASSERT_EQ(x.state(0), PortState::AwaitingTest);
+    // "OK" alone reads as badge text, but it is part of the reply that is arriving.
+    x.send(x.meter(0), Pass.left(22));
+    x.send(x.meter(0), Pass.mid(22, 2));
+    x.send(x.meter(0), Pass.mid(24));
+    EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
+    EXPECT_TRUE(x.server.table.stations[0].StationReaderBuffer.isEmpty());
+}
+
+TEST(StationTraffic, AReaderTypeWithoutASerialReaderIsReportedOncePerPortAndItsTextDropped)
+{
+    Stations x([](Settings& s) { s.BarCodeFlag = BarCode::Keyboard; });
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), Jane);
+    int shown = 0;
+    for (const auto& m : x.t.ui.messages) {
+        if (m.caption == QStringLiteral("Setup problem.")) {
+            ++shown;
+            EXPECT_EQ(m.text, QStringLiteral("Please make sure that an RS232 reader type (HID, Casi, or General RS232) "
+                                             "is selected the Setup Employee Selection window."));
+        }
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(x.server.table.stations[0].StationReaderBuffer.isEmpty());
+    EXPECT_EQ(x.state(0), PortState::Idle);
+}
+
+TEST(StationTraffic, AReaderThatSendsWithoutEndKeepsItsLastBytesAndTheDropIsCounted)
+{
+    Stations x;
+    x.send(x.reader(0), QByteArray(5000, '1'));
+    EXPECT_EQ(x.server.table.stations[0].StationReaderBuffer.size(), 4096);
+    const QString operations = QString::fromLatin1(x.t.folder.read(QStringLiteral("OPERATION.TXT")));
+    EXPECT_TRUE(operations.contains(QStringLiteral("Station 1: 904 bytes of its reader input dropped")))
+        << qPrintable(operations);
+}
+
+TEST(StationTraffic, WaitingMetersAreToldToBlink)
+{
+    Stations x([](Settings& s) { s.BlinkLedIfOkToTest = FlagTrue; });
+    x.send(x.reader(1), John);
+    x.server.BlinkIfOkToTestTick();
+    EXPECT_TRUE(x.meter(0).writes.empty());
+    EXPECT_EQ(x.meter(1).written(), QByteArray("BRENMOOR SYSTEMS INC "));
+    EXPECT_TRUE(x.server.BlinkIfOkToTestTimer().isActive());
+    EXPECT_EQ(x.server.BlinkIfOkToTestTimer().interval(), 500);
+}
+
+TEST(StationTraffic, NoRetestTimeMeansTheEmployeeMayTestForAsLongAsItTakes)
+{
+    Stations x([](Settings& s) { s.RetestSeconds = 0; });
+    x.send(x.reader(0), Jane);
+    EXPECT_EQ(x.state(0), PortState::AwaitingTest);
+    EXPECT_FALSE(x.timer(0));
+    x.send(x.meter(0), Pass);
+    EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
+}
+
+}  // namespace
+}  // namespace korvale
