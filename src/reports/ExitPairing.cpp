@@ -1,0 +1,73 @@
+#include "reports/ExitPairing.h"
+
+namespace korvale {
+
+ExitPairing::ExitPairing(Release release)
+    : m_release(std::move(release))
+{
+}
+
+ExitPairing::KeyState& ExitPairing::keyState(qint32 key)
+{
+    if (size_t(key) >= m_keys.size())
+        m_keys.resize(size_t(key) + 1);
+    return m_keys[size_t(key)];
+}
+
+bool ExitPairing::add(qint32 key, qint64 moment, bool exit)
+{
+    KeyState& state = keyState(key);
+    bool paired = false;
+    if (exit) {
+        // The stack holds open entries oldest first; entries released since are below every
+        // held one, so the top is the newest open entry when it is still held. Every other
+        // open entry of the key is closed without an exit, so the whole stack goes.
+        if (!state.open.empty() && state.open.back() >= m_firstSequence) {
+            Record& entry = m_held[size_t(state.open.back() - m_firstSequence)];
+            entry.hasExit = true;
+            entry.exitMoment = moment;
+            paired = true;
+        }
+        state.open.clear();
+    }
+    if (!paired) {
+        if (!exit) {
+            // Entries released meanwhile leave the stack here, so a key that never goes out
+            // holds no more than its held entries.
+            while (!state.open.empty() && state.open.front() < m_firstSequence)
+                state.open.pop_front();
+            state.open.push_back(m_firstSequence + m_held.size());
+            state.entries.insert(moment);
+        }
+        m_held.push_back({key, exit, exit, moment, moment});
+    }
+    if (m_held.size() >= 2 && m_held.front().moment <= moment - DaySeconds)
+        releaseOldest();
+    return !paired;
+}
+
+void ExitPairing::finish()
+{
+    while (!m_held.empty())
+        releaseOldest();
+}
+
+void ExitPairing::releaseOldest()
+{
+    const Record record = m_held.front();
+    m_held.pop_front();
+    ++m_firstSequence;
+    KeyState& state = m_keys[size_t(record.key)];
+    Released released;
+    if (record.exit) {
+        const auto near = state.entries.lower_bound(record.moment - TwinSeconds);
+        released.listed = near == state.entries.end() || *near > record.moment + TwinSeconds;
+    } else {
+        state.entries.erase(state.entries.find(record.moment));
+    }
+    released.hasExit = record.hasExit;
+    released.exitMoment = record.exitMoment;
+    m_release(released);
+}
+
+}  // namespace korvale

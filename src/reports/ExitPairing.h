@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace korvale {
+
+// Pairs the exit lines of a log listing with the entries they close, in one pass over the
+// selected records in log order.
+//
+// Records are held in a first-in, first-out list that may still give them an exit. An exit
+// gives its moment to the newest open entry of the same employee (key), and closes every older
+// open entry of that key without an exit; an exit that closed nothing is held like any other
+// record. After each record, the oldest held record is released when at least two are held
+// and it is a day or more older than the record just added. A released exit is dropped when
+// an entry of its key within 34 seconds either way is still held; finish() releases the rest.
+// Records are released strictly in the order they were added.
+//
+// Each key keeps a stack of its open entries and the moments of its held entries, so a record
+// costs O(log H) for H held records, whatever the length of the log.
+class ExitPairing {
+public:
+    // What became of a released record: listed (with the exit it received, for an entry, or
+    // its own moment, for an exit), or dropped.
+    struct Released {
+        bool listed = true;
+        bool hasExit = false;
+        qint64 exitMoment = 0;
+    };
+    using Release = std::function<void(const Released&)>;
+
+    // A released exit this close to a held entry of its key, in seconds, is dropped.
+    static constexpr qint64 TwinSeconds = 34;
+    static constexpr qint64 DaySeconds = 86400;
+
+    explicit ExitPairing(Release release);
+
+    // Adds the next selected record. `key` is a small number naming the employee (0, 1, 2 ...),
+    // `moment` the record's date and time in whole seconds. Releases at most one record. True
+    // when the record is held (to be released later), false for an exit that found its entry.
+    bool add(qint32 key, qint64 moment, bool exit);
+
+    // Releases every held record, oldest first.
+    void finish();
+
+    qsizetype held() const { return qsizetype(m_held.size()); }
+
+private:
+    struct Record {
+        qint32 key;
+        bool exit;
+        bool hasExit;
+        qint64 moment;
+        qint64 exitMoment;
+    };
+    struct KeyState {
+        std::deque<quint64> open;         // sequence numbers of open entries, oldest first
+        std::multiset<qint64> entries;    // moments of the held entries, open or closed
+    };
+
+    KeyState& keyState(qint32 key);
+    void releaseOldest();
+
+    Release m_release;
+    std::deque<Record> m_held;
+    quint64 m_firstSequence = 0;  // the sequence number of m_held.front()
+    std::vector<KeyState> m_keys;
+};
+
+}  // namespace korvale
