@@ -163,11 +163,6 @@ bool isNumberText(QStringView text)
     return scan.found() && scan.length == text.size();
 }
 
-bool isLatin1(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
 bool isLeapYear(int year)
 {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -283,12 +278,25 @@ public:
             r.*field = value.toString();
     }
 
-    void bytes(QByteArray EmployeeRecord::*field, QStringView value)
+    // Latin-1 text kept as bytes; false, and nothing kept, for text beyond Latin-1.
+    bool latin1Bytes(QByteArray EmployeeRecord::*field, QStringView value)
     {
-        if (m_previous && QLatin1StringView(m_previous->*field) == value)
+        if (m_previous && QLatin1StringView(m_previous->*field) == value) {
             r.*field = m_previous->*field;
-        else
-            r.*field = value.toLatin1();
+            return true;
+        }
+        QByteArray bytes(value.size(), Qt::Uninitialized);
+        char* const to = bytes.data();
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t c = value[i].unicode();
+            seen |= c;
+            to[i] = char(c);
+        }
+        if (seen >= 0x100)
+            return false;
+        r.*field = std::move(bytes);
+        return true;
     }
 
     void id(QStringView written, const QString& workGroupDefaultId)
@@ -429,13 +437,13 @@ Step storeField(int field, QStringView text, bool last, QStringView following, c
         return storeDate(text, currentYear, r.EmpCertExpires);
     case 15:
         // The calendar is kept one byte a day: one with a letter beyond Latin-1 does not read.
-        if (text.size() != AttendanceLength || !isLatin1(text))
+        if (text.size() != AttendanceLength)
             return Step::EndLine;
-        if (text == QLatin1StringView(defaults.attendance))
+        if (text == QLatin1StringView(defaults.attendance)) {
             r.EmpAttendance = defaults.attendance;
-        else
-            b.bytes(&EmployeeRecord::EmpAttendance, text);
-        return Step::Next;
+            return Step::Next;
+        }
+        return b.latin1Bytes(&EmployeeRecord::EmpAttendance, text) ? Step::Next : Step::EndLine;
     case 16:
         // With further fields but nothing after its comma, the warning is not taken.
         if (last ? text.isEmpty() : following.isEmpty())
@@ -663,7 +671,7 @@ const EmployeeRecord* PreviousEmployees::find(qint32 position, QStringView id) c
 {
     const EmployeeRecord* here =
         position >= 0 && size_t(position) < m_records.size() ? &m_records[size_t(position)] : nullptr;
-    if (id.isEmpty() || (here && here->EmpId == id))
+    if (id.isEmpty() || m_records.empty() || (here && here->EmpId == id))
         return here;
     // A compact index, built the first time an employee is not at its old position.
     std::call_once(m_indexed, [this] {

@@ -296,6 +296,17 @@ TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
     EXPECT_EQ(r.EmpCertWarning, 0);
     EXPECT_TRUE(r.EmpPassword.isEmpty());
 
+    // So does a calendar with a letter beyond Latin-1; one within it is kept byte for byte.
+    for (const char16_t letter : {u'\u0100', u'\u00e9'}) {
+        QString calendar = days;
+        calendar[200] = QChar(letter);
+        r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
+                 + calendar + QStringLiteral(", 5, pw, 1"));
+        const bool latin1 = letter < 0x100;
+        EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), latin1 ? calendar : attendance()) << int(letter);
+        EXPECT_EQ(r.EmpPassword, latin1 ? QStringLiteral("pw") : QString()) << int(letter);
+    }
+
     // A certification warning with nothing after its comma is not taken.
     r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ") + days
              + QStringLiteral(", 5,"));
