@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/EmployeeTable.h"
+#include "platform/CodePage.h"
+#include "reports/ReportProgress.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace korvale {
+
+// The two reports that list who has not shown good strap results in a period. They read the
+// log alike; the not-tested-twice report also asks for two passing tests more than three hours
+// apart, counts a line strictly inside the period only, and keeps the seconds of its times.
+enum class ExceptionReportKind { Exceptions, NotTestedTwice };
+
+// A moment as whole seconds of the wall clock, so that moments compare exactly.
+using WallSeconds = qint64;
+
+WallSeconds ToWallSeconds(QDate date, int secondsOfDay);
+// A null date-time is the zero date, 30 December 1899, as a cancelled prompt leaves it.
+WallSeconds ToWallSeconds(const QDateTime& moment);
+// The time of day of a moment, as "hh:mm" with `separator`.
+QString HoursMinutes(WallSeconds moment, const QString& separator);
+
+// Two passing tests must lie more than this apart.
+inline constexpr WallSeconds TwiceTestedInterval = 3 * 60 * 60;
+
+// What the log says of one employee: a mark per strap (wrist, left foot, right foot) and the
+// first and last passing tests.
+//
+// Marks: "-" not assigned, "x" required and not measured, "g" good, "L" low, "H" high, "*" the
+// last test line was a communication failure.
+struct ExceptionFindings {
+    static constexpr WallSeconds NoPass = std::numeric_limits<WallSeconds>::min();
+
+    std::array<char, 3> marks{'-', '-', '-'};
+    WallSeconds firstPass = NoPass;
+    WallSeconds lastPass = NoPass;
+
+    bool testedTwice() const { return firstPass != NoPass && lastPass - firstPass > TwiceTestedInterval; }
+};
+
+struct ExceptionLogRequest {
+    ExceptionReportKind kind = ExceptionReportKind::Exceptions;
+    WallSeconds start = 0;
+    WallSeconds stop = 0;
+    int currentYear = 0;  // for dates written with a two-digit year
+};
+
+struct ExceptionLogResult {
+    std::vector<ExceptionFindings> employees;  // in table order
+    qint64 skippedLines = 0;                   // lines cut short or damaged, passed over
+};
+
+// Reads the test log once (in parts side by side on worker threads) and returns each
+// employee's findings: the marks start as the employee's required straps say, the log lines of
+// the period lay their results over them (the last line in the file decides), and a high
+// reading of a strap the employee need not test, while the other must be, is not assigned.
+// A line's employee is the first in table order whose full name is the line's "last, first"
+// in any letter case. False when the log cannot be read, with the system's error number.
+bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+                           const ExceptionLogRequest& request, ExceptionLogResult& result,
+                           const ReportProgress& progress, int& errorNumber);
+
+}  // namespace korvale

@@ -1,0 +1,283 @@
+#include "reports/ExceptionReport.h"
+
+#include "common/ErrorDetail.h"
+#include "common/NamesFile.h"
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "reports/EmployeeSelection.h"
+#include "reports/UserColumn.h"
+
+#include <QStringList>
+
+namespace korvale {
+
+namespace {
+
+const QString WriterName = QStringLiteral("WriteExceptionReport");
+const QString TwiceWriterName = QStringLiteral("WriteTwiceTestedReport");
+
+bool isTwice(const ExceptionReportJob& job)
+{
+    return job.kind == ExceptionReportKind::NotTestedTwice;
+}
+
+// A date-time of the heading: the short date, a blank, hours and minutes.
+QString headingMoment(const ExceptionReportJob& job, const QDateTime& moment)
+{
+    const QDate date = moment.isValid() ? moment.date() : QDate(1899, 12, 30);
+    return job.formats.shortDate(date) + QLatin1Char(' ') + HoursMinutes(ToWallSeconds(moment), job.formats.timeSeparator());
+}
+
+QStringList headingLines(const ExceptionReportJob& job)
+{
+    const ReportParameters& p = job.parameters;
+    const QString period = QStringLiteral(" from ") + headingMoment(job, p.ReportStart) + QStringLiteral(" to ")
+                           + headingMoment(job, p.ReportStop);
+    const QString asOf = headingMoment(job, job.now);
+    const QString straps = QStringLiteral("For Wrist strap, Left Heel, and Right Heel");
+    QStringList heading;
+    if (isTwice(job)) {
+        heading << QLatin1Char(' ') + job.companyName + QStringLiteral(" ESD Protection Twice Tested Exception Report")
+                       + period + QStringLiteral("  as of ") + asOf
+                << QStringLiteral(" Lists employees who have not tested twice within this period, but requires > 3 "
+                                  "hour interval between tests.     ")
+                << straps + QStringLiteral("    ");
+    } else {
+        heading << QLatin1Char(' ') + job.companyName + QStringLiteral(" ESD Protection Test Exception Report") + period
+                       + QStringLiteral("   as of ") + asOf;
+        // A time that was never set is midnight, as the prompts' zero leaves it.
+        const QTime from = p.ExceptionFromTime.isValid() ? p.ExceptionFromTime : QTime(0, 0);
+        const QTime to = p.ExceptionToTime.isValid() ? p.ExceptionToTime : QTime(0, 0);
+        QString window;
+        if (from > QTime(0, 0) || to < QTime(23, 59, 59)) {
+            const QString separator = job.formats.timeSeparator();
+            window = QStringLiteral("  from ") + QString::number(from.hour()) + separator
+                     + QString::number(from.minute()) + QStringLiteral(" - ") + QString::number(to.hour()) + separator
+                     + QString::number(to.minute());
+        }
+        heading << straps + window + QStringLiteral("    ");
+    }
+    heading << QStringLiteral("g=good, H=high, L=Low, x=not measured today, -=not assigned, *=comfail ");
+    if (!job.showFailedOnly) {
+        heading << QStringLiteral("S=Sick, T=Training, V=Vacation, D=Disabled, h= Holiday, M=MiscAbs ")
+                << QStringLiteral("N=NoReport, n= notTested, P=Personal, U=Unplanned, X=eXpired, 4=4hours ");
+    }
+    heading << QString() << QStringLiteral("  #         USER                ID#           WLR");
+    return heading;
+}
+
+// The employees the parameters ask for: the table position, and the listed work groups, or
+// every work group but the ignored one when none is listed.
+class ExceptionSelection {
+public:
+    ExceptionSelection(const ReportParameters& parameters, const QString& ignoreWorkGroup)
+        : m_index(parameters.ReportEmployeeIndex)
+        , m_groups(parameters.ReportWorkGroup)
+        , m_ignored(ignoreWorkGroup)
+    {
+    }
+
+    bool selects(qint32 position, const EmployeeRecord& employee) const
+    {
+        if (m_index == ReportParameters::NoSuchEmployee || (m_index >= 0 && m_index != position))
+            return false;
+        const QString group = GetWorkGroup(employee.EmpId);
+        return m_groups.all() ? group != m_ignored : m_groups.contains(group);
+    }
+
+private:
+    qint32 m_index;
+    WorkGroupList m_groups;
+    QString m_ignored;
+};
+
+enum class ListedIn { Text, Csv };
+
+bool isListed(const ExceptionReportJob& job, const EmployeeRecord& employee, const ExceptionFindings& findings,
+              ListedIn file)
+{
+    const char w = findings.marks[0];
+    const char l = findings.marks[1];
+    const char r = findings.marks[2];
+    const bool wrist = employee.EmpWristRequired != 0;
+    const bool feet = employee.EmpFootRequired != 0;
+    if (job.showFailedOnly && (w == '-' || w == 'x') && (l == '-' || l == 'x') && (r == '-' || r == 'x'))
+        return false;
+    if ((wrist && w != 'g') || (feet && (l != 'g' || r != 'g')) || (w != 'g' && (l != 'g' || r != 'g')))
+        return true;
+    if (isTwice(job) && !findings.testedTwice())
+        return true;
+    if (file == ListedIn::Text)
+        return false;
+    const auto any = [&](char mark) { return w == mark || l == mark || r == mark; };
+    // A low or high strap the employee need not test lists the employee in the twin only, and
+    // in the not-tested-twice twin not even there.
+    return any('x') || (!isTwice(job) && (any('L') || any('H')));
+}
+
+// The three letters of a row: the leave letter of the report day three times when it is not
+// "A", else the marks.
+QString rowLetters(const ExceptionReportJob& job, const EmployeeRecord& employee, const ExceptionFindings& findings)
+{
+    const QDate day = job.reportDate.isValid() ? job.reportDate : QDate(1899, 12, 30);
+    const qsizetype dayOfYear = day.dayOfYear();
+    const QByteArray& calendar = employee.EmpAttendance;
+    if (dayOfYear >= 1 && dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A')
+        return QString(3, QLatin1Char(calendar[dayOfYear - 1]));
+    return QString(QLatin1Char(findings.marks[0])) + QLatin1Char(findings.marks[1]) + QLatin1Char(findings.marks[2]);
+}
+
+// The times of the first and last passing tests, each shown only when it lies inside the
+// period (and the last only when it is later than the first).
+struct PassTimes {
+    QString first;
+    QString last;
+};
+
+PassTimes passTimes(const ExceptionReportJob& job, const ExceptionFindings& findings)
+{
+    const WallSeconds start = ToWallSeconds(job.parameters.ReportStart);
+    const WallSeconds stop = ToWallSeconds(job.parameters.ReportStop);
+    const auto inside = [&](WallSeconds moment) {
+        return moment != ExceptionFindings::NoPass && start < moment && moment < stop;
+    };
+    PassTimes times;
+    const QString separator = job.formats.timeSeparator();
+    if (inside(findings.firstPass))
+        times.first = HoursMinutes(findings.firstPass, separator);
+    if (inside(findings.lastPass) && findings.lastPass > findings.firstPass)
+        times.last = HoursMinutes(findings.lastPass, separator);
+    return times;
+}
+
+QString textRow(const ExceptionReportJob& job, qint64 number, const EmployeeRecord& employee,
+                const ExceptionFindings& findings)
+{
+    QString row = RunningNumber(number, 5) + FormatEmployeeColumn(employee) + rowLetters(job, employee, findings);
+    if (isTwice(job)) {
+        const PassTimes times = passTimes(job, findings);
+        const auto column = [](const QString& time) {
+            return time.isEmpty() ? QString(7, u' ') : QStringLiteral("  ") + time;
+        };
+        row += column(times.first) + column(times.last);
+    }
+    return row;
+}
+
+QString csvRow(const ExceptionReportJob& job, qint64 number, const EmployeeRecord& employee,
+               const ExceptionFindings& findings)
+{
+    QString row = SignedNumberText(number) + QStringLiteral(", ") + employee.EmpFullName + QStringLiteral(", ")
+                  + employee.EmpId + QStringLiteral(", ") + rowLetters(job, employee, findings);
+    if (isTwice(job)) {
+        const PassTimes times = passTimes(job, findings);
+        for (const QString& time : {times.first, times.last}) {
+            if (!time.isEmpty())
+                row += QStringLiteral(",  ") + time;
+        }
+    }
+    return row;
+}
+
+QString csvHeading(const ExceptionReportJob& job)
+{
+    const QDate reportDate = job.reportDate.isValid() ? job.reportDate : QDate(1899, 12, 30);
+    const QString separator = job.formats.timeSeparator();
+    const QTime time = job.now.time();
+    return job.formats.shortDate(reportDate) + QStringLiteral(" ,   as of ") + job.formats.shortDate(job.now.date())
+           + QLatin1Char(' ') + QString::number(time.hour()).rightJustified(2, QLatin1Char('0')) + separator
+           + QString::number(time.minute()).rightJustified(2, QLatin1Char('0')) + separator
+           + QString::number(time.second()).rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace
+
+ExceptionReportJob PrepareExceptionReport(Program& program, const ReportParameters& parameters,
+                                          ExceptionReportKind kind)
+{
+    ReReadNamesFileIfNeeded(program.names(), program.messages());
+    ExceptionReportJob job;
+    job.kind = kind;
+    job.parameters = parameters;
+    job.reportDate = parameters.ReportDate.isValid() || !parameters.ReportStop.isValid() ? parameters.ReportDate
+                                                                                         : parameters.ReportStop.date();
+    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    job.companyName = program.settings.CompanyName;
+    job.showFailedOnly = program.settings.ShowFailedOnly != 0;
+    job.ignoreWorkGroup = program.settings.IgnoreWorkGroup;
+    job.logFilePath = program.files.LogFilePath;
+    job.files = reportFilePair(program.files, ReportKind::Exceptions);
+    job.codePage = program.codePage();
+    job.formats = program.formats;
+    job.now = program.clock.now();
+    return job;
+}
+
+ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportProgress& progress)
+{
+    const QString& writer = isTwice(job) ? TwiceWriterName : WriterName;
+    ReportStatus status;
+    // Made first, so that every failure takes the previous pair away.
+    ReportFileWriter files(job.files, job.codePage);
+    const std::vector<EmployeeRecord>& employees = *job.employees;
+    ExceptionLogRequest request;
+    request.kind = job.kind;
+    request.start = ToWallSeconds(job.parameters.ReportStart);
+    request.stop = ToWallSeconds(job.parameters.ReportStop);
+    request.currentYear = job.now.date().year();
+    ExceptionLogResult found;
+    int errorNumber = 0;
+    if (!ReadExceptionFindings(job.logFilePath, job.codePage, employees, request, found, progress, errorNumber)) {
+        status.failure = QStringLiteral(" Error opening ") + job.logFilePath + QStringLiteral(" to read: ")
+                         + ErrorDetailText(fileError(errorNumber, writer));
+        return status;
+    }
+    status.skippedLogLines = found.skippedLines;
+
+    const ExceptionSelection selection(job.parameters, job.ignoreWorkGroup);
+    bool written = files.openText();
+    for (const QString& line : headingLines(job))
+        written = written && files.writeLine(line);
+    qint64 number = 0;
+    for (size_t e = 0; e < employees.size() && written; ++e) {
+        if (selection.selects(qint32(e), employees[e]) && isListed(job, employees[e], found.employees[e], ListedIn::Text))
+            written = files.writeLine(textRow(job, ++number, employees[e], found.employees[e]));
+    }
+    if (!written) {
+        status.failure = QStringLiteral(" Error opening exception report file to write: ")
+                         + ErrorDetailText(fileError(files.errorNumber(), writer));
+        return status;
+    }
+
+    written = files.openCsv() && files.writeLine(csvHeading(job));
+    number = 0;
+    for (size_t e = 0; e < employees.size() && written; ++e) {
+        if (selection.selects(qint32(e), employees[e]) && isListed(job, employees[e], found.employees[e], ListedIn::Csv))
+            written = files.writeLine(csvRow(job, ++number, employees[e], found.employees[e]));
+    }
+    if (!written || !files.commit()) {
+        status.failure = QStringLiteral(" Error opening exception report .CSV file to write: ")
+                         + ErrorDetailText(fileError(files.errorNumber(), writer));
+        return status;
+    }
+    status.written = true;
+    return status;
+}
+
+ReportStatus RunExceptionReport(Program& program, const ReportParameters& parameters, ExceptionReportKind kind,
+                                ReportAudience audience)
+{
+    const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
+    ReportStatus status;
+    {
+        BusyCursor busy(program.ui);
+        status = WriteExceptionReport(job);
+    }
+    const QString title = kind == ExceptionReportKind::NotTestedTwice ? QStringLiteral("Not-tested-twice report")
+                                                                      : QStringLiteral("Exception report");
+    TellReportStatus(status, title, audience, program.ui, program.operationsLog());
+    return status;
+}
+
+}  // namespace korvale

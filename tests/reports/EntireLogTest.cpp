@@ -1,0 +1,153 @@
+#include "reports/EntireLog.h"
+
+#include "CaseFolders.h"
+#include "TestProgram.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+const QString Formatted = QStringLiteral("FormattedLog.TXT");
+
+QByteArray sharedLog()
+{
+    QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/LOG.TXT"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct CopyCase {
+    const char* folder;
+    qint16 mask;
+    bool twelveHour;
+};
+
+// Each case folder holds the filtered copy of the shared log, laid out by hand.
+TEST(EntireLog, TheFilteredCopyOfTheSharedLogIsWrittenByteForByte)
+{
+    const CopyCase cases[] = {{"wrist-disabled-12-hour", 4, true}, {"all-straps-disabled", 7, false}};
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString path = QStringLiteral(KORVALE_REPORTS_TEST_DATA "EntireLog/") + QLatin1StringView(c.folder);
+        const test::FolderCase folder{QString::fromLatin1(c.folder), path + QLatin1Char('/')};
+        test::TestProgram t;
+        t.folder.write(QStringLiteral("LOG.TXT"), sharedLog());
+        t.folder.write(Formatted, QByteArray("the copy of an earlier view, longer than the new one\r\n").repeated(100));
+        t.program.settings.DisableStrapMask = c.mask;
+        t.program.settings.Use12HourFormat = c.twelveHour ? 1 : 0;
+        const FormattedLogJob job = PrepareFormattedLog(t.program);
+
+        const ReportStatus status = WriteFormattedLog(job);
+
+        EXPECT_TRUE(status.ok()) << status.failure.toStdString();
+        EXPECT_EQ(status.skippedLogLines, 0);
+        EXPECT_EQ(EntireLogShownFile(job), t.folder.path() + Formatted);
+        EXPECT_TRUE(folder.matches(t.folder));
+    }
+}
+
+TEST(EntireLog, WithNoStrapDisabledTheLogItselfIsShown)
+{
+    test::TestProgram t;
+    t.program.settings.Use12HourFormat = 1;
+    const FormattedLogJob job = PrepareFormattedLog(t.program);
+
+    EXPECT_TRUE(WriteFormattedLog(job).ok());
+
+    EXPECT_FALSE(t.folder.exists(Formatted));
+    EXPECT_EQ(EntireLogShownFile(job), t.program.files.LogFilePath);
+    // Not even the time changes to a 12-hour clock.
+    const LogColumnFilter filter(0, true, t.formats.locale(), CodePage::Windows1252);
+    const QByteArray line = "Ng, Al, A-1, 03-15-2026, 13:05:09, Wok, Lok, Rok, 1, 2, 3";
+    EXPECT_EQ(filter.filter(line), line);
+}
+
+struct FilterCase {
+    const char* what;
+    qint16 mask;
+    bool twelveHour;
+    QByteArray line;
+    QByteArray filtered;
+};
+
+TEST(EntireLog, TheFilterDropsTheColumnsOfDisabledStraps)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QByteArray test = "Ng, Al         , A-1  , 03-15-2026, 13:05:09, Wok, Llo, Rhi, 01.23, 02.34, 03.45, A01, -5";
+    const FilterCase cases[] = {
+        {"the wrist, 12-hour", 4, true, test,
+         "Ng, Al         , A-1  , 03-15-2026, 01:05:09 PM, Llo, Rhi, 02.34, 03.45, A01, -5"},
+        {"the left foot", 2, false, test,
+         "Ng, Al         , A-1  , 03-15-2026, 13:05:09, Wok, Rhi, 01.23, 03.45, A01, -5"},
+        {"the right foot", 1, false, test,
+         "Ng, Al         , A-1  , 03-15-2026, 13:05:09, Wok, Llo, 01.23, 02.34, A01, -5"},
+        {"noon", 1, true, "Ng, Al, A-1, 03-15-2026, 12:00:00, Wok", "Ng, Al, A-1, 03-15-2026, 12:00:00 PM, Wok"},
+        {"just after midnight", 1, true, "Ng, Al, A-1, 03-15-2026, 00:00:01", "Ng, Al, A-1, 03-15-2026, 12:00:01 AM"},
+        {"a time without seconds", 4, true, "Ng, Al, A-1, 03-15-2026,  7:5", "Ng, Al, A-1, 03-15-2026, 07:05:00 AM"},
+        {"a time field without a colon stays as written", 4, true, "Ng, Al, A-1, 03-15-2026,  0705, Wok",
+         "Ng, Al, A-1, 03-15-2026,  0705"},
+        {"an empty line", 7, true, "", ""},
+        {"a line of one field", 7, true, "Ng", "Ng"},
+        {"empty fields keep their places", 4, false, "a,,,,,,x,y", "a,,,,,x,y"},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LogColumnFilter filter(c.mask, c.twelveHour, locale, CodePage::Windows1252);
+        bool timeUnread = false;
+        EXPECT_EQ(filter.filter(c.line, &timeUnread), c.filtered);
+        EXPECT_FALSE(timeUnread);
+    }
+}
+
+// A time field that holds a colon but no time of day is kept as written and counted; the
+// copy goes on.
+TEST(EntireLog, AnUnreadableTimeIsKeptAndCounted)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 4;
+    t.program.settings.Use12HourFormat = 1;
+    t.folder.write(QStringLiteral("LOG.TXT"), "Ng, Al, A-1, 03-15-2026, 25:61:00, Wok, Lok\r\n"
+                                              "Ng, Al, A-1, 03-15-2026, 13:00:00, Wok, Lok\r\n");
+
+    const ReportStatus status = WriteFormattedLog(PrepareFormattedLog(t.program));
+
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status.skippedLogLines, 1);
+    EXPECT_EQ(t.folder.read(Formatted), "Ng, Al, A-1, 03-15-2026, 25:61:00, Lok\r\n"
+                                        "Ng, Al, A-1, 03-15-2026, 01:00:00 PM, Lok\r\n");
+}
+
+TEST(EntireLog, AMissingLogLeavesThePreviousCopyAndSaysSo)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 1;
+    t.folder.write(Formatted, "the copy of an earlier view\r\n");
+
+    const ReportStatus status = WriteFormattedLog(PrepareFormattedLog(t.program));
+
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.failure, QStringLiteral(" Error opening ") + t.folder.path() + Formatted);
+    EXPECT_EQ(t.folder.read(Formatted), "the copy of an earlier view\r\n");
+}
+
+TEST(EntireLog, TheHeadingsColumnLineLosesTheColumnsOfDisabledStraps)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QString rest = QStringLiteral("\r\n          Stat key: ok=in range, hi=resistance too high, lo=resistance too "
+                                        "low, -=not used\r\n                    Date is in mm-dd-yyyy format\r\n\r\n");
+    EXPECT_EQ(EntireLogHeading(LogColumnFilter(0, true, locale, CodePage::Windows1252)),
+              QStringLiteral("LastName, FirstName,  ID#,                 Date, Time, WristStat, LeftStat, RightStat, "
+                             "WristMegs, LeftMegs, RightMegs, Station, GMTdif")
+                  + rest);
+    EXPECT_EQ(EntireLogHeading(LogColumnFilter(4, true, locale, CodePage::Windows1252)),
+              QStringLiteral("LastName, FirstName,  ID#,                 Date, Time, LeftStat, RightStat, LeftMegs, "
+                             "RightMegs, Station, GMTdif")
+                  + rest);
+    EXPECT_EQ(EntireLogHeading(LogColumnFilter(7, false, locale, CodePage::Windows1252)),
+              QStringLiteral("LastName, FirstName,  ID#,                 Date, Time, Station, GMTdif") + rest);
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,440 @@
+#include "reports/ExceptionReport.h"
+
+#include "CaseFolders.h"
+#include "EmployeeBuilder.h"
+#include "TestProgram.h"
+#include "common/NamesFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace korvale {
+namespace {
+
+const QString ExceptTxt = QStringLiteral("EXCEPT.TXT");
+const QString ExceptCsv = QStringLiteral("EXCEPT.CSV");
+const QString SharedFixture = QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/");
+
+QDateTime at(int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+void copySharedFixture(const test::ProgramFolder& folder)
+{
+    for (const char* name : {"NAMES.TXT", "LOG.TXT"}) {
+        QFile file(SharedFixture + QLatin1StringView(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        folder.write(QString::fromLatin1(name), file.readAll());
+    }
+}
+
+struct GoldenCase {
+    const char* folder;
+    ExceptionReportKind kind;
+    QDateTime start;
+    QDateTime stop;
+    QDate reportDate;
+    const char* workGroups;
+    bool showFailedOnly;
+    QTime from;
+    QTime to;
+};
+
+// Each case folder holds the pair a report must write from the shared names file and log,
+// laid out by hand.
+TEST(ExceptionReport, EachCaseFolderIsWrittenByteForByteFromTheSharedFixture)
+{
+    const QTime midnight(0, 0);
+    const QTime endOfDay(23, 59, 59);
+    const GoldenCase cases[] = {
+        // The night across midnight, every work group but the ignored one.
+        {"ExceptionReport/night-shift-every-group", ExceptionReportKind::Exceptions, at(3, 14, 22, 0), at(3, 15, 6, 0),
+         QDate(), "", false, midnight, endOfDay},
+        // A whole day, failures only, two work groups (one the ignored group), a report day
+        // of its own and a time window in the heading.
+        {"ExceptionReport/failed-only-two-groups", ExceptionReportKind::Exceptions, at(3, 15, 0, 0),
+         at(3, 15, 23, 59), QDate(2026, 3, 14), "A;!M!", true, QTime(6, 0), QTime(18, 30)},
+        // The night again: who has not passed twice more than three hours apart.
+        {"TwiceTestedReport/night-shift-every-group", ExceptionReportKind::NotTestedTwice, at(3, 14, 22, 0),
+         at(3, 15, 6, 0), QDate(), "", false, midnight, endOfDay},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString path = QStringLiteral(KORVALE_REPORTS_TEST_DATA) + QLatin1StringView(c.folder);
+        const test::FolderCase folder{QString::fromLatin1(c.folder), path + QLatin1Char('/')};
+        test::TestProgram t;
+        copySharedFixture(t.folder);
+        t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(7, 30, 15)));
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+        t.program.settings.CompanyName = QStringLiteral("Acme");
+        t.program.settings.ShowFailedOnly = c.showFailedOnly ? FlagTrue : FlagFalse;
+        ReportParameters parameters;
+        parameters.ReportStart = c.start;
+        parameters.ReportStop = c.stop;
+        parameters.ReportDate = c.reportDate;
+        parameters.ReportWorkGroup = QString::fromLatin1(c.workGroups);
+        parameters.ExceptionFromTime = c.from;
+        parameters.ExceptionToTime = c.to;
+
+        const ReportStatus status = RunExceptionReport(t.program, parameters, c.kind);
+
+        EXPECT_TRUE(status.ok()) << status.failure.toStdString();
+        EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
+        EXPECT_TRUE(folder.matches(t.folder));
+        EXPECT_TRUE(t.ui.boxes.empty());
+        EXPECT_EQ(t.ui.busyDepth, 0);
+    }
+}
+
+class ExceptionRun : public ::testing::Test {
+protected:
+    ExceptionRun()
+    {
+        t.clock.set(QDateTime(QDate(2026, 3, 20), QTime(14, 5, 9)));
+        parameters.ReportStart = at(3, 15, 6, 0);
+        parameters.ReportStop = at(3, 15, 18, 0);
+        parameters.ExceptionFromTime = QTime(0, 0);
+        parameters.ExceptionToTime = QTime(23, 59, 59);
+    }
+
+    void addEmployee(const char* last, const char* id, Flag wrist, Flag foot)
+    {
+        t.program.employees.append(
+            test::EmployeeBuilder().names(last, "Al").id(id).required(wrist, foot).build());
+    }
+
+    // A test line of the employee of `last` at 03-15-2026 `time`.
+    static QByteArray line(const char* last, const char* time, const char* statuses)
+    {
+        return QByteArray(last) + ", Al, A-1, 03-15-2026, " + time + ", " + statuses + "\r\n";
+    }
+
+    ReportStatus run(ExceptionReportKind kind, const QByteArray& log)
+    {
+        t.folder.write(QStringLiteral("LOG.TXT"), log);
+        return RunExceptionReport(t.program, parameters, kind);
+    }
+
+    // The employee rows of EXCEPT.TXT from the first character after the running number and
+    // the user column (the golden cases show those).
+    QList<QByteArray> textRows()
+    {
+        QList<QByteArray> rows;
+        const QList<QByteArray> lines = t.folder.read(ExceptTxt).split('\n');
+        const int header = int(lines.indexOf("  #         USER                ID#           WLR\r"));
+        for (int i = header + 1; i < lines.size() - 1; ++i)
+            rows << lines[i].mid(6 + 41).chopped(1);
+        return rows;
+    }
+
+    QList<QByteArray> csvRows()
+    {
+        QList<QByteArray> rows;
+        const QList<QByteArray> lines = t.folder.read(ExceptCsv).split('\n');
+        for (int i = 1; i < lines.size() - 1; ++i)
+            rows << lines[i].chopped(1);
+        return rows;
+    }
+
+    test::TestProgram t;
+    ReportParameters parameters;
+};
+
+const QByteArray Good = "Wok, Lok, Rok, 001.00, 002.00, 003.00";
+
+struct MarksCase {
+    const char* what;
+    Flag wrist;
+    Flag foot;
+    QByteArray log;
+    const char* textRow;  // "" when the text file lists nobody
+    const char* csvRow;
+};
+
+// The marks follow the last line of the period in the file, and say who is listed where.
+TEST_F(ExceptionRun, MarksFollowTheLastLineOfThePeriodInTheFile)
+{
+    const MarksCase cases[] = {
+        {"a failing test, then a passing retest", FlagTrue, FlagTrue,
+         line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0") + line("Ng", "07:05:00", Good), "", ""},
+        {"a passing test, then a failing one", FlagTrue, FlagTrue,
+         line("Ng", "07:00:00", Good) + line("Ng", "07:05:00", "Wok, Lhi, Rok, 0, 0, 0"),
+         "gHg", " 1, Ng, Al, A-1, gHg"},
+        {"a communication failure after a good test, then an exit", FlagTrue, FlagTrue,
+         line("Ng", "07:00:00", Good) + line("Ng", "07:05:00", "ComFail, *, *,     *,     *,     *")
+             + line("Ng", "07:06:00", "Out,  *,  *,     *,     *,     *"),
+         "***", " 1, Ng, Al, A-1, ***"},
+        {"not tested, both straps required", FlagTrue, FlagTrue, "", "xxx", " 1, Ng, Al, A-1, xxx"},
+        {"not tested, no strap required", FlagFalse, FlagFalse, "", "---", " 1, Ng, Al, A-1, ---"},
+        {"feet only, good feet, a high wrist: not assigned", FlagFalse, FlagTrue,
+         line("Ng", "07:00:00", "Whi, Lok, Rok, 0, 0, 0"), "", ""},
+        {"feet only, good feet, a low wrist: listed in the twin only", FlagFalse, FlagTrue,
+         line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0"), "", " 1, Ng, Al, A-1, Lgg"},
+        {"wrist only, a high foot: not assigned", FlagTrue, FlagFalse, line("Ng", "07:00:00", "Wok, Lhi, Rok, 0, 0, 0"),
+         "", ""},
+        {"a status of an unused strap changes no mark", FlagTrue, FlagTrue,
+         line("Ng", "07:00:00", Good) + line("Ng", "07:05:00", "W- , Lok, Rok, 0, 0, 0"), "", ""},
+        {"the name in other letters", FlagTrue, FlagTrue, "NG, aL, A-1, 03-15-2026, 07:00:00, Wlo, Lok, Rok, 0, 0, 0\r\n",
+         "Lgg", " 1, Ng, Al, A-1, Lgg"},
+        {"statuses in other letters are no result", FlagTrue, FlagTrue, line("Ng", "07:00:00", "WOK, LOK, ROK, 0, 0, 0"),
+         "xxx", " 1, Ng, Al, A-1, xxx"},
+        {"a test at the start and one just after the stop, within its minute", FlagTrue, FlagTrue,
+         line("Ng", "06:00:00", "Wlo, Lok, Rok, 0, 0, 0") + line("Ng", "18:00:40", "Whi, Lok, Rok, 0, 0, 0"),
+         "Hgg", " 1, Ng, Al, A-1, Hgg"},
+        {"a test the minute before the start", FlagTrue, FlagTrue, line("Ng", "05:59:59", Good), "xxx",
+         " 1, Ng, Al, A-1, xxx"},
+    };
+    for (const MarksCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.program.employees.clear();
+        addEmployee("Ng", "A-1", c.wrist, c.foot);
+
+        ASSERT_TRUE(run(ExceptionReportKind::Exceptions, c.log).ok());
+
+        EXPECT_EQ(textRows(), *c.textRow ? QList<QByteArray>{c.textRow} : QList<QByteArray>());
+        EXPECT_EQ(csvRows(), *c.csvRow ? QList<QByteArray>{c.csvRow} : QList<QByteArray>());
+    }
+}
+
+TEST_F(ExceptionRun, OnlyTheFirstOfTwoEmployeesOfOneNameTakesTheLog)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
+    addEmployee("Ng", "B-2", FlagTrue, FlagTrue);
+
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0")).ok());
+
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg", " 2, Ng, Al, B-2, xxx"}));
+}
+
+TEST_F(ExceptionRun, APeriodThatStartsAfterItsStopSelectsNoLine)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagFalse);
+    std::swap(parameters.ReportStart, parameters.ReportStop);
+
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, line("Ng", "07:00:00", Good)).ok());
+
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, x--"}));
+}
+
+struct SelectionCase {
+    const char* what;
+    const char* workGroups;
+    qint32 employeeIndex;
+    bool showFailedOnly;
+    QList<QByteArray> csv;
+};
+
+TEST_F(ExceptionRun, SelectionByGroupPositionAndFailuresOnly)
+{
+    addEmployee("Ab", "A-1", FlagTrue, FlagTrue);
+    addEmployee("Ig", "!M!-2", FlagTrue, FlagTrue);
+    addEmployee("Bo", "B-3", FlagTrue, FlagTrue);
+    addEmployee("Ng", "C-4", FlagTrue, FlagTrue);
+    const QByteArray log = line("Bo", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0");
+    const SelectionCase cases[] = {
+        {"every group but the ignored one", "", ReportParameters::AllEmployees, false,
+         {" 1, Ab, Al, A-1, xxx", " 2, Bo, Al, B-3, Lgg", " 3, Ng, Al, C-4, xxx"}},
+        {"a list naming the ignored group", "!M!;B", ReportParameters::AllEmployees, false,
+         {" 1, Ig, Al, !M!-2, xxx", " 2, Bo, Al, B-3, Lgg"}},
+        {"one employee by position", "", 2, false, {" 1, Bo, Al, B-3, Lgg"}},
+        {"a typed name that matches nobody", "", ReportParameters::NoSuchEmployee, false, {}},
+        {"failures only leave out who did not test", "", ReportParameters::AllEmployees, true,
+         {" 1, Bo, Al, B-3, Lgg"}},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        parameters.ReportWorkGroup = QString::fromLatin1(c.workGroups);
+        parameters.ReportEmployeeIndex = c.employeeIndex;
+        t.program.settings.ShowFailedOnly = c.showFailedOnly ? FlagTrue : FlagFalse;
+
+        ASSERT_TRUE(run(ExceptionReportKind::Exceptions, log).ok());
+
+        EXPECT_EQ(csvRows(), c.csv);
+        EXPECT_EQ(t.folder.read(ExceptTxt).contains("S=Sick"), !c.showFailedOnly);
+    }
+}
+
+TEST_F(ExceptionRun, TheLeaveLetterOfTheReportDayStandsForTheMarks)
+{
+    t.program.employees.append(test::EmployeeBuilder()
+                                   .names("Ng", "Al")
+                                   .id("A-1")
+                                   .leave('V', QDate(2026, 3, 15), QDate(2026, 3, 15))
+                                   .build());
+    const QByteArray log = line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0");
+
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, log).ok());
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, VVV"}));
+    EXPECT_TRUE(t.folder.read(ExceptCsv).startsWith("3/15/2026 ,   as of 3/20/2026 14:05:09\r\n"));
+
+    // A report day of its own; the day of the stop is only the default.
+    parameters.ReportDate = QDate(2026, 3, 14);
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, log).ok());
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg"}));
+}
+
+TEST_F(ExceptionRun, TheReportDayDefaultsToTheDayOfTheStopInTheJobOnly)
+{
+    const ExceptionReportJob job = PrepareExceptionReport(t.program, parameters, ExceptionReportKind::Exceptions);
+    EXPECT_EQ(job.reportDate, QDate(2026, 3, 15));
+    EXPECT_FALSE(job.parameters.ReportDate.isValid());
+    EXPECT_FALSE(t.program.report.ReportDate.isValid());
+}
+
+// A line cut short, a damaged time or a blank line is passed over and counted; the lines
+// around it still count.
+TEST_F(ExceptionRun, DamagedLinesArePassedOverAndCounted)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
+    const QByteArray log = line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0") + "\r\n" + line("Ng", "0700", Good)
+                           + "Ng, Al, A-1, 03-15-2026, 07:1\r\n" + "Ng, Al, A-1, ab-cd-efgh, 07:10:00, " + Good
+                           + "\r\n" + "Ng, Al, A-1, 03-15-2026, 07:2";
+
+    const ReportStatus status = run(ExceptionReportKind::Exceptions, log);
+
+    ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+    EXPECT_EQ(status.skippedLogLines, 4);
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg"}));
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Exception report: 4 line(s)"));
+}
+
+TEST_F(ExceptionRun, AnEmptyTableWritesTheHeadingsOnly)
+{
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, line("Ng", "07:00:00", Good)).ok());
+
+    EXPECT_TRUE(t.folder.read(ExceptTxt).endsWith("\r\n  #         USER                ID#           WLR\r\n"));
+    EXPECT_EQ(t.folder.read(ExceptCsv).count('\n'), 1);
+}
+
+TEST_F(ExceptionRun, AFailedReadLeavesNoPairBehind)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
+    t.folder.write(ExceptTxt, "the last report\r\n");
+    t.folder.write(ExceptCsv, "its twin\r\n");
+    t.ui.boxAnswers.push_back(BoxAnswer::Ok);
+
+    const ReportStatus status = RunExceptionReport(t.program, parameters, ExceptionReportKind::NotTestedTwice);
+
+    EXPECT_FALSE(status.ok());
+    const QString expected = QStringLiteral(" Error opening ") + t.folder.path()
+                             + QStringLiteral("LOG.TXT to read: Error #  53 was generated by WriteTwiceTestedReport\r");
+    EXPECT_TRUE(status.failure.startsWith(expected)) << status.failure.toStdString();
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text, status.failure);
+    EXPECT_FALSE(t.folder.exists(ExceptTxt));
+    EXPECT_FALSE(t.folder.exists(ExceptCsv));
+    EXPECT_EQ(t.ui.busyDepth, 0);
+}
+
+TEST_F(ExceptionRun, AMissingReportFolderFailsWithTheTextFileMessage)
+{
+    t.program.files.ExceptTxtPath = t.folder.path() + QStringLiteral("missing/EXCEPT.TXT");
+    t.folder.write(ExceptCsv, "the last twin\r\n");
+
+    const ReportStatus status = run(ExceptionReportKind::Exceptions, "");
+
+    EXPECT_TRUE(status.failure.startsWith(QStringLiteral(" Error opening exception report file to write: Error # ")))
+        << status.failure.toStdString();
+    EXPECT_FALSE(t.folder.exists(ExceptCsv));
+}
+
+// An unattended run has nobody to press OK: its failure goes to the operations log.
+TEST_F(ExceptionRun, AnUnattendedRunNeverWaitsForAKey)
+{
+    RunExceptionReport(t.program, parameters, ExceptionReportKind::Exceptions, ReportAudience::Unattended);
+
+    EXPECT_TRUE(t.ui.boxes.empty());
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains(" Error opening "));
+}
+
+struct TwiceCase {
+    const char* what;
+    Flag wrist;
+    Flag foot;
+    QByteArray log;
+    const char* textRow;  // "" when not listed
+    const char* csvRow;
+};
+
+// Two passing tests must lie more than three hours apart, to the second.
+TEST_F(ExceptionRun, NotTestedTwiceAsksForTwoPassesMoreThanThreeHoursApart)
+{
+    const TwiceCase cases[] = {
+        {"exactly three hours apart", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good) + line("Ng", "09:10:00", Good),
+         "ggg  06:10  09:10", " 1, Ng, Al, A-1, ggg,  06:10,  09:10"},
+        {"one second more", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good) + line("Ng", "09:10:01", Good), "", ""},
+        {"the later one first in the file", FlagTrue, FlagTrue,
+         line("Ng", "09:11:00", Good) + line("Ng", "06:10:00", Good), "", ""},
+        {"one pass", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good), "ggg  06:10       ",
+         " 1, Ng, Al, A-1, ggg,  06:10"},
+        {"twice, then a failure: the marks list", FlagTrue, FlagTrue,
+         line("Ng", "06:10:00", Good) + line("Ng", "09:11:00", Good) + line("Ng", "10:00:00", "Wok, Lok, Rhi, 0, 0, 0"),
+         "ggH  06:10  09:11", " 1, Ng, Al, A-1, ggH,  06:10,  09:11"},
+        {"not tested", FlagTrue, FlagTrue, "", "xxx              ", " 1, Ng, Al, A-1, xxx"},
+        {"tests at the very start and stop do not count", FlagTrue, FlagTrue,
+         line("Ng", "06:00:00", Good) + line("Ng", "18:00:00", Good), "xxx              ", " 1, Ng, Al, A-1, xxx"},
+        {"a second after the start counts", FlagTrue, FlagTrue,
+         line("Ng", "06:00:01", Good) + line("Ng", "17:59:59", Good), "", ""},
+        {"wrist only: a good wrist passes whatever the feet", FlagTrue, FlagFalse,
+         line("Ng", "06:10:00", "Wok, Llo, Rhi, 0, 0, 0") + line("Ng", "09:11:00", "Wok, L- , R- , 0, 0, 0"), "", ""},
+        {"wrist only: good feet do not pass", FlagTrue, FlagFalse,
+         line("Ng", "06:10:00", "Wlo, Lok, Rok, 0, 0, 0") + line("Ng", "09:11:00", "Wlo, Lok, Rok, 0, 0, 0"),
+         "Lgg              ", " 1, Ng, Al, A-1, Lgg"},
+        {"nothing required: good feet pass", FlagFalse, FlagFalse,
+         line("Ng", "06:10:00", "W- , Lok, Rok, 0, 0, 0") + line("Ng", "09:11:00", "Wok, Llo, Rok, 0, 0, 0"), "", ""},
+        {"nothing required: one good foot does not", FlagFalse, FlagFalse,
+         line("Ng", "06:10:00", "W- , Lok, Rok, 0, 0, 0") + line("Ng", "09:11:00", "W- , Llo, Rok, 0, 0, 0"),
+         "-Lg  06:10       ", " 1, Ng, Al, A-1, -Lg,  06:10"},
+        {"a low strap not required lists in neither file", FlagFalse, FlagTrue,
+         line("Ng", "06:10:00", "Wlo, Lok, Rok, 0, 0, 0") + line("Ng", "09:11:00", "Wlo, Lok, Rok, 0, 0, 0"), "", ""},
+    };
+    for (const TwiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.program.employees.clear();
+        addEmployee("Ng", "A-1", c.wrist, c.foot);
+
+        ASSERT_TRUE(run(ExceptionReportKind::NotTestedTwice, c.log).ok());
+
+        EXPECT_EQ(textRows(), *c.textRow ? QList<QByteArray>{c.textRow} : QList<QByteArray>());
+        EXPECT_EQ(csvRows(), *c.csvRow ? QList<QByteArray>{c.csvRow} : QList<QByteArray>());
+    }
+}
+
+TEST_F(ExceptionRun, APeriodLongerThanADayShowsTimesOfDay)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
+    parameters.ReportStop = at(3, 17, 18, 0);
+    const QByteArray log = line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0")
+                           + "Ng, Al, A-1, 03-16-2026, 08:00:00, " + Good + "\r\n"
+                           + "Ng, Al, A-1, 03-17-2026, 07:30:00, Wlo, Lok, Rok, 0, 0, 0\r\n";
+
+    ASSERT_TRUE(run(ExceptionReportKind::NotTestedTwice, log).ok());
+
+    EXPECT_EQ(textRows(), QList<QByteArray>({"Lgg  08:00       "}));
+}
+
+// The writer works on what was taken when the run was prepared, on any thread.
+TEST_F(ExceptionRun, TheReportIsWrittenFromTheSnapshotTakenBeforeIt)
+{
+    addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
+    t.folder.write(QStringLiteral("LOG.TXT"), line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0"));
+    const ExceptionReportJob job = PrepareExceptionReport(t.program, parameters, ExceptionReportKind::Exceptions);
+    t.program.employees[0].EmpLastName = QStringLiteral("Changed");
+    t.program.settings.ShowFailedOnly = FlagTrue;
+
+    ReportStatus status;
+    std::thread worker([&] { status = WriteExceptionReport(job); });
+    worker.join();
+
+    ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+    EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg"}));
+    EXPECT_TRUE(t.folder.read(ExceptTxt).contains("S=Sick"));
+}
+
+}  // namespace
+}  // namespace korvale
