@@ -192,6 +192,8 @@ bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std:
     const bool twice = request.kind == ExceptionReportKind::NotTestedTwice;
     const EmployeeIndex index(employees, codePage);
     LogReader reader(logPath, codePage);
+    if (request.minimumPartBytes > 0)
+        reader.setMinimumPartBytes(request.minimumPartBytes);
     const LineContext context{request, employees, index, reader};
     const int parts = WorkerThreads::forBulkWork() + 1;
     // Each part's findings are made by the thread that reads the part, when it first needs them.

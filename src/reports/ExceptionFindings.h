@@ -51,6 +51,7 @@ struct ExceptionLogRequest {
     WallSeconds start = 0;
     WallSeconds stop = 0;
     int currentYear = 0;  // for dates written with a two-digit year
+    qint64 minimumPartBytes = 0;  // the least a part of the log read side by side holds; 0: the reader's own
 };
 
 struct ExceptionLogResult {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -434,6 +435,72 @@ TEST_F(ExceptionRun, TheReportIsWrittenFromTheSnapshotTakenBeforeIt)
     ASSERT_TRUE(status.ok()) << status.failure.toStdString();
     EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg"}));
     EXPECT_TRUE(t.folder.read(ExceptTxt).contains("S=Sick"));
+}
+
+// A large log is read in parts side by side; the findings must be those of one pass in file
+// order: the last line of an employee decides the marks wherever the parts are cut.
+TEST(ExceptionFindings, ALogReadInPartsGivesWhatOnePassGives)
+{
+    test::TestProgram t;
+    std::vector<EmployeeRecord> employees;
+    for (int n = 0; n < 40; ++n) {
+        employees.push_back(test::EmployeeBuilder()
+                                .names(QStringLiteral("Last") + QString::number(n), "First")
+                                .id(QStringLiteral("A-") + QString::number(n))
+                                .required(toFlag(n % 2), toFlag(n % 3 != 0))
+                                .build());
+    }
+    QRandomGenerator random(20260315);
+    const char* const wrist[] = {"Wok", "Wlo", "Whi", "W- ", "ComFail", "Out"};
+    const char* const left[] = {"Lok", "Llo", "Lhi", "L- "};
+    const char* const right[] = {"Rok", "Rlo", "Rhi", "R- "};
+    QByteArray log;
+    for (int line = 0; line < 60000; ++line) {
+        const int hour = random.bounded(24);
+        QByteArray text = "Last" + QByteArray::number(random.bounded(42)) + ", First, A-1, 03-"
+                          + QByteArray::number(14 + random.bounded(3)) + "-2026, " + QByteArray::number(hour).rightJustified(2, '0')
+                          + ":" + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ":"
+                          + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ", ";
+        const int w = random.bounded(6);
+        if (w >= 4)
+            text += QByteArray(wrist[w]) + ", *, *,     *,     *,     *";
+        else
+            text += QByteArray(wrist[w]) + ", " + left[random.bounded(4)] + ", " + right[random.bounded(4)] + ", 1, 2, 3";
+        if (random.bounded(500) == 0)
+            text.truncate(random.bounded(int(text.size())));
+        log += text + "\r\n";
+    }
+    t.folder.write(QStringLiteral("LOG.TXT"), log);
+    const QString path = t.folder.path() + QStringLiteral("LOG.TXT");
+    for (const ExceptionReportKind kind : {ExceptionReportKind::Exceptions, ExceptionReportKind::NotTestedTwice}) {
+        ExceptionLogRequest request;
+        request.kind = kind;
+        request.start = ToWallSeconds(at(3, 14, 20, 0));
+        request.stop = ToWallSeconds(at(3, 16, 4, 0));
+        request.currentYear = 2026;
+        ExceptionLogResult whole;
+        ExceptionLogResult parts;
+        int error = 0;
+        request.minimumPartBytes = log.size() + 1;
+        ASSERT_TRUE(ReadExceptionFindings(path, CodePage::Windows1252, employees, request, whole, {}, error));
+        request.minimumPartBytes = 4096;
+        ASSERT_TRUE(ReadExceptionFindings(path, CodePage::Windows1252, employees, request, parts, {}, error));
+
+        EXPECT_GT(whole.skippedLines, 0);
+        EXPECT_EQ(parts.skippedLines, whole.skippedLines);
+        ASSERT_EQ(parts.employees.size(), employees.size());
+        int testedTwice = 0;
+        for (size_t e = 0; e < employees.size(); ++e) {
+            SCOPED_TRACE(e);
+            EXPECT_EQ(parts.employees[e].marks, whole.employees[e].marks);
+            EXPECT_EQ(parts.employees[e].firstPass, whole.employees[e].firstPass);
+            EXPECT_EQ(parts.employees[e].lastPass, whole.employees[e].lastPass);
+            testedTwice += whole.employees[e].testedTwice();
+        }
+        if (kind == ExceptionReportKind::NotTestedTwice) {
+            EXPECT_GT(testedTwice, 0);
+        }
+    }
 }
 
 }  // namespace
