@@ -1,0 +1,187 @@
+#include "reports/OccupancyReport.h"
+
+#include "common/ErrorDetail.h"
+#include "common/LogLine.h"
+#include "common/Program.h"
+#include "platform/UserInteraction.h"
+#include "reports/EmployeeSelection.h"
+#include "reports/LineSpool.h"
+#include "reports/ListingLines.h"
+#include "reports/LogReader.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace korvale {
+
+namespace {
+
+const QString WriterName = QStringLiteral("WriteOccupancyReport");
+
+QString failure(const QString& message, int errorNumber)
+{
+    return message + fileError(errorNumber, WriterName).description;
+}
+
+// A moment of the heading: the short date, a blank, hours and minutes. No date is the zero
+// date, as a period without a start shows it.
+QString headingMoment(const LocaleFormats& formats, const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return formats.shortDate(QDate(1899, 12, 30)) + QStringLiteral(" 00:00");
+    return formats.shortDate(moment.date()) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("hh:mm"));
+}
+
+// The newest selected entry of each employee, in log order. A line of the employee takes the
+// earlier one off; the list is packed now and then, so it holds about one line per employee.
+class PresentList {
+public:
+    void remove(const QString& key)
+    {
+        const auto found = m_index.constFind(key);
+        if (found == m_index.constEnd())
+            return;
+        m_lines[size_t(*found)].clear();
+        m_index.erase(found);
+    }
+
+    void append(const QString& key, QByteArrayView line)
+    {
+        if (m_lines.size() > 1024 && m_lines.size() > 2 * size_t(m_index.size()))
+            pack();
+        m_index.insert(key, qsizetype(m_lines.size()));
+        m_lines.emplace_back(line.toByteArray());
+    }
+
+    // The lines present, in log order (taken-off ones are empty).
+    const std::vector<QByteArray>& lines() const { return m_lines; }
+
+private:
+    void pack()
+    {
+        std::vector<QByteArray> kept;
+        kept.reserve(size_t(m_index.size()) * 2);
+        std::vector<qsizetype> moved(m_lines.size(), -1);
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (!m_lines[i].isEmpty()) {
+                moved[i] = qsizetype(kept.size());
+                kept.push_back(std::move(m_lines[i]));
+            }
+        }
+        for (qsizetype& position : m_index)
+            position = moved[size_t(position)];
+        m_lines = std::move(kept);
+    }
+
+    std::vector<QByteArray> m_lines;
+    QHash<QString, qsizetype> m_index;
+};
+
+}  // namespace
+
+QString ExitFeatureOffMessage()
+{
+    return QStringLiteral("The Exit feature is not enabled in the General Configuration Setup Window.  Please refer "
+                          "to the online manual");
+}
+
+ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress& progress)
+{
+    ReportStatus status;
+    if (!job.logExitTime) {
+        status.failure = ExitFeatureOffMessage();
+        return status;
+    }
+    ReportFileWriter files(job.files, job.codePage);
+    const ReportParameters& p = job.parameters;
+    const bool unbounded = !p.ReportStart.isValid();
+    const qint64 start = unbounded ? 0 : WholeSeconds(p.ReportStart.date(), p.ReportStart.time());
+    const qint64 stop = WholeSeconds(p.ReportStop.date(), p.ReportStop.time());
+    const QDate firstDay = p.ReportStart.date();
+    const QDate lastDay = p.ReportStop.date().addDays(1);
+    const WorkGroupList groups(p.ReportWorkGroup);
+    const int currentYear = job.now.date().year();
+
+    LogReader reader(job.logFilePath, job.codePage);
+    PresentList present;
+    LogLine record;
+    bool anyLine = false;
+    const bool read = reader.read(
+        [&](QByteArrayView line) {
+            anyLine = true;
+            const QDate quick = StationsFormDate(line);
+            if (quick.isValid() && ((!unbounded && quick < firstDay) || !(quick <= lastDay)))
+                return;
+            if (!reader.toLogLine(line, currentYear, record) || !record.LogDate.isValid()
+                || !record.LogTime.isValid()) {
+                const QByteArrayView first = LogFields(line, 2)[0];
+                if (!first.isEmpty() && first != "*")
+                    ++status.skippedLogLines;
+                return;
+            }
+            const qint64 moment = WholeSeconds(record.LogDate, record.LogTime);
+            if ((!unbounded && moment < start) || moment > stop + 86400 || !p.ReportStop.isValid())
+                return;
+            if (!groups.all() && !groups.contains(record.Workgroup))
+                return;
+            if (!p.ReportEmployeeName.isEmpty()
+                && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
+                return;
+            const QString key = record.Workgroup + QLatin1Char('-') + record.ID;
+            present.remove(key);
+            if (!record.bExit && moment <= stop)
+                present.append(key, line);
+        },
+        progress);
+    if (!read) {
+        status.failure = failure(anyLine ? QStringLiteral(" Error Generating Occupancy Log. ")
+                                         : QStringLiteral(" Error opening Log file to read for Occupancy report. "),
+                                 reader.errorNumber());
+        return status;
+    }
+
+    if (!files.openText()) {
+        status.failure = failure(QStringLiteral(" Error opening occupancy log file to write. "), files.errorNumber());
+        return status;
+    }
+    bool written = files.writeLine(job.companyName + QStringLiteral(" Occupancy report - (lists who is still in the area) from ")
+                                   + headingMoment(job.formats, p.ReportStart) + QStringLiteral(" to ")
+                                   + headingMoment(job.formats, p.ReportStop) + QStringLiteral("   as of ")
+                                   + headingMoment(job.formats, job.now))
+                   && files.writeLine(QStringLiteral(
+                       "       USER                    ID#                 DATE       TIME  STATION  Gmtdiff"));
+    // The text lines are made once; the comma-separated lines wait beside them.
+    LineSpool csv(job.codePage);
+    for (const QByteArray& line : present.lines()) {
+        if (line.isEmpty() || !written)
+            continue;
+        reader.toLogLine(line, currentYear, record);
+        const QString text = record.FillOccupancyLine(job.formats);
+        written = files.writeLine(text) && csv.add(SqueezeListingBlanks(text));
+    }
+    if (written && csv.isEmpty())
+        written = files.writeLine(QStringLiteral(" ")) && csv.add(QStringLiteral(" "));
+    written = written && files.openCsv() && csv.copyTo(files) && files.commit();
+    if (!written) {
+        status.failure = failure(QStringLiteral(" Error opening occupancy log .CSV file to write. "),
+                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
+        return status;
+    }
+    status.written = true;
+    return status;
+}
+
+ReportStatus RunOccupancyReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+{
+    const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::Occupancy);
+    ReportStatus status;
+    {
+        BusyCursor busy(program.ui);
+        status = WriteOccupancyReport(job);
+    }
+    TellReportStatus(status, QStringLiteral("Occupancy report"), audience, program.ui, program.operationsLog());
+    return status;
+}
+
+}  // namespace korvale

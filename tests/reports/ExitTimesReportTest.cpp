@@ -1,0 +1,165 @@
+#include "reports/ExitTimesReport.h"
+
+#include "CaseFolders.h"
+#include "ListingTestLog.h"
+#include "TestProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using test::ListingLogLine;
+
+const QString LogTxt = QStringLiteral("LOG.TXT");
+const QString IndivTxt = QStringLiteral("INDIV.TXT");
+const QString IndivCsv = QStringLiteral("INDIV.CSV");
+
+QDateTime day(int d)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(0, 0), Qt::UTC);
+}
+
+// Each case folder holds the pair the listing must write from the shared test log, laid out
+// by hand.
+TEST(ExitTimesReport, EachCaseFolderIsWrittenByteForByte)
+{
+    struct Case {
+        const char* folder;
+        ReportKind kind;
+        int firstDay;
+        int lastDay;
+        const char* employee;
+    };
+    const Case cases[] = {
+        // Both days: Kim goes out before midnight, Park (B-77) after it.
+        {"individual-across-midnight", ReportKind::IndividualLog, 14, 15, ""},
+        // The second day alone: Park's exit finds no entry and is listed by itself.
+        {"daily-second-day", ReportKind::DailyLog, 15, 15, ""},
+        {"one-employee", ReportKind::IndividualLog, 14, 15, "Park, Min"},
+    };
+    const std::vector<test::FolderCase> folders =
+        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "ExitTimesReport"));
+    ASSERT_EQ(folders.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto folder = std::find_if(folders.begin(), folders.end(),
+                                         [&](const test::FolderCase& f) { return f.name == QLatin1StringView(c.folder); });
+        ASSERT_NE(folder, folders.end());
+        test::TestProgram t;
+        t.folder.write(LogTxt, test::SharedFixtureLog());
+        ReportParameters parameters;
+        parameters.ReportStart = day(c.firstDay);
+        parameters.ReportStop = day(c.lastDay);
+        parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
+
+        const ReportStatus status = WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, c.kind));
+
+        EXPECT_TRUE(status.ok()) << status.failure.toStdString();
+        EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
+        EXPECT_TRUE(folder->matches(t.folder));
+    }
+}
+
+class ExitTimesRun : public ::testing::Test {
+protected:
+    ExitTimesRun()
+    {
+        t.clock.set(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
+        parameters.ReportStart = day(15);
+        parameters.ReportStop = day(15);
+    }
+
+    ReportStatus run() { return WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, ReportKind::IndividualLog)); }
+
+    QList<QByteArray> lines(const QString& file)
+    {
+        QList<QByteArray> all = t.folder.read(file).split('\n');
+        all.removeLast();  // after the last line end
+        return all;
+    }
+
+    test::TestProgram t;
+    ReportParameters parameters;
+};
+
+// The columns of the exit date and time, at the end of a text line (before its CR).
+std::string exitColumns(const QByteArray& line)
+{
+    return line.chopped(1).right(20).toStdString();
+}
+
+TEST_F(ExitTimesRun, AnEmployeeIsTheWorkGroupAndTheNumberTogether)
+{
+    t.folder.write(LogTxt, ListingLogLine("Ames", "Al", "A-123", "03-15-2026", "08:00:00")
+                               + ListingLogLine("Bell", "Bo", "B-123", "03-15-2026", "09:00:00")
+                               + ListingLogLine("Ames", "Al", "A-123", "03-15-2026", "17:00:00", "Out"));
+    ASSERT_TRUE(run().ok());
+    const QList<QByteArray> text = lines(IndivTxt);
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_EQ(exitColumns(text[0]), " 3/15/2026, 17:00:00");
+    EXPECT_EQ(exitColumns(text[1]), "         -,        -");
+}
+
+TEST_F(ExitTimesRun, AnExitRightBeforeATestOfTheSameEmployeeIsDropped)
+{
+    // The exit cannot close the later test; it is released while the test is held, near it.
+    t.folder.write(LogTxt, ListingLogLine("Ames", "Al", "A-1", "03-15-2026", "08:00:00", "Out")
+                               + ListingLogLine("Ames", "Al", "A-1", "03-15-2026", "08:00:20"));
+    ASSERT_TRUE(run().ok());
+    const QList<QByteArray> text = lines(IndivTxt);
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_TRUE(text[0].contains("08:00:20, Wok")) << text[0].toStdString();
+    EXPECT_EQ(exitColumns(text[0]), "         -,        -");
+}
+
+TEST_F(ExitTimesRun, NothingSelectedWritesOneBlankLineIntoEachFile)
+{
+    t.folder.write(LogTxt, ListingLogLine("Ames", "Al", "A-1", "03-14-2026", "08:00:00"));
+    ASSERT_TRUE(run().ok());
+    EXPECT_EQ(t.folder.read(IndivTxt), " \r\n");
+    EXPECT_EQ(t.folder.read(IndivCsv), " \r\n");
+}
+
+TEST_F(ExitTimesRun, SelectsByWorkGroupAndExactNameAndDateWhateverItsForm)
+{
+    t.folder.write(LogTxt, ListingLogLine("Ames", "Al", "A-1", "3/15/26", "08:00:00")
+                               + ListingLogLine("ames", "Al", "A-2", "03-15-2026", "08:01:00")
+                               + ListingLogLine("Ames", "Al", "C-3", "03-15-2026", "08:02:00")
+                               + ListingLogLine("Ames", "Al", "B-4", "03-16-2026", "08:03:00")
+                               + ListingLogLine("Ames", "Al", "4", "03-15-2026", "08:04:00")
+                               + ListingLogLine("Ames", "Al", "B-5", "03-15-2026", "08:05:00"));
+    parameters.ReportWorkGroup = QStringLiteral("A;B");
+    parameters.ReportEmployeeName = QStringLiteral("Ames, Al");
+    ASSERT_TRUE(run().ok());
+    const QList<QByteArray> text = lines(IndivTxt);
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_TRUE(text[0].contains("A-1,")) << text[0].toStdString();
+    EXPECT_TRUE(text[1].contains("B-5,")) << text[1].toStdString();
+}
+
+TEST_F(ExitTimesRun, TheCommaSeparatedLineLosesTheBlanksInsideItsFields)
+{
+    t.folder.write(LogTxt, ListingLogLine("Van Dyke", "Mary Ann", "B-77:4455", "03-15-2026", "08:00:00", "W- "));
+    ASSERT_TRUE(run().ok());
+    EXPECT_EQ(t.folder.read(IndivCsv),
+              "VanDyke, MaryAnn, B-77:4455, 3/15/2026, 08:00:00, W-, Lok, Rok, 001.25, 002.50, 003.75, A01, -5, -, -\r\n");
+}
+
+TEST_F(ExitTimesRun, AFailureNamesTheStepAndShowsTheDetailOnlyToTheAdministrator)
+{
+    t.folder.write(IndivTxt, "an older listing\r\n");
+    ReportStatus status = run();
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.failure, QStringLiteral(" Error opening Log file to read for daily report"));
+    EXPECT_FALSE(t.folder.exists(IndivTxt));
+    EXPECT_FALSE(t.folder.exists(IndivCsv));
+
+    t.program.login.AdminUnlocked = FlagTrue;
+    status = run();
+    EXPECT_TRUE(status.failure.startsWith(QStringLiteral(" Error opening Log file to read for daily report\r\nError # ")))
+        << status.failure.toStdString();
+}
+
+}  // namespace
+}  // namespace korvale
