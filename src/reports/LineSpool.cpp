@@ -24,10 +24,15 @@ LineSpool::LineSpool(CodePage codePage)
 
 bool LineSpool::add(const QString& line)
 {
+    return addEncoded(EncodeReportText(line, m_codePage));
+}
+
+bool LineSpool::addEncoded(QByteArrayView line)
+{
     if (m_error != 0)
         return false;
     m_empty = false;
-    m_pending += EncodeReportText(line, m_codePage);
+    m_pending += line;
     m_pending += "\r\n";
     return m_pending.size() < SpillBytes || spill();
 }

@@ -19,6 +19,8 @@ public:
 
     // Adds a line in the code page, ended with CR LF. False once the temporary file failed.
     bool add(const QString& line);
+    // The same for a line already in the code page, without its line end.
+    bool addEncoded(QByteArrayView line);
 
     bool isEmpty() const { return m_empty; }
 
