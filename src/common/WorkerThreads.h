@@ -27,8 +27,9 @@ public:
     // Returns once no more than `unfinished` jobs are waiting or running.
     void waitUntilAtMost(int unfinished);
 
-    // The same, but the thread that gives the jobs runs waiting ones itself rather than wait
-    // (with few cores, there are fewer threads than cores to share the work).
+    // The same, but the thread that gives the jobs runs waiting ones itself rather than wait:
+    // bulk work leaves that thread a core of its own, which would otherwise stand idle while
+    // the threads are behind (on two cores, half of the machine).
     void helpUntilAtMost(int unfinished);
 
     // How many threads bulk work on this machine gets: none on a single core.
