@@ -1,11 +1,25 @@
 #include "reports/EntireLog.h"
 
-#include "common/LogLine.h"
 #include "common/Program.h"
+#include "common/WorkerThreads.h"
 #include "reports/LogReader.h"
 #include "reports/ReportFiles.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <cstdio>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace korvale {
 
@@ -31,13 +45,142 @@ bool removedBy(int mask, int position)
     }
 }
 
-void appendTwoDigits(QByteArray& out, int number)
+// The log is copied in blocks of lines of about this size.
+constexpr qsizetype BlockBytes = 2 << 20;
+
+// A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
+// optionally seconds, one or two digits each, separated by ":", within the day.
+bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
 {
-    out += char('0' + number / 10);
-    out += char('0' + number % 10);
+    text = text.trimmed();
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 2)
+                return false;
+            parts[part] = parts[part] * 10 + (c - '0');
+        } else if (c == ':' && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (part == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return false;
+    hour = parts[0];
+    minute = parts[1];
+    second = parts[2];
+    return true;
 }
 
-constexpr qsizetype FlushBytes = 1 << 20;
+// A run of log lines, filtered on a worker thread.
+struct CopyBlock {
+    QByteArray lines;             // the lines read, one after the other
+    std::vector<qsizetype> ends;  // where each line ends in `lines`
+    QByteArray output;            // the filtered lines, each ended with CR LF
+    qint64 timesUnread = 0;
+    std::promise<void> done;
+    std::future<void> filtered;
+
+    void filter(const LogColumnFilter& columns, const LogReader& reader, CodePage codePage)
+    {
+        output.reserve(lines.size() + qsizetype(ends.size()) * 4);
+        qsizetype start = 0;
+        for (const qsizetype end : ends) {
+            const QByteArrayView line(lines.constData() + start, end - start);
+            start = end;
+            bool timeUnread = false;
+            // A log in UTF-16 is handed out in UTF-8; its copy is in the code page like the reports.
+            if (reader.linesInUtf8())
+                columns.appendFiltered(EncodeReportText(reader.decode(line), codePage), output, &timeUnread);
+            else
+                columns.appendFiltered(line, output, &timeUnread);
+            output += "\r\n";
+            timesUnread += timeUnread;
+        }
+        done.set_value();
+    }
+
+    // Empty again, keeping the memory: fresh memory for every block costs more than the
+    // filtering.
+    void reset()
+    {
+        lines.resize(0);
+        ends.clear();
+        output.resize(0);
+        timesUnread = 0;
+        done = std::promise<void>();
+        filtered = done.get_future();
+    }
+};
+
+// The blocks on their way from the reader through the filters to the writer, in file order,
+// at most `limit` at a time, and the blocks written, to be used again.
+class BlockQueue {
+public:
+    explicit BlockQueue(size_t limit)
+        : m_limit(limit)
+    {
+    }
+
+    std::shared_ptr<CopyBlock> spare()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty()) {
+            auto block = std::make_shared<CopyBlock>();
+            block->filtered = block->done.get_future();
+            return block;
+        }
+        std::shared_ptr<CopyBlock> block = std::move(m_spare.back());
+        m_spare.pop_back();
+        return block;
+    }
+
+    // Waits while the queue is full.
+    void push(std::shared_ptr<CopyBlock> block)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_blocks.size() < m_limit; });
+        m_blocks.push_back(std::move(block));
+        m_changed.notify_all();
+    }
+
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+    // The oldest block; none once the queue is closed and empty.
+    std::shared_ptr<CopyBlock> front()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks.empty() || m_closed; });
+        return m_blocks.empty() ? nullptr : m_blocks.front();
+    }
+
+    void recycle()
+    {
+        std::lock_guard lock(m_mutex);
+        std::shared_ptr<CopyBlock> block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+        block->reset();
+        m_spare.push_back(std::move(block));
+        m_changed.notify_all();
+    }
+
+private:
+    const size_t m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<CopyBlock>> m_blocks;
+    std::vector<std::shared_ptr<CopyBlock>> m_spare;
+    bool m_closed = false;
+};
 
 }  // namespace
 
@@ -51,41 +194,66 @@ LogColumnFilter::LogColumnFilter(qint16 disableStrapMask, bool twelveHour, const
 
 QByteArray LogColumnFilter::filter(QByteArrayView line, bool* timeUnread) const
 {
-    if (m_mask == 0)
-        return line.toByteArray();
     QByteArray out;
-    out.reserve(line.size() + 4);
-    qsizetype start = 0;
-    for (int position = 0; start <= line.size(); ++position) {
-        qsizetype end = line.indexOf(',', start);
-        if (end < 0)
-            end = line.size();
-        const QByteArrayView field = line.sliced(start, end - start);
-        start = end + 1;
-        if (position == TimeField && m_twelveHour && field.contains(':')) {
-            const QTime time = ParseTimeOfDay(QString::fromLatin1(field));
-            if (time.isValid()) {
-                const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-                out += ", ";
-                appendTwoDigits(out, hour);
-                out += ':';
-                appendTwoDigits(out, time.minute());
-                out += ':';
-                appendTwoDigits(out, time.second());
-                out += ' ';
-                out += time.hour() < 12 ? m_am : m_pm;
-                continue;
-            }
-            if (timeUnread)
-                *timeUnread = true;
-        }
-        if (removedBy(m_mask, position))
-            continue;
-        if (position > 0)
-            out += ',';
-        out += field;
-    }
+    appendFiltered(line, out, timeUnread);
     return out;
+}
+
+void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool* timeUnread) const
+{
+    if (m_mask == 0 || line.isEmpty()) {
+        out += line;
+        return;
+    }
+    // The filtered line is written in place: at most the line itself and a longer time.
+    const qsizetype begin = out.size();
+    out.resize(begin + line.size() + 8 + std::max(m_am.size(), m_pm.size()));
+    char* const start = out.data() + begin;
+    char* to = start;
+    const auto put = [&to](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        to += bytes.size();
+    };
+    const auto twoDigits = [&to](int number) {
+        *to++ = char('0' + number / 10);
+        *to++ = char('0' + number % 10);
+    };
+    const char* const end = line.data() + line.size();
+    const char* field = line.data();
+    for (int position = 0;; ++position) {
+        const char* comma = static_cast<const char*>(std::memchr(field, ',', size_t(end - field)));
+        const char* fieldEnd = comma ? comma : end;
+        const QByteArrayView text(field, fieldEnd - field);
+        bool kept = !removedBy(m_mask, position);
+        if (position == TimeField && m_twelveHour && text.contains(':')) {
+            int hour = 0;
+            int minute = 0;
+            int second = 0;
+            if (readTimeOfDay(text, hour, minute, second)) {
+                put(", ");
+                twoDigits(hour % 12 == 0 ? 12 : hour % 12);
+                *to++ = ':';
+                twoDigits(minute);
+                *to++ = ':';
+                twoDigits(second);
+                *to++ = ' ';
+                put(hour < 12 ? m_am : m_pm);
+                kept = false;
+            } else if (timeUnread) {
+                *timeUnread = true;
+            }
+        }
+        if (kept) {
+            if (position > 0)
+                *to++ = ',';
+            put(text);
+        }
+        if (!comma)
+            break;
+        field = comma + 1;
+    }
+    out.truncate(begin + (to - start));
 }
 
 QString EntireLogHeading(const LogColumnFilter& filter)
@@ -123,30 +291,55 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
         return status;
     }
     status.failure = QStringLiteral(" Error opening ") + job.formattedLogPath;
-    QSaveFile copy(job.formattedLogPath);
-    if (!copy.open(QIODevice::WriteOnly))
+    // The copy is made beside the previous one and takes its place only when complete. It is a
+    // view that the next view makes again, so it is not forced to disk.
+    const QFileInfo target(job.formattedLogPath);
+    QTemporaryFile copy(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
         return status;
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+
+    // One thread reads the log into blocks of lines, worker threads filter them side by side,
+    // and one thread writes them in file order.
     LogReader reader(job.logFilePath, job.codePage);
-    QByteArray buffer;
+    WorkerThreads filters(WorkerThreads::forBulkWork());
+    BlockQueue queue(size_t(2 * std::max(1, filters.count()) + 2));
     bool written = true;
+    qint64 timesUnread = 0;
+    std::thread writer([&] {
+        while (const std::shared_ptr<CopyBlock> block = queue.front()) {
+            block->filtered.wait();
+            written = written && copy.write(block->output) == block->output.size();
+            timesUnread += block->timesUnread;
+            queue.recycle();
+        }
+    });
+    std::shared_ptr<CopyBlock> current = queue.spare();
+    const auto submit = [&] {
+        std::shared_ptr<CopyBlock> block = std::exchange(current, queue.spare());
+        filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
+        queue.push(std::move(block));
+    };
     const bool read = reader.read(
         [&](QByteArrayView line) {
-            bool timeUnread = false;
-            // A log in UTF-16 is handed out in UTF-8; its copy is in the code page like the reports.
-            buffer += reader.linesInUtf8() ? filter.filter(EncodeReportText(reader.decode(line), job.codePage), &timeUnread)
-                                           : filter.filter(line, &timeUnread);
-            buffer += "\r\n";
-            if (timeUnread)
-                ++status.skippedLogLines;
-            if (buffer.size() >= FlushBytes) {
-                written = written && copy.write(buffer) == buffer.size();
-                buffer.clear();
-            }
+            current->lines += line;
+            current->ends.push_back(current->lines.size());
+            if (current->lines.size() >= BlockBytes)
+                submit();
         },
         progress);
-    written = written && copy.write(buffer) == buffer.size();
-    if (!read || !written || !copy.commit())
+    if (!current->ends.empty())
+        submit();
+    queue.close();
+    writer.join();
+    status.skippedLogLines = timesUnread;
+    if (!read || !written || !copy.flush())
         return status;
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(job.formattedLogPath).constData())
+        != 0)
+        return status;
+    copy.setAutoRemove(false);
     status.written = true;
     status.failure.clear();
     return status;

@@ -29,6 +29,8 @@ public:
     // The filtered line, in the code page as the line is. `timeUnread`, when given, is set when
     // the time field holds a ":" but is no time of day: it is then kept as written.
     QByteArray filter(QByteArrayView line, bool* timeUnread = nullptr) const;
+    // The same, appended to `out`.
+    void appendFiltered(QByteArrayView line, QByteArray& out, bool* timeUnread = nullptr) const;
 
 private:
     int m_mask;

@@ -61,9 +61,13 @@ struct PartFindings {
     bool lastDateValid = false;
 };
 
+// The straps an employee must test, kept apart from the table so that the lines of a large
+// log look up a byte, not a whole record.
+enum RequiredStraps : unsigned char { WristRequired = 1, FeetRequired = 2 };
+
 struct LineContext {
     const ExceptionLogRequest& request;
-    const std::vector<EmployeeRecord>& employees;
+    const std::vector<unsigned char>& required;
     const EmployeeIndex& index;
     const LogReader& reader;
 };
@@ -107,14 +111,14 @@ bool secondsOfTime(QByteArrayView time, bool withSeconds, int& seconds)
 
 // A passing test by the employee's required straps: each required strap good, and of the
 // wrist and the two feet at least one side wholly good.
-bool isPassingTest(const LogTestRecord& record, const EmployeeRecord& employee)
+bool isPassingTest(const LogTestRecord& record, unsigned char required)
 {
     const bool wristGood = record.wristStatus == "Wok";
     const bool leftGood = record.leftStatus == "Lok";
     const bool rightGood = record.rightStatus == "Rok";
-    if (employee.EmpWristRequired && !wristGood)
+    if ((required & WristRequired) && !wristGood)
         return false;
-    if (employee.EmpFootRequired && !(leftGood && rightGood))
+    if ((required & FeetRequired) && !(leftGood && rightGood))
         return false;
     return wristGood || (leftGood && rightGood);
 }
@@ -147,7 +151,7 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
     if (employee == EmployeeIndex::NotFound)
         return;
     const size_t e = size_t(employee);
-    if (twice && isPassingTest(record, context.employees[e])) {
+    if (twice && isPassingTest(record, context.required[e])) {
         part.firstPass[e] = std::min(part.firstPass[e], moment);
         part.lastPass[e] = std::max(part.lastPass[e], moment);
     }
@@ -191,10 +195,14 @@ bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std:
 {
     const bool twice = request.kind == ExceptionReportKind::NotTestedTwice;
     const EmployeeIndex index(employees, codePage);
+    std::vector<unsigned char> required(employees.size());
+    for (size_t e = 0; e < employees.size(); ++e) {
+        required[e] = (employees[e].EmpWristRequired ? WristRequired : 0) | (employees[e].EmpFootRequired ? FeetRequired : 0);
+    }
     LogReader reader(logPath, codePage);
     if (request.minimumPartBytes > 0)
         reader.setMinimumPartBytes(request.minimumPartBytes);
-    const LineContext context{request, employees, index, reader};
+    const LineContext context{request, required, index, reader};
     const int parts = WorkerThreads::forBulkWork() + 1;
     // Each part's findings are made by the thread that reads the part, when it first needs them.
     std::vector<std::unique_ptr<PartFindings>> found(static_cast<size_t>(parts));

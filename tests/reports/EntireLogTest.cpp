@@ -119,6 +119,35 @@ TEST(EntireLog, AnUnreadableTimeIsKeptAndCounted)
                                         "Ng, Al, A-1, 03-15-2026, 01:00:00 PM, Lok\r\n");
 }
 
+// A large log is filtered in blocks side by side; the copy keeps every line in its place.
+TEST(EntireLog, ALargeLogIsCopiedLineForLineInOrder)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 2;
+    t.program.settings.Use12HourFormat = 1;
+    const LogColumnFilter filter(2, true, t.formats.locale(), CodePage::Windows1252);
+    QByteArray log;
+    QByteArray expected;
+    for (int n = 0; n < 120000; ++n) {
+        const QByteArray line = n % 1000 == 999 ? QByteArray()
+                                                : "Last" + QByteArray::number(n) + ", First, A-" + QByteArray::number(n)
+                                                      + ", 03-15-2026, " + QByteArray::number(n % 24) + ":"
+                                                      + QByteArray::number(n % 60) + ":07, Wok, Llo, Rok, 1, 2, 3";
+        log += line + "\r\n";
+        expected += filter.filter(line) + "\r\n";
+    }
+    t.folder.write(QStringLiteral("LOG.TXT"), log);
+    ASSERT_GT(log.size(), 8 << 20);
+
+    const ReportStatus status = WriteFormattedLog(PrepareFormattedLog(t.program));
+
+    ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+    const QByteArray copy = t.folder.read(Formatted);
+    EXPECT_EQ(copy.size(), expected.size());
+    EXPECT_TRUE(copy == expected);
+    EXPECT_TRUE(copy.startsWith("Last0, First, A-0, 03-15-2026, 12:00:07 AM, Wok, Rok, 1, 3\r\n"));
+}
+
 TEST(EntireLog, AMissingLogLeavesThePreviousCopyAndSaysSo)
 {
     test::TestProgram t;
