@@ -1,0 +1,95 @@
+#include "reports/ui/EntireLogView.h"
+
+#include "common/OperationsLog.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "platform/FolderLookup.h"
+#include "reports/EntireLog.h"
+#include "reports/ReportText.h"
+#include "reports/ui/DispForm.h"
+#include "reports/ui/ReportPrinter.h"
+#include "reports/ui/ReportWorker.h"
+#include "reports/ui/ReportsMenu.h"
+
+#include <QFile>
+
+namespace korvale {
+
+QString EntireLogCaption(const Program& program)
+{
+    return QStringLiteral("ISO-9000 ESD Protection Test Log   ") + program.settings.CompanyName
+           + QStringLiteral(" as of ")
+           + ReportMoment(program.formats, program.clock.now(), program.settings.Use12HourFormat != 0);
+}
+
+void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
+                   const std::function<bool(const QString& path)>& startAltViewer)
+{
+    UserInteraction& ui = program.ui;
+    const Settings& s = program.settings;
+    const QString caption = EntireLogCaption(program);
+    const float fontSize = s.PrinterFontSize + 1;
+    const float printerFontSize = s.PrinterFontSize + 2;
+    SetPrinterFontSize(printer, printerFontSize);
+    const FormattedLogJob job = PrepareFormattedLog(program);
+    const QString heading = EntireLogHeading(
+        LogColumnFilter(job.disableStrapMask, job.use12HourFormat, job.formats.locale(), job.codePage));
+
+    // A log that cannot be read may still open in the outside program, if the user wants.
+    const auto offerAltViewer = [&] {
+        const BoxAnswer answer =
+            ui.messageBox(QStringLiteral(" Error opening ") + job.logFilePath
+                              + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
+                          BoxButtons::OkCancel, BoxIcon::Question);
+        if (answer == BoxAnswer::Ok)
+            startAltViewer(job.logFilePath);
+    };
+    if (!QFile(resolveFilePath(job.logFilePath)).open(QIODevice::ReadOnly)) {
+        offerAltViewer();
+        return;
+    }
+    const QString shownPath = EntireLogShownFile(job);
+    const bool filtered = shownPath != job.logFilePath;
+    if (filtered) {
+        ReportStatus status;
+        {
+            BusyCursor busy(ui);
+            status = RunReportWithProgress(window, QStringLiteral("Copying the test log"),
+                                           [&job](const ReportProgress& progress) { return WriteFormattedLog(job, progress); });
+        }
+        if (!status.ok()) {
+            ui.messageBox(status.failure, BoxButtons::Ok);
+            return;
+        }
+        if (status.skippedLogLines > 0) {
+            AppendOperationsLog(program.operationsLog(),
+                                QStringLiteral("Test log view: ") + QString::number(status.skippedLogLines)
+                                    + QStringLiteral(" line(s) of the test log had a time that could not be read and "
+                                                     "were copied as they stand."));
+        }
+    }
+
+    // The size decides before anything is read: a large log is never loaded only to be handed
+    // to another program. When that program cannot start, the viewer takes the file.
+    QFile file(resolveFilePath(shownPath));
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read && file.size() > ViewerSizeLimit && startAltViewer(file.fileName()))
+        return;
+    const QByteArray bytes = read ? file.readAll() : QByteArray();
+    read = read && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!read) {
+        if (filtered)
+            ui.messageBox(QStringLiteral(" Error opening ") + shownPath, BoxButtons::Ok);
+        else
+            offerAltViewer();
+        return;
+    }
+    program.report.ViewerBatchName = QStringLiteral("ViewLog.bat");
+    ShowViewerText(program, printer,
+                   {caption, heading + decodeText(bytes, program.codePage()), s.PrinterFontName, fontSize,
+                    printerFontSize},
+                   window);
+}
+
+}  // namespace korvale
