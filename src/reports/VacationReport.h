@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/EmployeeTable.h"
+#include "common/ReportParameters.h"
+#include "platform/CodePage.h"
+#include "platform/LocaleFormats.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportStatus.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace korvale {
+
+class Program;
+
+// The leave calendar of a month, VACATION.TXT and VACATION.CSV: one row per selected employee
+// (ReportEmployeeIndex, ReportWorkGroup), one leave letter per day of ReportMonth, "-" for a
+// day present. The month is of this year, or of the year before when it lies after the
+// current month, as in the monthly report.
+//
+// Prepared on the event loop; when job.previousYear is set the caller tells
+// PreviousYearWarning() (MonthlyReport.h) before writing; written on any thread; told
+// afterwards (TellReportStatus).
+struct VacationReportJob {
+    ReportParameters parameters;
+    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    QString companyName;
+    ReportFilePair files;
+    CodePage codePage = CodePage::Windows1252;
+    LocaleFormats formats;
+    QDateTime now;           // the moment of writing, shown after "as of"
+    int reportYear = 0;      // the year of the month reported
+    bool previousYear = false;  // the month lies after the current one: last year's is reported
+};
+
+VacationReportJob PrepareVacationReport(Program& program, const ReportParameters& parameters);
+
+ReportStatus WriteVacationReport(const VacationReportJob& job);
+
+// The three steps on this thread, the messages told to `audience`.
+ReportStatus RunVacationReport(Program& program, const ReportParameters& parameters,
+                               ReportAudience audience = ReportAudience::User);
+
+}  // namespace korvale
