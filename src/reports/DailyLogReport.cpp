@@ -8,12 +8,15 @@
 #include "reports/ExitTimesReport.h"
 #include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
+#include "reports/ListingPass.h"
 #include "reports/LogReader.h"
 #include "reports/ReportText.h"
 
 namespace korvale {
 
 namespace {
+
+constexpr qint64 MaxHeldBytes = 192 << 20;
 
 // The failure texts of the two listings: the daily one adds the system's error detail, the
 // individual one shows its texts alone (some of which name the daily report, as operators
@@ -69,6 +72,57 @@ QStringList dailyHeading(const LogListingJob& job, const LogColumnFilter& filter
             columns, QString()};
 }
 
+// A listed line, both ways, in the code page without line ends.
+struct Listed {
+    QByteArray text;
+    QByteArray csv;
+};
+
+// Takes apart, selects and lays out log lines; one for each thread reading the log.
+struct Examiner {
+    const LogListingJob* job;
+    const LogReader* reader;
+    const LineSelection* selection;
+    const LogColumnFilter* filter;
+    DailyLogLine split;
+    QString text;
+    QString csv;
+    qint64 skipped = 0;
+
+    static qint64 bytes(const Listed& l) { return 64 + l.text.size() + l.csv.size(); }
+
+    bool examine(QByteArrayView line, Listed& listed)
+    {
+        const QDate quick = StationsFormDate(line);
+        if (quick.isValid() && !selection->datesMayHold(quick))
+            return false;
+        switch (split.split(reader->decode(line), job->now.date().year())) {
+        case DailyLogLine::Split::NoRecord:
+            return false;
+        case DailyLogLine::Split::Malformed:
+            ++skipped;
+            return false;
+        case DailyLogLine::Split::Line:
+            break;
+        }
+        if (!selection->datesMayHold(split.date))
+            return false;
+        if (!selection->groups.all() && !selection->groups.contains(split.workGroup()))
+            return false;
+        if (!selection->employee.isEmpty()
+            && selection->employee != split.lastName + QStringLiteral(", ") + split.firstName)
+            return false;
+        if (!split.restIsComplete()) {
+            ++skipped;
+            return false;
+        }
+        BuildDailyListingLines(split, job->formats.shortDate(split.date), text, csv);
+        listed.text = filter->filter(EncodeReportText(text, job->codePage));
+        listed.csv = filter->filter(EncodeReportText(csv, job->codePage));
+        return true;
+    }
+};
+
 ReportStatus writeListing(const LogListingJob& job, const LineSelection& selection, const ListingMessages& messages,
                           bool daily, const ReportProgress& progress)
 {
@@ -84,48 +138,21 @@ ReportStatus writeListing(const LogListingJob& job, const LineSelection& selecti
         for (const QString& line : dailyHeading(job, filter))
             written = written && files.writeLine(line);
     }
-    const int currentYear = job.now.date().year();
+    if (const int error = LogOpenError(job.logFilePath)) {
+        status.failure = failure(messages, messages.openLog, error);
+        return status;
+    }
     LogReader reader(job.logFilePath, job.codePage);
     LineSpool csv(job.codePage);
-    DailyLogLine split;
-    QString textLine;
-    QString csvLine;
-    bool anyLine = false;
-    const bool read = reader.read(
-        [&](QByteArrayView line) {
-            anyLine = true;
-            if (!written)
-                return;
-            const QDate quick = StationsFormDate(line);
-            if (quick.isValid() && !selection.datesMayHold(quick))
-                return;
-            switch (split.split(reader.decode(line), currentYear)) {
-            case DailyLogLine::Split::NoRecord:
-                return;
-            case DailyLogLine::Split::Malformed:
-                ++status.skippedLogLines;
-                return;
-            case DailyLogLine::Split::Line:
-                break;
-            }
-            if (!selection.datesMayHold(split.date))
-                return;
-            if (!selection.groups.all() && !selection.groups.contains(split.workGroup()))
-                return;
-            if (!selection.employee.isEmpty()
-                && selection.employee != split.lastName + QStringLiteral(", ") + split.firstName)
-                return;
-            if (!split.restIsComplete()) {
-                ++status.skippedLogLines;
-                return;
-            }
-            BuildDailyListingLines(split, job.formats.shortDate(split.date), textLine, csvLine);
-            written = files.writeEncodedLines(filter.filter(EncodeReportText(textLine, job.codePage)) + "\r\n")
-                      && csv.addEncoded(filter.filter(EncodeReportText(csvLine, job.codePage)));
+    const Examiner examiner{&job, &reader, &selection, &filter, {}, {}, {}, 0};
+    const bool read = ReadListing<Examiner, Listed>(
+        reader, examiner,
+        [&](const Listed& listed) {
+            written = written && files.writeEncodedLines(listed.text + "\r\n") && csv.addEncoded(listed.csv);
         },
-        progress);
+        status.skippedLogLines, MaxHeldBytes, progress);
     if (!read) {
-        status.failure = failure(messages, anyLine ? messages.generating : messages.openLog, reader.errorNumber());
+        status.failure = failure(messages, messages.generating, reader.errorNumber());
         return status;
     }
     if (written && daily && csv.isEmpty())

@@ -6,17 +6,19 @@
 #include "reports/ExitPairing.h"
 #include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
+#include "reports/ListingPass.h"
 #include "reports/LogReader.h"
 
-#include <QHash>
-
 #include <deque>
+#include <string>
+#include <unordered_map>
 
 namespace korvale {
 
 namespace {
 
 const QString WriterName = QStringLiteral("WriteLogReportWithExitTimes");
+constexpr qint64 MaxHeldBytes = 256 << 20;
 
 // The messages name the daily report for both listings, as operators know them.
 QString failure(const LogListingJob& job, const QString& message, int errorNumber)
@@ -25,11 +27,77 @@ QString failure(const LogListingJob& job, const QString& message, int errorNumbe
     return job.adminUnlocked && detail.size() > 3 ? message + QStringLiteral("\r\n") + detail : message;
 }
 
-// A line the reader could not take as a record but that is no empty line or "*" line.
-bool holdsSomething(QByteArrayView line)
+// A selected log line: whose it is (the key, work group and ID, in the code page), when, and
+// its text line as listed without an exit from a later line, in the code page. A record of a
+// long listing is kept small, as a week of a large site holds a million of them.
+struct Selected {
+    qint64 moment = 0;
+    bool exit = false;
+    qint32 keySize = 0;
+    qint32 headSize = 0;  // the text line before its exit columns
+    QByteArray bytes;     // the key, then the text line
+
+    QByteArrayView key() const { return QByteArrayView(bytes).first(keySize); }
+    QByteArrayView text() const { return QByteArrayView(bytes).sliced(keySize); }
+};
+
+// Takes apart, selects and lays out log lines; one for each thread reading the log.
+struct Examiner {
+    const LogListingJob* job;
+    const LogReader* reader;
+    const WorkGroupList* groups;
+    LogLine record;
+    qint64 skipped = 0;
+
+    static qint64 bytes(const Selected& s) { return 64 + s.bytes.size(); }
+
+    bool examine(QByteArrayView line, Selected& selected)
+    {
+        const ReportParameters& p = job->parameters;
+        const QDate from = p.ReportStart.date();
+        const QDate to = p.ReportStop.date();
+        const QDate quick = StationsFormDate(line);
+        if (quick.isValid() && ((from.isValid() && quick < from) || !(quick <= to)))
+            return false;
+        if (!reader->toLogLine(line, job->now.date().year(), record) || !record.LogDate.isValid()
+            || !record.LogTime.isValid()) {
+            const QByteArrayView first = LogFields(line, 2)[0];
+            if (!first.isEmpty() && first != "*")
+                ++skipped;
+            return false;
+        }
+        if ((from.isValid() && record.LogDate < from) || !(record.LogDate <= to))
+            return false;
+        if (!groups->all() && !groups->contains(record.Workgroup))
+            return false;
+        if (!p.ReportEmployeeName.isEmpty() && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
+            return false;
+        selected.moment = WholeSeconds(record.LogDate, record.LogTime);
+        selected.exit = record.bExit != 0;
+        selected.bytes = EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage);
+        selected.keySize = qint32(selected.bytes.size());
+        const QString text = record.FillLine(job->formats);
+        // Without an exit the line ends in "         -, ", blanks up to its 121st character
+        // and "       -"; the head is what comes before.
+        selected.headSize = qint32(text.lastIndexOf(QLatin1StringView("-, ")) - 9);
+        selected.bytes += EncodeReportText(text, job->codePage);
+        return true;
+    }
+};
+
+// The text line of an entry with the exit it received: its head, the exit date filled to ten
+// characters in front, blanks up to the 121st character and the exit time.
+QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job)
 {
-    const QByteArrayView first = LogFields(line, 2)[0];
-    return !first.isEmpty() && first != "*";
+    const qint64 days = exitMoment / ExitPairing::DaySeconds;
+    const QTime time = QTime(0, 0).addSecs(int(exitMoment - days * ExitPairing::DaySeconds));
+    QByteArray line = selected.text().first(selected.headSize).toByteArray();
+    line += EncodeReportText(job.formats.shortDate(QDate::fromJulianDay(days)), job.codePage).rightJustified(10);
+    line += ", ";
+    if (line.size() < 121)
+        line += QByteArray(121 - line.size(), ' ');
+    line += time.toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    return line;
 }
 
 }  // namespace
@@ -42,69 +110,41 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         status.failure = failure(job, QStringLiteral(" Error opening daily log file to write"), files.errorNumber());
         return status;
     }
-    const ReportParameters& p = job.parameters;
-    const QDate from = p.ReportStart.date();
-    const QDate to = p.ReportStop.date();
-    const WorkGroupList groups(p.ReportWorkGroup);
-    const int currentYear = job.now.date().year();
-
     LogReader reader(job.logFilePath, job.codePage);
+    if (const int error = LogOpenError(job.logFilePath)) {
+        status.failure = failure(job, QStringLiteral(" Error opening Log file to read for daily report"), error);
+        return status;
+    }
+    const WorkGroupList groups(job.parameters.ReportWorkGroup);
+
     LineSpool csv(job.codePage);
-    QHash<QString, qint32> keys;
-    std::deque<QByteArray> heldLines;
-    LogLine record;
+    std::unordered_map<std::string, qint32> employees;
+    std::deque<Selected> held;
     bool listed = false;
     bool written = true;
-    bool anyLine = false;
     ExitPairing pairing([&](const ExitPairing::Released& released) {
-        const QByteArray line = std::move(heldLines.front());
-        heldLines.pop_front();
+        const Selected selected = std::move(held.front());
+        held.pop_front();
         if (!released.listed || !written)
             return;
-        reader.toLogLine(line, currentYear, record);
-        if (released.hasExit) {
-            const qint64 days = released.exitMoment / ExitPairing::DaySeconds;
-            record.ExitDate = QDate::fromJulianDay(days);
-            record.ExitTime = QTime(0, 0).addSecs(int(released.exitMoment - days * ExitPairing::DaySeconds));
-        }
-        const QString text = record.FillLine(job.formats);
-        written = files.writeLine(text) && csv.add(SqueezeListingBlanks(text));
         listed = true;
+        const QByteArray text = released.hasExit && !selected.exit ? withExit(selected, released.exitMoment, job)
+                                                                   : selected.text().toByteArray();
+        written = files.writeEncodedLines(text + "\r\n") && csv.addEncoded(SqueezeListingBlanks(text));
     });
-
-    const bool read = reader.read(
-        [&](QByteArrayView line) {
-            anyLine = true;
-            if (!written)
-                return;
-            const QDate quick = StationsFormDate(line);
-            if (quick.isValid() && ((from.isValid() && quick < from) || !(quick <= to)))
-                return;
-            if (!reader.toLogLine(line, currentYear, record) || !record.LogDate.isValid()
-                || !record.LogTime.isValid()) {
-                if (holdsSomething(line))
-                    ++status.skippedLogLines;
-                return;
-            }
-            if ((from.isValid() && record.LogDate < from) || !(record.LogDate <= to))
-                return;
-            if (!groups.all() && !groups.contains(record.Workgroup))
-                return;
-            if (!p.ReportEmployeeName.isEmpty()
-                && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
-                return;
-            const QString key = record.Workgroup + QLatin1Char('-') + record.ID;
-            auto known = keys.constFind(key);
-            if (known == keys.constEnd())
-                known = keys.insert(key, qint32(keys.size()));
-            if (pairing.add(*known, WholeSeconds(record.LogDate, record.LogTime), record.bExit != 0))
-                heldLines.emplace_back(line.toByteArray());
+    const Examiner examiner{&job, &reader, &groups, {}, 0};
+    const bool read = ReadListing<Examiner, Selected>(
+        reader, examiner,
+        [&](Selected& selected) {
+            const QByteArrayView key = selected.key();
+            const auto known = employees.try_emplace(std::string(key.data(), size_t(key.size())),
+                                                     qint32(employees.size())).first;
+            if (pairing.add(known->second, selected.moment, selected.exit))
+                held.push_back(std::move(selected));
         },
-        progress);
+        status.skippedLogLines, MaxHeldBytes, progress);
     if (!read) {
-        status.failure = anyLine ? failure(job, QStringLiteral(" Error Generating Daily Log"), reader.errorNumber())
-                                 : failure(job, QStringLiteral(" Error opening Log file to read for daily report"),
-                                           reader.errorNumber());
+        status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"), reader.errorNumber());
         return status;
     }
     pairing.finish();

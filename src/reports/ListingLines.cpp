@@ -49,6 +49,17 @@ QString SqueezeListingBlanks(QStringView textLine)
     return squeezed;
 }
 
+QByteArray SqueezeListingBlanks(QByteArrayView textLine)
+{
+    QByteArray squeezed;
+    squeezed.reserve(textLine.size());
+    for (qsizetype i = 0; i < textLine.size(); ++i) {
+        if (textLine[i] != ' ' || (i > 0 && textLine[i - 1] == ','))
+            squeezed += textLine[i];
+    }
+    return squeezed;
+}
+
 QStringView DailyLogLine::workGroup() const
 {
     const qsizetype dash = id.indexOf(QLatin1Char('-'));

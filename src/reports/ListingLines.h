@@ -10,6 +10,7 @@ namespace korvale {
 // The comma-separated line of the exit-time and occupancy listings: their text line without
 // its blanks, except a blank right after a comma, so fields come out separated by ", ".
 QString SqueezeListingBlanks(QStringView textLine);
+QByteArray SqueezeListingBlanks(QByteArrayView textLine);  // the same in the code page
 
 // The date of a log line when its fourth field has the form the stations write
 // ("03-15-2026"); null otherwise, and then only a full reading of the line can tell. The

@@ -7,6 +7,7 @@
 #include "reports/EmployeeSelection.h"
 #include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
+#include "reports/ListingPass.h"
 #include "reports/LogReader.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ namespace korvale {
 namespace {
 
 const QString WriterName = QStringLiteral("WriteOccupancyReport");
+constexpr qint64 MaxHeldBytes = 192 << 20;
 
 QString failure(const QString& message, int errorNumber)
 {
@@ -78,6 +80,58 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
+// A selected log line: whose it is, when, and whether it is an exit.
+struct Selected {
+    qint64 moment = 0;
+    bool exit = false;
+    QString employee;  // work group and ID
+    QByteArray line;   // as logged
+};
+
+// Takes apart and selects log lines; one for each thread reading the log.
+struct Examiner {
+    const LogListingJob* job;
+    const LogReader* reader;
+    const WorkGroupList* groups;
+    LogLine record;
+    qint64 skipped = 0;
+
+    static qint64 bytes(const Selected& s) { return 96 + s.line.size() + 2 * s.employee.size(); }
+
+    bool examine(QByteArrayView line, Selected& selected)
+    {
+        // Lines from the start of the period to a day after its end are read.
+        const ReportParameters& p = job->parameters;
+        if (!p.ReportStop.isValid())
+            return false;
+        const bool unbounded = !p.ReportStart.isValid();
+        const QDate quick = StationsFormDate(line);
+        if (quick.isValid()
+            && ((!unbounded && quick < p.ReportStart.date()) || quick > p.ReportStop.date().addDays(1)))
+            return false;
+        if (!reader->toLogLine(line, job->now.date().year(), record) || !record.LogDate.isValid()
+            || !record.LogTime.isValid()) {
+            const QByteArrayView first = LogFields(line, 2)[0];
+            if (!first.isEmpty() && first != "*")
+                ++skipped;
+            return false;
+        }
+        const qint64 moment = WholeSeconds(record.LogDate, record.LogTime);
+        if ((!unbounded && moment < WholeSeconds(p.ReportStart.date(), p.ReportStart.time()))
+            || moment > WholeSeconds(p.ReportStop.date(), p.ReportStop.time()) + 86400)
+            return false;
+        if (!groups->all() && !groups->contains(record.Workgroup))
+            return false;
+        if (!p.ReportEmployeeName.isEmpty() && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
+            return false;
+        selected.moment = moment;
+        selected.exit = record.bExit != 0;
+        selected.employee = record.Workgroup + QLatin1Char('-') + record.ID;
+        selected.line = line.toByteArray();
+        return true;
+    }
+};
+
 }  // namespace
 
 QString ExitFeatureOffMessage()
@@ -94,50 +148,27 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
         return status;
     }
     ReportFileWriter files(job.files, job.codePage);
+    if (const int error = LogOpenError(job.logFilePath)) {
+        status.failure = failure(QStringLiteral(" Error opening Log file to read for Occupancy report. "), error);
+        return status;
+    }
     const ReportParameters& p = job.parameters;
-    const bool unbounded = !p.ReportStart.isValid();
-    const qint64 start = unbounded ? 0 : WholeSeconds(p.ReportStart.date(), p.ReportStart.time());
-    const qint64 stop = WholeSeconds(p.ReportStop.date(), p.ReportStop.time());
-    const QDate firstDay = p.ReportStart.date();
-    const QDate lastDay = p.ReportStop.date().addDays(1);
     const WorkGroupList groups(p.ReportWorkGroup);
+    const qint64 stop = WholeSeconds(p.ReportStop.date(), p.ReportStop.time());
     const int currentYear = job.now.date().year();
-
     LogReader reader(job.logFilePath, job.codePage);
     PresentList present;
-    LogLine record;
-    bool anyLine = false;
-    const bool read = reader.read(
-        [&](QByteArrayView line) {
-            anyLine = true;
-            const QDate quick = StationsFormDate(line);
-            if (quick.isValid() && ((!unbounded && quick < firstDay) || !(quick <= lastDay)))
-                return;
-            if (!reader.toLogLine(line, currentYear, record) || !record.LogDate.isValid()
-                || !record.LogTime.isValid()) {
-                const QByteArrayView first = LogFields(line, 2)[0];
-                if (!first.isEmpty() && first != "*")
-                    ++status.skippedLogLines;
-                return;
-            }
-            const qint64 moment = WholeSeconds(record.LogDate, record.LogTime);
-            if ((!unbounded && moment < start) || moment > stop + 86400 || !p.ReportStop.isValid())
-                return;
-            if (!groups.all() && !groups.contains(record.Workgroup))
-                return;
-            if (!p.ReportEmployeeName.isEmpty()
-                && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
-                return;
-            const QString key = record.Workgroup + QLatin1Char('-') + record.ID;
-            present.remove(key);
-            if (!record.bExit && moment <= stop)
-                present.append(key, line);
+    const Examiner examiner{&job, &reader, &groups, {}, 0};
+    const bool read = ReadListing<Examiner, Selected>(
+        reader, examiner,
+        [&](Selected& selected) {
+            present.remove(selected.employee);
+            if (!selected.exit && selected.moment <= stop)
+                present.append(selected.employee, selected.line);
         },
-        progress);
+        status.skippedLogLines, MaxHeldBytes, progress);
     if (!read) {
-        status.failure = failure(anyLine ? QStringLiteral(" Error Generating Occupancy Log. ")
-                                         : QStringLiteral(" Error opening Log file to read for Occupancy report. "),
-                                 reader.errorNumber());
+        status.failure = failure(QStringLiteral(" Error Generating Occupancy Log. "), reader.errorNumber());
         return status;
     }
 
@@ -153,6 +184,7 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
                        "       USER                    ID#                 DATE       TIME  STATION  Gmtdiff"));
     // The text lines are made once; the comma-separated lines wait beside them.
     LineSpool csv(job.codePage);
+    LogLine record;
     for (const QByteArray& line : present.lines()) {
         if (line.isEmpty() || !written)
             continue;

@@ -1,0 +1,18 @@
+#include "reports/ListingPass.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+namespace korvale {
+
+int LogOpenError(const QString& path)
+{
+    QFile log(path);
+    errno = 0;
+    if (log.open(QIODevice::ReadOnly))
+        return 0;
+    return errno != 0 ? errno : ENOENT;
+}
+
+}  // namespace korvale
