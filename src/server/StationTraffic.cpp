@@ -401,12 +401,13 @@ void StationServer::readerTick(int station, int port)
     readBadge(station, ReadProximityBadge(table.stations[size_t(station)].StationReaderBuffer, s));
 }
 
+// Drops what the port holds that its receive event has not taken yet; what it took is the
+// station's already and is handled in its turn.
 void StationServer::flushInput(int port)
 {
     AbstractSerialPort& serial = StationComPort(port);
     serial.clearInput();
     serial.readAll();
-    m_input[size_t(port)].clear();
 }
 
 void StationServer::meterTick(int port, PortState state)

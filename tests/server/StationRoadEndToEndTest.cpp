@@ -1,0 +1,273 @@
+#include "../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
+#include "EventWait.h"
+#include "KorvaleProcess.h"
+#include "TestProgram.h"
+#include "common/SettingsFile.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray Pass = "W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray WristLow = "W=00.50M=LO, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray RightLow = "W=01.50M=OK, L=02.00M=OK, R=00.50M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray LeftHigh = "W=01.50M=OK, L=60.00M=HI, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+// A semicolon where the meter puts a comma: the reply cannot be read.
+const QByteArray Garbled = "W=01.50M=OK; L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+
+// Waits that only end early: a slow machine is given its time.
+constexpr auto Soon = 30s;
+
+// An employee certified for years to come: the program runs on the real clock.
+EmployeeRecord certified(const char* last, const char* first, const char* id, const char* badge)
+{
+    return test::EmployeeBuilder()
+        .names(QString::fromLatin1(last), QString::fromLatin1(first))
+        .id(QString::fromLatin1(id))
+        .badge(QString::fromLatin1(badge))
+        .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
+        .build();
+}
+
+// A station server's site as a test plays it: station s has its badge reader on port number
+// 2s + 1 and its meter (or exit relay board) on 2s + 2.
+class Site {
+public:
+    Site(int stations, qint16 reader, const std::function<void(Settings&)>& configure = {})
+        : korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path())
+    {
+        Settings& s = t.program.settings;
+        s.NumberOfRemoteMeters = stations;
+        s.BarCodeFlag = reader;
+        s.BadgeCharacterMask = QStringLiteral("0");
+        s.NamesDbUsage = NamesUsage::FileOnly;
+        s.RetestSeconds = 3;
+        s.LogExitTime = FlagTrue;
+        s.TestStationId = QStringLiteral("A01");
+        for (int station = 0; station < stations; ++station) {
+            s.StationReaderPort[size_t(station)] = QString::number(2 * station + 1);
+            s.StationMeterPort[size_t(station)] = QString::number(2 * station + 2);
+            s.StationStatus[size_t(station)] = QStringLiteral("Active");
+        }
+        if (configure)
+            configure(s);
+        WriteSettingsFile(t.program.settingsStore());
+        t.folder.write(QStringLiteral("Names.txt"),
+                       test::namesFileBytes({certified("Doe", "Jane", "PRD-1234", "777"),
+                                             certified("Roe", "John", "PRD-5678", "888"),
+                                             certified("Hid", "Holly", "PRD-177", "177"),
+                                             certified("Casi", "Carl", "PRD-1000001", "1000001"),
+                                             certified("Reed", "Rita", "PRD-1715004", "1715004")}));
+        for (int station = 0; station < stations; ++station) {
+            m_readers.push_back(&korvale.port(2 * station + 1));
+            m_meters.push_back(&korvale.port(2 * station + 2));
+        }
+        korvale.writeComPorts();
+    }
+
+    // Starts the program and waits until it has opened every port and ended its start-up.
+    void start()
+    {
+        ASSERT_TRUE(korvale.start());
+        // Start-up waits for a printer and shows its title window before it opens the ports.
+        ASSERT_TRUE(korvale.waitUntilPortOpen(1, 120s)) << korvale.output().constData();
+        for (size_t station = 0; station < m_readers.size(); ++station)
+            ASSERT_TRUE(korvale.waitUntilPortOpen(int(2 * station + 2), Soon)) << station;
+        const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return korvale.lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord); },
+            60s))
+            << korvale.output().constData();
+    }
+
+    test::PseudoTerminal& reader(int station) { return *m_readers[size_t(station)]; }
+    test::PseudoTerminal& meter(int station) { return *m_meters[size_t(station)]; }
+
+    // A badge read at the station; true once the program has taken it. What the station's
+    // meter sends from then on is handled after the badge.
+    bool badge(int station, const QByteArray& bytes)
+    {
+        return reader(station).send(bytes) && reader(station).waitUntilTaken(Soon);
+    }
+
+    // A reader that passes its badge on only after a delay has the employee identified some
+    // time after the program has taken it; until then a reply is dropped. The meter sends its
+    // reply again until it is answered.
+    QByteArray replyUntilAnswered(int station, const QByteArray& reply)
+    {
+        const QDeadlineTimer deadline(Soon);
+        while (!deadline.hasExpired()) {
+            if (!meter(station).send(reply))
+                break;
+            const QByteArray answer = meter(station).receive(2, 1s);
+            if (!answer.isEmpty())
+                return answer + meter(station).receive(2 - answer.size(), Soon);
+        }
+        return {};
+    }
+
+    // The next line of the test log, which must be there in time.
+    QString nextLogLine()
+    {
+        const QStringList lines = korvale.waitForLines(QStringLiteral("LOG.TXT"), ++m_logLines, Soon);
+        return lines.size() >= m_logLines ? lines[m_logLines - 1] : QString();
+    }
+    qsizetype logLines() { return korvale.lines(QStringLiteral("LOG.TXT")).size(); }
+    // The operations log, for failure messages.
+    std::string operations() const
+    {
+        return korvale.lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).toStdString();
+    }
+
+    test::TestProgram t;
+    test::KorvaleProcess korvale;
+
+private:
+    std::vector<test::PseudoTerminal*> m_readers;
+    std::vector<test::PseudoTerminal*> m_meters;
+    qsizetype m_logLines = 0;
+};
+
+// A log line: `start` (name and ID columns, regular expression), the date and time, then `rest`.
+void expectLogLine(const QString& line, const char* start, const char* rest)
+{
+    const QString pattern = QStringLiteral("^%1, \\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d, %2, -?\\d+$")
+                                .arg(QString::fromLatin1(start), QString::fromLatin1(rest));
+    EXPECT_TRUE(QRegularExpression(pattern).match(line).hasMatch()) << qPrintable(line) << "\n  does not match\n"
+                                                                    << qPrintable(pattern);
+}
+
+const char* const JaneColumns = "Doe, Jane +, PRD-1234 +";
+
+TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
+{
+    // The second station is the exit: relay 1 held 59 seconds on its own port, number 4.
+    Site site(3, BarCode::GeneralSerial, [](Settings& s) {
+        s.StationMeterPort[1] = QStringLiteral("0");
+        s.StationExitRelay[1] = QStringLiteral("4159");
+    });
+    ASSERT_NO_FATAL_FAILURE(site.start());
+
+    const struct {
+        const char* what;
+        QByteArray reply;
+        QByteArray answer;  // result and detail byte; none when the reply cannot be read
+        const char* logged;
+    } tests[] = {
+        {"pass", Pass, QByteArray::fromHex("FF7E"), "Wok, Lok, Rok, 01\\.50, 02\\.00, 03\\.00, A010"},
+        {"wrist low", WristLow, QByteArray::fromHex("FE6F"), "Wlo, Lok, Rok, 00\\.50, 02\\.00, 03\\.00, A010"},
+        {"right foot low", RightLow, QByteArray::fromHex("E07B"), "Wok, Lok, Rlo, 01\\.50, 02\\.00, 00\\.50, A010"},
+        {"left foot high", LeftHigh, QByteArray::fromHex("F05F"), "Wok, Lhi, Rok, 01\\.50, 60\\.00, 03\\.00, A010"},
+        {"unreadable", Garbled, {}, "ComFail, \\*, \\*, +\\*, +\\*, +\\*, A010"},
+    };
+    for (const auto& test : tests) {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(site.badge(0, "777\r\n"));
+        ASSERT_TRUE(site.meter(0).send(test.reply));
+        if (!test.answer.isEmpty()) {
+            EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), test.answer.toHex());
+        }
+        expectLogLine(site.nextLogLine(), JaneColumns, test.logged);
+        if (test.answer.isEmpty()) {
+            EXPECT_TRUE(site.meter(0).receive(1, 500ms).isEmpty());
+        }
+    }
+
+    // A failed test may be taken again within the retest time.
+    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.meter(0).send(WristLow));
+    EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), QByteArray("fe6f"));
+    expectLogLine(site.nextLogLine(), JaneColumns, "Wlo, Lok, Rok, 00\\.50, 02\\.00, 03\\.00, A010");
+    // Sent again until the result pulse of the failure is over and the retest time runs.
+    EXPECT_EQ(site.replyUntilAnswered(0, Pass).toHex(), QByteArray("ff7e"));
+    expectLogLine(site.nextLogLine(), JaneColumns, "Wok, Lok, Rok, 01\\.50, 02\\.00, 03\\.00, A010");
+
+    // A reply that stops half-way is a communication failure once its second is up; the meter
+    // is sent nothing. Jane then does not test again within the retest time, and leaves.
+    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.meter(0).send(Pass.left(40)));
+    expectLogLine(site.nextLogLine(), JaneColumns, "ComFail, \\*, \\*, +\\*, +\\*, +\\*, A010");
+    expectLogLine(site.nextLogLine(), JaneColumns, "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A010");
+    EXPECT_TRUE(site.meter(0).receive(1, 500ms).isEmpty());
+
+    // John never steps onto the meter: his time runs out and he is logged as leaving.
+    ASSERT_TRUE(site.badge(2, "888\r\n"));
+    expectLogLine(site.nextLogLine(), "Roe, John +, PRD-5678 +", "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A012");
+
+    // The exit station's relay board gets its command a byte at a time and the door is held.
+    ASSERT_TRUE(site.badge(1, "777\r\n"));
+    EXPECT_EQ(site.meter(1).receive(7, Soon).toHex(), QByteArray("fe323200003b00"));
+    expectLogLine(site.nextLogLine(), JaneColumns, "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A011");
+    // Jane again while the door is held: the hold starts again and nothing more is sent.
+    ASSERT_TRUE(site.badge(1, "777\r\n"));
+    EXPECT_TRUE(site.meter(1).receive(1, 1s).isEmpty());
+    EXPECT_EQ(site.logLines(), 11);
+    EXPECT_TRUE(site.korvale.isRunning());
+}
+
+// One pass at each of two stations with a proximity reader; the badge numbers match the
+// employees' badges by number.
+void passesWithProximityReader(qint16 reader, const std::function<void(Settings&)>& configure,
+                               const std::function<void(test::PseudoTerminal&)>& readBadge, const char* columns)
+{
+    Site site(2, reader, configure);
+    ASSERT_NO_FATAL_FAILURE(site.start());
+    for (int station = 0; station < 2; ++station) {
+        SCOPED_TRACE(station);
+        readBadge(site.reader(station));
+        EXPECT_EQ(site.replyUntilAnswered(station, Pass).toHex(), QByteArray("ff7e")) << site.operations();
+        const QString rest = QStringLiteral("Wok, Lok, Rok, 01\\.50, 02\\.00, 03\\.00, A01%1").arg(station);
+        expectLogLine(site.nextLogLine(), columns, rest.toLatin1().constData());
+    }
+}
+
+TEST(StationRoadEndToEnd, Hid5352Readers)
+{
+    passesWithProximityReader(
+        BarCode::Hid5352,
+        [](Settings& s) {
+            s.SkipProxBits = 0;
+            s.UseProxMiddleBits = 16;
+        },
+        [](test::PseudoTerminal& reader) { ASSERT_TRUE(reader.send(" 00B1 \r\n")); }, "Hid, Holly +, PRD-177 +");
+}
+
+TEST(StationRoadEndToEnd, RW400Readers)
+{
+    passesWithProximityReader(
+        BarCode::RW400,
+        [](Settings& s) {
+            s.SkipProxBits = 0;
+            s.UseProxMiddleBits = 24;
+        },
+        [](test::PseudoTerminal& reader) { ASSERT_TRUE(reader.send(QByteArray("\x00\x00\x02\x1A\x2B\x3C", 6))); },
+        "Reed, Rita +, PRD-1715004 +");
+}
+
+TEST(StationRoadEndToEnd, CasiRuscoReaders)
+{
+    // A frame of 44 bit bytes (255 a one, 1 a zero) for badge 1 000 001, in two parts.
+    QByteArray frame(44, '\x01');
+    frame[19] = char(255);
+    frame[38] = char(255);
+    passesWithProximityReader(
+        BarCode::CasiRusco, [](Settings& s) { s.UseProxMiddleBits = 34; },
+        [&](test::PseudoTerminal& reader) {
+            ASSERT_TRUE(reader.send(frame.left(22)));
+            ASSERT_TRUE(reader.send(frame.mid(22)));
+        },
+        "Casi, Carl +, PRD-1000001 +");
+}
+
+}  // namespace
+}  // namespace korvale
