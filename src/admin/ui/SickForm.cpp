@@ -1,19 +1,17 @@
 #include "admin/ui/SickForm.h"
 
 #include "admin/ui/LeaveStatusFrame.h"
+#include "common/HelpFile.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/Program.h"
 #include "common/TextHelpers.h"
 #include "platform/Clock.h"
-#include "platform/CodePage.h"
-#include "platform/FolderLookup.h"
 #include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
 #include "platform/UserInteraction.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -113,21 +111,7 @@ void SickForm::CancelBut_Click()
 
 void SickForm::HelpBut_Click()
 {
-    m_program.report.ViewerBatchName = QStringLiteral("Help.bat");
-    const QString& path = m_program.files.HelpVacationPath;
-    QFile file(resolveFilePath(path));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        m_program.ui.messageBox(QStringLiteral(" Error opening ") + path, BoxButtons::Ok, BoxIcon::Warning);
-        return;
-    }
-    const Settings& s = m_program.settings;
-    if (m_viewer) {
-        m_viewer({QStringLiteral("Help"), decodeText(bytes, m_program.codePage()), s.PrinterFontName,
-                  s.PrinterFontSize + 1, s.PrinterFontSize + 2});
-    }
+    ShowHelpFile(m_program, m_viewer, m_program.files.HelpVacationPath);
 }
 
 void SickForm::keyPressEvent(QKeyEvent* event)

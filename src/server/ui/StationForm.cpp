@@ -1,12 +1,10 @@
 #include "server/ui/StationForm.h"
 
+#include "common/HelpFile.h"
 #include "common/Program.h"
-#include "platform/CodePage.h"
-#include "platform/FolderLookup.h"
 #include "platform/UserInteraction.h"
 #include "station/ui/FormLook.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,21 +101,7 @@ void StationForm::CancelBut_Click()
 
 void StationForm::HelpBut_Click()
 {
-    m_program.report.ViewerBatchName = QStringLiteral("Help.bat");
-    const QString& path = m_program.files.StationsHelpPath;
-    QFile file(resolveFilePath(path));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        m_program.ui.messageBox(QStringLiteral(" Error opening ") + path, BoxButtons::Ok, BoxIcon::Warning);
-        return;
-    }
-    const Settings& s = m_program.settings;
-    if (m_viewer) {
-        m_viewer({QStringLiteral("Help"), decodeText(bytes, m_program.codePage()), s.PrinterFontName,
-                  s.PrinterFontSize + 1, s.PrinterFontSize + 2});
-    }
+    ShowHelpFile(m_program, m_viewer, m_program.files.StationsHelpPath);
 }
 
 void StationForm::NumberOfStationsText_Change()
