@@ -178,7 +178,7 @@ WallSeconds ToWallSeconds(QDate date, int secondsOfDay)
 WallSeconds ToWallSeconds(const QDateTime& moment)
 {
     if (!moment.isValid())
-        return ToWallSeconds(QDate(1899, 12, 30), 0);
+        return ToWallSeconds(OrZeroDate(QDate()), 0);
     return ToWallSeconds(moment.date(), moment.time().msecsSinceStartOfDay() / 1000);
 }
 

@@ -22,8 +22,15 @@ enum class ExceptionReportKind { Exceptions, NotTestedTwice };
 // A moment as whole seconds of the wall clock, so that moments compare exactly.
 using WallSeconds = qint64;
 
+// The day a date or date-time that was never set stands for: 30 December 1899, the zero of
+// the dates the prompts and files hold.
+inline QDate OrZeroDate(QDate date)
+{
+    return date.isValid() ? date : QDate(1899, 12, 30);
+}
+
 WallSeconds ToWallSeconds(QDate date, int secondsOfDay);
-// A null date-time is the zero date, 30 December 1899, as a cancelled prompt leaves it.
+// A null date-time is midnight of the zero date, as a cancelled prompt leaves it.
 WallSeconds ToWallSeconds(const QDateTime& moment);
 // The time of day of a moment, as "hh:mm" with `separator`.
 QString HoursMinutes(WallSeconds moment, const QString& separator);

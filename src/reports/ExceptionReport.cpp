@@ -6,6 +6,7 @@
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "reports/EmployeeSelection.h"
+#include "reports/ReportText.h"
 #include "reports/UserColumn.h"
 
 #include <QStringList>
@@ -25,8 +26,7 @@ bool isTwice(const ExceptionReportJob& job)
 // A date-time of the heading: the short date, a blank, hours and minutes.
 QString headingMoment(const ExceptionReportJob& job, const QDateTime& moment)
 {
-    const QDate date = moment.isValid() ? moment.date() : QDate(1899, 12, 30);
-    return job.formats.shortDate(date) + QLatin1Char(' ') + HoursMinutes(ToWallSeconds(moment), job.formats.timeSeparator());
+    return job.formats.shortDate(OrZeroDate(moment.date())) + QLatin1Char(' ') + HoursMinutes(ToWallSeconds(moment), job.formats.timeSeparator());
 }
 
 QStringList headingLines(const ExceptionReportJob& job)
@@ -120,8 +120,7 @@ bool isListed(const ExceptionReportJob& job, const EmployeeRecord& employee, con
 // "A", else the marks.
 QString rowLetters(const ExceptionReportJob& job, const EmployeeRecord& employee, const ExceptionFindings& findings)
 {
-    const QDate day = job.reportDate.isValid() ? job.reportDate : QDate(1899, 12, 30);
-    const qsizetype dayOfYear = day.dayOfYear();
+    const qsizetype dayOfYear = OrZeroDate(job.reportDate).dayOfYear();
     const QByteArray& calendar = employee.EmpAttendance;
     if (dayOfYear >= 1 && dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A')
         return QString(3, QLatin1Char(calendar[dayOfYear - 1]));
@@ -182,13 +181,7 @@ QString csvRow(const ExceptionReportJob& job, qint64 number, const EmployeeRecor
 
 QString csvHeading(const ExceptionReportJob& job)
 {
-    const QDate reportDate = job.reportDate.isValid() ? job.reportDate : QDate(1899, 12, 30);
-    const QString separator = job.formats.timeSeparator();
-    const QTime time = job.now.time();
-    return job.formats.shortDate(reportDate) + QStringLiteral(" ,   as of ") + job.formats.shortDate(job.now.date())
-           + QLatin1Char(' ') + QString::number(time.hour()).rightJustified(2, QLatin1Char('0')) + separator
-           + QString::number(time.minute()).rightJustified(2, QLatin1Char('0')) + separator
-           + QString::number(time.second()).rightJustified(2, QLatin1Char('0'));
+    return job.formats.shortDate(OrZeroDate(job.reportDate)) + QStringLiteral(" ,   as of ") + ReportMoment(job.formats, job.now, false);
 }
 
 }  // namespace
