@@ -58,8 +58,11 @@ private:
         qint64 exitMoment;
     };
     struct KeyState {
-        std::deque<quint64> open;         // sequence numbers of open entries, oldest first
-        std::multiset<qint64> entries;    // moments of the held entries, open or closed
+        // Sequence numbers of open entries, oldest first, from openFirst on. A vector rather
+        // than a deque: most employees hold one or two, and a site has a hundred thousand.
+        std::vector<quint64> open;
+        size_t openFirst = 0;
+        std::multiset<qint64> entries;  // moments of the held entries, open or closed
     };
 
     KeyState& keyState(qint32 key);
