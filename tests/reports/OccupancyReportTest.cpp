@@ -168,6 +168,19 @@ TEST(OccupancyReport, WithoutLoggedExitsOnlyTheMessageIsShown)
     EXPECT_EQ(t.folder.read(OccupancyCsv), "its twin\r\n");
 }
 
+// A scheduled run has nobody to press OK: the message goes to the operations log.
+TEST(OccupancyReport, AnUnattendedRunNeverWaitsForAKey)
+{
+    test::TestProgram t;
+    ReportParameters parameters;
+    parameters.ReportStop = at(15, 20);
+
+    EXPECT_FALSE(RunOccupancyReport(t.program, parameters, ReportAudience::Unattended).ok());
+
+    EXPECT_TRUE(t.ui.boxes.empty());
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("The Exit feature is not enabled"));
+}
+
 TEST(OccupancyReport, AMissingLogFailsWithItsMessage)
 {
     test::TestProgram t;
