@@ -9,6 +9,7 @@
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -34,7 +35,8 @@ struct Selected {
     qint64 moment = 0;
     bool exit = false;
     qint32 keySize = 0;
-    qint32 headSize = 0;  // the text line before its exit columns
+    qint32 headSize = 0;  // the bytes of the text line before its exit columns
+    qint32 fill = 0;      // the blanks between its exit date and time
     QByteArray bytes;     // the key, then the text line
 
     QByteArrayView key() const { return QByteArrayView(bytes).first(keySize); }
@@ -76,11 +78,13 @@ struct Examiner {
         selected.exit = record.bExit != 0;
         selected.bytes = EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage);
         selected.keySize = qint32(selected.bytes.size());
-        const QString text = record.FillLine(job->formats);
+        const QByteArray text = EncodeReportText(record.FillLine(job->formats), job->codePage);
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
-        // and "       -"; the head is what comes before.
-        selected.headSize = qint32(text.lastIndexOf(QLatin1StringView("-, ")) - 9);
-        selected.bytes += EncodeReportText(text, job->codePage);
+        // and "       -"; the head is what comes before. No byte of a character of the code
+        // pages is a comma, a dash or a blank but these characters themselves.
+        selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
+        selected.fill = qint32(text.size() - selected.headSize - 20);
+        selected.bytes += text;
         return true;
     }
 };
@@ -91,11 +95,12 @@ QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListin
 {
     const qint64 days = exitMoment / ExitPairing::DaySeconds;
     const QTime time = QTime(0, 0).addSecs(int(exitMoment - days * ExitPairing::DaySeconds));
+    const QString date = job.formats.shortDate(QDate::fromJulianDay(days)).rightJustified(10);
     QByteArray line = selected.text().first(selected.headSize).toByteArray();
-    line += EncodeReportText(job.formats.shortDate(QDate::fromJulianDay(days)), job.codePage).rightJustified(10);
+    line += EncodeReportText(date, job.codePage);
     line += ", ";
-    if (line.size() < 121)
-        line += QByteArray(121 - line.size(), ' ');
+    // The date without an exit takes ten characters as well; a longer one takes from the fill.
+    line += QByteArray(std::max<qsizetype>(selected.fill + 10 - date.size(), 0), ' ');
     line += time.toString(QStringLiteral("hh:mm:ss")).toLatin1();
     return line;
 }

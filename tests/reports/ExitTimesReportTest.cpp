@@ -3,6 +3,7 @@
 #include "CaseFolders.h"
 #include "ListingTestLog.h"
 #include "TestProgram.h"
+#include "common/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,29 @@ TEST_F(ExitTimesRun, AnEmployeeIsTheWorkGroupAndTheNumberTogether)
     ASSERT_EQ(text.size(), 2);
     EXPECT_EQ(exitColumns(text[0]), " 3/15/2026, 17:00:00");
     EXPECT_EQ(exitColumns(text[1]), "         -,        -");
+}
+
+// An entry's line with its exit is laid out as a whole, however far its names push the exit
+// columns to the right.
+TEST_F(ExitTimesRun, AnEntryWithItsExitIsLaidOutAsAWhole)
+{
+    const QByteArray entries[] = {
+        ListingLogLine("Ames", "Al", "A-1", "03-15-2026", "08:00:00"),
+        ListingLogLine("Abernathy-Wolfeschlegel-Steinhausen", "Maximilian Alexander", "A-12345678901234567890",
+                       "03-15-2026", "08:00:00"),
+    };
+    for (const QByteArray& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        const QByteArray exit = QByteArray(entry).replace("Wok, Lok, Rok, 001.25, 002.50, 003.75",
+                                                          "Out,  *,  *,     *,     *,     *").replace("08:00", "17:30");
+        t.folder.write(LogTxt, entry + exit);
+        ASSERT_TRUE(run().ok());
+        LogLine record;
+        ASSERT_TRUE(record.ParseLine(QString::fromLatin1(entry.chopped(2)), 2026));
+        record.ExitDate = QDate(2026, 3, 15);
+        record.ExitTime = QTime(17, 30);
+        EXPECT_EQ(t.folder.read(IndivTxt), record.FillLine(t.formats).toLatin1() + "\r\n");
+    }
 }
 
 TEST_F(ExitTimesRun, AnExitRightBeforeATestOfTheSameEmployeeIsDropped)
