@@ -25,6 +25,8 @@ public:
     bool waitUntilTaken(std::chrono::milliseconds timeout);
     // What the program wrote, waiting up to `timeout` for at least `count` bytes.
     QByteArray receive(qsizetype count, std::chrono::milliseconds timeout);
+    // The test's end, to wait on several terminals at once.
+    int descriptor() const { return m_master; }
     // Hangs up: the device vanishes for the program.
     void closeDeviceSide();
 
