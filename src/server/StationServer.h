@@ -132,9 +132,10 @@ private:
     void showSetupProblem(int port);
     void showRow(int station, const StationRowTexts& row);
     const EmployeeRecord* employeeAt(const StationEmployee& employee);
-    // The log line and the measurement log row of a station's turn.
-    void logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test);
-    void writeExitLine(int station, const StationEmployee& employee);
+    // The log line of a station's turn, and its measurement log row when asked; a visitor who
+    // leaves has a line only.
+    void logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,
+                 bool withGridRow = true);
     void reportDroppedBytes(int station, const char* buffer, qsizetype dropped);
 
     Program& m_program;

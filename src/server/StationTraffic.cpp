@@ -268,7 +268,8 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
     logTurn(station, employee, StationTurn::Tested, outcome);
 }
 
-void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test)
+void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,
+                            bool withGridRow)
 {
     const EmployeeRecord* found = employeeAt(employee);
     if (!found)
@@ -284,19 +285,8 @@ void StationServer::logTurn(int station, const StationEmployee& employee, Statio
     const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
     ShowOutcome(m_program.messages(), WriteLogLine(m_program.testLog(), kind, logged, line,
                                                    StationText(m_program.settings.TestStationId, station), now));
-    AddLogGridRow(LogGrid, row, logGridRows ? logGridRows() : m_program.run.LogGridRows);
-}
-
-void StationServer::writeExitLine(int station, const StationEmployee& employee)
-{
-    const EmployeeRecord* found = employeeAt(employee);
-    if (!found)
-        return;
-    const EmployeeRecord leaving = *found;
-    m_program.employees.CurrentEmployee = m_program.employees.findByIdentity(employee.id, employee.badge);
-    ShowOutcome(m_program.messages(),
-                WriteLogLine(m_program.testLog(), LogLineKind::Exit, leaving, loggedTest(m_program.test),
-                             StationText(m_program.settings.TestStationId, station), m_program.clock.now()));
+    if (withGridRow)
+        AddLogGridRow(LogGrid, row, logGridRows ? logGridRows() : m_program.run.LogGridRows);
 }
 
 void StationServer::readBadge(int station, const StationBadgeReading& reading)
@@ -340,7 +330,7 @@ void StationServer::readBadge(int station, const StationBadgeReading& reading)
     if (identified.interval)
         startTimer(port, *identified.interval);
     if (identified.leaving)
-        writeExitLine(station, *identified.leaving);
+        logTurn(station, *identified.leaving, StationTurn::Exit, m_program.test, false);
 }
 
 bool StationServer::openDoor(int station, qint64 doorPort, const QByteArray& command)
@@ -437,7 +427,7 @@ void StationServer::meterTick(int port, PortState state)
         logTurn(station, employee, StationTurn::ComFail, m_program.test);
     }
     if (tick.writeExitLine)
-        writeExitLine(station, employee);
+        logTurn(station, employee, StationTurn::Exit, m_program.test, false);
     if (tick.message)
         ShowMessage(m_program.messages(), *tick.message, StationMessageSeconds);
 }

@@ -163,6 +163,8 @@ TEST(StationTraffic, EachTickMovesTheMeterPortOnAsItsStateSays)
          },
          PortState::ReplyArriving, PortState::AwaitingTest, 10000, {}, "ComFail - button released too soon",
          {Start + QStringLiteral("ComFail, *, *,     *,     *,     *, A010, -5")}},
+        // A tick that no state expects only says so.
+        {"a tick at rest", [](Stations&) {}, PortState::Idle, PortState::Idle, std::nullopt, {}, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +186,9 @@ TEST(StationTraffic, EachTickMovesTheMeterPortOnAsItsStateSays)
         EXPECT_EQ(joined(x.logLines().mid(logged)), joined(c.newLogLines));
         // A tick never answers the meter.
         EXPECT_EQ(x.meter(0).written(), written);
+        const bool problemShown =
+            !x.messages().empty() && x.messages().back() == QStringLiteral("Problem getting meter RS232 reading");
+        EXPECT_EQ(problemShown, c.ticked == PortState::Idle);
     }
 }
 
