@@ -5,10 +5,12 @@
 #include "common/NamesFile.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
+#include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "reports/MonthlyReport.h"
 #include "reports/ReportPrompts.h"
 #include "reports/ReportRun.h"
+#include "reports/ReportText.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 #include "reports/ui/OutsidePrograms.h"
@@ -27,47 +29,87 @@ const QString MonthlyCaption = QStringLiteral("ISO-9000 ESD Protection Monthly T
 
 }  // namespace
 
-ReportsMenu::ReportsMenu(Program& program, ReportPrinter& printer, QWidget* window, QObject* parent)
+ReportsMenu::ReportsMenu(Program& program, ReportPrinter& printer, QWidget* window, QObject* parent,
+                         RemoteDatabaseReports* remote)
     : QObject(parent)
     , m_program(program)
     , m_printer(printer)
     , m_window(window)
+    , m_remoteNotSetUp(program.ui)
+    , m_remote(remote ? *remote : m_remoteNotSetUp)
 {
 }
 
-bool ReportsMenu::mayStart()
+void ReportsMenu::runCommand(const std::function<void()>& command)
 {
-    if (!m_running)
-        return true;
-    m_program.ui.messageBox(QStringLiteral("A report is being written.  Please try again when it is finished."),
-                            BoxButtons::Ok, BoxIcon::Information);
-    return false;
+    // The questions and the viewer are modal, but their event loops let the menu be used.
+    if (m_running) {
+        m_program.ui.messageBox(QStringLiteral("A report is being written.  Please try again when it is finished."),
+                                BoxButtons::Ok, BoxIcon::Information);
+        return;
+    }
+    const QScopedValueRollback running(m_running, true);
+    command();
 }
 
-std::optional<ReportParameters> ReportsMenu::askMonthlyReport()
+bool ReportsMenu::passGate()
 {
     if (!CheckPassWord(m_program.adminSession()))
-        return std::nullopt;
+        return false;
     ReReadNamesFileIfNeeded(m_program.names(), m_program.messages());
+    return true;
+}
 
-    const Services services = m_program.services();
-    std::optional<ReportParameters> parameters = GetReportMonth(services, m_program.report);
+std::optional<ReportParameters> ReportsMenu::askWorkGroup(std::optional<ReportParameters> parameters, bool employee)
+{
     if (parameters)
-        parameters = GetReportWorkGroup(services, *parameters);
+        parameters = GetReportWorkGroup(m_program.services(), *parameters);
     if (!parameters)
         return std::nullopt;
     // A work group covers every employee of the group, whoever an earlier report was for.
     parameters->ReportEmployeeIndex = ReportParameters::AllEmployees;
     parameters->ReportEmployeeName.clear();
-    if (parameters->ReportWorkGroup.isEmpty())
+    if (employee && parameters->ReportWorkGroup.isEmpty())
         parameters = GetIndividualName(m_program.employees, *parameters, m_window);
-    if (!parameters)
-        return std::nullopt;
-    // What was asked stays for the next command, as the prompts keep their answers.
-    const QString batchName = m_program.report.ViewerBatchName;
-    m_program.report = *parameters;
-    m_program.report.ViewerBatchName = batchName;
     return parameters;
+}
+
+std::optional<ReportParameters> ReportsMenu::askPeriod(ReportParameters parameters)
+{
+    const Services services = m_program.services();
+    std::optional<ReportParameters> asked = GetReportStopDateTime(services, m_program.clock.now(), parameters);
+    if (asked)
+        asked = GetReportStartDateTime(services, asked->ReportStop.addSecs(-12 * 60 * 60), *asked);
+    return asked;
+}
+
+std::optional<ReportParameters> ReportsMenu::askMonthlyReport()
+{
+    if (!passGate())
+        return std::nullopt;
+    const std::optional<ReportParameters> parameters =
+        askWorkGroup(GetReportMonth(m_program.services(), m_program.report), true);
+    if (parameters)
+        keepAnswers(*parameters);
+    return parameters;
+}
+
+void ReportsMenu::keepAnswers(const ReportParameters& parameters)
+{
+    const QString batchName = m_program.report.ViewerBatchName;
+    m_program.report = parameters;
+    m_program.report.ViewerBatchName = batchName;
+}
+
+bool ReportsMenu::writeReport(const QString& label, const QString& title, const ReportWork& work)
+{
+    ReportStatus status;
+    {
+        BusyCursor busy(m_program.ui);
+        status = RunReportWithProgress(m_window, label, work);
+    }
+    TellReportStatus(status, title, ReportAudience::User, m_program.ui, m_program.operationsLog());
+    return status.ok();
 }
 
 bool ReportsMenu::writeMonthlyReport(const ReportParameters& parameters)
@@ -75,34 +117,27 @@ bool ReportsMenu::writeMonthlyReport(const ReportParameters& parameters)
     const MonthlyReportJob job = PrepareMonthlyReport(m_program, parameters);
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), ReportAudience::User, m_program.ui, m_program.operationsLog());
-    ReportStatus status;
-    {
-        BusyCursor busy(m_program.ui);
-        status = RunReportWithProgress(m_window, QStringLiteral("Writing the monthly report"),
-                                       [&job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); });
-    }
-    TellReportStatus(status, QStringLiteral("Monthly report"), ReportAudience::User, m_program.ui,
-                     m_program.operationsLog());
-    return status.ok();
+    return writeReport(QStringLiteral("Writing the monthly report"), QStringLiteral("Monthly report"),
+                       [&job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); });
 }
 
 void ReportsMenu::mnuDisplayReport_Click()
 {
-    if (!mayStart())
-        return;
-    const QScopedValueRollback running(m_running, true);
-    const std::optional<ReportParameters> parameters = askMonthlyReport();
-    if (!parameters || !writeMonthlyReport(*parameters))
-        return;
-    const float size = m_program.settings.PrinterFontSize;
-    showReportFile(m_program.files.MonthlyTxtPath, {QStringLiteral("Report.bat"), MonthlyCaption, size, size, true});
+    runCommand([this] {
+        const std::optional<ReportParameters> parameters = askMonthlyReport();
+        if (parameters && writeMonthlyReport(*parameters))
+            showReportFile(m_program.files.MonthlyTxtPath,
+                           reportView(QStringLiteral("Report.bat"), MonthlyCaption, true));
+    });
 }
 
 void ReportsMenu::mnuPrintReport_Click()
 {
-    if (!mayStart())
-        return;
-    const QScopedValueRollback running(m_running, true);
+    runCommand([this] { printMonthly(); });
+}
+
+void ReportsMenu::printMonthly()
+{
     const std::optional<ReportParameters> parameters = askMonthlyReport();
     if (!parameters || !writeMonthlyReport(*parameters))
         return;
@@ -204,16 +239,43 @@ void ReportsMenu::showReportFile(const QString& path, const ReportView& view)
 
     m_program.report.ViewerBatchName = view.batchName;
     ShowViewerText(m_program, m_printer,
-                   {view.caption, decodeText(bytes, m_program.codePage()), m_program.settings.PrinterFontName,
-                    view.fontSize, view.printerFontSize},
+                   {view.caption, view.heading + decodeText(bytes, m_program.codePage()),
+                    m_program.settings.PrinterFontName, view.fontSize, view.printerFontSize},
                    m_window);
 }
 
-void InstallReportsMenu(NameForm& form, Program& program, ReportPrinter& printer)
+QString ReportsMenu::asOf(bool twelveHour) const
 {
-    auto* menu = new ReportsMenu(program, printer, &form, &form);
-    form.setMenuCommand(form.mnuDisplayReport, [menu] { menu->mnuDisplayReport_Click(); });
-    form.setMenuCommand(form.mnuPrintReport, [menu] { menu->mnuPrintReport_Click(); });
+    return QStringLiteral(" as of ") + ReportMoment(m_program.formats, m_program.clock.now(), twelveHour);
+}
+
+ReportView ReportsMenu::reportView(const QString& batchName, const QString& caption, bool landscape) const
+{
+    const float size = m_program.settings.PrinterFontSize;
+    return {batchName, caption, size, size, landscape, {}};
+}
+
+void InstallReportsMenu(NameForm& form, Program& program, ReportPrinter& printer, RemoteDatabaseReports* remote)
+{
+    auto* menu = new ReportsMenu(program, printer, &form, &form, remote);
+    const std::pair<QAction*, void (ReportsMenu::*)()> commands[] = {
+        {form.mnuPrintReport, &ReportsMenu::mnuPrintReport_Click},
+        {form.mnuDisplayReport, &ReportsMenu::mnuDisplayReport_Click},
+        {form.mnuViewLog, &ReportsMenu::mnuViewLog_Click},
+        {form.mnuDaily, &ReportsMenu::mnuDaily_Click},
+        {form.mnuIndividualLog, &ReportsMenu::mnuIndividualLog_Click},
+        {form.mnuExceptions, &ReportsMenu::mnuExceptions_Click},
+        {form.mnuExceptions2, &ReportsMenu::mnuExceptions2_Click},
+        {form.mnuCertification, &ReportsMenu::mnuCertification_Click},
+        {form.mnuAttendance, &ReportsMenu::mnuAttendance_Click},
+        {form.mnuVacation, &ReportsMenu::mnuVacation_Click},
+        {form.mnuTraining, &ReportsMenu::mnuTraining_Click},
+        {form.mnuScrub, &ReportsMenu::mnuScrub_Click},
+        {form.mnuOccupancy, &ReportsMenu::mnuOccupancy_Click},
+        {form.mnuErrorLog, &ReportsMenu::mnuErrorLog_Click},
+    };
+    for (const auto& [item, command] : commands)
+        form.setMenuCommand(item, [menu, command] { (menu->*command)(); });
 }
 
 }  // namespace korvale

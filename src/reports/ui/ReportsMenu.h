@@ -1,10 +1,13 @@
 #pragma once
 
 #include "common/ReportParameters.h"
+#include "reports/ExceptionFindings.h"
+#include "reports/ui/RemoteDatabaseReports.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -22,24 +25,46 @@ struct ReportView {
     float fontSize = 0;     // of the viewer's text
     float printerFontSize = 0;
     bool landscape = false;
+    // Shown above the file's text in the viewer only; the outside program shows the file alone.
+    QString heading;
 };
 
 // Report files larger than this go to the outside text program instead of the viewer.
 inline constexpr qint64 ViewerSizeLimit = 32000;
 
 // The commands of the Reports menu: each passes the administrator gate, asks for its report's
-// parameters, has the report written off the event loop and shows or prints it.
+// parameters, has the report written off the event loop and shows or prints it. A command
+// whose report could not be written shows nothing: an earlier run's file would pass for this
+// one's.
 class ReportsMenu : public QObject {
     Q_OBJECT
 
 public:
-    // `window` is the window the command's questions and the viewer are shown over.
-    ReportsMenu(Program& program, ReportPrinter& printer, QWidget* window, QObject* parent = nullptr);
+    // `window` is the window the command's questions and the viewer are shown over. Without
+    // `remote` the commands that need the remote databases say that they are not set up.
+    ReportsMenu(Program& program, ReportPrinter& printer, QWidget* window, QObject* parent = nullptr,
+                RemoteDatabaseReports* remote = nullptr);
 
     // "View or Print Monthly": the monthly report in the viewer, in landscape.
     void mnuDisplayReport_Click();
     // "Print Monthly": the monthly report printed, each copy a print job of its own.
     void mnuPrintReport_Click();
+
+    // The other reports, each asked for, written and shown in the viewer.
+    void mnuViewLog_Click();
+    void mnuDaily_Click();
+    void mnuIndividualLog_Click();
+    void mnuExceptions_Click();
+    void mnuExceptions2_Click();
+    void mnuCertification_Click();
+    void mnuAttendance_Click();
+    void mnuVacation_Click();
+    void mnuTraining_Click();
+    // The employees updated from the remote employee database, and those removed shown.
+    void mnuScrub_Click();
+    void mnuOccupancy_Click();
+    // The operation messages file, created first when there is none.
+    void mnuErrorLog_Click();
 
     // Prints REPORT.TXT once in landscape; false when it was not printed (after saying why).
     bool PrintMonthlyReport();
@@ -49,24 +74,45 @@ public:
     void showReportFile(const QString& path, const ReportView& view);
 
 private:
+    // Runs `command` unless a report is being written already, which it then tells the user.
+    void runCommand(const std::function<void()>& command);
+    // The administrator gate and, when passed, the names file read again when another station
+    // changed it; false when the command ends there.
+    bool passGate();
+    // The work group and, only when every group was asked for and `employee` is set, the one
+    // employee; none when the command ends there.
+    std::optional<ReportParameters> askWorkGroup(std::optional<ReportParameters> parameters, bool employee);
+    // The last and then the first moment of a period, the first offered 12 hours before the last.
+    std::optional<ReportParameters> askPeriod(ReportParameters parameters);
     // The gate, the names file read again when another station changed it, and the prompts of
     // the monthly report; none when the command ends there.
     std::optional<ReportParameters> askMonthlyReport();
+    // What was asked stays for the next command, as the prompts keep their answers.
+    void keepAnswers(const ReportParameters& parameters);
+    // Writes a report on a worker and tells the outcome; whether it was written.
+    bool writeReport(const QString& label, const QString& title, const ReportWork& work);
     // Writes the monthly report; whether it was written.
     bool writeMonthlyReport(const ReportParameters& parameters);
+    void printMonthly();
+    void exceptionsCommand(ExceptionReportKind kind);
+    // The end of a caption: " as of " and the moment of the command.
+    QString asOf(bool twelveHour) const;
+    // The fonts of a report's view: the printer font size in the viewer and on the printer.
+    ReportView reportView(const QString& batchName, const QString& caption, bool landscape = false) const;
     // Starts the outside text program on `path`; false after telling the user it could not.
     bool startAltViewer(const QString& path);
-    // A second report while one is being written is refused: true when this one may start.
-    bool mayStart();
 
     Program& m_program;
     ReportPrinter& m_printer;
     QWidget* m_window;
+    RemoteDatabaseReportsNotSetUp m_remoteNotSetUp;
+    RemoteDatabaseReports& m_remote;
     bool m_running = false;
 };
 
-// Puts the Reports menu commands of the reports built so far on the main window's items; the
-// others stay disabled.
-void InstallReportsMenu(NameForm& form, Program& program, ReportPrinter& printer);
+// Puts the Reports menu commands on the main window's items. Without `remote` the commands
+// that need the remote databases say that they are not set up.
+void InstallReportsMenu(NameForm& form, Program& program, ReportPrinter& printer,
+                        RemoteDatabaseReports* remote = nullptr);
 
 }  // namespace korvale

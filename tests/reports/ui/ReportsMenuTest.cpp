@@ -1,16 +1,10 @@
-// The Reports menu commands of the monthly report, end to end over a small names file and
-// test log: the gate, the questions, the report written and shown or printed, and a report
+// The Reports menu commands of the monthly report, and what every command shares, end to end
+// over a small names file and test log: the gate, the questions, the report written and shown or printed, and a report
 // file too large for the viewer, unreadable or written by a failed run.
 #include "reports/ui/ReportsMenu.h"
 
-#include "../../common/NamesTestData.h"
 #include "EventWait.h"
-#include "InstalledFont.h"
-#include "ModalWindows.h"
-#include "PdfPrinter.h"
-#include "TestProgram.h"
-#include "common/AdminGate.h"
-#include "common/NamesFile.h"
+#include "ReportsStation.h"
 #include "common/PasswordHash.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
@@ -34,88 +28,11 @@ const QString ReportCsv = QStringLiteral("REPORT.CSV");
 const QString Title = QStringLiteral("Acme Widgets Monthly ESD Protection Test Report for March 2026");
 const QString MonthlyCaption = QStringLiteral("ISO-9000 ESD Protection Monthly Test Report");
 
+using test::employee;
 using test::installedFont;
-
-EmployeeRecord employee(const char* last, const char* first, const char* id)
-{
-    return test::EmployeeBuilder().names(last, first).id(id).build();
-}
-
-// A log line of a test on a day of March 2026.
-QByteArray logLine(const char* name, const char* id, int day, const char* statuses)
-{
-    return QStringLiteral("%1, %2, 03-%3-2026, 08:00:00, %4, 001.25, 002.50, 003.75\r\n")
-        .arg(QString::fromLatin1(name).leftJustified(20), QString::fromLatin1(id).leftJustified(19))
-        .arg(day, 2, 10, QLatin1Char('0'))
-        .arg(QString::fromLatin1(statuses))
-        .toLatin1();
-}
-
-// An executable stand-in for another program: it notes its arguments, one a line, in
-// `<name>-args.txt` beside itself, a file that appears whole.
-void writeStandIn(const test::ProgramFolder& folder, const QString& name)
-{
-    const QByteArray out = "\"$(dirname \"$0\")/" + name.toLatin1() + "-args\"";
-    folder.write(name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + ".tmp && mv " + out + ".tmp " + out + ".txt\n");
-    QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// Sets PATH for the lifetime of the object.
-class SearchPath {
-public:
-    explicit SearchPath(const QString& firstFolder)
-        : m_previous(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(firstFolder) + ':' + m_previous);
-    }
-    ~SearchPath() { qputenv("PATH", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
-
-// A station with Smith and Poe in work group A and Doe in B, who tested in March 2026, on
-// the 20th of that month; no administrator password is set.
-struct ReportsStation {
-    ReportsStation()
-    {
-        t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes({employee("Smith", "John", "A-1234"),
-                                                                           employee("Doe", "Jane", "B-7"),
-                                                                           employee("Poe", "Ed", "A-99")}));
-        t.folder.write(QStringLiteral("LOG.TXT"), logLine("Smith, John", "A-1234", 2, "Wok, Lok, Rok")
-                                                      + logLine("Doe, Jane", "B-7", 3, "Whi, Lok, Rok")
-                                                      + logLine("Poe, Ed", "A-99", 4, "Wok, Lok, Rok"));
-        EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
-        t.clock.set(QDateTime(QDate(2026, 3, 20), QTime(14, 5, 9)));
-        program.settings.CompanyName = QStringLiteral("Acme Widgets");
-        program.settings.PrinterFontName = installedFont();
-        program.settings.PrinterFontSize = 7.5f;
-        StartAdminGate(program.adminSession());
-    }
-
-    // A text file as the viewer shows it, its lines ended by line feeds alone.
-    QString asShown(const QString& name) const
-    {
-        return QString::fromLatin1(t.folder.read(name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-
-    // A file of `size` bytes in lines of the alphabet.
-    QString writeFileOfSize(const QString& name, qint64 size) const
-    {
-        QByteArray bytes;
-        while (bytes.size() < size)
-            bytes += "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
-        bytes.truncate(size);
-        t.folder.write(name, bytes);
-        return t.folder.filePath(name);
-    }
-
-    test::TestProgram t;
-    Program& program = t.program;
-    test::PdfPrinter printer;
-    ReportsMenu menu{program, printer, nullptr};
-    test::ModalWindows windows;
-};
+using test::ReportsStation;
+using test::SearchPath;
+using test::writeStandIn;
 
 class ReportsMenuTest : public ::testing::Test, public ReportsStation {};
 
@@ -318,7 +235,7 @@ TEST_F(ReportsMenuTest, AReportOfMoreThan32000BytesOpensInTheOutsideProgramInste
 {
     writeStandIn(t.folder, QStringLiteral("viewer"));
     program.settings.AltViewerPath = t.folder.filePath(QStringLiteral("viewer"));
-    const ReportView view{QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true};
+    const ReportView view{QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}};
 
     const QString fits = writeFileOfSize(QStringLiteral("FITS.TXT"), 32000);
     QString shown;
@@ -343,7 +260,7 @@ TEST_F(ReportsMenuTest, AWindowsPathLeftInTheSettingsOpensLargeReportsWithTheDes
     const SearchPath path(t.folder.path());
     program.settings.AltViewerPath = QStringLiteral("C:\\Program Files\\Accessories\\Wordpad.exe");
     const QString large = writeFileOfSize(QStringLiteral("LARGE.TXT"), 40000);
-    menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true});
+    menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}});
 
     ASSERT_TRUE(test::waitUntil([&] { return t.folder.exists(QStringLiteral("xdg-open-args.txt")); }, 120s));
     EXPECT_EQ(t.folder.read(QStringLiteral("xdg-open-args.txt")), large.toLocal8Bit() + '\n');
@@ -364,7 +281,7 @@ TEST_F(ReportsMenuTest, ALargeReportWhoseOutsideProgramCannotStartIsShownInTheVi
         shown = form.TextBox->toPlainText();
         form.CloseBut->click();
     });
-    menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true});
+    menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}});
 
     ASSERT_EQ(t.ui.boxes.size(), 1u);
     EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral(" Could not find ") + program.settings.AltViewerPath
@@ -385,7 +302,7 @@ TEST_F(ReportsMenuTest, AMissingReportFileAsksWhetherToOpenItOutsideAndOkTriesTh
     for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::Ok}) {
         t.ui.boxes.clear();
         t.ui.boxAnswers = {answer, BoxAnswer::Ok};
-        menu.showReportFile(missing, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true});
+        menu.showReportFile(missing, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}});
 
         std::vector<QString> boxes;
         for (const auto& box : t.ui.boxes)
@@ -412,15 +329,16 @@ TEST_F(ReportsMenuTest, ASecondReportIsRefusedWhileOneIsUnderWay)
     EXPECT_EQ(t.ui.inputPrompts.size(), 2u);
 }
 
-TEST_F(ReportsMenuTest, TheMainWindowOffersTheMonthlyCommandsAndKeepsTheOtherReportsDisabled)
+TEST_F(ReportsMenuTest, TheMainWindowOffersEveryReportsCommand)
 {
     NameForm form(program);
     InstallReportsMenu(form, program, printer);
 
-    EXPECT_TRUE(form.mnuDisplayReport->isEnabled());
-    EXPECT_TRUE(form.mnuPrintReport->isEnabled());
-    for (QAction* other : {form.mnuViewLog, form.mnuDaily, form.mnuExceptions, form.mnuOccupancy})
-        EXPECT_FALSE(other->isEnabled()) << qPrintable(other->text());
+    for (QAction* item : {form.mnuPrintReport, form.mnuDisplayReport, form.mnuViewLog, form.mnuDaily,
+                          form.mnuIndividualLog, form.mnuExceptions, form.mnuExceptions2, form.mnuCertification,
+                          form.mnuAttendance, form.mnuVacation, form.mnuTraining, form.mnuScrub, form.mnuOccupancy,
+                          form.mnuErrorLog})
+        EXPECT_TRUE(item->isEnabled()) << qPrintable(item->text());
 
     t.ui.inputAnswers = {std::nullopt};
     form.mnuDisplayReport->trigger();
