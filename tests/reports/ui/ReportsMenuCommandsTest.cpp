@@ -106,6 +106,11 @@ TEST(ReportsMenuCommands, EveryReportIsWrittenForTheAnswersAndShownUnderItsCapti
          {QStringLiteral("3/4/2026 18:00"), QStringLiteral("3/4/2026 06:00"), QStringLiteral("A")}, -2,
          &ProgramFiles::ExceptTxtPath, QStringLiteral("ISO-9000 ESD Protection Exceptions Test Report"),
          QStringLiteral("Except.bat"), QStringLiteral("Poe"), QStringLiteral("Doe")},
+        // The period goes to the writer as entered: one that ends before it starts holds no test.
+        {"exceptions, start after stop", &NameForm::mnuExceptions,
+         {QStringLiteral("3/4/2026 06:00"), QStringLiteral("3/4/2026 18:00"), QStringLiteral("A")}, -2,
+         &ProgramFiles::ExceptTxtPath, QStringLiteral("ISO-9000 ESD Protection Exceptions Test Report"),
+         QStringLiteral("Except.bat"), QStringLiteral("Poe"), QStringLiteral("Doe")},
         {"certification", &NameForm::mnuCertification, {QStringLiteral("3/20/2026"), QStringLiteral(" ")}, -1,
          &ProgramFiles::CertifTxtPath, QStringLiteral("ISO-9000 ESD Protection Certification Expiration Report"),
          QStringLiteral("Certif.bat"), QStringLiteral("Smith"), QStringLiteral("Poe")},
@@ -383,12 +388,14 @@ TEST(ReportsMenuCommands, TrainingAndTheEmployeeUpdateShowTheRemoteDatabasesFile
         Answers answers;
         QString caption;
         QString listed;
+        int scrubs;
+        QString trainingWorkGroup;
     } cases[] = {
         {"training", &NameForm::mnuTraining, {QStringLiteral("A")},
          QStringLiteral("ISO-9000 ESD Protection Certification Training Test Report"),
-         QStringLiteral("Smith, John passed")},
+         QStringLiteral("Smith, John passed"), 0, QStringLiteral("A")},
         {"update", &NameForm::mnuScrub, {}, QStringLiteral("ISO-9000 ESD Employees removed from data base Report"),
-         QStringLiteral("Removed: Poe, Ed")},
+         QStringLiteral("Removed: Poe, Ed"), 1, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +409,8 @@ TEST(ReportsMenuCommands, TrainingAndTheEmployeeUpdateShowTheRemoteDatabasesFile
         EXPECT_EQ(station.caption, c.caption);
         EXPECT_EQ(station.batchName, QStringLiteral("Report.bat"));
         EXPECT_EQ(shown, c.listed + QLatin1Char('\n'));
+        EXPECT_EQ(remote.scrubs, c.scrubs);
+        EXPECT_EQ(remote.trainingWorkGroup, c.trainingWorkGroup);
         EXPECT_EQ(station.printer.state.orientation, QPageLayout::Landscape);
     }
 }
