@@ -9,7 +9,6 @@
 #include "reports/LogReader.h"
 #include "reports/ReportRun.h"
 
-#include <cmath>
 #include <limits>
 
 namespace korvale {

@@ -97,8 +97,11 @@ ReportStatus WriteVacationReport(const VacationReportJob& job)
     for (qint32 position : selected) {
         const EmployeeRecord& employee = employees[size_t(position)];
         QString row = RunningNumber(++number, 3) + FormatEmployeeColumn(employee);
-        for (int day = 0; day < days; ++day)
-            row += dayLetter(employee, firstDayOfYear + day) + QStringLiteral("  ");
+        row.reserve(row.size() + days * 3);
+        for (int day = 0; day < days; ++day) {
+            row += dayLetter(employee, firstDayOfYear + day);
+            row += QLatin1StringView("  ");
+        }
         written = written && files.writeLine(row);
     }
     if (!written) {
@@ -114,8 +117,11 @@ ReportStatus WriteVacationReport(const VacationReportJob& job)
         const QString comma = QStringLiteral(", ");
         QString line = SignedNumberText(qint64(position) + 1) + comma + employee.EmpFullName + comma + employee.EmpId
                        + comma;
-        for (int day = 0; day < days; ++day)
-            line += dayLetter(employee, firstDayOfYear + day) + comma;
+        line.reserve(line.size() + days * 3);
+        for (int day = 0; day < days; ++day) {
+            line += dayLetter(employee, firstDayOfYear + day);
+            line += comma;
+        }
         written = written && files.writeLine(line);
     }
     if (!written || !files.commit()) {
