@@ -4,6 +4,7 @@
 #include "EmployeeBuilder.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
+#include "platform/CodePage.h"
 
 #include <QFile>
 
@@ -204,6 +205,33 @@ TEST_F(AttendanceRun, AnEmployeeLineWithoutADateIsPassedOverAndCounted)
     EXPECT_EQ(status.skippedLogLines, 2);
     EXPECT_EQ(month(3), "ASSAAAAA*AAAAAAAAAAAAAAAAAAAAAA");
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("2 line(s) of the test log"));
+}
+
+// The names are compared as the log holds them, in the code page or in UTF-16.
+TEST_F(AttendanceRun, NamesBeyondAsciiAreFoundInEitherEncodingOfTheLog)
+{
+    t.program.employees[1].EmpLastName = QStringLiteral("Müller");
+    t.program.employees[1].EmpFirstName = QStringLiteral("Zoë");
+    const QString log = QStringLiteral("Müller, Zoë, A-1, 03-09-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n"
+                                       "Muller, Zoe, A-1, 03-10-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"code page", encodeText(log, CodePage::Windows1252)},
+        {"UTF-16", utf16LeMark() + encodeUtf16Le(log)},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        t.folder.write(Log, f.bytes);
+        t.ui.inputAnswers.push_back(QStringLiteral("2026"));
+
+        ASSERT_TRUE(RunAttendanceReport(t.program, parameters).ok());
+
+        EXPECT_EQ(month(3), "ASSAAAAA*AAAAAAAAAAAAAAAAAAAAAA");
+        EXPECT_TRUE(t.folder.read(AttendTxt).contains(encodeText(QStringLiteral("for Zoë Müller ID# A-1"),
+                                                                  CodePage::Windows1252)));
+    }
 }
 
 // Nothing is written and ReportMonth says so, so that the caller shows no report.
