@@ -200,9 +200,20 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     expectLogLine(site.nextLogLine(), JaneColumns, "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A010");
     EXPECT_TRUE(site.meter(0).receive(1, 500ms).isEmpty());
 
-    // John never steps onto the meter: his time runs out and he is logged as leaving.
-    ASSERT_TRUE(site.badge(2, "888\r\n"));
-    expectLogLine(site.nextLogLine(), "Roe, John +, PRD-5678 +", "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A012");
+    // Jane fails and does not test again; John, at the third station, never steps onto the
+    // meter. His time runs out and he is logged as leaving; Jane's retest time, which started
+    // before his second visit, has run out when that one's has, without an exit line, and a reply
+    // then is too late.
+    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.meter(0).send(WristLow));
+    EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), QByteArray("fe6f"));
+    expectLogLine(site.nextLogLine(), JaneColumns, "Wlo, Lok, Rok, 00\\.50, 02\\.00, 03\\.00, A010");
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(site.badge(2, "888\r\n"));
+        expectLogLine(site.nextLogLine(), "Roe, John +, PRD-5678 +", "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A012");
+    }
+    ASSERT_TRUE(site.meter(0).send(Pass));
+    EXPECT_TRUE(site.meter(0).receive(1, 1s).isEmpty());
 
     // The exit station's relay board gets its command a byte at a time and the door is held.
     ASSERT_TRUE(site.badge(1, "777\r\n"));
@@ -211,7 +222,7 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     // Jane again while the door is held: the hold starts again and nothing more is sent.
     ASSERT_TRUE(site.badge(1, "777\r\n"));
     EXPECT_TRUE(site.meter(1).receive(1, 1s).isEmpty());
-    EXPECT_EQ(site.logLines(), 11);
+    EXPECT_EQ(site.logLines(), 13);
     EXPECT_TRUE(site.korvale.isRunning());
 }
 
