@@ -1,0 +1,437 @@
+#include "platform/Odbc.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <vector>
+
+namespace korvale::odbc {
+
+// The driver manager's wide characters are UTF-16 code units, as QString's.
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+
+namespace {
+
+// The drivers take non-const buffers that they only read.
+SQLWCHAR* wide(QString& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(text.data());
+}
+
+QString fromWide(const SQLWCHAR* text, qsizetype length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+bool succeeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+QList<DiagnosticRecord> diagnostics(SQLSMALLINT type, SQLHANDLE handle)
+{
+    QList<DiagnosticRecord> records;
+    if (!handle)
+        return records;
+    std::vector<SQLWCHAR> message(1024);
+    for (SQLSMALLINT number = 1;; ++number) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(type, handle, number, state, &native, message.data(),
+                                      SQLSMALLINT(message.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && size_t(length) >= message.size()) {
+            message.resize(size_t(length) + 1);
+            rc = SQLGetDiagRecW(type, handle, number, state, &native, message.data(), SQLSMALLINT(message.size()),
+                                &length);
+        }
+        if (!succeeded(rc))
+            return records;
+        records.append({fromWide(state, 5), native, fromWide(message.data(), length)});
+    }
+}
+
+Error errorFrom(const QString& operation, SQLSMALLINT type, SQLHANDLE handle)
+{
+    return {operation, diagnostics(type, handle)};
+}
+
+// Owns one bound parameter's buffer and length until the statement has run.
+struct BoundValue {
+    QString text;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    SQLBIGINT integer = 0;
+    double real = 0;
+    SQLLEN length = 0;
+};
+
+SQLRETURN bind(SQLHSTMT statement, SQLUSMALLINT position, const Value& value, BoundValue& bound)
+{
+    if (std::holds_alternative<std::nullptr_t>(value)) {
+        bound.length = SQL_NULL_DATA;
+        return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
+                                &bound.length);
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        bound.text = *text;
+        bound.length = SQLLEN(bound.text.size() * qsizetype(sizeof(SQLWCHAR)));
+        return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                SQLULEN(qMax<qsizetype>(bound.text.size(), 1)), 0, wide(bound.text), bound.length,
+                                &bound.length);
+    }
+    if (const auto* integer = std::get_if<qint64>(&value)) {
+        bound.integer = *integer;
+        return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                &bound.integer, 0, nullptr);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        bound.real = *real;
+        return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &bound.real,
+                                0, nullptr);
+    }
+    const QDateTime& time = std::get<QDateTime>(value);
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    bound.timestamp = {SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day()),
+                       SQLUSMALLINT(clock.hour()), SQLUSMALLINT(clock.minute()), SQLUSMALLINT(clock.second()),
+                       SQLUINTEGER(clock.msec()) * 1000000u};
+    // Column size 23 and 3 decimals: a date-time to the millisecond.
+    return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
+                            &bound.timestamp, 0, nullptr);
+}
+
+// Where a quoted identifier part ends: the index after its closing quote, or -1.
+qsizetype quotedEnd(QStringView name, qsizetype from)
+{
+    const QChar open = name[from];
+    const QChar close = open == u'[' ? QChar(u']') : open;
+    qsizetype i = from + 1;
+    for (; i < name.size() && name[i] != close; ++i) {
+        const QChar c = name[i];
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u' '))
+            return -1;
+    }
+    if (i >= name.size() || i == from + 1)
+        return -1;
+    return i + 1;
+}
+
+// Where a plain or quoted identifier part starting at `from` ends, or -1.
+qsizetype identifierEnd(QStringView name, qsizetype from)
+{
+    if (from >= name.size())
+        return -1;
+    const QChar first = name[from];
+    if (first == u'"' || first == u'[' || first == u'`')
+        return quotedEnd(name, from);
+    if (!(first.isLetter() || first == u'_'))
+        return -1;
+    qsizetype i = from + 1;
+    while (i < name.size() && (name[i].isLetterOrNumber() || name[i] == u'_'))
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+bool Error::isDuplicateKey() const
+{
+    for (const DiagnosticRecord& record : records) {
+        // Class 23 is the standard's; 2601 and 2627 are the native codes of servers that
+        // report a duplicate under a generic state, and the SQLite driver gives its own
+        // constraint code 19 under HY000.
+        if (record.sqlState.startsWith(QLatin1String("23")) || record.nativeCode == 2601
+            || record.nativeCode == 2627
+            || (record.nativeCode == 19 && record.text.startsWith(QLatin1String("[SQLite]"))))
+            return true;
+    }
+    return false;
+}
+
+bool Error::isTimeout() const
+{
+    for (const DiagnosticRecord& record : records) {
+        // PostgreSQL's driver leaves the statement time-out to the server, which reports the
+        // cancel it makes as 57014.
+        if (record.sqlState == QLatin1String("HYT00") || record.sqlState == QLatin1String("HYT01")
+            || record.sqlState == QLatin1String("57014"))
+            return true;
+    }
+    return false;
+}
+
+QString Error::detail() const
+{
+    QStringList parts;
+    for (const DiagnosticRecord& record : records)
+        parts.append(QStringLiteral("%1 (%2, %3)").arg(record.text.simplified(), record.sqlState).arg(record.nativeCode));
+    if (parts.isEmpty())
+        return QStringLiteral("%1 failed without a diagnostic record").arg(operation);
+    return maskPasswords(parts.join(QLatin1String("; ")));
+}
+
+Statement::Statement(Statement&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    release();
+}
+
+void Statement::release()
+{
+    if (m_handle)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+    m_handle = nullptr;
+}
+
+Error Statement::errorOf(const QString& operation) const
+{
+    return errorFrom(operation, SQL_HANDLE_STMT, m_handle);
+}
+
+Result<qint64> Statement::execute(const QList<Value>& parameters)
+{
+    SQLFreeStmt(m_handle, SQL_CLOSE);
+    SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
+    std::vector<BoundValue> bound(size_t(parameters.size()));
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        if (!succeeded(bind(m_handle, SQLUSMALLINT(i + 1), parameters[i], bound[size_t(i)])))
+            return errorOf(QStringLiteral("bind"));
+    }
+    const SQLRETURN rc = SQLExecute(m_handle);
+    if (!succeeded(rc) && rc != SQL_NO_DATA)
+        return errorOf(QStringLiteral("execute"));
+    // The buffers above end here: the driver must not look at them again.
+    SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
+    SQLLEN rows = -1;
+    if (rc == SQL_NO_DATA)
+        rows = 0;  // a change that matched no row
+    else if (!succeeded(SQLRowCount(m_handle, &rows)))
+        rows = -1;
+    return qint64(rows);
+}
+
+Result<bool> Statement::next()
+{
+    const SQLRETURN rc = SQLFetch(m_handle);
+    if (rc == SQL_NO_DATA)
+        return false;
+    if (!succeeded(rc))
+        return errorOf(QStringLiteral("fetch"));
+    return true;
+}
+
+int Statement::columnCount() const
+{
+    SQLSMALLINT count = 0;
+    if (!succeeded(SQLNumResultCols(m_handle, &count)))
+        return 0;
+    return count;
+}
+
+QString Statement::columnName(int column) const
+{
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLColAttributeW(m_handle, SQLUSMALLINT(column + 1), SQL_DESC_NAME, name, sizeof(name), &length,
+                                    nullptr)))
+        return {};
+    return fromWide(name, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+}
+
+Result<std::optional<QString>> Statement::text(int column)
+{
+    QString value;
+    SQLWCHAR chunk[1024];
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN rc = SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_WCHAR, chunk, sizeof(chunk), &length);
+        if (rc == SQL_NO_DATA)
+            return std::optional<QString>(value);  // a long value read to its end
+        if (!succeeded(rc))
+            return errorOf(QStringLiteral("read"));
+        if (length == SQL_NULL_DATA)
+            return std::optional<QString>();
+        // A chunk that did not hold the rest of the value is full, less its terminator.
+        const qsizetype capacity = qsizetype(sizeof(chunk) / sizeof(SQLWCHAR)) - 1;
+        const qsizetype units = length == SQL_NO_TOTAL || length / qsizetype(sizeof(SQLWCHAR)) > capacity
+                                    ? capacity
+                                    : length / qsizetype(sizeof(SQLWCHAR));
+        value += fromWide(chunk, units);
+        if (rc == SQL_SUCCESS)
+            return std::optional<QString>(value);
+    }
+}
+
+Result<std::optional<double>> Statement::number(int column)
+{
+    double value = 0;
+    SQLLEN length = 0;
+    if (!succeeded(SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, &value, 0, &length)))
+        return errorOf(QStringLiteral("read"));
+    if (length == SQL_NULL_DATA)
+        return std::optional<double>();
+    return std::optional<double>(value);
+}
+
+Result<Connection> Connection::open(const QString& connectString, std::chrono::seconds loginTimeout)
+{
+    const QString operation = QStringLiteral("connect");
+    SQLHENV environment = SQL_NULL_HENV;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        return Error{operation, {{QStringLiteral("HY001"), 0, QStringLiteral("No ODBC environment")}}};
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC handle = SQL_NULL_HDBC;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environment, &handle))) {
+        Error error = errorFrom(operation, SQL_HANDLE_ENV, environment);
+        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+        return error;
+    }
+    // Owns both handles from here; not yet connected, so release() only frees them.
+    Connection connection(environment, handle);
+    SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout.count())), 0);
+    QString text = connectString;
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(handle, nullptr, wide(text), SQLSMALLINT(text.size()), nullptr, 0,
+                                           &outLength, SQL_DRIVER_NOPROMPT);
+    if (!succeeded(rc)) {
+        Error error = errorFrom(operation, SQL_HANDLE_DBC, handle);
+        SQLFreeHandle(SQL_HANDLE_DBC, std::exchange(connection.m_connection, nullptr));
+        return error;
+    }
+    return connection;
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : m_environment(std::exchange(other.m_environment, nullptr)),
+      m_connection(std::exchange(other.m_connection, nullptr)),
+      m_statementTimeout(other.m_statementTimeout)
+{
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_environment = std::exchange(other.m_environment, nullptr);
+        m_connection = std::exchange(other.m_connection, nullptr);
+        m_statementTimeout = other.m_statementTimeout;
+    }
+    return *this;
+}
+
+Connection::~Connection()
+{
+    release();
+}
+
+void Connection::release()
+{
+    if (m_connection) {
+        SQLDisconnect(m_connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+    }
+    if (m_environment)
+        SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+    m_connection = nullptr;
+    m_environment = nullptr;
+}
+
+Result<Statement> Connection::prepare(const QString& sql)
+{
+    SQLHSTMT handle = SQL_NULL_HSTMT;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &handle)))
+        return errorFrom(QStringLiteral("prepare"), SQL_HANDLE_DBC, m_connection);
+    Statement statement(handle);
+    if (m_statementTimeout.count() > 0)
+        SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_statementTimeout.count())), 0);
+    QString text = sql;
+    if (!succeeded(SQLPrepareW(handle, wide(text), SQLINTEGER(text.size()))))
+        return statement.errorOf(QStringLiteral("prepare"));
+    return statement;
+}
+
+Result<qint64> Connection::execute(const QString& sql, const QList<Value>& parameters)
+{
+    Result<Statement> statement = prepare(sql);
+    if (!statement.ok())
+        return statement.error();
+    return statement.value().execute(parameters);
+}
+
+bool Connection::isDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!succeeded(SQLGetConnectAttr(m_connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return false;
+    return dead == SQL_CD_TRUE;
+}
+
+QString maskPasswords(const QString& text)
+{
+    static const QLatin1String keys[] = {QLatin1String("password="), QLatin1String("pwd=")};
+    QString masked;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype keyEnd = -1;
+        for (const QLatin1String key : keys) {
+            if (QStringView(text).mid(i).startsWith(key, Qt::CaseInsensitive)) {
+                keyEnd = i + key.size();
+                break;
+            }
+        }
+        if (keyEnd < 0) {
+            masked += text[i++];
+            continue;
+        }
+        masked += QStringView(text).mid(i, keyEnd - i);
+        masked += QLatin1String("****");
+        i = keyEnd;
+        if (i < text.size() && text[i] == u'{') {
+            // A braced value ends at a "}" that is not doubled; unclosed, it runs to the end.
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == u'}') {
+                    if (i + 1 < text.size() && text[i + 1] == u'}') {
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            while (i < text.size() && text[i] != u';')
+                ++i;
+        }
+    }
+    return masked;
+}
+
+bool isSqlIdentifier(QStringView name)
+{
+    return identifierEnd(name, 0) == name.size();
+}
+
+bool isSqlTableName(QStringView name)
+{
+    const qsizetype first = identifierEnd(name, 0);
+    if (first == name.size())
+        return true;
+    if (first < 0 || name[first] != u'.')
+        return false;
+    return identifierEnd(name, first + 1) == name.size();
+}
+
+}  // namespace korvale::odbc

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace korvale::odbc {
+
+// A thin layer over the ODBC C API of the driver manager. Remote databases are reached with
+// the connect string exactly as the site wrote it, every value travels as a bound parameter,
+// and a failure comes back as a value holding every diagnostic record the driver gave, so
+// the caller can say why and go on: a remote database never stops a station.
+
+struct DiagnosticRecord {
+    QString sqlState;
+    qint32 nativeCode = 0;
+    QString text;
+};
+
+struct Error {
+    QString operation;  // what was attempted: "connect", "prepare", "execute", "fetch", "read"
+    QList<DiagnosticRecord> records;
+
+    // A unique key or another integrity rule refused a row.
+    bool isDuplicateKey() const;
+    // The login or the statement time-out ran out.
+    bool isTimeout() const;
+    // Every record on one line as "text (SQLSTATE, native code)", "; " between them,
+    // passwords masked: fit for a message or a line of the operations file.
+    QString detail() const;
+};
+
+template <typename T>
+class Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(Error error) : m_error(std::move(error)) {}
+
+    bool ok() const { return m_value.has_value(); }
+    // Only when ok().
+    T& value() { return *m_value; }
+    const T& value() const { return *m_value; }
+    const Error& error() const { return m_error; }
+
+private:
+    std::optional<T> m_value;
+    Error m_error;
+};
+
+// A bound parameter: SQL NULL, text, integer, double or a date-time (sent as the wall-clock
+// time it shows, without a zone).
+using Value = std::variant<std::nullptr_t, QString, qint64, double, QDateTime>;
+
+class Connection;
+
+// A prepared statement. It must not outlive the connection that prepared it.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Runs the statement with `parameters` for its "?" markers, in order; the number of rows
+    // changed (-1 where the driver does not say, as for a query).
+    Result<qint64> execute(const QList<Value>& parameters = {});
+
+    // Moves to the next row of a query's result: true on a row, false past the last.
+    Result<bool> next();
+    int columnCount() const;
+    QString columnName(int column) const;
+    // The column of the current row, numbered from 0; nullopt for SQL NULL. Each column is
+    // read once per row, in increasing order.
+    Result<std::optional<QString>> text(int column);
+    Result<std::optional<double>> number(int column);
+
+private:
+    friend class Connection;
+    explicit Statement(void* handle) : m_handle(handle) {}
+    void release();
+    Error errorOf(const QString& operation) const;
+
+    void* m_handle = nullptr;
+};
+
+class Connection {
+public:
+    // Connects with `connectString` as given, never prompting. The driver gives up after
+    // `loginTimeout` where it can (a server that accepts and never answers); a file database
+    // has nothing to wait for.
+    static Result<Connection> open(const QString& connectString, std::chrono::seconds loginTimeout);
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // The longest any later statement may run before the driver cancels it; none by default.
+    void setStatementTimeout(std::chrono::seconds timeout) { m_statementTimeout = timeout; }
+
+    Result<Statement> prepare(const QString& sql);
+    // Prepares and runs `sql` once; the number of rows changed.
+    Result<qint64> execute(const QString& sql, const QList<Value>& parameters = {});
+
+    // The driver knows the connection is lost (only some drivers can tell before a statement).
+    bool isDead() const;
+
+private:
+    Connection(void* environment, void* connection) : m_environment(environment), m_connection(connection) {}
+    void release();
+
+    void* m_environment = nullptr;
+    void* m_connection = nullptr;
+    std::chrono::seconds m_statementTimeout{0};
+};
+
+// `text` with the value of every PWD= and Password= attribute replaced by "****", keys matched
+// without regard to case, braced values ({...} with "}}" for a brace) masked whole. For any
+// text that may hold a connect string: messages, the operations file, mail.
+QString maskPasswords(const QString& text);
+
+// A table or column name from the settings that may go into SQL: letters, digits and "_",
+// not starting with a digit, or such a name quoted as "name", [name] or `name` (blanks allowed
+// inside quotes). A table name may carry one schema qualifier: schema.table.
+bool isSqlIdentifier(QStringView name);
+bool isSqlTableName(QStringView name);
+
+}  // namespace korvale::odbc

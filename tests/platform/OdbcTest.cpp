@@ -1,0 +1,361 @@
+// The ODBC layer against real drivers: SQLite through its ODBC driver in a temporary file, and
+// a PostgreSQL server that scripts/test starts on loopback (those tests skip without it).
+#include "platform/Odbc.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale::odbc {
+namespace {
+
+// The first of the drivers' usual places that holds `file`.
+QString driverPath(const QString& file)
+{
+    for (const QString& folder : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs)) {
+        const QString path = QStringLiteral("/usr/lib/%1/odbc/%2").arg(folder, file);
+        if (QFile::exists(path))
+            return path;
+    }
+    return QStringLiteral("/usr/lib/odbc/") + file;
+}
+
+// Registers the drivers in ini files of the test's own, so nothing in /etc is read or changed.
+class OdbcEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QFile drivers(m_folder.filePath(QStringLiteral("odbcinst.ini")));
+        ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
+        drivers.write(QStringLiteral("[SQLite3]\nDriver=%1\n\n[PostgreSQL Unicode]\nDriver=%2\n")
+                          .arg(driverPath(QStringLiteral("libsqlite3odbc.so")),
+                               driverPath(QStringLiteral("psqlodbcw.so")))
+                          .toUtf8());
+        drivers.close();
+        QFile sources(m_folder.filePath(QStringLiteral("odbc.ini")));
+        ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
+        sources.close();
+        qputenv("ODBCSYSINI", QFile::encodeName(m_folder.path()));
+        qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new OdbcEnvironment);
+
+TEST(OdbcMasking, PasswordValuesAreMaskedWhereverTheyStand)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"Driver=SQLite3;Database=/tmp/a.db", "Driver=SQLite3;Database=/tmp/a.db"},
+        {"DSN=esd;UID=u;PWD=secret;Port=1", "DSN=esd;UID=u;PWD=****;Port=1"},
+        {"DSN=esd;pwd=secret", "DSN=esd;pwd=****"},
+        {"Server=h;Password=s3;UID=u", "Server=h;Password=****;UID=u"},
+        {"Server=h;PASSWORD=s3", "Server=h;PASSWORD=****"},
+        {"UID=u;PWD={a;b}}c=d};Port=5", "UID=u;PWD=****;Port=5"},
+        {"UID=u;PWD={never closed;Port=5", "UID=u;PWD=****"},
+        {"UID=u;PWD=;Port=5", "UID=u;PWD=****;Port=5"},
+        {"SSLPassword=k;Pwd=a;Password=b", "SSLPassword=****;Pwd=****;Password=****"},
+        {"Error opening. Connect string was DSN=x;PWD=p", "Error opening. Connect string was DSN=x;PWD=****"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskPasswords(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+TEST(OdbcIdentifiers, OnlyPlainOrQuotedNamesPass)
+{
+    const struct {
+        const char* name;
+        bool column;
+        bool table;
+    } cases[] = {
+        {"BADGE", true, true},
+        {"emp_id2", true, true},
+        {"_x", true, true},
+        {"Größe", true, true},
+        {"\"Test Results\"", true, true},
+        {"[Test Results]", true, true},
+        {"`log`", true, true},
+        {"dbo.Results", false, true},
+        {"\"dbo\".[Results]", false, true},
+        {"", false, false},
+        {"2nd", false, false},
+        {"a b", false, false},
+        {"a;DROP TABLE t", false, false},
+        {"a--", false, false},
+        {"\"a\"\"b\"", false, false},
+        {"\"\"", false, false},
+        {"[a", false, false},
+        {"a.b.c", false, false},
+        {"a.", false, false},
+        {".a", false, false},
+        {"\"a'b\"", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(isSqlIdentifier(name), c.column) << c.name;
+        EXPECT_EQ(isSqlTableName(name), c.table) << c.name;
+    }
+}
+
+// Values that break SQL built as text, and ones that cross the driver's chunk sizes.
+QList<QString> awkwardTexts()
+{
+    return {QStringLiteral("O'Brien"),
+            QStringLiteral("Smith, Jr."),
+            QStringLiteral("'; DROP TABLE t; --"),
+            QStringLiteral("\"quoted\", {braced}"),
+            QStringLiteral("Müller – Ω ✓"),
+            QString(),
+            QString(3000, u'x') + QStringLiteral("é")};
+}
+
+#define ASSERT_OPENED(db) ASSERT_TRUE((db).ok()) << (db).error().detail().toStdString()
+
+// Stores rows of every parameter kind and reads them back, the same against every database.
+void expectValuesRoundTrip(Connection& db, const QString& table)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(4000), "
+                                          "score DOUBLE PRECISION, taken TIMESTAMP, note VARCHAR(20))")
+                               .arg(table))
+                    .ok());
+    Result<Statement> insert =
+        db.prepare(QStringLiteral("INSERT INTO %1 (id, name, score, taken, note) VALUES (?, ?, ?, ?, ?)").arg(table));
+    ASSERT_TRUE(insert.ok()) << insert.error().detail().toStdString();
+    const QList<QString> texts = awkwardTexts();
+    const QDateTime taken(QDate(2026, 3, 15), QTime(7, 5, 9));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        Result<qint64> rows = insert.value().execute({qint64(i), texts[i], 1.5e9 + double(i), taken, nullptr});
+        ASSERT_TRUE(rows.ok()) << rows.error().detail().toStdString();
+        EXPECT_EQ(rows.value(), 1);
+    }
+
+    Result<Statement> select =
+        db.prepare(QStringLiteral("SELECT id, name, score, taken, note FROM %1 WHERE id >= ? ORDER BY id").arg(table));
+    ASSERT_TRUE(select.ok()) << select.error().detail().toStdString();
+    Statement& rows = select.value();
+    ASSERT_TRUE(rows.execute({qint64(0)}).ok());
+    ASSERT_EQ(rows.columnCount(), 5);
+    EXPECT_EQ(rows.columnName(1), QStringLiteral("name"));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        Result<bool> more = rows.next();
+        ASSERT_TRUE(more.ok() && more.value()) << i;
+        EXPECT_EQ(rows.number(0).value(), std::optional<double>(double(i)));
+        EXPECT_EQ(rows.text(1).value().value_or(QStringLiteral("<null>")), texts[i]) << i;
+        EXPECT_EQ(rows.number(2).value(), std::optional<double>(1.5e9 + double(i)));
+        EXPECT_TRUE(rows.text(3).value().value_or(QString()).startsWith(QStringLiteral("2026-03-15 07:05:09")));
+        EXPECT_EQ(rows.text(4).value(), std::nullopt);
+    }
+    Result<bool> end = rows.next();
+    ASSERT_TRUE(end.ok());
+    EXPECT_FALSE(end.value());
+}
+
+void expectDuplicateKeyRecognised(Connection& db, const QString& table)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (badge VARCHAR(20) PRIMARY KEY)").arg(table)).ok());
+    const QString insert = QStringLiteral("INSERT INTO %1 (badge) VALUES (?)").arg(table);
+    ASSERT_TRUE(db.execute(insert, {QStringLiteral("4711")}).ok());
+    Result<qint64> again = db.execute(insert, {QStringLiteral("4711")});
+    ASSERT_FALSE(again.ok());
+    EXPECT_TRUE(again.error().isDuplicateKey()) << again.error().detail().toStdString();
+    EXPECT_EQ(again.error().operation, QStringLiteral("execute"));
+
+    // Another failure is not taken for a duplicate.
+    Result<qint64> missing = db.execute(QStringLiteral("INSERT INTO no_such_table (badge) VALUES (?)"),
+                                        {QStringLiteral("1")});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().isDuplicateKey()) << missing.error().detail().toStdString();
+    ASSERT_FALSE(missing.error().records.isEmpty());
+    EXPECT_EQ(missing.error().records.first().sqlState.size(), 5);
+}
+
+class SqliteOdbc : public ::testing::Test {
+protected:
+    QString connectString() const
+    {
+        return QStringLiteral("Driver=SQLite3;Database=%1").arg(m_folder.filePath(QStringLiteral("remote.db")));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(SqliteOdbc, BoundValuesRoundTripUnchanged)
+{
+    Result<Connection> db = Connection::open(connectString(), 5s);
+    ASSERT_OPENED(db);
+    expectValuesRoundTrip(db.value(), QStringLiteral("results"));
+}
+
+TEST_F(SqliteOdbc, DuplicateKeyIsRecognised)
+{
+    Result<Connection> db = Connection::open(connectString(), 5s);
+    ASSERT_OPENED(db);
+    expectDuplicateKeyRecognised(db.value(), QStringLiteral("employees"));
+}
+
+TEST_F(SqliteOdbc, AnUnknownDriverFailsWithItsDiagnosticAndAMaskedPassword)
+{
+    Result<Connection> db = Connection::open(QStringLiteral("Driver=NoSuchDriver;PWD={se;cret};Database=x"), 2s);
+    ASSERT_FALSE(db.ok());
+    EXPECT_EQ(db.error().operation, QStringLiteral("connect"));
+    ASSERT_FALSE(db.error().records.isEmpty());
+    EXPECT_TRUE(db.error().detail().contains(QStringLiteral("NoSuchDriver"))) << db.error().detail().toStdString();
+    EXPECT_FALSE(db.error().detail().contains(QStringLiteral("cret")));
+}
+
+// A loopback socket that completes the handshake (the kernel does) and never says a word.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 8) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST(PostgresOdbc, AServerThatNeverAnswersEndsTheLoginAtItsTimeOut)
+{
+    SilentListener server;
+    ASSERT_NE(server.port(), 0);
+    const auto loginTimeout = 1s;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Result<Connection> db = Connection::open(
+        QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=hush")
+            .arg(server.port()),
+        loginTimeout);
+    ASSERT_FALSE(db.ok());
+    // The bound the station promises, with room for a loaded machine's scheduling.
+    EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(loginTimeout + 10s).count());
+    EXPECT_FALSE(db.error().detail().contains(QStringLiteral("hush")));
+}
+
+QString environment(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+#define REQUIRE_POSTGRES(variable)                                                                                    \
+    if (environment(variable).isEmpty())                                                                              \
+    GTEST_SKIP() << variable " is not set: scripts/test starts the PostgreSQL server these tests need"
+
+// A table name of its own per test, so a rerun or a parallel test meets no leftovers.
+QString freshTable(const char* stem)
+{
+    return QStringLiteral("%1_%2_%3").arg(QLatin1String(stem)).arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+TEST(PostgresOdbc, BoundValuesRoundTripUnchanged)
+{
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
+    Result<Connection> db = Connection::open(environment("KORVALE_TEST_PG_CONNECT"), 5s);
+    ASSERT_OPENED(db);
+    expectValuesRoundTrip(db.value(), freshTable("results"));
+}
+
+TEST(PostgresOdbc, DuplicateKeyIsRecognised)
+{
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
+    Result<Connection> db = Connection::open(environment("KORVALE_TEST_PG_CONNECT"), 5s);
+    ASSERT_OPENED(db);
+    expectDuplicateKeyRecognised(db.value(), freshTable("employees"));
+}
+
+TEST(PostgresOdbc, AWrongPasswordFailsWithTheServersDiagnosticAndNeverShowsThePassword)
+{
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
+    QString connectString = environment("KORVALE_TEST_PG_CONNECT");
+    connectString.replace(QRegularExpression(QStringLiteral("Pwd=[^;]*")), QStringLiteral("Pwd={wr;ong}"));
+    Result<Connection> db = Connection::open(connectString, 5s);
+    ASSERT_FALSE(db.ok());
+    const QString detail = db.error().detail();
+    EXPECT_TRUE(detail.contains(QStringLiteral("password authentication failed"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("wr;ong")));
+    EXPECT_FALSE(maskPasswords(connectString).contains(QStringLiteral("wr;ong")));
+}
+
+TEST(PostgresOdbc, AStatementRunningPastItsTimeOutIsCancelled)
+{
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
+    Result<Connection> db = Connection::open(environment("KORVALE_TEST_PG_CONNECT"), 5s);
+    ASSERT_OPENED(db);
+    db.value().setStatementTimeout(1s);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Far longer than any test run: only the time-out ends it.
+    Result<qint64> slow = db.value().execute(QStringLiteral("SELECT pg_sleep(?)"), {3600.0});
+    ASSERT_FALSE(slow.ok());
+    EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(1s + 10s).count());
+    EXPECT_TRUE(slow.error().isTimeout()) << slow.error().detail().toStdString();
+    EXPECT_FALSE(slow.error().isDuplicateKey());
+    // The driver's texts span lines; the detail is one line for a message or a log line.
+    EXPECT_FALSE(slow.error().detail().contains(u'\n'));
+    // The connection stays usable for the next statement.
+    EXPECT_TRUE(db.value().execute(QStringLiteral("SELECT 1")).ok());
+}
+
+TEST(PostgresOdbc, AServerStoppedMidRunGivesAnErrorValue)
+{
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_STOPPABLE_CONNECT");
+    REQUIRE_POSTGRES("KORVALE_TEST_PG_STOP");
+    Result<Connection> opened = Connection::open(environment("KORVALE_TEST_PG_STOPPABLE_CONNECT"), 5s);
+    ASSERT_OPENED(opened);
+    Connection& db = opened.value();
+    db.setStatementTimeout(5s);
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT 1")).ok());
+    EXPECT_FALSE(db.isDead());
+
+    QProcess stop;
+    stop.start(environment("KORVALE_TEST_PG_STOP"), {});
+    ASSERT_TRUE(stop.waitForFinished(-1));
+    ASSERT_EQ(stop.exitCode(), 0) << stop.readAllStandardError().toStdString();
+
+    Result<qint64> after = db.execute(QStringLiteral("SELECT 1"));
+    ASSERT_FALSE(after.ok());
+    EXPECT_FALSE(after.error().records.isEmpty());
+    EXPECT_TRUE(db.isDead());
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT 1")).ok());
+    Result<Connection> again = Connection::open(environment("KORVALE_TEST_PG_STOPPABLE_CONNECT"), 2s);
+    ASSERT_FALSE(again.ok());
+    EXPECT_FALSE(again.error().records.isEmpty());
+}
+
+}  // namespace
+}  // namespace korvale::odbc
