@@ -447,5 +447,50 @@ TEST(StationTraffic, NoRetestTimeMeansTheEmployeeMayTestForAsLongAsItTakes)
     EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
 }
 
+TEST(StationTraffic, ProximityReadersAreReadAtOnceOrOnTheirReaderTick)
+{
+    // Each reading is Jane's badge, 777: hexadecimal 309.
+    QByteArray casi(16, '\x01');
+    for (const int one : {7, 8, 13, 16})
+        casi[one - 1] = char(255);
+    struct Case {
+        const char* what;
+        qint16 reader;
+        qint16 useBits;
+        std::vector<QByteArray> chunks;
+        std::optional<int> delay;  // the reader tick's; none: read at once
+    };
+    const Case cases[] = {
+        {"HID 5352", BarCode::Hid5352, 16, {"03", "09\r"}, std::nullopt},
+        {"Casi-Rusco", BarCode::CasiRusco, 16, {casi.left(6), casi.mid(6)}, 200},
+        {"RW-400", BarCode::RW400, 12, {QByteArray("\x00\x00\x07\x09", 4)}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x([&](Settings& s) {
+            s.BarCodeFlag = c.reader;
+            s.SkipProxBits = 0;
+            s.UseProxMiddleBits = c.useBits;
+        });
+        const int opens = x.reader(0).opens;
+        for (const QByteArray& chunk : c.chunks)
+            x.send(x.reader(0), chunk);
+        QTimer& readerTimer = x.server.ComTimer(ReaderPortOf(0));
+        if (c.delay) {
+            EXPECT_EQ(x.state(0), PortState::Idle);
+            ASSERT_TRUE(readerTimer.isActive());
+            EXPECT_EQ(readerTimer.interval(), *c.delay);
+            x.server.ComTimerTick(ReaderPortOf(0));
+        }
+        EXPECT_FALSE(readerTimer.isActive());
+        EXPECT_EQ(x.state(0), PortState::AwaitingTest);
+        EXPECT_EQ(x.server.table.stations[0].Employee.id, QStringLiteral("PRD-1234"));
+        // The RW-400 answers the next card only on a port opened anew.
+        EXPECT_EQ(x.reader(0).opens - opens, c.reader == BarCode::RW400 ? 1 : 0);
+        EXPECT_TRUE(x.reader(0).pending.isEmpty());
+        EXPECT_TRUE(x.server.table.stations[0].StationReaderBuffer.isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace korvale
