@@ -238,6 +238,8 @@ int StationServer::StartRemoteStations(Flag& portsReady)
         input.clear();
     m_setupProblemShown.fill(false);
     m_lastTestFailed.fill(false);
+    m_droppedBytes.fill(0);
+    m_droppedBytesReported.fill(0);
     if (!m_blinkTimer->isActive())
         m_blinkTimer->start();
 

@@ -150,6 +150,9 @@ private:
     std::array<QByteArray, StationPortCount> m_input;
     std::array<bool, StationPortCount> m_inputPosted{};
     std::array<bool, StationPortCount> m_setupProblemShown{};
+    // Bytes dropped from full buffers since start-up, and the count the operations file was last told.
+    std::array<qint64, MaxRemoteMeters + 1> m_droppedBytes{};
+    std::array<qint64, MaxRemoteMeters + 1> m_droppedBytesReported{};
     // The station's employee failed the last reply and has the retest time.
     std::array<bool, MaxRemoteMeters + 1> m_lastTestFailed{};
     std::deque<std::function<void()>> m_work;

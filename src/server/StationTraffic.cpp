@@ -146,15 +146,25 @@ void StationServer::takeMeterBytes(int station, const QByteArray& bytes)
     reportDroppedBytes(station, "meter", AppendToStationBuffer(buffer, bytes));
 }
 
+// A device that sends without end would fill the operations file with a line per event: a
+// line goes there at the first drop and then after every further buffer's worth.
 void StationServer::reportDroppedBytes(int station, const char* buffer, qsizetype dropped)
 {
     if (dropped <= 0)
         return;
+    qint64& total = m_droppedBytes[size_t(station)];
+    qint64& reported = m_droppedBytesReported[size_t(station)];
+    total += dropped;
+    if (reported > 0 && total - reported < StationBufferLimit)
+        return;
+    reported = total;
     AppendOperationsLog(m_program.operationsLog(),
-                        QStringLiteral("Station %1: %2 bytes of its %3 input dropped; it keeps the last %4 bytes.")
+                        QStringLiteral("Station %1: %2 bytes of its %3 input dropped, %4 since start-up; it keeps the "
+                                       "last %5 bytes.")
                             .arg(station + 1)
                             .arg(dropped)
                             .arg(QLatin1StringView(buffer))
+                            .arg(total)
                             .arg(StationBufferLimit));
 }
 

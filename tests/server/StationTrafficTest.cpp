@@ -419,11 +419,29 @@ TEST(StationTraffic, AReaderTypeWithoutASerialReaderIsReportedOncePerPortAndItsT
 TEST(StationTraffic, AReaderThatSendsWithoutEndKeepsItsLastBytesAndTheDropIsCounted)
 {
     Stations x;
+    const auto dropLines = [&x] {
+        const QString operations = QString::fromLatin1(x.t.folder.read(QStringLiteral("OPERATION.TXT")));
+        QStringList lines;
+        for (const QString& line : operations.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (line.contains(QStringLiteral(" dropped")))
+                lines << line.mid(line.indexOf(QStringLiteral("Station")));
+        }
+        return lines;
+    };
     x.send(x.reader(0), QByteArray(5000, '1'));
     EXPECT_EQ(x.server.table.stations[0].StationReaderBuffer.size(), 4096);
-    const QString operations = QString::fromLatin1(x.t.folder.read(QStringLiteral("OPERATION.TXT")));
-    EXPECT_TRUE(operations.contains(QStringLiteral("Station 1: 904 bytes of its reader input dropped")))
-        << qPrintable(operations);
+    EXPECT_EQ(x.server.table.stations[0].StationReaderBuffer, QByteArray(4096, '1'));
+    const QString first = QStringLiteral(
+        "Station 1: 904 bytes of its reader input dropped, 904 since start-up; it keeps the last 4096 bytes.");
+    EXPECT_EQ(joined(dropLines()), joined({first}));
+    // Further drops are told once another buffer's worth has gone.
+    for (int i = 0; i < 40; ++i)
+        x.send(x.reader(0), QByteArray(100, '2'));
+    EXPECT_EQ(joined(dropLines()), joined({first}));
+    x.send(x.reader(0), QByteArray(100, '3'));
+    EXPECT_EQ(joined(dropLines()),
+              joined({first, QStringLiteral("Station 1: 100 bytes of its reader input dropped, 5004 since start-up; it "
+                                            "keeps the last 4096 bytes.")}));
 }
 
 TEST(StationTraffic, WaitingMetersAreToldToBlink)
