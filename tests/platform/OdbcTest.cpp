@@ -2,17 +2,15 @@
 // a PostgreSQL server that scripts/test starts on loopback (those tests skip without it).
 #include "platform/Odbc.h"
 
-#include <QDir>
+#include "OdbcDrivers.h"
+#include "SilentListener.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -20,42 +18,7 @@ using namespace std::chrono_literals;
 namespace korvale::odbc {
 namespace {
 
-// The first of the drivers' usual places that holds `file`.
-QString driverPath(const QString& file)
-{
-    for (const QString& folder : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs)) {
-        const QString path = QStringLiteral("/usr/lib/%1/odbc/%2").arg(folder, file);
-        if (QFile::exists(path))
-            return path;
-    }
-    return QStringLiteral("/usr/lib/odbc/") + file;
-}
-
-// Registers the drivers in ini files of the test's own, so nothing in /etc is read or changed.
-class OdbcEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QFile drivers(m_folder.filePath(QStringLiteral("odbcinst.ini")));
-        ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
-        drivers.write(QStringLiteral("[SQLite3]\nDriver=%1\n\n[PostgreSQL Unicode]\nDriver=%2\n")
-                          .arg(driverPath(QStringLiteral("libsqlite3odbc.so")),
-                               driverPath(QStringLiteral("psqlodbcw.so")))
-                          .toUtf8());
-        drivers.close();
-        QFile sources(m_folder.filePath(QStringLiteral("odbc.ini")));
-        ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
-        sources.close();
-        qputenv("ODBCSYSINI", QFile::encodeName(m_folder.path()));
-        qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
-    }
-
-private:
-    QTemporaryDir m_folder;
-};
-
-const auto* const registered = ::testing::AddGlobalTestEnvironment(new OdbcEnvironment);
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
 
 TEST(OdbcMasking, PasswordValuesAreMaskedWhereverTheyStand)
 {
@@ -220,39 +183,9 @@ TEST_F(SqliteOdbc, AnUnknownDriverFailsWithItsDiagnosticAndAMaskedPassword)
     EXPECT_FALSE(db.error().detail().contains(QStringLiteral("cret")));
 }
 
-// A loopback socket that completes the handshake (the kernel does) and never says a word.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 8) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
 TEST(PostgresOdbc, AServerThatNeverAnswersEndsTheLoginAtItsTimeOut)
 {
-    SilentListener server;
+    test::SilentListener server;
     ASSERT_NE(server.port(), 0);
     const auto loginTimeout = 1s;
     QElapsedTimer elapsed;

@@ -1,0 +1,339 @@
+// A test record as a row of the remote test-result table: the words and texts written, and the
+// insert itself against SQLite through its ODBC driver and against the PostgreSQL server that
+// scripts/test starts (those tests skip without it).
+#include "remotedb/RemoteResultRow.h"
+#include "remotedb/ResultInsert.h"
+
+#include "OdbcDrivers.h"
+#include "SilentListener.h"
+#include "TestProgram.h"
+#include "platform/Odbc.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
+
+RemoteTestResult sampleRecord()
+{
+    RemoteTestResult record;
+    record.DateText = QStringLiteral("03-15-2026");
+    record.TimeText = QStringLiteral("08:01:02");
+    record.IdText = QStringLiteral("QA-456:77");
+    record.LastName = QStringLiteral("O'Brien");
+    record.FirstName = QStringLiteral("Jane, Jr.");
+    record.WristStatus = QStringLiteral("Wok");
+    record.LeftStatus = QStringLiteral("Lok");
+    record.RightStatus = QStringLiteral("R- ");
+    record.WristReading = 1.2f;
+    record.LeftReading = 0.9f;
+    record.RightReading = 150.0f;
+    record.Station = QStringLiteral("A01");
+    record.GmtTimeDiff = QStringLiteral("-5");
+    return record;
+}
+
+const QStringList sampleValues = {
+    QStringLiteral("03-15-2026 08:01:02"), QStringLiteral("456"), QStringLiteral("O'Brien"),
+    QStringLiteral("Jane, Jr."), QStringLiteral("QA"), QStringLiteral("Pass"), QStringLiteral("Pass"),
+    QStringLiteral("NotUsed"), QStringLiteral("01.20"), QStringLiteral("00.90"), QStringLiteral("-"),
+    QStringLiteral("A01"), QStringLiteral("-5")};
+
+TEST(RemoteResultRow, EveryColumnInTheTablesOrderWithItsText)
+{
+    test::TestProgram t;
+    const RemoteResultRow row = RemoteResultRowOf(sampleRecord(), t.program.settings);
+    EXPECT_EQ(row.columns,
+              QStringList({QStringLiteral("DATE_TIME"), QStringLiteral("EMPID"), QStringLiteral("LAST_NAME"),
+                           QStringLiteral("FIRST_NAME"), QStringLiteral("DEPT"), QStringLiteral("WRIST_STATUS"),
+                           QStringLiteral("LFOOT_STATUS"), QStringLiteral("RFOOT_STATUS"),
+                           QStringLiteral("WRIST_RESISTANCE"), QStringLiteral("LFOOT_RESISTANCE"),
+                           QStringLiteral("RFOOT_RESISTANCE"), QStringLiteral("STATION"), QStringLiteral("GMT_DIFF")}));
+    EXPECT_EQ(row.values, sampleValues);
+}
+
+TEST(RemoteResultRow, EmptyTextsAreOneBlankAndEmptyColumnSettingsLeaveColumnsOut)
+{
+    test::TestProgram t;
+    RemoteTestResult record = sampleRecord();
+    record.IdText = QString();
+    record.LastName = QString();
+    record.Station = QString();
+    record.GmtTimeDiff = QString();
+    const RemoteResultRow row = RemoteResultRowOf(record, t.program.settings);
+    EXPECT_EQ(row.values[1], QStringLiteral(" "));
+    EXPECT_EQ(row.values[2], QStringLiteral(" "));
+    EXPECT_EQ(row.values[4], QStringLiteral(" "));
+    EXPECT_EQ(row.values[11], QStringLiteral(" "));
+    EXPECT_EQ(row.values[12], QStringLiteral(" "));
+
+    Settings& s = t.program.settings;
+    for (QString* column : {&s.RemoteDbLogIdField, &s.RemoteDbLogLastNameField, &s.RemoteDbLogFirstNameField,
+                            &s.RemoteDbLogGroupField, &s.RemoteDbLogWristStatField, &s.RemoteDbLogLFootStatField,
+                            &s.RemoteDbLogRFootStatField, &s.RemoteDbLogWristResField, &s.RemoteDbLogLFootResField,
+                            &s.RemoteDbLogRFootResField, &s.RemoteDbLogStationIdField, &s.RemoteDbLogGmtDiffField})
+        column->clear();
+    const RemoteResultRow only = RemoteResultRowOf(sampleRecord(), s);
+    EXPECT_EQ(only.columns, QStringList{QStringLiteral("DATE_TIME")});
+    EXPECT_EQ(only.values, QStringList{QStringLiteral("03-15-2026 08:01:02")});
+}
+
+TEST(RemoteResultRow, StatusWordsAndReadingTexts)
+{
+    const struct {
+        const char* what;
+        const char* wrist;
+        const char* left;
+        const char* right;
+        float reading;  // all three straps
+        bool twoDecimals;
+        const char* words;     // wrist, left, right
+        const char* readings;  // wrist, left, right
+    } cases[] = {
+        {"a pass", "Wok", "Lok", "Rok", 1.25f, true, "Pass Pass Pass", "01.25 01.25 01.25"},
+        {"high and low", "Whi", "Llo", "Rhi", 1.0f, false, "High Low High", "001.0 001.0 001.0"},
+        {"an exit", "Out", "Out", "Out", 0.0f, true, "Exit * *", "* * *"},
+        {"a communication failure", "ComFail", "*", "*", 5.0f, true, "ComFail * *", "* * *"},
+        {"a wrist pass with a foot that is no status", "Wok", "Lxx", "Rok", 5.0f, true, "Pass * Pass", "* * *"},
+        {"not used over the two-decimal range", "W- ", "L- ", "R- ", 99.99f, true, "NotUsed NotUsed NotUsed",
+         "- - -"},
+        {"not used at the two-decimal limit", "W- ", "Lok", "Rok", 99.98f, true, "NotUsed Pass Pass",
+         "99.98 99.98 99.98"},
+        {"not used over the one-decimal range", "W- ", "Lok", "Rok", 999.9f, false, "NotUsed Pass Pass",
+         "- 999.9 999.9"},
+        {"not used at the one-decimal limit", "W- ", "Lok", "Rok", 999.8f, false, "NotUsed Pass Pass",
+         "999.8 999.8 999.8"},
+        {"not used written short", "W--", "L-", "R--", 500.0f, true, "NotUsed NotUsed NotUsed",
+         "500.00 500.00 500.00"},
+        {"a not-used wrist does not hide a failure", "W- ", "Lzz", "Rok", 999.9f, true, "NotUsed * Pass", "- * *"},
+    };
+    test::TestProgram t;
+    for (const auto& c : cases) {
+        RemoteTestResult record = sampleRecord();
+        record.WristStatus = QString::fromUtf8(c.wrist);
+        record.LeftStatus = QString::fromUtf8(c.left);
+        record.RightStatus = QString::fromUtf8(c.right);
+        record.WristReading = record.LeftReading = record.RightReading = c.reading;
+        record.TwoDecimalMeter = toFlag(c.twoDecimals);
+        const RemoteResultRow row = RemoteResultRowOf(record, t.program.settings);
+        EXPECT_EQ(row.values.mid(5, 3).join(u' '), QString::fromUtf8(c.words)) << c.what;
+        EXPECT_EQ(row.values.mid(8, 3).join(u' '), QString::fromUtf8(c.readings)) << c.what;
+    }
+}
+
+// The table as a site would make it, with a unique key so that a second copy is refused.
+QString createTable(const QString& table, bool lowerCase)
+{
+    QString sql = QStringLiteral(
+                      "CREATE TABLE %1 (DATE_TIME VARCHAR(20), EMPID VARCHAR(20), LAST_NAME VARCHAR(40), "
+                      "FIRST_NAME VARCHAR(40), DEPT VARCHAR(20), WRIST_STATUS VARCHAR(10), LFOOT_STATUS VARCHAR(10), "
+                      "RFOOT_STATUS VARCHAR(10), WRIST_RESISTANCE VARCHAR(10), LFOOT_RESISTANCE VARCHAR(10), "
+                      "RFOOT_RESISTANCE VARCHAR(10), STATION VARCHAR(20), GMT_DIFF VARCHAR(5), "
+                      "UNIQUE (DATE_TIME, EMPID))")
+                      .arg(table);
+    return lowerCase ? sql.toLower() : sql;
+}
+
+class ResultInsert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings().RemoteDbLogConnectString =
+            QStringLiteral("  Driver=SQLite3;Database=%1  ").arg(m_folder.filePath(QStringLiteral("results.db")));
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString(), 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        ASSERT_TRUE(db.value().execute(createTable(QStringLiteral("ESD_RESULTS"), false)).ok());
+    }
+
+    Settings& settings() { return t.program.settings; }
+    QString connectString() { return settings().RemoteDbLogConnectString.trimmed(); }
+    RemoteResultTarget target() { return {t.program.settings, t.program.login, t.program.messages()}; }
+
+    // Every row of the table, each column as text.
+    QList<QStringList> storedRows(const QString& table = QStringLiteral("ESD_RESULTS"))
+    {
+        QList<QStringList> rows;
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString(), 5s);
+        if (!db.ok())
+            return rows;
+        odbc::Result<odbc::Statement> select = db.value().prepare(QStringLiteral("SELECT * FROM %1").arg(table));
+        if (!select.ok() || !select.value().execute().ok())
+            return rows;
+        odbc::Statement& statement = select.value();
+        for (odbc::Result<bool> more = statement.next(); more.ok() && more.value(); more = statement.next()) {
+            QStringList row;
+            for (int column = 0; column < statement.columnCount(); ++column)
+                row.append(statement.text(column).value().value_or(QStringLiteral("<null>")));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    QTemporaryDir m_folder;
+    test::TestProgram t;
+};
+
+TEST_F(ResultInsert, ARecordIsStoredAsOneRowAndASecondCopyIsADuplicate)
+{
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::Inserted);
+    EXPECT_EQ(settings().RemoteDbLogConnectString, connectString());  // trimmed in place
+    EXPECT_EQ(storedRows(), QList<QStringList>{sampleValues});
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_EQ(t.ui.busyDepth, 0);
+
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::DuplicateOrRowCount);
+    ASSERT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 "
+                                                  "08:01:02 ID= 456")});
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagTrue), ResultDatabase::DuplicateOrRowCount);
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(storedRows().size(), 1);
+    EXPECT_EQ(t.ui.busyDepth, 0);
+}
+
+TEST_F(ResultInsert, NothingIsTriedOrShownUntilTheDatabaseIsSetUp)
+{
+    const struct {
+        const char* what;
+        const char* connect;
+        const char* prefix;
+        const char* dateTime;
+    } cases[] = {
+        {"a connect string of 9 characters", "  DSN=abcde  ", "INSERT INTO ESD_RESULTS", "DATE_TIME"},
+        {"a prefix of 7 characters", nullptr, "INSERT ", "DATE_TIME"},
+        {"no date-time column", nullptr, "INSERT INTO ESD_RESULTS", ""},
+    };
+    const QString working = settings().RemoteDbLogConnectString;
+    for (const auto& c : cases) {
+        settings().RemoteDbLogConnectString = c.connect ? QString::fromUtf8(c.connect) : working;
+        settings().RemoteDbLogSqlWritePrefix = QString::fromUtf8(c.prefix);
+        settings().RemoteDbLogDateTimeField = QString::fromUtf8(c.dateTime);
+        EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::NotSetUp) << c.what;
+    }
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_EQ(t.ui.busyDepth, 0);
+    settings().RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO ESD_RESULTS");
+    settings().RemoteDbLogDateTimeField = QStringLiteral("DATE_TIME");
+    EXPECT_TRUE(storedRows().isEmpty());
+}
+
+TEST_F(ResultInsert, NamesThatAreNoPlainNamesNeverReachTheDatabase)
+{
+    const struct {
+        const char* what;
+        const char* prefix;
+        const char* column;
+    } cases[] = {
+        {"a second statement in the prefix", "INSERT INTO ESD_RESULTS; DELETE FROM ESD_RESULTS", "EMPID"},
+        {"another statement", "DELETE FROM ESD_RESULTS WHERE 1=1 OR", "EMPID"},
+        {"a column with a comment", "INSERT INTO ESD_RESULTS", "EMPID --"},
+        {"a column with a quote", "INSERT INTO ESD_RESULTS", "EMP'ID"},
+    };
+    for (const auto& c : cases) {
+        settings().RemoteDbLogSqlWritePrefix = QString::fromUtf8(c.prefix);
+        settings().RemoteDbLogIdField = QString::fromUtf8(c.column);
+        t.ui.messages.clear();
+        EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), RemoteInsertFailed) << c.what;
+        EXPECT_EQ(t.ui.messages.size(), 1u) << c.what;
+    }
+    EXPECT_TRUE(storedRows().isEmpty());
+}
+
+TEST_F(ResultInsert, AFailedStatementShowsTheDatabasesErrorsAndTheSqlOnlyToTheAdministrator)
+{
+    settings().RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO NO_SUCH_TABLE");
+    const qint32 result = WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse);
+    for (const qint32 reserved : {ResultDatabase::Inserted, ResultDatabase::CannotOpen,
+                                  ResultDatabase::DuplicateOrRowCount, ResultDatabase::NotSetUp})
+        EXPECT_NE(result, reserved);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    const QString shown = t.ui.messages[0].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error inserting test data in the Remote Test Result data base. ")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("NO_SUCH_TABLE"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("SQL was")));
+
+    t.program.login.AdminUnlocked = FlagTrue;
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), result);
+    ASSERT_EQ(t.ui.messages.size(), 2u);
+    EXPECT_TRUE(t.ui.messages[1].text.contains(QStringLiteral(
+        "\n\r SQL was: INSERT INTO NO_SUCH_TABLE (DATE_TIME, EMPID, LAST_NAME, FIRST_NAME, DEPT, WRIST_STATUS, "
+        "LFOOT_STATUS, RFOOT_STATUS, WRIST_RESISTANCE, LFOOT_RESISTANCE, RFOOT_RESISTANCE, STATION, GMT_DIFF) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        << t.ui.messages[1].text.toStdString();
+
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagTrue), result);
+    EXPECT_EQ(t.ui.messages.size(), 2u);
+}
+
+TEST_F(ResultInsert, AFailedConnectionIsShownEvenWhenQuietAndNeverShowsThePassword)
+{
+    settings().RemoteDbLogConnectString = QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x");
+    t.program.login.AdminUnlocked = FlagTrue;
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagTrue), ResultDatabase::CannotOpen);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    const QString shown = t.ui.messages[0].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error opening Remote Test Result data base. Error # ")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("secret")));
+    EXPECT_EQ(t.ui.busyDepth, 0);
+}
+
+TEST_F(ResultInsert, AServerThatNeverAnswersCostsTheTestNoMoreThanItsTimeOuts)
+{
+    test::SilentListener server;
+    ASSERT_NE(server.port(), 0);
+    settings().RemoteDbLogConnectString =
+        QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
+            .arg(server.port());
+    settings().DbLoginTimeout = 1;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::CannotOpen);
+    // Login and statement time-out, with room for a loaded machine's scheduling.
+    EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(2s + 10s).count());
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+}
+
+TEST_F(ResultInsert, PostgresTakesTheRowThroughALoginThatMayOnlySelectAndInsert)
+{
+    const QString owner = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    const QString inserter = qEnvironmentVariable("KORVALE_TEST_PG_INSERT_CONNECT");
+    if (owner.isEmpty() || inserter.isEmpty())
+        GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT and KORVALE_TEST_PG_INSERT_CONNECT are not set: scripts/test starts "
+                        "the PostgreSQL server this test needs";
+    // PostgreSQL folds unquoted names to lower case, so its sites give lower-case names.
+    const QString table = QStringLiteral("esd_results_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(owner, 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        const odbc::Result<qint64> created = db.value().execute(createTable(table, true));
+        ASSERT_TRUE(created.ok()) << created.error().detail().toStdString();
+    }
+    Settings& s = settings();
+    s.RemoteDbLogConnectString = inserter;
+    s.RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO ") + table;
+    for (QString* column : {&s.RemoteDbLogDateTimeField, &s.RemoteDbLogIdField, &s.RemoteDbLogLastNameField,
+                            &s.RemoteDbLogFirstNameField, &s.RemoteDbLogGroupField, &s.RemoteDbLogWristStatField,
+                            &s.RemoteDbLogLFootStatField, &s.RemoteDbLogRFootStatField, &s.RemoteDbLogWristResField,
+                            &s.RemoteDbLogLFootResField, &s.RemoteDbLogRFootResField, &s.RemoteDbLogStationIdField,
+                            &s.RemoteDbLogGmtDiffField})
+        *column = column->toLower();
+
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::Inserted);
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::DuplicateOrRowCount);
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 "
+                                                  "08:01:02 ID= 456")});
+    EXPECT_EQ(storedRows(table), QList<QStringList>{sampleValues});
+}
+
+}  // namespace
+}  // namespace korvale

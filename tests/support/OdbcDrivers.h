@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvale::test {
+
+// Registers the SQLite and PostgreSQL ODBC drivers under their usual names in ini files of
+// the test's own (ODBCSYSINI, ODBCINI), so nothing in /etc is read or changed. Add it once
+// per test program with ::testing::AddGlobalTestEnvironment.
+class OdbcDrivers : public ::testing::Environment {
+public:
+    void SetUp() override;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+}  // namespace korvale::test
