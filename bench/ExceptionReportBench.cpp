@@ -5,102 +5,24 @@
 // the names file, writes the report and prints its time and peak memory. The fixtures are
 // those of the monthly report's benchmark, generated on the first run into
 // monthly-report-fixture/ beside this program.
-#include "BenchSupport.h"
-#include "MonthlyLogFixture.h"
+#include "ReportBench.h"
 
-#include "common/NamesFile.h"
 #include "reports/EntireLog.h"
 #include "reports/ExceptionReport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <optional>
-#include <sys/resource.h>
+#include <cstdlib>
 
 using namespace korvale;
 using namespace korvale::bench;
 
 namespace {
 
-const char* const ReportOnce = "--report-once";
-QByteArray selfPath;
-
 enum Report { Exceptions, NotTestedTwice, FormattedLog };
 
-QString fixtureFolder(qint64 lines)
-{
-    const QString folder = QFileInfo(QString::fromLocal8Bit(selfPath)).absolutePath()
-                           + QStringLiteral("/monthly-report-fixture/") + QString::number(lines);
-    const QString done = folder + QStringLiteral("/complete");
-    if (!QFile::exists(done)) {
-        WriteMonthlyLogFixture(folder, lines);
-        QFile(done).open(QIODevice::WriteOnly);
-    }
-    return folder;
-}
-
-std::optional<QByteArray> output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double peakMegabytes()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// Each iteration counts the log's lines with `wc -l` and writes the report in a fresh process.
-// The time is the report's; the counters are the means of the `wc -l` time, of the report's
-// time as a multiple of it and of the peak memory.
 void BM_ReportAgainstWcLines(benchmark::State& state)
 {
-    const QString folder = fixtureFolder(state.range(1));
-    double wcMs = 0;
-    double ratio = 0;
-    double peakMb = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!output(QStringLiteral("wc"), {QStringLiteral("-l"), folder + QStringLiteral("/LOG.TXT")})) {
-            state.SkipWithError("wc failed");
-            break;
-        }
-        const double wc = millisecondsSince(start);
-        const std::optional<QByteArray> figures = output(
-            QString::fromLocal8Bit(selfPath), {QString::fromLatin1(ReportOnce), folder, QString::number(state.range(0))});
-        double ms = 0;
-        double mb = 0;
-        if (!figures || std::sscanf(figures->constData(), "%lf %lf", &ms, &mb) != 2) {
-            state.SkipWithError("the reporting process failed");
-            break;
-        }
-        state.SetIterationTime(ms / 1000);
-        wcMs += wc;
-        ratio += ms / wc;
-        peakMb += mb;
-    }
-    state.counters["ms_wc_l"] = benchmark::Counter(wcMs, benchmark::Counter::kAvgIterations);
-    state.counters["x_wc_l"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
-    state.counters["MB_peak"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
+    MeasureReportAgainstWcLines(state, state.range(1), {QString::number(state.range(0))});
 }
 
 BENCHMARK(BM_ReportAgainstWcLines)
@@ -110,15 +32,11 @@ BENCHMARK(BM_ReportAgainstWcLines)
     ->UseManualTime()
     ->Iterations(3);
 
-// The fresh process: loads the names file of `folder`, writes one report and prints its time
-// in milliseconds and the peak memory in megabytes.
-int reportOnce(int argc, char* argv[])
+// The fresh process: writes one report and prints its time in milliseconds and the peak memory
+// in megabytes.
+int reportOnce(BenchProgram& b, char* arguments[])
 {
-    QCoreApplication app(argc, argv);
-    BenchProgram b(QString::fromLocal8Bit(argv[2]));
-    if (!ReadNamesFile(b.program.names(), b.program.messages()))
-        return 1;
-    const int report = std::atoi(argv[3]);
+    const int report = std::atoi(arguments[0]);
     const auto start = std::chrono::steady_clock::now();
     ReportStatus status;
     if (report == FormattedLog) {
@@ -133,12 +51,12 @@ int reportOnce(int argc, char* argv[])
             report == NotTestedTwice ? ExceptionReportKind::NotTestedTwice : ExceptionReportKind::Exceptions;
         status = WriteExceptionReport(PrepareExceptionReport(b.program, parameters, kind));
     }
-    const double ms = millisecondsSince(start);
+    const double ms = MillisecondsSince(start);
     if (!status.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(status.failure));
         return 1;
     }
-    std::printf("%.3f %.1f\n", ms, peakMegabytes());
+    std::printf("%.3f %.1f\n", ms, PeakMegabytes());
     return 0;
 }
 
@@ -146,8 +64,5 @@ int reportOnce(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], ReportOnce) == 0)
-        return reportOnce(argc, argv);
-    selfPath = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
-    return runBenchmarks(argc, argv);
+    return ReportBenchMain(argc, argv, 1, reportOnce);
 }
