@@ -24,7 +24,7 @@ QByteArray selfPath;
 
 QString ReportFixtureFolder(qint64 lines)
 {
-    const QString folder = QFileInfo(QString::fromLocal8Bit(selfPath)).absolutePath()
+    const QString folder = QFileInfo(QString::fromLocal8Bit(selfPath)).path()
                            + QStringLiteral("/monthly-report-fixture/") + QString::number(lines);
     const QString done = folder + QStringLiteral("/complete");
     if (!QFile::exists(done)) {
@@ -110,7 +110,8 @@ int ReportBenchMain(int argc, char* argv[], int reportArguments,
             return 1;
         return reportOnce(b, argv + 3);
     }
-    selfPath = QFile::encodeName(QString::fromLocal8Bit(argv[0]));
+    // Absolute, since writing a fixture makes its folder the current folder.
+    selfPath = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     return runBenchmarks(argc, argv);
 }
 
