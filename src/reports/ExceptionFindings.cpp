@@ -16,20 +16,6 @@ namespace {
 constexpr int Straps = 3;
 constexpr qint64 SecondsPerDay = 24 * 60 * 60;
 
-char resultMark(QByteArrayView status, char strap)
-{
-    if (status.size() != 3 || status[0] != strap)
-        return 0;
-    const QByteArrayView verdict = status.sliced(1);
-    if (verdict == "ok")
-        return 'g';
-    if (verdict == "lo")
-        return 'L';
-    if (verdict == "hi")
-        return 'H';
-    return 0;
-}
-
 // The number in up to two characters of `text` from `at`; 0 when there is none.
 int twoDigitNumber(QByteArrayView text, qsizetype at)
 {
@@ -160,12 +146,7 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
         std::memset(marks, '*', Straps);
         return;
     }
-    const QByteArrayView statuses[Straps] = {record.wristStatus, record.leftStatus, record.rightStatus};
-    const char strapLetters[Straps] = {'W', 'L', 'R'};
-    for (int s = 0; s < Straps; ++s) {
-        if (const char mark = resultMark(statuses[s], strapLetters[s]))
-            marks[s] = mark;
-    }
+    record.markResults(marks);
 }
 
 }  // namespace

@@ -209,6 +209,34 @@ LogTestRecord::Read LogTestRecord::from(QByteArrayView line, LogTestRecord& reco
     return head == Read::Record ? record.readTail() : head;
 }
 
+namespace {
+
+char resultLetter(QByteArrayView status, char strap)
+{
+    if (status.size() != 3 || status[0] != strap)
+        return 0;
+    const QByteArrayView verdict = status.sliced(1);
+    if (verdict == "ok")
+        return 'g';
+    if (verdict == "lo")
+        return 'L';
+    if (verdict == "hi")
+        return 'H';
+    return 0;
+}
+
+}  // namespace
+
+void LogTestRecord::markResults(char* letters) const
+{
+    const QByteArrayView statuses[] = {wristStatus, leftStatus, rightStatus};
+    const char straps[] = {'W', 'L', 'R'};
+    for (size_t s = 0; s < std::size(straps); ++s) {
+        if (const char letter = resultLetter(statuses[s], straps[s]))
+            letters[s] = letter;
+    }
+}
+
 LogReader::LogReader(QString path, CodePage codePage)
     : m_path(std::move(path))
     , m_codePage(codePage)

@@ -60,6 +60,10 @@ struct LogTestRecord {
 
     static Read from(QByteArrayView line, LogTestRecord& record);
 
+    // Sets the result letter of wrist, left and right strap in `letters[0..2]`: 'g' for a
+    // passed test, 'L' low, 'H' high. A strap whose status is none of these keeps its letter.
+    void markResults(char* letters) const;
+
 private:
     QByteArrayView m_tail;  // the line after the date's comma
 };

@@ -19,20 +19,6 @@ constexpr int Days = MonthlyMatrix::Days;
 constexpr int Straps = MonthlyMatrix::Straps;
 constexpr qsizetype MaxNotFound = 1000;
 
-char resultLetter(QByteArrayView status, char strap)
-{
-    if (status.size() != 3 || status[0] != strap)
-        return 0;
-    const QByteArrayView verdict = status.sliced(1);
-    if (verdict == "ok")
-        return 'g';
-    if (verdict == "lo")
-        return 'L';
-    if (verdict == "hi")
-        return 'H';
-    return 0;
-}
-
 // What one part of the log gave: the letters its lines set (0 where none), the lines passed
 // over, and the names of the month's lines that no employee has, in the order first met.
 struct PartFindings {
@@ -84,13 +70,7 @@ void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& ind
     }
     if (day < 1 || day > Days)
         return;
-    char* cell = part.letters.at(size_t(employee), day);
-    const std::array<QByteArrayView, Straps> statuses{record.wristStatus, record.leftStatus, record.rightStatus};
-    const char strapLetters[Straps] = {'W', 'L', 'R'};
-    for (int s = 0; s < Straps; ++s) {
-        if (const char letter = resultLetter(statuses[size_t(s)], strapLetters[s]))
-            cell[s] = letter;
-    }
+    record.markResults(part.letters.at(size_t(employee), day));
 }
 
 }  // namespace
