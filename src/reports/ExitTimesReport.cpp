@@ -61,13 +61,8 @@ struct Examiner {
         const QDate quick = StationsFormDate(line);
         if (quick.isValid() && ((from.isValid() && quick < from) || !(quick <= to)))
             return false;
-        if (!reader->toLogLine(line, job->now.date().year(), record) || !record.LogDate.isValid()
-            || !record.LogTime.isValid()) {
-            const QByteArrayView first = LogFields(line, 2)[0];
-            if (!first.isEmpty() && first != "*")
-                ++skipped;
+        if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
             return false;
-        }
         if ((from.isValid() && record.LogDate < from) || !(record.LogDate <= to))
             return false;
         if (!groups->all() && !groups->contains(record.Workgroup))

@@ -338,6 +338,16 @@ bool LogReader::toLogLine(QByteArrayView line, int currentYear, LogLine& record)
     return record.ParseLine(decode(line), currentYear) == FlagTrue;
 }
 
+bool LogReader::toTimedLogLine(QByteArrayView line, int currentYear, LogLine& record, qint64& skipped) const
+{
+    if (toLogLine(line, currentYear, record) && record.LogDate.isValid() && record.LogTime.isValid())
+        return true;
+    const QByteArrayView first = LogFields(line, 2)[0];
+    if (!first.isEmpty() && first != "*")
+        ++skipped;
+    return false;
+}
+
 int LeadingWholeNumber(QByteArrayView text)
 {
     qsizetype i = 0;

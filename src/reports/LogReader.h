@@ -111,6 +111,11 @@ public:
     // A line as a LogLine, for the reports that take a log record whole.
     bool toLogLine(QByteArrayView line, int currentYear, LogLine& record) const;
 
+    // toLogLine for the reports that need each record's date and time: false too when either
+    // is not valid, and such a line is then counted in `skipped` unless it holds no record
+    // (its first field empty or "*").
+    bool toTimedLogLine(QByteArrayView line, int currentYear, LogLine& record, qint64& skipped) const;
+
 private:
     QString m_path;
     CodePage m_codePage;

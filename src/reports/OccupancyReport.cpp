@@ -109,13 +109,8 @@ struct Examiner {
         if (quick.isValid()
             && ((!unbounded && quick < p.ReportStart.date()) || quick > p.ReportStop.date().addDays(1)))
             return false;
-        if (!reader->toLogLine(line, job->now.date().year(), record) || !record.LogDate.isValid()
-            || !record.LogTime.isValid()) {
-            const QByteArrayView first = LogFields(line, 2)[0];
-            if (!first.isEmpty() && first != "*")
-                ++skipped;
+        if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
             return false;
-        }
         const qint64 moment = WholeSeconds(record.LogDate, record.LogTime);
         if ((!unbounded && moment < WholeSeconds(p.ReportStart.date(), p.ReportStart.time()))
             || moment > WholeSeconds(p.ReportStop.date(), p.ReportStop.time()) + 86400)
