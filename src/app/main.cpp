@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "remotedb/RemoteResultDatabase.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportsMenu.h"
 #include "reports/ui/SystemPrinter.h"
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);
+    RemoteResultDatabase remoteResults(program);
+    program.resultDatabase = &remoteResults;
     // The printer keeps its font and orientation for the run, as the reports and the viewer set them.
     SystemPrinter reportPrinter;
 

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace korvale {
 
 namespace {
@@ -79,7 +81,19 @@ QString statementFailureText(const RemoteResultTarget& target, qint32 number, co
 
 }  // namespace
 
-qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet)
+std::chrono::seconds RemoteDbTimeout(const Settings& settings)
+{
+    return std::chrono::seconds(qMax(settings.DbLoginTimeout, 1));
+}
+
+QString RemoteResultOpenFailureText(const RemoteResultTarget& target, const odbc::Error& error)
+{
+    return QStringLiteral("Error opening Remote Test Result data base. ")
+           + detailForAdministrator(target, errorNumber(error), error);
+}
+
+qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
+                                 odbc::Connection* connection)
 {
     Settings& settings = target.settings;
     settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
@@ -118,20 +132,20 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
                         + QStringLiteral(") VALUES (") + markers.join(QLatin1String(", ")) + u')';
 
     BusyPointer busy(target.messages.ui);
-    const std::chrono::seconds timeout(qMax(settings.DbLoginTimeout, 1));
-    odbc::Result<odbc::Connection> db = odbc::Connection::open(settings.RemoteDbLogConnectString, timeout);
-    if (!db.ok()) {
-        busy.release();
-        const qint32 number = errorNumber(db.error());
-        // The connect string itself is never shown here, not even to the administrator.
-        ShowMessage(target.messages,
-                    QStringLiteral("Error opening Remote Test Result data base. ")
-                        + detailForAdministrator(target, number, db.error()),
-                    MessageSeconds);
-        return ResultDatabase::CannotOpen;
+    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
+    std::optional<odbc::Connection> own;
+    if (!connection || connection->isDead()) {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(settings.RemoteDbLogConnectString, timeout);
+        if (!db.ok()) {
+            busy.release();
+            ShowMessage(target.messages, RemoteResultOpenFailureText(target, db.error()), MessageSeconds);
+            return ResultDatabase::CannotOpen;
+        }
+        own.emplace(std::move(db.value()));
+        connection = &*own;
     }
-    db.value().setStatementTimeout(timeout);
-    const odbc::Result<qint64> rows = db.value().execute(sql, values);
+    connection->setStatementTimeout(timeout);
+    const odbc::Result<qint64> rows = connection->execute(sql, values);
     busy.release();
     if (rows.ok())
         return rows.value() == 1 ? ResultDatabase::Inserted : ResultDatabase::DuplicateOrRowCount;

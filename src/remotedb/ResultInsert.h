@@ -3,6 +3,9 @@
 #include "common/MessageWindow.h"
 #include "common/ResultDatabase.h"
 #include "platform/Flag.h"
+#include "platform/Odbc.h"
+
+#include <chrono>
 
 namespace korvale {
 
@@ -21,12 +24,21 @@ struct RemoteResultTarget {
 // go into SQL.
 constexpr qint32 RemoteInsertFailed = -4;
 
-// Inserts `record` as one row, on a connection of its own that gives up after the login
-// time-out, and a statement that gives up after as long again, so a test never waits longer
-// than twice DbLoginTimeout. Results as ResultDatabase's, RemoteInsertFailed, or the
-// driver's number of the error. Nothing is tried or shown while the connect string, the
-// statement prefix or the date-time column is not set up; a failed connection is shown
-// always, a failed statement unless `quiet`, each for 2 seconds.
-qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet);
+// Inserts `record` as one row, on `connection` while the driver does not know it lost, else
+// on a connection of its own that gives up after the login time-out; the statement gives up
+// after as long again, so a test never waits longer than twice DbLoginTimeout. Results as
+// ResultDatabase's, RemoteInsertFailed, or the driver's number of the error. Nothing is
+// tried or shown while the connect string, the statement prefix or the date-time column is
+// not set up; a failed connection is shown always, a failed statement unless `quiet`, each
+// for 2 seconds.
+qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
+                                 odbc::Connection* connection = nullptr);
+
+// The time-out of a login and of a statement, from DbLoginTimeout.
+std::chrono::seconds RemoteDbTimeout(const Settings& settings);
+
+// "Error opening Remote Test Result data base. " and, to the administrator, what the driver
+// said; never the connect string.
+QString RemoteResultOpenFailureText(const RemoteResultTarget& target, const odbc::Error& error);
 
 }  // namespace korvale
