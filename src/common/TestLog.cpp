@@ -222,20 +222,6 @@ Outcome TransferBufferedLog(const TestLogWriter& log)
     return outcome;
 }
 
-LoggedTest loggedTest(const TestOutcome& test)
-{
-    LoggedTest logged;
-    logged.WristStatus = test.WristStatus;
-    logged.LeftStatus = test.LeftStatus;
-    logged.RightStatus = test.RightStatus;
-    logged.WristReading = test.WristReading;
-    logged.LeftReading = test.LeftReading;
-    logged.RightReading = test.RightReading;
-    logged.ComFailFlag = test.ComFailFlag;
-    logged.TwoDecimalMeter = test.TwoDecimalMeter;
-    return logged;
-}
-
 void writeCurrentLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                          const TestOutcome& test, QString& stationText, LogLineKind kind)
 {
@@ -257,6 +243,20 @@ qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
 }
 
 }  // namespace
+
+LoggedTest loggedTest(const TestOutcome& test)
+{
+    LoggedTest logged;
+    logged.WristStatus = test.WristStatus;
+    logged.LeftStatus = test.LeftStatus;
+    logged.RightStatus = test.RightStatus;
+    logged.WristReading = test.WristReading;
+    logged.LeftReading = test.LeftReading;
+    logged.RightReading = test.RightReading;
+    logged.ComFailFlag = test.ComFailFlag;
+    logged.TwoDecimalMeter = test.TwoDecimalMeter;
+    return logged;
+}
 
 Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
                      const QString& stationText, const QDateTime& now)

@@ -53,6 +53,9 @@ struct LoggedTest {
     Flag TwoDecimalMeter = FlagTrue;
 };
 
+// What the log line of `test` says of it.
+LoggedTest loggedTest(const TestOutcome& test);
+
 enum class LogLineKind {
     Test,  // the test, or its communication-failure line when ComFailFlag is set
     Exit,  // the employee leaves the protected area

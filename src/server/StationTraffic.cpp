@@ -34,20 +34,6 @@ const QString SetupProblemText = QStringLiteral(
     "Selection window.");
 const QString RelayNotSent = QStringLiteral("Exit door relay port error - door not opened");
 
-LoggedTest loggedTest(const TestOutcome& test)
-{
-    LoggedTest logged;
-    logged.WristStatus = test.WristStatus;
-    logged.LeftStatus = test.LeftStatus;
-    logged.RightStatus = test.RightStatus;
-    logged.WristReading = test.WristReading;
-    logged.LeftReading = test.LeftReading;
-    logged.RightReading = test.RightReading;
-    logged.ComFailFlag = test.ComFailFlag;
-    logged.TwoDecimalMeter = test.TwoDecimalMeter;
-    return logged;
-}
-
 bool isPulseOrHold(PortState state)
 {
     switch (state) {
