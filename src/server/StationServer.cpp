@@ -138,7 +138,8 @@ bool StationServer::setPortNumber(AbstractSerialPort& port, qint64 com)
     return true;
 }
 
-void StationServer::openMeterPort(int index, qint64 com, const QString& settings, PortSteps& steps)
+AbstractSerialPort& StationServer::reopenPort(int index, qint64 com, const QString& settings, bool discardNulls,
+                                              PortSteps& steps)
 {
     AbstractSerialPort& port = StationComPort(index);
     if (port.isOpen())
@@ -149,9 +150,15 @@ void StationServer::openMeterPort(int index, qint64 com, const QString& settings
         steps.failed();
     if (!port.setSettings(settings))
         steps.failed();
-    port.setNullDiscard(true);
+    port.setNullDiscard(discardNulls);
     if (!numbered || !port.open())
         steps.failed();
+    return port;
+}
+
+void StationServer::openMeterPort(int index, qint64 com, const QString& settings, PortSteps& steps)
+{
+    AbstractSerialPort& port = reopenPort(index, com, settings, true, steps);
     // The meter sees its line drop and come back. A device without modem lines refuses; the
     // port still works, so that is no port failure.
     port.setDtr(false);
@@ -162,17 +169,7 @@ void StationServer::openMeterPort(int index, qint64 com, const QString& settings
 void StationServer::openReaderPort(int index, qint64 com, PortSteps& steps)
 {
     const Settings& s = m_program.settings;
-    AbstractSerialPort& port = StationComPort(index);
-    if (port.isOpen())
-        port.close();
-    const bool numbered = setPortNumber(port, com);
-    if (!numbered)
-        steps.failed();
-    if (!port.setSettings(ReaderPortSettings(s)))
-        steps.failed();
-    port.setNullDiscard(ReaderPortDiscardsNulls(s));
-    if (!numbered || !port.open())
-        steps.failed();
+    AbstractSerialPort& port = reopenPort(index, com, ReaderPortSettings(s), ReaderPortDiscardsNulls(s), steps);
     port.setDtr(false);
     port.readAll();
 }

@@ -104,6 +104,9 @@ private:
     void buildGrids();
     void setStat(int station, const QString& text);
     bool mapPort(qint64 com, qint32 port);
+    // Closes the port of `port` and opens it again on `com` with `settings`, each failed step
+    // counted in `steps`.
+    AbstractSerialPort& reopenPort(int port, qint64 com, const QString& settings, bool discardNulls, PortSteps& steps);
     void openMeterPort(int port, qint64 com, const QString& settings, PortSteps& steps);
     void openReaderPort(int port, qint64 com, PortSteps& steps);
     bool setPortNumber(AbstractSerialPort& port, qint64 com);
