@@ -1,4 +1,5 @@
 #include "../common/NamesTestData.h"
+#include "DeviceLocks.h"
 #include "EmployeeBuilder.h"
 #include "KorvaleProcess.h"
 #include "TestProgram.h"
@@ -31,25 +32,6 @@ EmployeeRecord certifiedEmployee(const char* last, const char* first, const char
         .badge(QString::fromLatin1(badge))
         .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
         .build();
-}
-
-// Where the serial ports leave the lock files of the devices they open.
-const char* const LockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
-                                   "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
-
-// The lock files of a device such as /dev/pts/3 ("LCK..pts_3"), in whichever folder they are.
-QStringList lockFilesOf(const QString& devicePath)
-{
-    QString name = devicePath;
-    name.remove(0, name.startsWith(QStringLiteral("/dev/")) ? 5 : 0).replace(QLatin1Char('/'), QLatin1Char('_'));
-    QStringList found;
-    for (const char* folder : LockFolders) {
-        // Some of these folders are links to others.
-        const QString path = QFileInfo(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name).canonicalFilePath();
-        if (!path.isEmpty() && !found.contains(path))
-            found.append(path);
-    }
-    return found;
 }
 
 // A single station as a site sets it up: the meter on port 1, a General RS232 badge reader on
@@ -171,7 +153,8 @@ void expectCleanEndOn(int signalNumber)
     Station station;
     ASSERT_NO_FATAL_FAILURE(station.start());
     test::KorvaleProcess& korvale = station.korvale;
-    const QStringList locks = lockFilesOf(station.meter.devicePath()) + lockFilesOf(station.reader.devicePath());
+    const QStringList locks =
+        test::DeviceLockFiles(station.meter.devicePath()) + test::DeviceLockFiles(station.reader.devicePath());
     ASSERT_EQ(locks.size(), 2) << qPrintable(locks.join(QLatin1Char(' ')));
 
     ASSERT_TRUE(korvale.signal(signalNumber));
