@@ -28,17 +28,6 @@ const QByteArray Garbled = "W=01.50M=OK; L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.0
 // Waits that only end early: a slow machine is given its time.
 constexpr auto Soon = 30s;
 
-// An employee certified for years to come: the program runs on the real clock.
-EmployeeRecord certified(const char* last, const char* first, const char* id, const char* badge)
-{
-    return test::EmployeeBuilder()
-        .names(QString::fromLatin1(last), QString::fromLatin1(first))
-        .id(QString::fromLatin1(id))
-        .badge(QString::fromLatin1(badge))
-        .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
-        .build();
-}
-
 // A station server's site as a test plays it: station s has its badge reader on port number
 // 2s + 1 and its meter (or exit relay board) on 2s + 2.
 class Site {
@@ -63,11 +52,11 @@ public:
             configure(s);
         WriteSettingsFile(t.program.settingsStore());
         t.folder.write(QStringLiteral("Names.txt"),
-                       test::namesFileBytes({certified("Doe", "Jane", "PRD-1234", "777"),
-                                             certified("Roe", "John", "PRD-5678", "888"),
-                                             certified("Hid", "Holly", "PRD-177", "177"),
-                                             certified("Casi", "Carl", "PRD-1000001", "1000001"),
-                                             certified("Reed", "Rita", "PRD-1715004", "1715004")}));
+                       test::namesFileBytes({test::CertifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
+                                             test::CertifiedEmployee("Roe", "John", "PRD-5678", "888"),
+                                             test::CertifiedEmployee("Hid", "Holly", "PRD-177", "177"),
+                                             test::CertifiedEmployee("Casi", "Carl", "PRD-1000001", "1000001"),
+                                             test::CertifiedEmployee("Reed", "Rita", "PRD-1715004", "1715004")}));
         for (int station = 0; station < stations; ++station) {
             m_readers.push_back(&korvale.port(2 * station + 1));
             m_meters.push_back(&korvale.port(2 * station + 2));

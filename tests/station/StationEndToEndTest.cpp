@@ -23,17 +23,6 @@ constexpr int ReaderPort = 2;
 // The date and time of a test log line.
 constexpr const char* DateAndTime = "\\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d";
 
-// An employee certified for years to come: the program runs on the real clock.
-EmployeeRecord certifiedEmployee(const char* last, const char* first, const char* id, const char* badge)
-{
-    return test::EmployeeBuilder()
-        .names(QString::fromLatin1(last), QString::fromLatin1(first))
-        .id(QString::fromLatin1(id))
-        .badge(QString::fromLatin1(badge))
-        .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
-        .build();
-}
-
 // A single station as a site sets it up: the meter on port 1, a General RS232 badge reader on
 // port 2, employees identified by badge. The test is the reader and the meter.
 class Station {
@@ -51,8 +40,8 @@ public:
         s.TestStationId.clear();
         WriteSettingsFile(t.program.settingsStore());
         t.folder.write(QStringLiteral("Names.txt"),
-                       test::namesFileBytes({certifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
-                                             certifiedEmployee("Smith", "Al", "QA-55", "A555")}));
+                       test::namesFileBytes({test::CertifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
+                                             test::CertifiedEmployee("Smith", "Al", "QA-55", "A555")}));
         korvale.writeComPorts();
         korvale.markTestWindowOpenings();
     }

@@ -110,4 +110,14 @@ EmployeeRecord EmployeeBuilder::build() const
     return record;
 }
 
+EmployeeRecord CertifiedEmployee(QAnyStringView last, QAnyStringView first, QAnyStringView id, QAnyStringView badge)
+{
+    return EmployeeBuilder()
+        .names(last, first)
+        .id(id)
+        .badge(badge)
+        .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
+        .build();
+}
+
 }  // namespace korvale::test

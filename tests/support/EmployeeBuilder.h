@@ -42,4 +42,8 @@ private:
     EmployeeRecord m_record;
 };
 
+// An employee certified (type 1) for years to come, for tests that run the program on the
+// real clock.
+EmployeeRecord CertifiedEmployee(QAnyStringView last, QAnyStringView first, QAnyStringView id, QAnyStringView badge);
+
 }  // namespace korvale::test

@@ -118,12 +118,8 @@ StationLoad::StationLoad(const QString& executable, const StationLoadOptions& op
         // however little time has passed.
         for (int employee = 0; employee < 2; ++employee) {
             const QString badge = badgeOf(number, employee);
-            names += FormatNamesLine(EmployeeBuilder()
-                                         .names(QStringLiteral("Load"), QStringLiteral("S") + badge)
-                                         .id(QStringLiteral("LD-") + badge)
-                                         .badge(badge)
-                                         .certified(QStringLiteral("1"), QDate::currentDate().addYears(5))
-                                         .build())
+            names += FormatNamesLine(CertifiedEmployee(QStringLiteral("Load"), QStringLiteral("S") + badge,
+                                                       QStringLiteral("LD-") + badge, badge))
                      + QStringLiteral("\r\n");
         }
         m_stations.push_back(std::move(station));
