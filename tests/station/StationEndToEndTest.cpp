@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 
@@ -95,7 +94,7 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
         ASSERT_TRUE(korvale.waitForTestWindows(count, 10s)) << korvale.output().constData();
         // The test start empties the meter's receive buffer just after the window opens; a
         // reply must come after that, as from an employee who steps onto the meter.
-        QThread::msleep(250);
+        ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", count, 10s));
         ASSERT_TRUE(meter.send(test.reply));
 
         if (!test.answer.isEmpty()) {
@@ -122,10 +121,11 @@ TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)
 
     const qsizetype messagesBefore = korvale.lines(QStringLiteral("OPERATION.TXT")).size();
 
-    // Once the program has read the unknown badge, its not-found window shows for 4 seconds;
-    // Jane's badge arrives while it does.
+    // The unknown badge's not-found window shows for 4 seconds; Jane's badge arrives while it
+    // does. (Sent before the program has handled the first, both would be one reading.)
+    const qsizetype windows = korvale.steps("message window shown");
     ASSERT_TRUE(station.reader.send("999\r"));
-    ASSERT_TRUE(station.reader.waitUntilTaken(10s));
+    ASSERT_TRUE(korvale.waitForStep("message window shown", windows + 1, 20s)) << korvale.output().constData();
     ASSERT_TRUE(station.reader.send("777\r"));
     EXPECT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
 

@@ -43,6 +43,7 @@ KorvaleProcess::KorvaleProcess(QString executable, QString programFolder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvale.steps.debug=true"));
     m_process.setProcessEnvironment(environment);
 }
 
@@ -149,6 +150,16 @@ QStringList KorvaleProcess::waitForLines(const QString& fileName, qsizetype coun
 bool KorvaleProcess::waitForTestWindows(qsizetype count, std::chrono::milliseconds timeout)
 {
     return waitForLines(TestWindowsFile, count, timeout).size() >= count;
+}
+
+qsizetype KorvaleProcess::steps(const char* step)
+{
+    return output().count(QByteArrayLiteral("korvale.steps: ") + step + '\n');
+}
+
+bool KorvaleProcess::waitForStep(const char* step, qsizetype count, std::chrono::milliseconds timeout)
+{
+    return pollUntil(timeout, [&] { return !isRunning() || steps(step) >= count; }) && steps(step) >= count;
 }
 
 QByteArray KorvaleProcess::output()

@@ -54,6 +54,11 @@ public:
     // markTestWindowOpenings).
     bool waitForTestWindows(qsizetype count, std::chrono::milliseconds timeout);
 
+    // How often the program has written `step` (see Diagnostics.h) so far, and a wait until it
+    // has written it at least `count` times.
+    qsizetype steps(const char* step);
+    bool waitForStep(const char* step, qsizetype count, std::chrono::milliseconds timeout);
+
     QStringList lines(const QString& fileName) const;
     // What the program wrote to its standard output and error, for failure messages.
     QByteArray output();

@@ -2,6 +2,7 @@
 
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/PassForm.h"
+#include "platform/Diagnostics.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -19,6 +20,7 @@ void QtUserInteraction::showMessageWindow(const MessageWindowRequest& request, M
     }
     ErrMsgFrm form(events, request, QApplication::activeWindow());
     m_showing = &form;
+    qCDebug(lcSteps, "message window shown");
     QObject::connect(&form, &QDialog::finished, &form, [this, &form] {
         if (m_showing == &form)
             m_showing = nullptr;

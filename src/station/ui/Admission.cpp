@@ -3,6 +3,7 @@
 #include "common/MessageWindow.h"
 #include "common/PasswordPrompt.h"
 #include "common/Program.h"
+#include "platform/Diagnostics.h"
 #include "station/Admission.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/PressForm.h"
@@ -63,6 +64,7 @@ void OpenTest(Program& program, MeterPort& meter)
     RS232Form& window = meter.LoadTestWindow();
     window.show();
     meter.ResetMeterReception();
+    qCDebug(lcSteps, "test window ready for a reply");
     window.activateWindow();
     window.CancelButton->setFocus();
     if (p.settings.Simulation == FlagTrue && meter.hooks.showSimForm)
