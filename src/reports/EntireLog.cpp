@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -256,6 +257,29 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
     out.truncate(begin + (to - start));
 }
 
+namespace {
+
+// Puts the complete copy in the place of the previous one at once. The two are exchanged rather
+// than the previous one renamed over: a rename over a file makes the file system start writing
+// the new one out to disk there and then, which takes as long as making the copy did. The
+// previous copy, under the temporary name now, is removed with the temporary file.
+bool putInPlace(QTemporaryFile& copy, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(copy.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    // A folder in the way stays there, and the rename below fails on it.
+    if (!QFileInfo(path).isDir()
+        && renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    // No previous copy, or a file system that cannot exchange.
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
+}
+
+}  // namespace
+
 QString EntireLogHeading(const LogColumnFilter& filter)
 {
     const QByteArray columns = filter.filter("LastName, FirstName,  ID#,                 Date, Time, WristStat, LeftStat, "
@@ -336,10 +360,8 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
     status.skippedLogLines = timesUnread;
     if (!read || !written || !copy.flush())
         return status;
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(job.formattedLogPath).constData())
-        != 0)
+    if (!putInPlace(copy, job.formattedLogPath))
         return status;
-    copy.setAutoRemove(false);
     status.written = true;
     status.failure.clear();
     return status;

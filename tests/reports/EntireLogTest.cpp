@@ -3,6 +3,7 @@
 #include "CaseFolders.h"
 #include "TestProgram.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,27 @@ TEST(EntireLog, AMissingLogLeavesThePreviousCopyAndSaysSo)
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.failure, QStringLiteral(" Error opening ") + t.folder.path() + Formatted);
     EXPECT_EQ(t.folder.read(Formatted), "the copy of an earlier view\r\n");
+}
+
+TEST(EntireLog, ANewCopyTakesThePlaceOfThePreviousOneAndLeavesNothingElse)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 4;
+    const LogColumnFilter filter(4, t.program.settings.Use12HourFormat != 0, t.formats.locale(), CodePage::Windows1252);
+    const QStringList expectedFiles{Formatted, QStringLiteral("LOG.TXT")};
+
+    // The first view makes the copy, the second one makes it again from a longer log.
+    QByteArray log;
+    for (const char* time : {"08:00:00", "09:30:00"}) {
+        SCOPED_TRACE(time);
+        const QByteArray line = "Ames, Al, A-1, 03-15-2026, " + QByteArray(time) + ", Wok, Lok, Rok, 1, 2, 3";
+        log += line + "\r\n";
+        t.folder.write(QStringLiteral("LOG.TXT"), log);
+        const ReportStatus status = WriteFormattedLog(PrepareFormattedLog(t.program));
+        ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+        EXPECT_TRUE(t.folder.read(Formatted).endsWith(filter.filter(line) + "\r\n"));
+        EXPECT_EQ(QDir(t.folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+    }
 }
 
 TEST(EntireLog, TheHeadingsColumnLineLosesTheColumnsOfDisabledStraps)
