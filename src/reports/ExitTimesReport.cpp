@@ -2,6 +2,7 @@
 
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
+#include "common/WorkerThreads.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
 #include "reports/LineSpool.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString WriterName = QStringLiteral("WriteLogReportWithExitTimes");
 constexpr qint64 MaxHeldBytes = 256 << 20;
+// Released lines are laid out side by side in batches of this many, then written in order.
+constexpr size_t BatchRecords = 1 << 15;
 
 // The messages name the daily report for both listings, as operators know them.
 QString failure(const LogListingJob& job, const QString& message, int errorNumber)
@@ -100,6 +103,77 @@ QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListin
     return line;
 }
 
+// A listed record on its way to the files, with the exit it received, if any.
+struct Outgoing {
+    Selected selected;
+    bool withExit = false;
+    qint64 exitMoment = 0;
+};
+
+// Lays out the released records of a batch on the worker threads, each a share of them into
+// its own text and comma-separated lines, and then writes the shares in order.
+class OutgoingBatch {
+public:
+    OutgoingBatch(const LogListingJob& job, ReportFileWriter& files, LineSpool& csv)
+        : m_job(job), m_files(files), m_csv(csv), m_workers(WorkerThreads::forBulkWork())
+    {
+        m_records.reserve(BatchRecords);
+    }
+
+    // False once writing failed; the records after that are not written.
+    bool add(Outgoing&& outgoing)
+    {
+        if (!m_written)
+            return false;
+        m_records.push_back(std::move(outgoing));
+        return m_records.size() < BatchRecords || write();
+    }
+
+    bool write()
+    {
+        if (m_records.empty())
+            return m_written;
+        const size_t shareCount = std::min(m_records.size(), size_t(m_workers.count() + 1));
+        std::vector<Share> shares(shareCount);
+        for (size_t i = 0; i < shareCount; ++i) {
+            const size_t first = m_records.size() * i / shareCount;
+            const size_t last = m_records.size() * (i + 1) / shareCount;
+            m_workers.add([this, &share = shares[i], first, last] { layOut(share, first, last); });
+        }
+        m_workers.helpUntilAtMost(0);
+        m_records.clear();
+        for (const Share& share : shares)
+            m_written = m_written && m_files.writeEncodedLines(share.text) && m_csv.addEncodedLines(share.csv);
+        return m_written;
+    }
+
+private:
+    struct Share {
+        QByteArray text;
+        QByteArray csv;
+    };
+
+    void layOut(Share& share, size_t first, size_t last) const
+    {
+        for (size_t i = first; i < last; ++i) {
+            const Outgoing& outgoing = m_records[i];
+            const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job)
+                                                      : outgoing.selected.text().toByteArray();
+            share.text += text;
+            share.text += "\r\n";
+            share.csv += SqueezeListingBlanks(text);
+            share.csv += "\r\n";
+        }
+    }
+
+    const LogListingJob& m_job;
+    ReportFileWriter& m_files;
+    LineSpool& m_csv;
+    WorkerThreads m_workers;
+    std::vector<Outgoing> m_records;
+    bool m_written = true;
+};
+
 }  // namespace
 
 ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportProgress& progress)
@@ -120,17 +194,17 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     LineSpool csv(job.codePage);
     std::unordered_map<std::string, qint32> employees;
     std::deque<Selected> held;
+    OutgoingBatch outgoing(job, files, csv);
     bool listed = false;
     bool written = true;
     ExitPairing pairing([&](const ExitPairing::Released& released) {
-        const Selected selected = std::move(held.front());
+        Selected selected = std::move(held.front());
         held.pop_front();
         if (!released.listed || !written)
             return;
         listed = true;
-        const QByteArray text = released.hasExit && !selected.exit ? withExit(selected, released.exitMoment, job)
-                                                                   : selected.text().toByteArray();
-        written = files.writeEncodedLines(text + "\r\n") && csv.addEncoded(SqueezeListingBlanks(text));
+        const bool exit = selected.exit;
+        written = outgoing.add({std::move(selected), released.hasExit && !exit, released.exitMoment});
     });
     const Examiner examiner{&job, &reader, &groups, {}, 0};
     const bool read = ReadListing<Examiner, Selected>(
@@ -148,6 +222,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         return status;
     }
     pairing.finish();
+    written = written && outgoing.write();
     if (written && !listed)
         written = files.writeLine(QStringLiteral(" ")) && csv.add(QStringLiteral(" "));
     if (!written) {

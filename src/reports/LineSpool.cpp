@@ -37,6 +37,17 @@ bool LineSpool::addEncoded(QByteArrayView line)
     return m_pending.size() < SpillBytes || spill();
 }
 
+bool LineSpool::addEncodedLines(QByteArrayView lines)
+{
+    if (m_error != 0)
+        return false;
+    if (lines.isEmpty())
+        return true;
+    m_empty = false;
+    m_pending += lines;
+    return m_pending.size() < SpillBytes || spill();
+}
+
 bool LineSpool::spill()
 {
     errno = 0;

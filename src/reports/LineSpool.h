@@ -21,6 +21,8 @@ public:
     bool add(const QString& line);
     // The same for a line already in the code page, without its line end.
     bool addEncoded(QByteArrayView line);
+    // The same for lines in the code page, each ended with CR LF.
+    bool addEncodedLines(QByteArrayView lines);
 
     bool isEmpty() const { return m_empty; }
 

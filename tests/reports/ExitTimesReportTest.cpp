@@ -4,6 +4,7 @@
 #include "ListingTestLog.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
+#include "reports/ListingLines.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,36 @@ TEST_F(ExitTimesRun, AnExitRightBeforeATestOfTheSameEmployeeIsDropped)
     ASSERT_EQ(text.size(), 1);
     EXPECT_TRUE(text[0].contains("08:00:20, Wok")) << text[0].toStdString();
     EXPECT_EQ(exitColumns(text[0]), "         -,        -");
+}
+
+// A long listing is laid out in batches side by side; every line keeps its place and its exit.
+TEST_F(ExitTimesRun, ALongListingKeepsItsOrderAndItsExits)
+{
+    constexpr int Employees = 40000;
+    const auto time = [](int seconds) {
+        return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    };
+    QByteArray log;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < Employees; ++n) {
+            const QByteArray name = "Emp" + QByteArray::number(n);
+            const QByteArray id = "A-" + QByteArray::number(n);
+            log += ListingLogLine(name.constData(), "Al", id.constData(), "03-15-2026",
+                                  time(pass * 43200 + n).constData(), pass == 0 ? "Wok" : "Out");
+        }
+    }
+    t.folder.write(LogTxt, log);
+    ASSERT_TRUE(run().ok());
+    const QList<QByteArray> text = lines(IndivTxt);
+    const QList<QByteArray> csv = lines(IndivCsv);
+    ASSERT_EQ(text.size(), Employees);
+    ASSERT_EQ(csv.size(), Employees);
+    for (int n = 0; n < Employees; ++n) {
+        const QByteArray name = "Emp" + QByteArray::number(n) + ",";
+        ASSERT_TRUE(text[n].startsWith(name)) << n << ": " << text[n].toStdString();
+        ASSERT_EQ(exitColumns(text[n]), " 3/15/2026, " + time(43200 + n).toStdString()) << n;
+        ASSERT_EQ(csv[n], SqueezeListingBlanks(text[n].chopped(1)) + "\r") << n;
+    }
 }
 
 TEST_F(ExitTimesRun, NothingSelectedWritesOneBlankLineIntoEachFile)
