@@ -22,7 +22,7 @@ namespace {
 const QString WriterName = QStringLiteral("WriteLogReportWithExitTimes");
 constexpr qint64 MaxHeldBytes = 256 << 20;
 // Released lines are laid out side by side in batches of this many, then written in order.
-constexpr size_t BatchRecords = 1 << 15;
+constexpr size_t BatchRecords = 1 << 13;
 
 // The messages name the daily report for both listings, as operators know them.
 QString failure(const LogListingJob& job, const QString& message, int errorNumber)
@@ -110,14 +110,15 @@ struct Outgoing {
     qint64 exitMoment = 0;
 };
 
-// Lays out the released records of a batch on the worker threads, each a share of them into
-// its own text and comma-separated lines, and then writes the shares in order.
+// Lays out the released records in batches on the worker threads, each a share of a batch into
+// its own text and comma-separated lines, while the next batch is being filled; the shares are
+// written in order.
 class OutgoingBatch {
 public:
     OutgoingBatch(const LogListingJob& job, ReportFileWriter& files, LineSpool& csv)
         : m_job(job), m_files(files), m_csv(csv), m_workers(WorkerThreads::forBulkWork())
     {
-        m_records.reserve(BatchRecords);
+        m_filling.records.reserve(BatchRecords);
     }
 
     // False once writing failed; the records after that are not written.
@@ -125,26 +126,14 @@ public:
     {
         if (!m_written)
             return false;
-        m_records.push_back(std::move(outgoing));
-        return m_records.size() < BatchRecords || write();
+        m_filling.records.push_back(std::move(outgoing));
+        return m_filling.records.size() < BatchRecords || submit();
     }
 
+    // Writes every record added.
     bool write()
     {
-        if (m_records.empty())
-            return m_written;
-        const size_t shareCount = std::min(m_records.size(), size_t(m_workers.count() + 1));
-        std::vector<Share> shares(shareCount);
-        for (size_t i = 0; i < shareCount; ++i) {
-            const size_t first = m_records.size() * i / shareCount;
-            const size_t last = m_records.size() * (i + 1) / shareCount;
-            m_workers.add([this, &share = shares[i], first, last] { layOut(share, first, last); });
-        }
-        m_workers.helpUntilAtMost(0);
-        m_records.clear();
-        for (const Share& share : shares)
-            m_written = m_written && m_files.writeEncodedLines(share.text) && m_csv.addEncodedLines(share.csv);
-        return m_written;
+        return submit() && submit();
     }
 
 private:
@@ -152,11 +141,34 @@ private:
         QByteArray text;
         QByteArray csv;
     };
+    struct Batch {
+        std::vector<Outgoing> records;
+        std::vector<Share> shares;
+    };
+
+    // Writes the batch laid out before and starts laying out the one filled since.
+    bool submit()
+    {
+        m_workers.helpUntilAtMost(0);
+        for (const Share& share : m_laidOut.shares)
+            m_written = m_written && m_files.writeEncodedLines(share.text) && m_csv.addEncodedLines(share.csv);
+        m_laidOut.records.clear();
+        std::swap(m_filling, m_laidOut);
+        const size_t count = m_laidOut.records.size();
+        const size_t shareCount = std::min(count, size_t(m_workers.count() + 1));
+        m_laidOut.shares.assign(shareCount, Share());
+        for (size_t i = 0; i < shareCount && m_written; ++i) {
+            m_workers.add([this, i, first = count * i / shareCount, last = count * (i + 1) / shareCount] {
+                layOut(m_laidOut.shares[i], first, last);
+            });
+        }
+        return m_written;
+    }
 
     void layOut(Share& share, size_t first, size_t last) const
     {
         for (size_t i = first; i < last; ++i) {
-            const Outgoing& outgoing = m_records[i];
+            const Outgoing& outgoing = m_laidOut.records[i];
             const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job)
                                                       : outgoing.selected.text().toByteArray();
             share.text += text;
@@ -169,9 +181,10 @@ private:
     const LogListingJob& m_job;
     ReportFileWriter& m_files;
     LineSpool& m_csv;
-    WorkerThreads m_workers;
-    std::vector<Outgoing> m_records;
+    Batch m_filling;
+    Batch m_laidOut;  // being laid out on the workers
     bool m_written = true;
+    WorkerThreads m_workers;  // last, so that it finishes its jobs before the batches go
 };
 
 }  // namespace
