@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/MessageWindow.h"
+#include "common/NamesStore.h"
+
+#include <QString>
+
+namespace korvale {
+
+// Asks the remote employee database who `key` (a badge, an ID number or "Last, First") is and
+// brings the employee table into line with the first row found: the employee with that ID
+// number is updated, or a new one is added, and the names file is rewritten and read again
+// when anything was stored. The position of the employee in the employee table, found again by
+// ID and badge after the re-read; -1 when the database knows no such employee or the employee
+// is refused (each with its 2-second message); -2 when the database is not set up (silently)
+// or cannot be used. `alsoBadge` set always asks for the badge column too.
+//
+// Remote names, IDs and badges are cleaned as typed ones are before they are stored. The login
+// and each statement give up after DbLoginTimeout seconds.
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, const QString& key,
+                              qint16 alsoBadge);
+
+}  // namespace korvale
