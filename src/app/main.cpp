@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "remotedb/RemoteEmployeeDatabase.h"
 #include "remotedb/RemoteResultDatabase.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportsMenu.h"
@@ -47,10 +48,12 @@ int main(int argc, char* argv[])
     Program program(clock, ui, formats);
     RemoteResultDatabase remoteResults(program);
     program.resultDatabase = &remoteResults;
+    RemoteEmployeeDatabase remoteNames(program);
     // The printer keeps its font and orientation for the run, as the reports and the viewer set them.
     SystemPrinter reportPrinter;
 
     NameFormServices services;
+    services.remoteNames = &remoteNames;
     services.showStartUpTitleWindow = [&program](QWidget* parent) { ShowStartUpTitleWindow(program, parent); };
     NameForm form(program, std::move(services));
     form.setMenuCommand(form.mnuAbout, [&program, &form] { ShowAboutTitleWindow(program, &form); });
@@ -58,7 +61,7 @@ int main(int argc, char* argv[])
     const ShowInViewer viewer = MakeShowInViewer(program, reportPrinter, &form);
     InstallReportsMenu(form, program, reportPrinter);
     InstallEmployeeSelfService(form.meter(), viewer);
-    InstallStationServer(form, program);
+    InstallStationServer(form, program).setRemoteNames(&remoteNames);
     InstallStationConfiguration(form, program, viewer);
 
     // SIGTERM and SIGINT end the program as File > Exit does, without its password. One that
