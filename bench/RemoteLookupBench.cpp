@@ -1,0 +1,113 @@
+// An employee looked up by badge in a remote employee table of 100,000 rows on a PostgreSQL
+// server on loopback, with the index on the badge column that the setup help recommends, by a
+// station whose employee table holds the same employees (so nothing is written).
+// bench/remote-lookup starts the server and runs this with KORVALE_TEST_PG_CONNECT set.
+#include "BenchSupport.h"
+
+#include "platform/Odbc.h"
+#include "remotedb/EmployeeLookup.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+const QString Table = QStringLiteral("bench_employees");
+constexpr int Employees = 100000;
+
+void BM_FindEmployeeByBadge(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    bench::BenchProgram bench(folder.path());
+    Settings& settings = bench.program.settings;
+    settings.RemoteDbNamesConnectString = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    settings.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM ") + Table;
+    for (QString* column : {&settings.RemoteDbNamesLastNameField, &settings.RemoteDbNamesFirstNameField,
+                            &settings.RemoteDbNamesBadgeField, &settings.RemoteDbNamesGroupField,
+                            &settings.RemoteDbNamesIdField})
+        *column = column->toLower();
+    settings.NamesDbUsage = NamesUsage::DatabaseOnly;
+    settings.BarCodeFlag = 2;
+    settings.UseBadgeToIdentifyFlag = FlagTrue;
+    settings.DbLoginTimeout = 5;
+
+    EmployeeTable& table = bench.program.employees;
+    table.GrowEmployeeArrays();
+    for (int n = 1; n <= Employees; ++n) {
+        EmployeeRecord record;
+        record.EmpLastName = QStringLiteral("Last%1").arg(n);
+        record.EmpFirstName = QStringLiteral("First%1").arg(n);
+        record.EmpId = QStringLiteral("QA-%1").arg(n);
+        record.EmpBadge = QString::number(500000 + n);
+        SetNewEmployeeDefaults(record, settings, QDate(2026, 3, 15));
+        table.append(record);
+    }
+
+    std::vector<double> milliseconds;
+    quint32 next = 12345;
+    for (auto _ : state) {
+        next = next * 1103515245u + 12345u;  // employees from all over the table
+        const int n = 1 + int(next % Employees);
+        const QString badge = QString::number(500000 + n);
+        const auto start = std::chrono::steady_clock::now();
+        const qint32 position = FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), badge, 0);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (position != n - 1) {
+            state.SkipWithError("the employee was not found");
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+        milliseconds.push_back(elapsed.count() * 1000);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.empty())
+        return;
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p95_ms"] = milliseconds[milliseconds.size() * 95 / 100];
+    state.counters["max_ms"] = milliseconds.back();
+}
+
+}  // namespace
+}  // namespace korvale
+
+BENCHMARK(korvale::BM_FindEmployeeByBadge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+
+int main(int argc, char* argv[])
+{
+    using namespace korvale;
+    const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    if (connect.isEmpty()) {
+        std::fprintf(stderr, "KORVALE_TEST_PG_CONNECT is not set: run bench/remote-lookup, which starts the server\n");
+        return 1;
+    }
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+    if (!db.ok()) {
+        std::fprintf(stderr, "no database: %s\n", qPrintable(db.error().detail()));
+        return 1;
+    }
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE %1 (last_name VARCHAR(40), first_name VARCHAR(40), badge VARCHAR(20), "
+                         "dept VARCHAR(20), empid VARCHAR(20))")
+              .arg(Table),
+          QStringLiteral("INSERT INTO %1 SELECT 'Last' || g, 'First' || g, (500000 + g)::text, 'QA', g::text "
+                         "FROM generate_series(1, %2) AS g")
+              .arg(Table)
+              .arg(Employees),
+          QStringLiteral("CREATE INDEX ON %1 (badge)").arg(Table), QStringLiteral("ANALYZE %1").arg(Table)}) {
+        const odbc::Result<qint64> done = db.value().execute(sql);
+        if (!done.ok()) {
+            std::fprintf(stderr, "no table to look up in: %s\n", qPrintable(done.error().detail()));
+            return 1;
+        }
+    }
+    return bench::runBenchmarks(argc, argv);
+}
