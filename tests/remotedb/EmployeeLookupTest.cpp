@@ -405,6 +405,27 @@ TEST_P(RemoteEmployeeLookup, NothingIsAskedUntilTheDatabaseIsSetUpAndNamesArePla
     EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
 }
 
+TEST_P(RemoteEmployeeLookup, NumberColumnsAreComparedWithTheTypedText)
+{
+    execute(QStringLiteral("CREATE TABLE %1_N (LAST_NAME VARCHAR(40), FIRST_NAME VARCHAR(40), BADGE INTEGER, "
+                           "DEPT VARCHAR(20), EMPID INTEGER)")
+                .arg(m_table));
+    execute(QStringLiteral("INSERT INTO %1_N VALUES (?, ?, ?, ?, ?)").arg(m_table),
+            {QStringLiteral("Poe"), QStringLiteral("Pat"), qint64(555), QStringLiteral("QA"), qint64(31)});
+    Settings& s = t.program.settings;
+    s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM %1_n").arg(m_table);
+    s.BarCodeFlag = 0;
+    s.AcceptIdNumber = FlagTrue;
+    for (const char* key : {"555", "31"}) {
+        const qint32 position = find(key);
+        ASSERT_TRUE(t.program.employees.isValidPosition(position)) << key << t.ui.messageTexts().back().toStdString();
+        EXPECT_EQ(t.program.employees[position].EmpId, QStringLiteral("QA-31"));
+        EXPECT_EQ(t.program.employees[position].EmpBadge, QStringLiteral("555"));
+    }
+    if (GetParam() == Backend::Postgres)
+        execute(QStringLiteral("DROP TABLE %1_N").arg(m_table));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, RemoteEmployeeLookup, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const ::testing::TestParamInfo<Backend>& backend) {
                              return backend.param == Backend::Sqlite ? "Sqlite" : "Postgres";
