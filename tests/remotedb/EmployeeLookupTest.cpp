@@ -232,6 +232,27 @@ TEST_P(RemoteEmployeeLookup, ANewEmployeeIsAddedOnAFreshRecordAndWrittenToTheNam
     EXPECT_EQ(t.program.employees.EmployeeCount(), 3);
 }
 
+TEST_P(RemoteEmployeeLookup, AFullEmployeeTableRefusesTheNewEmployeeAndKeepsEveryOther)
+{
+    EmployeeTable& table = t.program.employees;
+    table.GrowEmployeeArrays();
+    EmployeeRecord filler = table[0];
+    while (table.EmployeeCount() < table.MaxUsers) {
+        filler.EmpId = QStringLiteral("PRD-%1").arg(table.EmployeeCount() + 200000);
+        ASSERT_TRUE(table.append(filler));
+    }
+    const QByteArray before = t.folder.read(QStringLiteral("NAMES.TXT"));
+    EXPECT_EQ(find("777"), -1);
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("The employee list is full, so Jane Doe could not be added.")});
+    EXPECT_EQ(table.EmployeeCount(), EmployeeTable::Capacity);
+    EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), before);
+
+    // An employee already there is still found, at a position past 32,767.
+    insert({"Local", "Lou", "299000", "PRD", "299000"});
+    EXPECT_EQ(find("299000"), 99000);
+}
+
 TEST_P(RemoteEmployeeLookup, RemoteTextsAreCleanedLikeTypedOnesBeforeTheyReachTheNamesFile)
 {
     insert({"'t Hart", "Jan, Jr.", "12:34", "Q-A", "77\r\n"});
