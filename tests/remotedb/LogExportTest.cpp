@@ -55,22 +55,8 @@ protected:
     // The stored rows in the order they went in, each column as text.
     QList<QStringList> storedRows()
     {
-        QList<QStringList> rows;
-        odbc::Result<odbc::Connection> db = open();
-        if (!db.ok())
-            return rows;
-        odbc::Result<odbc::Statement> select =
-            db.value().prepare(QStringLiteral("SELECT * FROM ESD_RESULTS ORDER BY rowid"));
-        if (!select.ok() || !select.value().execute().ok())
-            return rows;
-        odbc::Statement& statement = select.value();
-        for (odbc::Result<bool> more = statement.next(); more.ok() && more.value(); more = statement.next()) {
-            QStringList row;
-            for (int column = 0; column < statement.columnCount(); ++column)
-                row.append(statement.text(column).value().value_or(QStringLiteral("<null>")));
-            rows.append(row);
-        }
-        return rows;
+        return test::selectedRows(t.program.settings.RemoteDbLogConnectString,
+                                  QStringLiteral("SELECT * FROM ESD_RESULTS ORDER BY rowid"));
     }
 
     QTemporaryDir m_folder;

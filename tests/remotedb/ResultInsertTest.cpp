@@ -160,21 +160,7 @@ protected:
     // Every row of the table, each column as text.
     QList<QStringList> storedRows(const QString& table = QStringLiteral("ESD_RESULTS"))
     {
-        QList<QStringList> rows;
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString(), 5s);
-        if (!db.ok())
-            return rows;
-        odbc::Result<odbc::Statement> select = db.value().prepare(QStringLiteral("SELECT * FROM %1").arg(table));
-        if (!select.ok() || !select.value().execute().ok())
-            return rows;
-        odbc::Statement& statement = select.value();
-        for (odbc::Result<bool> more = statement.next(); more.ok() && more.value(); more = statement.next()) {
-            QStringList row;
-            for (int column = 0; column < statement.columnCount(); ++column)
-                row.append(statement.text(column).value().value_or(QStringLiteral("<null>")));
-            rows.append(row);
-        }
-        return rows;
+        return test::selectedRows(connectString(), QStringLiteral("SELECT * FROM %1").arg(table));
     }
 
     QTemporaryDir m_folder;

@@ -1,7 +1,13 @@
 #include "OdbcDrivers.h"
 
+#include "platform/Odbc.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace korvale::test {
 
@@ -36,6 +42,25 @@ void OdbcDrivers::SetUp()
     sources.close();
     qputenv("ODBCSYSINI", QFile::encodeName(m_folder.path()));
     qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+}
+
+QList<QStringList> selectedRows(const QString& connect, const QString& select)
+{
+    QList<QStringList> rows;
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+    if (!db.ok())
+        return rows;
+    odbc::Result<odbc::Statement> prepared = db.value().prepare(select);
+    if (!prepared.ok() || !prepared.value().execute().ok())
+        return rows;
+    odbc::Statement& statement = prepared.value();
+    for (odbc::Result<bool> more = statement.next(); more.ok() && more.value(); more = statement.next()) {
+        QStringList row;
+        for (int column = 0; column < statement.columnCount(); ++column)
+            row.append(statement.text(column).value().value_or(QStringLiteral("<null>")));
+        rows.append(row);
+    }
+    return rows;
 }
 
 }  // namespace korvale::test

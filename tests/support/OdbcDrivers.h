@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,5 +18,9 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// The rows the query `select` gives in the database of `connect`, each column as text and a
+// null as "<null>"; no rows when the database cannot be opened or the query fails.
+QList<QStringList> selectedRows(const QString& connect, const QString& select);
 
 }  // namespace korvale::test
