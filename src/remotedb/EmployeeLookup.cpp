@@ -86,6 +86,34 @@ QStringView idNumberOf(QStringView id)
     return rest.trimmed();
 }
 
+enum class Requirements { Kept, FromRemote };
+
+// The change that gives the employee stored as `oldId` and `oldBadge` the remote name, badge and
+// `newId`, and with Requirements::FromRemote also what they must test and when their
+// certificate expires. When that employee is gone, the change holds only if another station
+// made it already: the employee is there under the new identity.
+EmployeeChange rewriteEmployee(const QString& oldId, const QString& oldBadge, const RemoteEmployee& remote,
+                               const QString& newId, Requirements requirements)
+{
+    return [=](EmployeeTable& employees) {
+        const qint32 i = employees.findByIdentity(oldId, oldBadge);
+        if (i < 0)
+            return employees.findByIdentity(newId, remote.badge) >= 0;
+        EmployeeRecord& r = employees[i];
+        r.EmpFirstName = remote.first;
+        r.EmpLastName = remote.last;
+        r.EmpBadge = remote.badge;
+        r.EmpId = newId;
+        if (requirements == Requirements::FromRemote) {
+            r.EmpWristRequired = remote.wrist;
+            r.EmpFootRequired = remote.foot;
+            r.EmpCertExpires = remote.certExpires;
+        }
+        r.rebuildFullName();
+        return true;
+    };
+}
+
 bool badgeConditionForced(const Settings& s, qint16 alsoBadge)
 {
     return alsoBadge != 0 || s.UseBadgeToIdentifyFlag != 0 || s.BarCodeFlag == 0 || s.BarCodeFlag == 1
@@ -372,23 +400,9 @@ qint32 Lookup::updateUnknownBadge(const RemoteEmployee& remote)
     for (qint32 at = 0; at < table.EmployeeCount(); ++at) {
         const EmployeeRecord& e = table[at];
         if (idNumberOf(e.EmpId) == remote.id && (e.EmpFirstName == remote.first || e.EmpLastName == remote.last)) {
-            const QString oldId = e.EmpId;
-            const QString oldBadge = e.EmpBadge;
             const QString newId = remote.group + QLatin1Char('-') + remote.id;
-            const qint32 position = save(
-                [=](EmployeeTable& employees) {
-                    const qint32 i = employees.findByIdentity(oldId, oldBadge);
-                    if (i < 0)
-                        return employees.findByIdentity(newId, remote.badge) >= 0;
-                    EmployeeRecord& r = employees[i];
-                    r.EmpFirstName = remote.first;
-                    r.EmpLastName = remote.last;
-                    r.EmpBadge = remote.badge;
-                    r.EmpId = newId;
-                    r.rebuildFullName();
-                    return true;
-                },
-                newId, remote.badge);
+            const qint32 position =
+                save(rewriteEmployee(e.EmpId, e.EmpBadge, remote, newId, Requirements::Kept), newId, remote.badge);
             show(QStringLiteral("Hello ") + remote.first + u' ' + remote.last
                  + QStringLiteral(", Your new badge number has been updated.")
                  + QStringLiteral("  If this is not your name, then please see your supervisor."));
@@ -414,23 +428,7 @@ qint32 Lookup::updateById(const RemoteEmployee& remote)
         const bool changed = e.EmpFirstName != remote.first || e.EmpLastName != remote.last
                              || e.EmpBadge != remote.badge || e.EmpId != newId || e.EmpWristRequired != remote.wrist
                              || e.EmpFootRequired != remote.foot;
-        const QString oldId = e.EmpId;
-        const QString oldBadge = e.EmpBadge;
-        const auto update = [=](EmployeeTable& employees) {
-            const qint32 i = employees.findByIdentity(oldId, oldBadge);
-            if (i < 0)
-                return employees.findByIdentity(newId, remote.badge) >= 0;
-            EmployeeRecord& r = employees[i];
-            r.EmpFirstName = remote.first;
-            r.EmpLastName = remote.last;
-            r.EmpBadge = remote.badge;
-            r.EmpId = newId;
-            r.EmpWristRequired = remote.wrist;
-            r.EmpFootRequired = remote.foot;
-            r.EmpCertExpires = remote.certExpires;
-            r.rebuildFullName();
-            return true;
-        };
+        const EmployeeChange update = rewriteEmployee(e.EmpId, e.EmpBadge, remote, newId, Requirements::FromRemote);
         if (!changed) {
             update(table);
             return table.findByIdentity(newId, remote.badge);
