@@ -31,18 +31,6 @@ const QString FieldFailure = QStringLiteral(
     "Problem getting field from the remote data base. Make sure there are no null values in LastName, FirstName, "
     "Badge#, ID# and Group# . ");
 
-// The pointer shows the station is busy for as long as the database keeps it waiting.
-class BusyPointer {
-public:
-    explicit BusyPointer(UserInteraction& ui) : m_ui(ui) { m_ui.setBusy(true); }
-    ~BusyPointer() { m_ui.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    UserInteraction& m_ui;
-};
-
 // A required column of the remote employee table: its setting, and what the messages call it.
 struct RequiredColumn {
     QString name;
@@ -245,7 +233,7 @@ qint32 Lookup::run()
 
     std::optional<RemoteEmployee> found;
     {
-        BusyPointer busy(m_messages.ui);
+        const BusyCursor busy(m_messages.ui);
         const std::chrono::seconds timeout = RemoteDbTimeout(s);
         odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), timeout);
         if (!db.ok()) {

@@ -27,26 +27,6 @@ bool prefixNamesATable(const QString& prefix)
     return match.hasMatch() && odbc::isSqlTableName(match.captured(1));
 }
 
-// The pointer shows the station is busy for as long as the database keeps it waiting.
-class BusyPointer {
-public:
-    explicit BusyPointer(UserInteraction& ui) : m_ui(ui) { m_ui.setBusy(true); }
-    ~BusyPointer() { release(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-    void release()
-    {
-        if (m_busy)
-            m_ui.setBusy(false);
-        m_busy = false;
-    }
-
-private:
-    UserInteraction& m_ui;
-    bool m_busy = true;
-};
-
 qint32 errorNumber(const odbc::Error& error)
 {
     for (const odbc::DiagnosticRecord& record : error.records) {
@@ -131,13 +111,14 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
     const QString sql = settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
                         + QStringLiteral(") VALUES (") + markers.join(QLatin1String(", ")) + u')';
 
-    BusyPointer busy(target.messages.ui);
+    // The pointer shows the station is busy for as long as the database keeps it waiting.
+    std::optional<BusyCursor> busy(std::in_place, target.messages.ui);
     const std::chrono::seconds timeout = RemoteDbTimeout(settings);
     std::optional<odbc::Connection> own;
     if (!connection || connection->isDead()) {
         odbc::Result<odbc::Connection> db = odbc::Connection::open(settings.RemoteDbLogConnectString, timeout);
         if (!db.ok()) {
-            busy.release();
+            busy.reset();
             ShowMessage(target.messages, RemoteResultOpenFailureText(target, db.error()), MessageSeconds);
             return ResultDatabase::CannotOpen;
         }
@@ -146,7 +127,7 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
     }
     connection->setStatementTimeout(timeout);
     const odbc::Result<qint64> rows = connection->execute(sql, values);
-    busy.release();
+    busy.reset();
     if (rows.ok())
         return rows.value() == 1 ? ResultDatabase::Inserted : ResultDatabase::DuplicateOrRowCount;
 
