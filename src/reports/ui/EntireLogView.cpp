@@ -36,16 +36,8 @@ void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
         LogColumnFilter(job.disableStrapMask, job.use12HourFormat, job.formats.locale(), job.codePage));
 
     // A log that cannot be read may still open in the outside program, if the user wants.
-    const auto offerAltViewer = [&] {
-        const BoxAnswer answer =
-            ui.messageBox(QStringLiteral(" Error opening ") + job.logFilePath
-                              + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
-                          BoxButtons::OkCancel, BoxIcon::Question);
-        if (answer == BoxAnswer::Ok)
-            startAltViewer(job.logFilePath);
-    };
     if (!QFile(resolveFilePath(job.logFilePath)).open(QIODevice::ReadOnly)) {
-        offerAltViewer();
+        OfferAltViewer(ui, job.logFilePath, startAltViewer);
         return;
     }
     const QString shownPath = EntireLogShownFile(job);
@@ -69,27 +61,13 @@ void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
         }
     }
 
-    // The size decides before anything is read: a large log is never loaded only to be handed
-    // to another program. When that program cannot start, the viewer takes the file.
-    QFile file(resolveFilePath(shownPath));
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read && file.size() > ViewerSizeLimit && startAltViewer(file.fileName()))
+    if (ShowFileInViewer(program, printer, window, shownPath, QStringLiteral("ViewLog.bat"),
+                         {caption, heading, s.PrinterFontName, fontSize, printerFontSize}, startAltViewer))
         return;
-    const QByteArray bytes = read ? file.readAll() : QByteArray();
-    read = read && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!read) {
-        if (filtered)
-            ui.messageBox(QStringLiteral(" Error opening ") + shownPath, BoxButtons::Ok);
-        else
-            offerAltViewer();
-        return;
-    }
-    program.report.ViewerBatchName = QStringLiteral("ViewLog.bat");
-    ShowViewerText(program, printer,
-                   {caption, heading + decodeText(bytes, program.codePage()), s.PrinterFontName, fontSize,
-                    printerFontSize},
-                   window);
+    if (filtered)
+        ui.messageBox(QStringLiteral(" Error opening ") + shownPath, BoxButtons::Ok);
+    else
+        OfferAltViewer(ui, job.logFilePath, startAltViewer);
 }
 
 }  // namespace korvale

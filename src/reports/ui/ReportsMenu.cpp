@@ -211,37 +211,13 @@ void ReportsMenu::showReportFile(const QString& path, const ReportView& view)
     if (view.landscape)
         m_printer.state.orientation = QPageLayout::Landscape;
 
+    const AltViewerStarter start = [this](const QString& file) { return startAltViewer(file); };
     // A file that cannot be read may still open in the outside program, if the user wants.
-    const auto offerAltViewer = [&] {
-        const BoxAnswer answer =
-            m_program.ui.messageBox(QStringLiteral(" Error opening ") + path
-                                        + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
-                                    BoxButtons::OkCancel, BoxIcon::Question);
-        if (answer == BoxAnswer::Ok)
-            startAltViewer(path);
-    };
-    QFile file(resolveFilePath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        offerAltViewer();
-        return;
-    }
-    // The size decides before anything is read: a large report is never loaded only to be
-    // handed to another program. When that program cannot start, the viewer takes the file.
-    if (file.size() > ViewerSizeLimit && startAltViewer(file.fileName()))
-        return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        file.close();
-        offerAltViewer();
-        return;
-    }
-    file.close();
-
-    m_program.report.ViewerBatchName = view.batchName;
-    ShowViewerText(m_program, m_printer,
-                   {view.caption, view.heading + decodeText(bytes, m_program.codePage()),
-                    m_program.settings.PrinterFontName, view.fontSize, view.printerFontSize},
-                   m_window);
+    if (!ShowFileInViewer(m_program, m_printer, m_window, path, view.batchName,
+                          {view.caption, view.heading, m_program.settings.PrinterFontName, view.fontSize,
+                           view.printerFontSize},
+                          start))
+        OfferAltViewer(m_program.ui, path, start);
 }
 
 QString ReportsMenu::asOf(bool twelveHour) const
@@ -253,6 +229,34 @@ ReportView ReportsMenu::reportView(const QString& batchName, const QString& capt
 {
     const float size = m_program.settings.PrinterFontSize;
     return {batchName, caption, size, size, landscape, {}};
+}
+
+void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer)
+{
+    const BoxAnswer answer = ui.messageBox(QStringLiteral(" Error opening ") + path
+                                               + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
+                                           BoxButtons::OkCancel, BoxIcon::Question);
+    if (answer == BoxAnswer::Ok)
+        startAltViewer(path);
+}
+
+bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
+                      const QString& batchName, ViewerText view, const AltViewerStarter& startAltViewer)
+{
+    QFile file(resolveFilePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > ViewerSizeLimit && startAltViewer(file.fileName()))
+        return true;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    file.close();
+
+    program.report.ViewerBatchName = batchName;
+    view.text += decodeText(bytes, program.codePage());
+    ShowViewerText(program, printer, view, window);
+    return true;
 }
 
 void InstallReportsMenu(NameForm& form, Program& program, ReportPrinter& printer, RemoteDatabaseReports* remote)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ReportParameters.h"
+#include "common/TextViewer.h"
 #include "reports/ExceptionFindings.h"
 #include "reports/ui/RemoteDatabaseReports.h"
 
@@ -17,6 +18,7 @@ namespace korvale {
 class NameForm;
 class Program;
 class ReportPrinter;
+class UserInteraction;
 
 // How a command shows a report's text file.
 struct ReportView {
@@ -31,6 +33,21 @@ struct ReportView {
 
 // Report files larger than this go to the outside text program instead of the viewer.
 inline constexpr qint64 ViewerSizeLimit = 32000;
+
+// Starts the outside text program on a file and says whether it started, after telling the
+// user when not.
+using AltViewerStarter = std::function<bool(const QString& path)>;
+
+// Asks whether a file the viewer could not read should open in the outside program, and
+// starts it when the user wants.
+void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer);
+
+// Shows the file at `path` in the viewer, below `view.text` and with the site batch file
+// `batchName`. The size decides before anything is read: a file larger than the viewer takes
+// is never loaded only to be handed to the outside program; when that program cannot start,
+// the viewer takes the file. False, with nothing shown, when the file cannot be read.
+bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
+                      const QString& batchName, ViewerText view, const AltViewerStarter& startAltViewer);
 
 // The commands of the Reports menu: each passes the administrator gate, asks for its report's
 // parameters, has the report written off the event loop and shows or prints it. A command
