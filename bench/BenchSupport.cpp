@@ -7,12 +7,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace korvale::bench {
 
 BenchProgram::BenchProgram(const QString& folder)
 {
     QDir::setCurrent(folder);
     ReadSettingsFile(program, [](Program&, StagedSettings&) {});
+}
+
+void SetLatencyCounters(benchmark::State& state, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p95_ms"] = milliseconds[milliseconds.size() * 95 / 100];
+    state.counters["max_ms"] = milliseconds.back();
 }
 
 int runBenchmarks(int argc, char* argv[])

@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
 namespace korvale::bench {
 
 // A clock that stands still and waits not at all.
@@ -43,6 +47,10 @@ struct BenchProgram {
     LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program{clock, ui, formats};
 };
+
+// Sets the counters median_ms, p95_ms and max_ms from the times of single calls, in
+// milliseconds; nothing when there are none.
+void SetLatencyCounters(benchmark::State& state, std::vector<double> milliseconds);
 
 // Runs the benchmarks chosen on the command line inside an offscreen application, so that
 // benchmarks may show windows.

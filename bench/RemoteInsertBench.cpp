@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -67,12 +67,7 @@ void BM_InsertTestResult(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         milliseconds.push_back(elapsed.count() * 1000);
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.empty())
-        return;
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["p95_ms"] = milliseconds[milliseconds.size() * 95 / 100];
-    state.counters["max_ms"] = milliseconds.back();
+    bench::SetLatencyCounters(state, std::move(milliseconds));
 }
 
 }  // namespace
