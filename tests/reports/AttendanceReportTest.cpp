@@ -2,11 +2,10 @@
 
 #include "CaseFolders.h"
 #include "EmployeeBuilder.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
 #include "platform/CodePage.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -17,16 +16,7 @@ namespace {
 
 const QString AttendTxt = QStringLiteral("ATTEND.TXT");
 const QString AttendCsv = QStringLiteral("ATTEND.CSV");
-const QString Log = QStringLiteral("LOG.TXT");
-
-void copySharedFixture(const test::ProgramFolder& folder)
-{
-    for (const char* name : {"NAMES.TXT", "LOG.TXT"}) {
-        QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/") + QLatin1StringView(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        folder.write(QString::fromLatin1(name), file.readAll());
-    }
-}
+using test::LogTxt;
 
 struct GoldenCase {
     const char* folder;
@@ -42,17 +32,9 @@ TEST(AttendanceReport, EachCaseFolderIsWrittenByteForByteFromTheSharedFixture)
         {"smith-this-year", 0, " 2026"},
         {"vance-last-year", 6, "2025"},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "AttendanceReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(), [&](const test::FolderCase& f) {
-            return f.name == QLatin1StringView(c.folder);
-        });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("AttendanceReport", cases, [&](const GoldenCase& c, const test::FolderCase& folder) {
         test::TestProgram t;
-        copySharedFixture(t.folder);
+        ASSERT_TRUE(test::CopySharedFixture(t.folder, {test::NamesTxt, LogTxt}));
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(7, 30, 15)));
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         ReportParameters parameters;
@@ -64,11 +46,11 @@ TEST(AttendanceReport, EachCaseFolderIsWrittenByteForByteFromTheSharedFixture)
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, 0);
         EXPECT_EQ(parameters.ReportMonth, 3);
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         EXPECT_EQ(t.ui.inputPrompts, std::vector<QString>{QStringLiteral("Year?")});
         EXPECT_TRUE(t.ui.boxes.empty());
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 TEST(AttendanceReport, TheYearIsTheAnswersLeadingNumberRoundedToEven)
@@ -105,7 +87,7 @@ protected:
 
     ReportStatus run(const QByteArray& log, const char* year)
     {
-        t.folder.write(Log, log);
+        t.folder.write(LogTxt, log);
         t.ui.inputAnswers.push_back(QString::fromLatin1(year));
         return RunAttendanceReport(t.program, parameters);
     }
@@ -223,7 +205,7 @@ TEST_F(AttendanceRun, NamesBeyondAsciiAreFoundInEitherEncodingOfTheLog)
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
-        t.folder.write(Log, f.bytes);
+        t.folder.write(LogTxt, f.bytes);
         t.ui.inputAnswers.push_back(QStringLiteral("2026"));
 
         ASSERT_TRUE(RunAttendanceReport(t.program, parameters).ok());
@@ -259,7 +241,7 @@ TEST_F(AttendanceRun, NoYearNoEmployeeOrAFailureLeavesTheMonthAtZeroAndNoFiles)
         fresh.clock.set(QDateTime(QDate(2026, 3, 20), QTime(14, 5, 9)));
         fresh.program.employees = t.program.employees;
         if (c.logThere)
-            fresh.folder.write(Log, "Smith, John, A-1, 03-09-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n");
+            fresh.folder.write(LogTxt, "Smith, John, A-1, 03-09-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n");
         fresh.folder.write(AttendTxt, "another employee's report\r\n");
         fresh.ui.inputAnswers.push_back(c.answer);
         fresh.ui.boxAnswers.push_back(BoxAnswer::Ok);
@@ -284,7 +266,7 @@ TEST_F(AttendanceRun, NoYearNoEmployeeOrAFailureLeavesTheMonthAtZeroAndNoFiles)
 // The log is read on a worker from the job prepared before it.
 TEST_F(AttendanceRun, TheReportIsWrittenFromTheSnapshotTakenBeforeIt)
 {
-    t.folder.write(Log, "Smith, John, A-1, 03-09-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n");
+    t.folder.write(LogTxt, "Smith, John, A-1, 03-09-2026, 08:00:00, Wok, Lok, Rok, 1, 2, 3\r\n");
     const std::optional<AttendanceReportJob> job = PrepareAttendanceReport(t.program, parameters, 2026);
     ASSERT_TRUE(job);
     t.program.employees[1].EmpLastName = QStringLiteral("Changed");

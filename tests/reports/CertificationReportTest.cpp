@@ -2,10 +2,9 @@
 
 #include "CaseFolders.h"
 #include "EmployeeBuilder.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,6 @@ namespace {
 
 const QString CertifTxt = QStringLiteral("CERTIF.TXT");
 const QString CertifCsv = QStringLiteral("CERTIF.CSV");
-
-void copySharedNames(const test::ProgramFolder& folder)
-{
-    QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/NAMES.TXT"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    folder.write(QStringLiteral("NAMES.TXT"), file.readAll());
-}
 
 struct GoldenCase {
     const char* folder;
@@ -39,17 +31,9 @@ TEST(CertificationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         {"groups-a-and-c", "A;C", ReportParameters::AllEmployees},
         {"one-employee", "", 3},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "CertificationReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(), [&](const test::FolderCase& f) {
-            return f.name == QLatin1StringView(c.folder);
-        });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("CertificationReport", cases, [&](const GoldenCase& c, const test::FolderCase& folder) {
         test::TestProgram t;
-        copySharedNames(t.folder);
+        ASSERT_TRUE(test::CopySharedFixture(t.folder, {test::NamesTxt}));
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(7, 30, 15)));
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         t.program.settings.CompanyName = QStringLiteral("Acme");
@@ -61,10 +45,10 @@ TEST(CertificationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         const ReportStatus status = RunCertificationReport(t.program, parameters);
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         EXPECT_TRUE(t.ui.boxes.empty());
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 class CertificationRun : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "CaseFolders.h"
 #include "ListingTestLog.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "reports/ListingLines.h"
 
@@ -10,16 +11,12 @@
 namespace korvale {
 namespace {
 
-const QString LogTxt = QStringLiteral("LOG.TXT");
+using test::LogTxt;
+
 const QString DailyTxt = QStringLiteral("DAILY.TXT");
 const QString DailyCsv = QStringLiteral("DAILY.CSV");
 const QString IndivTxt = QStringLiteral("INDIV.TXT");
 const QString IndivCsv = QStringLiteral("INDIV.CSV");
-
-QDateTime day(int d)
-{
-    return QDateTime(QDate(2026, 3, d), QTime(0, 0), Qt::UTC);
-}
 
 // Each case folder holds the pair the listing must write from the shared test log, laid out
 // by hand.
@@ -43,14 +40,7 @@ TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
         {"individual-one-employee", false, 14, 15, "", "Smith, John", 0, false, 0},
         {"individual-nobody", false, 14, 15, "", "Nobody, At All", 0, false, 0},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "DailyLogReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(),
-                                         [&](const test::FolderCase& f) { return f.name == QLatin1StringView(c.folder); });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("DailyLogReport", cases, [&](const Case& c, const test::FolderCase& folder) {
         test::TestProgram t;
         t.folder.write(LogTxt, test::SharedFixtureLog());
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(14, 5, 9)));
@@ -60,8 +50,8 @@ TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
         t.program.settings.Use12HourFormat = c.twelveHour ? 1 : 0;
         ReportParameters parameters;
         parameters.ReportDate = QDate(2026, 3, c.firstDay);
-        parameters.ReportStart = day(c.firstDay);
-        parameters.ReportStop = day(c.lastDay);
+        parameters.ReportStart = test::MarchDay(c.firstDay);
+        parameters.ReportStop = test::MarchDay(c.lastDay);
         parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
         parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
@@ -70,9 +60,9 @@ TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, c.skippedLines);
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 // The two lines of one log line, before any strap is left out.
@@ -149,8 +139,8 @@ protected:
     {
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(14, 5, 9)));
         parameters.ReportDate = QDate(2026, 3, 15);
-        parameters.ReportStart = day(14);
-        parameters.ReportStop = day(15);
+        parameters.ReportStart = test::MarchDay(14);
+        parameters.ReportStop = test::MarchDay(15);
     }
 
     test::TestProgram t;
@@ -175,8 +165,8 @@ TEST_F(LogListingRun, WithExitsLoggedTheDailyReportListsTheDayWithExitTimes)
     EXPECT_EQ(t.program.report.ReportEmployeeName, QString());  // the caller's record is left alone
 
     const ReportParameters handed = DailyExitTimesParameters(parameters);
-    EXPECT_EQ(handed.ReportStart, day(15));
-    EXPECT_EQ(handed.ReportStop, day(15));
+    EXPECT_EQ(handed.ReportStart, test::MarchDay(15));
+    EXPECT_EQ(handed.ReportStop, test::MarchDay(15));
     EXPECT_TRUE(handed.ReportEmployeeName.isEmpty());
 }
 

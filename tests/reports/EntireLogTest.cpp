@@ -1,10 +1,10 @@
 #include "reports/EntireLog.h"
 
 #include "CaseFolders.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,6 @@ namespace korvale {
 namespace {
 
 const QString Formatted = QStringLiteral("FormattedLog.TXT");
-
-QByteArray sharedLog()
-{
-    QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/LOG.TXT"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct CopyCase {
     const char* folder;
@@ -34,7 +28,7 @@ TEST(EntireLog, TheFilteredCopyOfTheSharedLogIsWrittenByteForByte)
         const QString path = QStringLiteral(KORVALE_REPORTS_TEST_DATA "EntireLog/") + QLatin1StringView(c.folder);
         const test::FolderCase folder{QString::fromLatin1(c.folder), path + QLatin1Char('/')};
         test::TestProgram t;
-        t.folder.write(QStringLiteral("LOG.TXT"), sharedLog());
+        t.folder.write(QStringLiteral("LOG.TXT"), test::SharedFixtureLog());
         t.folder.write(Formatted, QByteArray("the copy of an earlier view, longer than the new one\r\n").repeated(100));
         t.program.settings.DisableStrapMask = c.mask;
         t.program.settings.Use12HourFormat = c.twelveHour ? 1 : 0;

@@ -2,11 +2,11 @@
 
 #include "CaseFolders.h"
 #include "EmployeeBuilder.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -18,20 +18,10 @@ namespace {
 
 const QString ExceptTxt = QStringLiteral("EXCEPT.TXT");
 const QString ExceptCsv = QStringLiteral("EXCEPT.CSV");
-const QString SharedFixture = QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/");
 
 QDateTime at(int month, int day, int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), Qt::UTC);
-}
-
-void copySharedFixture(const test::ProgramFolder& folder)
-{
-    for (const char* name : {"NAMES.TXT", "LOG.TXT"}) {
-        QFile file(SharedFixture + QLatin1StringView(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        folder.write(QString::fromLatin1(name), file.readAll());
-    }
 }
 
 struct GoldenCase {
@@ -69,7 +59,7 @@ TEST(ExceptionReport, EachCaseFolderIsWrittenByteForByteFromTheSharedFixture)
         const QString path = QStringLiteral(KORVALE_REPORTS_TEST_DATA) + QLatin1StringView(c.folder);
         const test::FolderCase folder{QString::fromLatin1(c.folder), path + QLatin1Char('/')};
         test::TestProgram t;
-        copySharedFixture(t.folder);
+        ASSERT_TRUE(test::CopySharedFixture(t.folder, {test::NamesTxt, test::LogTxt}));
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(7, 30, 15)));
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         t.program.settings.CompanyName = QStringLiteral("Acme");

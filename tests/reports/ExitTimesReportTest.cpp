@@ -2,6 +2,7 @@
 
 #include "CaseFolders.h"
 #include "ListingTestLog.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "reports/ListingLines.h"
@@ -11,16 +12,11 @@
 namespace korvale {
 namespace {
 
+using test::LogTxt;
 using test::ListingLogLine;
 
-const QString LogTxt = QStringLiteral("LOG.TXT");
 const QString IndivTxt = QStringLiteral("INDIV.TXT");
 const QString IndivCsv = QStringLiteral("INDIV.CSV");
-
-QDateTime day(int d)
-{
-    return QDateTime(QDate(2026, 3, d), QTime(0, 0), Qt::UTC);
-}
 
 // Each case folder holds the pair the listing must write from the shared test log, laid out
 // by hand.
@@ -40,27 +36,20 @@ TEST(ExitTimesReport, EachCaseFolderIsWrittenByteForByte)
         {"daily-second-day", ReportKind::DailyLog, 15, 15, ""},
         {"one-employee", ReportKind::IndividualLog, 14, 15, "Park, Min"},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "ExitTimesReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(),
-                                         [&](const test::FolderCase& f) { return f.name == QLatin1StringView(c.folder); });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("ExitTimesReport", cases, [&](const Case& c, const test::FolderCase& folder) {
         test::TestProgram t;
         t.folder.write(LogTxt, test::SharedFixtureLog());
         ReportParameters parameters;
-        parameters.ReportStart = day(c.firstDay);
-        parameters.ReportStop = day(c.lastDay);
+        parameters.ReportStart = test::MarchDay(c.firstDay);
+        parameters.ReportStop = test::MarchDay(c.lastDay);
         parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
         const ReportStatus status = WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, c.kind));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
-        EXPECT_TRUE(folder->matches(t.folder));
-    }
+        EXPECT_TRUE(folder.matches(t.folder));
+    });
 }
 
 class ExitTimesRun : public ::testing::Test {
@@ -68,8 +57,8 @@ protected:
     ExitTimesRun()
     {
         t.clock.set(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
-        parameters.ReportStart = day(15);
-        parameters.ReportStop = day(15);
+        parameters.ReportStart = test::MarchDay(15);
+        parameters.ReportStop = test::MarchDay(15);
     }
 
     ReportStatus run() { return WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, ReportKind::IndividualLog)); }

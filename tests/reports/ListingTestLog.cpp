@@ -1,7 +1,5 @@
 #include "ListingTestLog.h"
 
-#include <QFile>
-
 namespace korvale::test {
 
 QByteArray ListingLogLine(const char* last, const char* first, const char* id, const char* date, const char* time,
@@ -17,12 +15,6 @@ QByteArray ListingLogLine(const char* last, const char* first, const char* id, c
         rest = kind + ", Lok, Rok, 001.25, 002.50, 003.75";
     return (QByteArray(last) + ", " + first).leftJustified(20) + ", " + QByteArray(id).leftJustified(19) + ", " + date
            + ", " + time + ", " + rest + ", A01, -5\r\n";
-}
-
-QByteArray SharedFixtureLog()
-{
-    QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/LOG.TXT"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace korvale::test

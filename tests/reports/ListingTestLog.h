@@ -10,8 +10,4 @@ namespace korvale::test {
 QByteArray ListingLogLine(const char* last, const char* first, const char* id, const char* date, const char* time,
                           const char* status = "Wok");
 
-// The test log shared by the report cases: exits, communication failures, a blank and a
-// cut-short line, two work groups with the same ID number, a night across midnight.
-QByteArray SharedFixtureLog();
-
 }  // namespace korvale::test

@@ -2,6 +2,7 @@
 
 #include "CaseFolders.h"
 #include "EmployeeBuilder.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
 
@@ -46,16 +47,9 @@ TEST(MonthlyReport, EachCaseFolderIsWrittenByteForByte)
         {"feet-columns-one-employee", QDateTime(QDate(2026, 3, 20), QTime(14, 5, 9)), 3, 4, false, "", "", 2, false,
          0},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "MonthlyReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const MonthlyCase& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(),
-                                         [&](const test::FolderCase& f) { return f.name == QLatin1StringView(c.folder); });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("MonthlyReport", cases, [&](const MonthlyCase& c, const test::FolderCase& folder) {
         test::TestProgram t;
-        folder->copyInputTo(t.folder);
+        folder.copyInputTo(t.folder);
         t.clock.set(c.now);
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         t.program.settings.CompanyName = QString::fromUtf8(c.company);
@@ -72,7 +66,7 @@ TEST(MonthlyReport, EachCaseFolderIsWrittenByteForByte)
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, c.skippedLines);
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         ASSERT_EQ(t.ui.boxes.size(), c.previousYear ? 1u : 0u);
         if (c.previousYear) {
             EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The month specified is greater than this month, so will "
@@ -80,7 +74,7 @@ TEST(MonthlyReport, EachCaseFolderIsWrittenByteForByte)
         }
         EXPECT_EQ(t.folder.read(Operations).contains("1 line(s) of the test log"), c.skippedLines == 1);
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 class MonthlyReportRun : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "CaseFolders.h"
 #include "ListingTestLog.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 namespace korvale {
 namespace {
 
+using test::LogTxt;
 using test::ListingLogLine;
 
-const QString LogTxt = QStringLiteral("LOG.TXT");
 const QString OccupancyTxt = QStringLiteral("OCCUPANCY.TXT");
 const QString OccupancyCsv = QStringLiteral("OCCUPANCY.CSV");
 
@@ -36,14 +37,7 @@ TEST(OccupancyReport, EachCaseFolderIsWrittenByteForByte)
         // Everyone of the evening went out, or came again after the end, within the next day.
         {"nobody-present", at(14, 22), at(14, 23, 59), ""},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "OccupancyReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(),
-                                         [&](const test::FolderCase& f) { return f.name == QLatin1StringView(c.folder); });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("OccupancyReport", cases, [&](const Case& c, const test::FolderCase& folder) {
         test::TestProgram t;
         t.folder.write(LogTxt, test::SharedFixtureLog());
         t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 15, 40)));
@@ -58,10 +52,10 @@ TEST(OccupancyReport, EachCaseFolderIsWrittenByteForByte)
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         EXPECT_TRUE(t.ui.boxes.empty());
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 // Who is listed, by the text of the first column of the rows.

@@ -2,10 +2,9 @@
 
 #include "CaseFolders.h"
 #include "EmployeeBuilder.h"
+#include "ReportFixture.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -37,19 +36,9 @@ TEST(VacationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         // February of a leap year: its 29th reads the calendar's 60th day.
         {"leap-february-one-employee", QDateTime(QDate(2025, 1, 20), QTime(18, 0, 0)), 2, "", 0, true},
     };
-    const std::vector<test::FolderCase> folders =
-        test::CaseFolders(QStringLiteral(KORVALE_REPORTS_TEST_DATA "VacationReport"));
-    ASSERT_EQ(folders.size(), std::size(cases));
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const auto folder = std::find_if(folders.begin(), folders.end(), [&](const test::FolderCase& f) {
-            return f.name == QLatin1StringView(c.folder);
-        });
-        ASSERT_NE(folder, folders.end());
+    test::ForEachCaseFolder("VacationReport", cases, [&](const GoldenCase& c, const test::FolderCase& folder) {
         test::TestProgram t;
-        QFile names(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/NAMES.TXT"));
-        ASSERT_TRUE(names.open(QIODevice::ReadOnly));
-        t.folder.write(QStringLiteral("NAMES.TXT"), names.readAll());
+        ASSERT_TRUE(test::CopySharedFixture(t.folder, {test::NamesTxt}));
         t.clock.set(c.now);
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         t.program.settings.CompanyName = QStringLiteral("Acme");
@@ -64,13 +53,13 @@ TEST(VacationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         const ReportStatus status = RunVacationReport(t.program, parameters);
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
-        EXPECT_TRUE(folder->matches(t.folder));
+        EXPECT_TRUE(folder.matches(t.folder));
         ASSERT_EQ(t.ui.boxes.size(), c.previousYear ? 1u : 0u);
         if (c.previousYear) {
             EXPECT_EQ(t.ui.boxes[0].text, PreviousYear);
         }
         EXPECT_EQ(t.ui.busyDepth, 0);
-    }
+    });
 }
 
 class VacationRun : public ::testing::Test {
