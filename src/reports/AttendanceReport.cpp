@@ -194,13 +194,9 @@ ReportStatus RunAttendanceReport(Program& program, ReportParameters& parameters)
     const std::optional<AttendanceReportJob> job = PrepareAttendanceReport(program, parameters, *year);
     if (!job)
         return {};
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteAttendanceReport(*job);
-    }
-    TellReportStatus(status, QStringLiteral("Attendance report"), ReportAudience::User, program.ui,
-                     program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteAttendanceReport(*job); }, QStringLiteral("Attendance report"),
+                           ReportAudience::User);
     if (status.ok())
         parameters.ReportMonth = qint16(today.month());
     return status;

@@ -5,7 +5,6 @@
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
-#include "platform/UserInteraction.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/UserColumn.h"
 
@@ -112,13 +111,9 @@ ReportStatus WriteCertificationReport(const CertificationReportJob& job)
 ReportStatus RunCertificationReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
 {
     const CertificationReportJob job = PrepareCertificationReport(program, parameters);
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteCertificationReport(job);
-    }
-    TellReportStatus(status, QStringLiteral("Certification expiry report"), audience, program.ui,
-                     program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteCertificationReport(job); },
+                           QStringLiteral("Certification expiry report"), audience);
     return status;
 }
 

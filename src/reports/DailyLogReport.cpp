@@ -2,7 +2,6 @@
 
 #include "common/ErrorDetail.h"
 #include "common/Program.h"
-#include "platform/UserInteraction.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/EntireLog.h"
 #include "reports/ExitTimesReport.h"
@@ -179,15 +178,10 @@ ReportStatus runListing(Program& program, const ReportParameters& parameters, Re
                         ReportAudience audience)
 {
     const LogListingJob job = PrepareLogListing(program, parameters, kind);
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = kind == ReportKind::DailyLog ? WriteDailyLogReport(job) : WriteIndividualLogReport(job);
-    }
-    TellReportStatus(status, kind == ReportKind::DailyLog ? QStringLiteral("Daily log report")
-                                                          : QStringLiteral("Individual log report"),
-                     audience, program.ui, program.operationsLog());
-    return status;
+    const bool daily = kind == ReportKind::DailyLog;
+    return WriteAndTellReport(
+        program, [&] { return daily ? WriteDailyLogReport(job) : WriteIndividualLogReport(job); },
+        daily ? QStringLiteral("Daily log report") : QStringLiteral("Individual log report"), audience);
 }
 
 }  // namespace

@@ -262,14 +262,10 @@ ReportStatus RunExceptionReport(Program& program, const ReportParameters& parame
                                 ReportAudience audience)
 {
     const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteExceptionReport(job);
-    }
     const QString title = kind == ExceptionReportKind::NotTestedTwice ? QStringLiteral("Not-tested-twice report")
                                                                       : QStringLiteral("Exception report");
-    TellReportStatus(status, title, audience, program.ui, program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteExceptionReport(job); }, title, audience);
     return status;
 }
 

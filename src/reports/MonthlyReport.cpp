@@ -305,12 +305,9 @@ ReportStatus RunMonthlyReport(Program& program, const ReportParameters& paramete
     const MonthlyReportJob job = PrepareMonthlyReport(program, parameters);
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteMonthlyReport(job);
-    }
-    TellReportStatus(status, QStringLiteral("Monthly report"), audience, program.ui, program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteMonthlyReport(job); },
+                           QStringLiteral("Monthly report"), audience);
     return status;
 }
 

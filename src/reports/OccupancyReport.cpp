@@ -3,7 +3,6 @@
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
 #include "common/Program.h"
-#include "platform/UserInteraction.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
@@ -202,12 +201,9 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
 ReportStatus RunOccupancyReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
 {
     const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::Occupancy);
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteOccupancyReport(job);
-    }
-    TellReportStatus(status, QStringLiteral("Occupancy report"), audience, program.ui, program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteOccupancyReport(job); },
+                           QStringLiteral("Occupancy report"), audience);
     return status;
 }
 

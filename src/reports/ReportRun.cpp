@@ -1,6 +1,7 @@
 #include "reports/ReportRun.h"
 
 #include "common/OperationsLog.h"
+#include "common/Program.h"
 #include "platform/UserInteraction.h"
 
 namespace korvale {
@@ -24,6 +25,18 @@ void TellReportStatus(const ReportStatus& status, const QString& reportTitle, Re
     }
     if (!status.ok())
         TellReportNotice(status.failure, audience, ui, log);
+}
+
+ReportStatus WriteAndTellReport(Program& program, const std::function<ReportStatus()>& write,
+                                const QString& reportTitle, ReportAudience audience)
+{
+    ReportStatus status;
+    {
+        const BusyCursor busy(program.ui);
+        status = write();
+    }
+    TellReportStatus(status, reportTitle, audience, program.ui, program.operationsLog());
+    return status;
 }
 
 }  // namespace korvale

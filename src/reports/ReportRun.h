@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace korvale {
 
 struct OperationsLogTarget;
+class Program;
 class UserInteraction;
 
 // Who is there to read a report's messages: a Reports command waits for OK; an unattended
@@ -18,6 +21,11 @@ enum class ReportAudience { User, Unattended };
 // `reportTitle` names the report in that entry ("Monthly report").
 void TellReportStatus(const ReportStatus& status, const QString& reportTitle, ReportAudience audience,
                       UserInteraction& ui, const OperationsLogTarget& log);
+
+// Writes a report on the calling thread under the busy pointer, then tells how it went as
+// TellReportStatus does.
+ReportStatus WriteAndTellReport(Program& program, const std::function<ReportStatus()>& write,
+                                const QString& reportTitle, ReportAudience audience);
 
 // A notice that comes before the report (the monthly report's previous-year warning), shown
 // or logged the same way.

@@ -137,12 +137,9 @@ ReportStatus RunVacationReport(Program& program, const ReportParameters& paramet
     const VacationReportJob job = PrepareVacationReport(program, parameters);
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    ReportStatus status;
-    {
-        BusyCursor busy(program.ui);
-        status = WriteVacationReport(job);
-    }
-    TellReportStatus(status, QStringLiteral("Vacation report"), audience, program.ui, program.operationsLog());
+    const ReportStatus status =
+        WriteAndTellReport(program, [&] { return WriteVacationReport(job); },
+                           QStringLiteral("Vacation report"), audience);
     return status;
 }
 
