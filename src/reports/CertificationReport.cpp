@@ -111,10 +111,8 @@ ReportStatus WriteCertificationReport(const CertificationReportJob& job)
 ReportStatus RunCertificationReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
 {
     const CertificationReportJob job = PrepareCertificationReport(program, parameters);
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteCertificationReport(job); },
-                           QStringLiteral("Certification expiry report"), audience);
-    return status;
+    return WriteAndTellReport(program, [&] { return WriteCertificationReport(job); },
+                              QStringLiteral("Certification expiry report"), audience);
 }
 
 }  // namespace korvale

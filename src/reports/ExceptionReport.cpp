@@ -264,9 +264,7 @@ ReportStatus RunExceptionReport(Program& program, const ReportParameters& parame
     const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
     const QString title = kind == ExceptionReportKind::NotTestedTwice ? QStringLiteral("Not-tested-twice report")
                                                                       : QStringLiteral("Exception report");
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteExceptionReport(job); }, title, audience);
-    return status;
+    return WriteAndTellReport(program, [&] { return WriteExceptionReport(job); }, title, audience);
 }
 
 }  // namespace korvale

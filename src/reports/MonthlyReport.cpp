@@ -305,10 +305,8 @@ ReportStatus RunMonthlyReport(Program& program, const ReportParameters& paramete
     const MonthlyReportJob job = PrepareMonthlyReport(program, parameters);
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteMonthlyReport(job); },
-                           QStringLiteral("Monthly report"), audience);
-    return status;
+    return WriteAndTellReport(program, [&] { return WriteMonthlyReport(job); },
+                              QStringLiteral("Monthly report"), audience);
 }
 
 }  // namespace korvale

@@ -201,10 +201,8 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
 ReportStatus RunOccupancyReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
 {
     const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::Occupancy);
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteOccupancyReport(job); },
-                           QStringLiteral("Occupancy report"), audience);
-    return status;
+    return WriteAndTellReport(program, [&] { return WriteOccupancyReport(job); },
+                              QStringLiteral("Occupancy report"), audience);
 }
 
 }  // namespace korvale

@@ -137,10 +137,8 @@ ReportStatus RunVacationReport(Program& program, const ReportParameters& paramet
     const VacationReportJob job = PrepareVacationReport(program, parameters);
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteVacationReport(job); },
-                           QStringLiteral("Vacation report"), audience);
-    return status;
+    return WriteAndTellReport(program, [&] { return WriteVacationReport(job); },
+                              QStringLiteral("Vacation report"), audience);
 }
 
 }  // namespace korvale
