@@ -5,7 +5,6 @@
 #include "reports/EmployeeSelection.h"
 #include "reports/EntireLog.h"
 #include "reports/ExitTimesReport.h"
-#include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
@@ -131,43 +130,39 @@ ReportStatus writeListing(const LogListingJob& job, const LineSelection& selecti
         status.failure = failure(messages, messages.openText, files.errorNumber());
         return status;
     }
+    if (!files.openCsv()) {
+        status.failure = failure(messages, messages.openCsv, files.errorNumber());
+        return status;
+    }
     const LogColumnFilter filter(job.disableStrapMask, job.use12HourFormat, job.formats.locale(), job.codePage);
     bool written = true;
     if (daily) {
         for (const QString& line : dailyHeading(job, filter))
-            written = written && files.writeLine(line);
+            written = written && files.writeLine(ReportFileWriter::Part::Text, line);
     }
     if (const int error = LogOpenError(job.logFilePath)) {
         status.failure = failure(messages, messages.openLog, error);
         return status;
     }
     LogReader reader(job.logFilePath, job.codePage);
-    LineSpool csv(job.codePage);
+    bool listedAny = false;
     const Examiner examiner{&job, &reader, &selection, &filter, {}, {}, {}, 0};
     const bool read = ReadListing<Examiner, Listed>(
         reader, examiner,
         [&](const Listed& listed) {
-            written = written && files.writeEncodedLines(listed.text + "\r\n") && csv.addEncoded(listed.csv);
+            listedAny = true;
+            written = written && files.writeEncodedLines(ReportFileWriter::Part::Text, listed.text + "\r\n")
+                && files.writeEncodedLines(ReportFileWriter::Part::Csv, listed.csv + "\r\n");
         },
         status.skippedLogLines, MaxHeldBytes, progress);
     if (!read) {
         status.failure = failure(messages, messages.generating, reader.errorNumber());
         return status;
     }
-    if (written && daily && csv.isEmpty())
-        written = csv.add(QStringLiteral(" "));
-    if (!written) {
-        status.failure = failure(messages, messages.generating,
-                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
-        return status;
-    }
-    if (!files.openCsv()) {
-        status.failure = failure(messages, messages.openCsv, files.errorNumber());
-        return status;
-    }
-    if (!csv.copyTo(files) || !files.commit()) {
-        status.failure = failure(messages, messages.generating,
-                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
+    if (written && daily && !listedAny)
+        written = files.writeLine(ReportFileWriter::Part::Csv, QStringLiteral(" "));
+    if (!written || !files.commit()) {
+        status.failure = failure(messages, messages.generating, files.errorNumber());
         return status;
     }
     status.written = true;

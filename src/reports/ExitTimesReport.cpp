@@ -5,7 +5,6 @@
 #include "common/WorkerThreads.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
-#include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
@@ -115,8 +114,8 @@ struct Outgoing {
 // written in order.
 class OutgoingBatch {
 public:
-    OutgoingBatch(const LogListingJob& job, ReportFileWriter& files, LineSpool& csv)
-        : m_job(job), m_files(files), m_csv(csv), m_workers(WorkerThreads::forBulkWork())
+    OutgoingBatch(const LogListingJob& job, ReportFileWriter& files)
+        : m_job(job), m_files(files), m_workers(WorkerThreads::forBulkWork())
     {
         m_filling.records.reserve(BatchRecords);
     }
@@ -151,7 +150,8 @@ private:
     {
         m_workers.helpUntilAtMost(0);
         for (const Share& share : m_laidOut.shares)
-            m_written = m_written && m_files.writeEncodedLines(share.text) && m_csv.addEncodedLines(share.csv);
+            m_written = m_written && m_files.writeEncodedLines(ReportFileWriter::Part::Text, share.text)
+                && m_files.writeEncodedLines(ReportFileWriter::Part::Csv, share.csv);
         m_laidOut.records.clear();
         std::swap(m_filling, m_laidOut);
         const size_t count = m_laidOut.records.size();
@@ -180,7 +180,6 @@ private:
 
     const LogListingJob& m_job;
     ReportFileWriter& m_files;
-    LineSpool& m_csv;
     Batch m_filling;
     Batch m_laidOut;  // being laid out on the workers
     bool m_written = true;
@@ -197,6 +196,11 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         status.failure = failure(job, QStringLiteral(" Error opening daily log file to write"), files.errorNumber());
         return status;
     }
+    if (!files.openCsv()) {
+        status.failure = failure(job, QStringLiteral(" Error opening daily log .CSV file to write"),
+                                 files.errorNumber());
+        return status;
+    }
     LogReader reader(job.logFilePath, job.codePage);
     if (const int error = LogOpenError(job.logFilePath)) {
         status.failure = failure(job, QStringLiteral(" Error opening Log file to read for daily report"), error);
@@ -204,10 +208,9 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     }
     const WorkGroupList groups(job.parameters.ReportWorkGroup);
 
-    LineSpool csv(job.codePage);
     std::unordered_map<std::string, qint32> employees;
     std::deque<Selected> held;
-    OutgoingBatch outgoing(job, files, csv);
+    OutgoingBatch outgoing(job, files);
     bool listed = false;
     bool written = true;
     ExitPairing pairing([&](const ExitPairing::Released& released) {
@@ -237,20 +240,10 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     pairing.finish();
     written = written && outgoing.write();
     if (written && !listed)
-        written = files.writeLine(QStringLiteral(" ")) && csv.add(QStringLiteral(" "));
-    if (!written) {
-        status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"),
-                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
-        return status;
-    }
-    if (!files.openCsv()) {
-        status.failure = failure(job, QStringLiteral(" Error opening daily log .CSV file to write"),
-                                 files.errorNumber());
-        return status;
-    }
-    if (!csv.copyTo(files) || !files.commit()) {
-        status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"),
-                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
+        written = files.writeLine(ReportFileWriter::Part::Text, QStringLiteral(" "))
+            && files.writeLine(ReportFileWriter::Part::Csv, QStringLiteral(" "));
+    if (!written || !files.commit()) {
+        status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"), files.errorNumber());
         return status;
     }
     status.written = true;

@@ -4,7 +4,6 @@
 #include "common/LogLine.h"
 #include "common/Program.h"
 #include "reports/EmployeeSelection.h"
-#include "reports/LineSpool.h"
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
@@ -170,28 +169,32 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
         status.failure = failure(QStringLiteral(" Error opening occupancy log file to write. "), files.errorNumber());
         return status;
     }
-    bool written = files.writeLine(job.companyName + QStringLiteral(" Occupancy report - (lists who is still in the area) from ")
+    const QString csvFailure = QStringLiteral(" Error opening occupancy log .CSV file to write. ");
+    if (!files.openCsv()) {
+        status.failure = failure(csvFailure, files.errorNumber());
+        return status;
+    }
+    using Part = ReportFileWriter::Part;
+    bool written = files.writeLine(Part::Text, job.companyName + QStringLiteral(" Occupancy report - (lists who is still in the area) from ")
                                    + headingMoment(job.formats, p.ReportStart) + QStringLiteral(" to ")
                                    + headingMoment(job.formats, p.ReportStop) + QStringLiteral("   as of ")
                                    + headingMoment(job.formats, job.now))
-                   && files.writeLine(QStringLiteral(
+                   && files.writeLine(Part::Text, QStringLiteral(
                        "       USER                    ID#                 DATE       TIME  STATION  Gmtdiff"));
-    // The text lines are made once; the comma-separated lines wait beside them.
-    LineSpool csv(job.codePage);
+    bool listed = false;
     LogLine record;
     for (const QByteArray& line : present.lines()) {
         if (line.isEmpty() || !written)
             continue;
         reader.toLogLine(line, currentYear, record);
         const QString text = record.FillOccupancyLine(job.formats);
-        written = files.writeLine(text) && csv.add(SqueezeListingBlanks(text));
+        listed = true;
+        written = files.writeLine(Part::Text, text) && files.writeLine(Part::Csv, SqueezeListingBlanks(text));
     }
-    if (written && csv.isEmpty())
-        written = files.writeLine(QStringLiteral(" ")) && csv.add(QStringLiteral(" "));
-    written = written && files.openCsv() && csv.copyTo(files) && files.commit();
-    if (!written) {
-        status.failure = failure(QStringLiteral(" Error opening occupancy log .CSV file to write. "),
-                                 files.errorNumber() != 0 ? files.errorNumber() : csv.errorNumber());
+    if (written && !listed)
+        written = files.writeLine(Part::Text, QStringLiteral(" ")) && files.writeLine(Part::Csv, QStringLiteral(" "));
+    if (!written || !files.commit()) {
+        status.failure = failure(csvFailure, files.errorNumber());
         return status;
     }
     status.written = true;

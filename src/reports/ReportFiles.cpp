@@ -133,10 +133,25 @@ bool ReportFileWriter::writeLine(const QString& line)
 
 bool ReportFileWriter::writeEncodedLines(QByteArrayView lines)
 {
-    if (!m_current || m_error != 0)
+    return append(m_current, lines);
+}
+
+bool ReportFileWriter::writeLine(Part part, const QString& line)
+{
+    return writeEncodedLines(part, EncodeReportText(line, m_codePage) + "\r\n");
+}
+
+bool ReportFileWriter::writeEncodedLines(Part part, QByteArrayView lines)
+{
+    return append(part == Part::Text ? m_text.get() : m_csv.get(), lines);
+}
+
+bool ReportFileWriter::append(File* file, QByteArrayView lines)
+{
+    if (!file || m_error != 0)
         return false;
-    m_current->pending += lines;
-    return m_current->pending.size() < FlushBytes || flush(*m_current);
+    file->pending += lines;
+    return file->pending.size() < FlushBytes || flush(*file);
 }
 
 bool ReportFileWriter::flush(File& file)

@@ -65,6 +65,12 @@ public:
     // The same for lines already in the code page (EncodeReportText), each ended with CR LF.
     bool writeEncodedLines(QByteArrayView lines);
 
+    // A report that lays out both files line by line opens both first and names the file
+    // each time, so its comma-separated lines need not wait anywhere for the text to finish.
+    enum class Part { Text, Csv };
+    bool writeLine(Part part, const QString& line);
+    bool writeEncodedLines(Part part, QByteArrayView lines);
+
     // Moves both new files over the report's pair; false when a file could not be moved (then
     // neither the new nor the old pair is left).
     bool commit();
@@ -75,6 +81,7 @@ public:
 private:
     struct File;
     bool open(const QString& path, std::unique_ptr<File>& file);
+    bool append(File* file, QByteArrayView lines);
     bool flush(File& file);
     void discard();
 
