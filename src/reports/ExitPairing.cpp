@@ -1,5 +1,7 @@
 #include "reports/ExitPairing.h"
 
+#include <algorithm>
+
 namespace korvale {
 
 ExitPairing::ExitPairing(Release release)
@@ -42,7 +44,7 @@ bool ExitPairing::add(qint32 key, qint64 moment, bool exit)
                 state.openFirst = 0;
             }
             state.open.push_back(m_firstSequence + m_held.size());
-            state.entries.insert(moment);
+            state.entries.insert(std::upper_bound(state.entries.begin(), state.entries.end(), moment), moment);
         }
         m_held.push_back({key, exit, exit, moment, moment});
     }
@@ -65,10 +67,10 @@ void ExitPairing::releaseOldest()
     KeyState& state = m_keys[size_t(record.key)];
     Released released;
     if (record.exit) {
-        const auto near = state.entries.lower_bound(record.moment - TwinSeconds);
+        const auto near = std::lower_bound(state.entries.begin(), state.entries.end(), record.moment - TwinSeconds);
         released.listed = near == state.entries.end() || *near > record.moment + TwinSeconds;
     } else {
-        state.entries.erase(state.entries.find(record.moment));
+        state.entries.erase(std::lower_bound(state.entries.begin(), state.entries.end(), record.moment));
     }
     released.hasExit = record.hasExit;
     released.exitMoment = record.exitMoment;

@@ -4,7 +4,6 @@
 
 #include <deque>
 #include <functional>
-#include <set>
 #include <vector>
 
 namespace korvale {
@@ -62,7 +61,9 @@ private:
         // than a deque: most employees hold one or two, and a site has a hundred thousand.
         std::vector<quint64> open;
         size_t openFirst = 0;
-        std::multiset<qint64> entries;  // moments of the held entries, open or closed
+        // Moments of the held entries, open or closed, in order: a sorted vector, as a key
+        // rarely holds more than a few and a tree would allocate for each.
+        std::vector<qint64> entries;
     };
 
     KeyState& keyState(qint32 key);

@@ -10,9 +10,8 @@
 #include "reports/LogReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
-#include <string>
-#include <unordered_map>
 
 namespace korvale {
 
@@ -35,6 +34,7 @@ QString failure(const LogListingJob& job, const QString& message, int errorNumbe
 // long listing is kept small, as a week of a large site holds a million of them.
 struct Selected {
     qint64 moment = 0;
+    size_t keyHash = 0;
     bool exit = false;
     qint32 keySize = 0;
     qint32 headSize = 0;  // the bytes of the text line before its exit columns
@@ -75,6 +75,7 @@ struct Examiner {
         selected.exit = record.bExit != 0;
         selected.bytes = EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage);
         selected.keySize = qint32(selected.bytes.size());
+        selected.keyHash = qHash(QByteArrayView(selected.bytes));
         const QByteArray text = EncodeReportText(record.FillLine(job->formats), job->codePage);
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
@@ -84,6 +85,53 @@ struct Examiner {
         selected.bytes += text;
         return true;
     }
+};
+
+// Numbers the employees (work group and ID) in the order they are met. A record brings the hash
+// of its key, worked out on the thread that parsed it, so that the one thread pairing the exits
+// only probes an open-addressed table.
+class EmployeeNumbers {
+public:
+    qint32 number(QByteArrayView key, size_t hash)
+    {
+        if (2 * (m_keys.size() + 1) > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.number < 0) {
+                slot = {hash, qint32(m_keys.size())};
+                m_keys.push_back(key.toByteArray());
+                return slot.number;
+            }
+            if (slot.hash == hash && QByteArrayView(m_keys[size_t(slot.number)]) == key)
+                return slot.number;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        qint32 number = -1;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(1024, 2 * m_slots.size()));
+        std::swap(old, m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].number >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<QByteArray> m_keys;
 };
 
 // The text line of an entry with the exit it received: its head, the exit date filled to ten
@@ -110,8 +158,9 @@ struct Outgoing {
 };
 
 // Lays out the released records in batches on the worker threads, each a share of a batch into
-// its own text and comma-separated lines, while the next batch is being filled; the shares are
-// written in order.
+// its own text and comma-separated lines, while the next batch is being filled; a thread of its
+// own writes the shares in order meanwhile, so the thread that pairs the exits only pairs.
+// At most one batch waits for the writer, so memory stays bounded.
 class OutgoingBatch {
 public:
     OutgoingBatch(const LogListingJob& job, ReportFileWriter& files)
@@ -132,7 +181,10 @@ public:
     // Writes every record added.
     bool write()
     {
-        return submit() && submit();
+        submit();
+        submit();
+        m_writer.waitUntilAtMost(0);
+        return m_written;
     }
 
 private:
@@ -149,9 +201,12 @@ private:
     bool submit()
     {
         m_workers.helpUntilAtMost(0);
-        for (const Share& share : m_laidOut.shares)
-            m_written = m_written && m_files.writeEncodedLines(ReportFileWriter::Part::Text, share.text)
-                && m_files.writeEncodedLines(ReportFileWriter::Part::Csv, share.csv);
+        m_writer.waitUntilAtMost(0);
+        m_writer.add([this, shares = std::move(m_laidOut.shares)] {
+            for (const Share& share : shares)
+                m_written = m_written && m_files.writeEncodedLines(ReportFileWriter::Part::Text, share.text)
+                    && m_files.writeEncodedLines(ReportFileWriter::Part::Csv, share.csv);
+        });
         m_laidOut.records.clear();
         std::swap(m_filling, m_laidOut);
         const size_t count = m_laidOut.records.size();
@@ -165,16 +220,17 @@ private:
         return m_written;
     }
 
-    void layOut(Share& share, size_t first, size_t last) const
+    void layOut(Share& share, size_t first, size_t last)
     {
         for (size_t i = first; i < last; ++i) {
-            const Outgoing& outgoing = m_laidOut.records[i];
+            Outgoing& outgoing = m_laidOut.records[i];
             const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job)
                                                       : outgoing.selected.text().toByteArray();
             share.text += text;
             share.text += "\r\n";
             share.csv += SqueezeListingBlanks(text);
             share.csv += "\r\n";
+            outgoing.selected.bytes = QByteArray();  // freed here rather than by the pairing thread
         }
     }
 
@@ -182,8 +238,10 @@ private:
     ReportFileWriter& m_files;
     Batch m_filling;
     Batch m_laidOut;  // being laid out on the workers
-    bool m_written = true;
-    WorkerThreads m_workers;  // last, so that it finishes its jobs before the batches go
+    std::atomic<bool> m_written{true};
+    // Last, so that they finish their jobs before the batches go.
+    WorkerThreads m_workers;
+    WorkerThreads m_writer{1};
 };
 
 }  // namespace
@@ -208,7 +266,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     }
     const WorkGroupList groups(job.parameters.ReportWorkGroup);
 
-    std::unordered_map<std::string, qint32> employees;
+    EmployeeNumbers employees;
     std::deque<Selected> held;
     OutgoingBatch outgoing(job, files);
     bool listed = false;
@@ -226,10 +284,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {
-            const QByteArrayView key = selected.key();
-            const auto known = employees.try_emplace(std::string(key.data(), size_t(key.size())),
-                                                     qint32(employees.size())).first;
-            if (pairing.add(known->second, selected.moment, selected.exit))
+            if (pairing.add(employees.number(selected.key(), selected.keyHash), selected.moment, selected.exit))
                 held.push_back(std::move(selected));
         },
         status.skippedLogLines, MaxHeldBytes, progress);
