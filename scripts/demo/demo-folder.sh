@@ -1,7 +1,8 @@
 # Functions that scripts/run and scripts/screenshots share (sourced, not run).
 
 # Puts the sample settings (meter simulator on, no administrator password) and the sample
-# employees into the program folder $1, keeping files a previous run left there.
+# employees into the program folder $1, keeping files a previous run left there, and the
+# program's help texts, which are the program's own and always replaced.
 prepare_demo_folder() {
   local folder=$1 here
   here=$(dirname "${BASH_SOURCE[0]}")
@@ -9,6 +10,7 @@ prepare_demo_folder() {
   for file in KORVALE.INI Names.txt; do
     [ -e "$folder/$file" ] || cp "$here/$file" "$folder/$file"
   done
+  cp "$here"/../../help/* "$folder/"
 }
 
 # Starts the stand-in for the meter's cable and points meter port 1 of the program folder $1
