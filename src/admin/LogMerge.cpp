@@ -1,0 +1,711 @@
+#include "admin/LogMerge.h"
+
+#include "admin/NamesCombine.h"
+#include "admin/ProgressLabels.h"
+#include "common/NamesDistribution.h"
+#include "common/ProgramFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
+#include "platform/FolderLookup.h"
+#include "platform/LineReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvale {
+
+namespace {
+
+constexpr int AccessSeconds = 1;
+constexpr int MessageSeconds = 2;
+constexpr qsizetype ReadChunkBytes = 1 << 20;
+constexpr qsizetype WriteChunkBytes = 1 << 20;
+constexpr qint64 LinesPerProgress = 1 << 12;
+
+QString systemText(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+QByteArrayView trimBlanks(QByteArrayView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == ' ')
+        ++from;
+    while (to > from && text[to - 1] == ' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
+bool isMergeYear(QByteArrayView year)
+{
+    return year >= QByteArrayView("1980") && year <= QByteArrayView("3000");
+}
+
+// Lines handed from one step of the merge to the next, each without its line end.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    virtual std::optional<QByteArray> next() = 0;
+};
+
+// The lines of an open file, read a chunk at a time. When it reaches the end it calls
+// `atEnd` once, which may let it read on (the local log takes its lock there and reads what
+// was appended meanwhile).
+class FileLines final : public LineSource {
+public:
+    FileLines(int fd, qint64& count)
+        : m_fd(fd)
+        , m_count(count)
+    {
+        m_reader = std::make_unique<LineReader>(fd, ReadChunkBytes);
+    }
+
+    std::function<bool()> atEnd;
+    int errorNumber = 0;
+
+    std::optional<QByteArray> next() override
+    {
+        while (m_lines.empty()) {
+            if (!m_reader)
+                return std::nullopt;
+            QByteArrayView run;
+            const LineReader::Read read = m_reader->nextRun(run);
+            if (read == LineReader::Read::Run) {
+                forEachLine(run, [this](QByteArrayView line) {
+                    m_lines.push_back(line.toByteArray());
+                    return true;
+                });
+                continue;
+            }
+            if (read == LineReader::Read::Failed) {
+                errorNumber = m_reader->errorNumber();
+                m_reader.reset();
+                return std::nullopt;
+            }
+            m_reader.reset();
+            if (atEnd) {
+                const auto readOn = std::exchange(atEnd, nullptr);
+                if (!readOn())
+                    return std::nullopt;
+                m_reader = std::make_unique<LineReader>(m_fd, ReadChunkBytes);
+            }
+        }
+        QByteArray line = std::move(m_lines.front());
+        m_lines.pop_front();
+        ++m_count;
+        return line;
+    }
+
+private:
+    int m_fd;
+    qint64& m_count;
+    std::unique_ptr<LineReader> m_reader;
+    std::deque<QByteArray> m_lines;
+};
+
+// The lines of one source, then those of another.
+class JoinedLines final : public LineSource {
+public:
+    JoinedLines(LineSource& first, LineSource& second)
+        : m_first(first)
+        , m_second(second)
+    {
+    }
+
+    std::optional<QByteArray> next() override
+    {
+        if (std::optional<QByteArray> line = m_first.next())
+            return line;
+        return m_second.next();
+    }
+
+private:
+    LineSource& m_first;
+    LineSource& m_second;
+};
+
+// A station log left aside by a merge that was killed, less the lines that the local log
+// holds already (each as often as the local log holds it), since that merge may have got as
+// far as replacing the local log.
+class UnrepeatedLines final : public LineSource {
+public:
+    UnrepeatedLines(LineSource& lines, QHash<QByteArray, int> alreadyMerged)
+        : m_lines(lines)
+        , m_merged(std::move(alreadyMerged))
+    {
+    }
+
+    std::optional<QByteArray> next() override
+    {
+        while (std::optional<QByteArray> line = m_lines.next()) {
+            const auto merged = m_merged.find(*line);
+            if (merged == m_merged.end() || *merged == 0)
+                return line;
+            --*merged;
+        }
+        return std::nullopt;
+    }
+
+private:
+    LineSource& m_lines;
+    QHash<QByteArray, int> m_merged;
+};
+
+// The merge of two inputs: the lines of each in their order, the earlier key first, a line
+// with no key dropped, and a line equal to the one written just before dropped as a repeat.
+class MergedLines final : public LineSource {
+public:
+    MergedLines(LineSource& input1, LineSource& input2, bool& repeatsDropped)
+        : m_input1(input1)
+        , m_input2(input2)
+        , m_repeatsDropped(repeatsDropped)
+    {
+    }
+
+    std::optional<QByteArray> next() override
+    {
+        for (;;) {
+            refill(m_input1, m_pending1, m_ended1);
+            refill(m_input2, m_pending2, m_ended2);
+            Pending* chosen = nullptr;
+            if (m_pending1.set && m_pending2.set) {
+                if (dropRepeat(m_pending1) || dropRepeat(m_pending2))
+                    continue;
+                chosen = LogKeyGoesFirst(m_pending1.key(), m_pending2.key()) ? &m_pending1 : &m_pending2;
+            } else if (m_pending1.set || m_pending2.set) {
+                chosen = m_pending1.set ? &m_pending1 : &m_pending2;
+                if (dropRepeat(*chosen))
+                    continue;
+            } else {
+                return std::nullopt;
+            }
+            chosen->set = false;
+            m_last = std::move(chosen->line);
+            return m_last;
+        }
+    }
+
+private:
+    struct Pending {
+        QByteArray line;
+        qsizetype keyAt = 0;
+        bool set = false;
+        QByteArrayView key() const { return QByteArrayView(line).sliced(keyAt); }
+    };
+
+    static void refill(LineSource& input, Pending& pending, bool& ended)
+    {
+        while (!pending.set && !ended) {
+            std::optional<QByteArray> line = input.next();
+            if (!line) {
+                ended = true;
+                return;
+            }
+            const QByteArrayView key = LogMergeKey(*line);
+            if (key.isEmpty())
+                continue;
+            pending.keyAt = key.data() - line->constData();
+            pending.line = std::move(*line);
+            pending.set = true;
+        }
+    }
+
+    bool dropRepeat(Pending& pending)
+    {
+        if (pending.line != m_last)
+            return false;
+        pending.set = false;
+        m_repeatsDropped = true;
+        return true;
+    }
+
+    LineSource& m_input1;
+    LineSource& m_input2;
+    bool& m_repeatsDropped;
+    Pending m_pending1;
+    Pending m_pending2;
+    bool m_ended1 = false;
+    bool m_ended2 = false;
+    QByteArray m_last;
+};
+
+// Copies what the file holds after `fd`'s position to `out`.
+bool copyToEnd(int fd, QIODevice& out)
+{
+    std::vector<char> buffer(size_t(1) << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (out.write(buffer.data(), n) != n)
+            return false;
+    }
+}
+
+void closeFile(FileDescriptor& file)
+{
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+}
+
+int openForReading(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// Reads a whole file; none when it cannot.
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The lines of `bytes`, each ended by CR LF, as the archive holds them.
+QByteArray archiveText(const QByteArray& bytes)
+{
+    QByteArray text;
+    text.reserve(bytes.size() + bytes.size() / 32);
+    forEachLine(QByteArrayView(bytes), [&text](QByteArrayView line) {
+        text.append(line);
+        text.append("\r\n", 2);
+        return true;
+    });
+    return text;
+}
+
+// True when the file ends with `tail`: the archive of a killed merge already took it.
+bool endsWith(const QString& path, const QByteArray& tail)
+{
+    QFile file(path);
+    if (tail.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() < tail.size())
+        return false;
+    return file.seek(file.size() - tail.size()) && file.read(tail.size()) == tail;
+}
+
+// Copies `from` over `to` in one replacement.
+bool copyFile(const QString& from, const QString& to, QString* error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    return replaceFileAtomically(
+        to,
+        [&in](QIODevice& out) {
+            for (;;) {
+                const QByteArray chunk = in.read(WriteChunkBytes);
+                if (chunk.isEmpty())
+                    return in.error() == QFileDevice::NoError;
+                if (out.write(chunk) != chunk.size())
+                    return false;
+            }
+        },
+        error);
+}
+
+struct Station {
+    QString folder;
+    QString log;      // the station's Log.txt
+    QString aside;    // where its lines wait while they are merged
+    QString history;  // LogHist.txt
+    bool recovered = false;  // left aside by a merge that was killed
+    FileDescriptor file;
+    std::unique_ptr<FileLines> lines;
+    std::unique_ptr<UnrepeatedLines> unrepeated;
+};
+
+class MergeRun {
+public:
+    MergeRun(const ProgramFiles& files, CodePage codePage, Clock& clock, ProgressLabels* labels,
+             const LogMergeObserver& observe)
+        : m_files(files)
+        , m_codePage(codePage)
+        , m_clock(clock)
+        , m_labels(labels)
+        , m_observe(observe)
+        , m_localLog(resolveFileName(files.ProgramDir, QStringLiteral("log.txt")))
+    {
+    }
+
+    Outcome run();
+
+private:
+    void label(int which, const QString& text) { showProgress(m_labels, which, text); }
+    void tell(const QString& text, int seconds) { m_outcome.tell(text, seconds); }
+    void observe(LogMergeStep step, const QString& folder = {})
+    {
+        if (m_observe)
+            m_observe(step, folder);
+    }
+    QString programFile(const char* name) const
+    {
+        return resolveFileName(m_files.ProgramDir, QString::fromLatin1(name));
+    }
+
+    void backUp();
+    void takeStation(const QString& folder, const QString& shownFolder);
+    bool openStation(Station& station);
+    bool merge();
+    void putBack();
+    void giveBack(Station& station);
+    void archive(Station& station);
+
+    const ProgramFiles& m_files;
+    CodePage m_codePage;
+    Clock& m_clock;
+    ProgressLabels* m_labels;
+    const LogMergeObserver& m_observe;
+    QString m_localLog;
+    std::vector<std::unique_ptr<Station>> m_stations;
+    Outcome m_outcome;
+};
+
+Outcome MergeRun::run()
+{
+    // One merge at a time: a second one, started by the scheduler or another window while the
+    // first waits for a file, would take the same files.
+    FileDescriptor running;
+    running.fd = ::open(QFile::encodeName(programFile("LogSort.lck")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (running.fd < 0 || tryLockWholeFile(running.fd, true) != LockOutcome::Locked)
+        return Outcome::failed(QStringLiteral("LogSort is already running."), MessageSeconds);
+
+    backUp();
+    if (const std::optional<QStringList> folders = ReadNetList(m_files, m_codePage)) {
+        for (const QString& folder : *folders)
+            takeStation(folder, folder);
+    } else {
+        for (const char* drive : {"i:", "j:", "k:", "l:"})
+            takeStation(QString::fromLatin1(drive), QString::fromLatin1(drive));
+    }
+    observe(LogMergeStep::StationsAside);
+    if (m_stations.empty())
+        return m_outcome;
+    if (!merge()) {
+        putBack();
+        m_outcome.kind = Outcome::Kind::Failed;
+        return m_outcome;
+    }
+    observe(LogMergeStep::LocalLogReplaced);
+    for (const auto& station : m_stations)
+        archive(*station);
+    return m_outcome;
+}
+
+void MergeRun::backUp()
+{
+    const auto copy = [this](const QString& from, const QString& to) {
+        QString error;
+        if (QFileInfo::exists(from) && !copyFile(from, to, &error))
+            tell(QStringLiteral("Could not copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + error,
+                 MessageSeconds);
+    };
+    copy(programFile("logbak1.txt"), programFile("logbak2.txt"));
+    copy(m_localLog, programFile("logbak1.txt"));
+}
+
+void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
+{
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    auto station = std::make_unique<Station>();
+    station->folder = folder;
+    station->log = resolveFileName(dir, QStringLiteral("Log.txt"));
+    station->aside = resolveFileName(dir, QStringLiteral("LogMerging.txt"));
+    station->history = resolveFileName(dir, QStringLiteral("LogHist.txt"));
+    label(SortInput1Name, QStringLiteral("log1.txt"));
+    label(SortInput2Name, station->log + QStringLiteral(" searching..."));
+    label(SortOutputName, QStringLiteral("log.txt"));
+    if (IsWindowsOnlyFolder(folder) || !FolderHasAnyFile(dir)) {
+        tell(shownFolder + QStringLiteral(" can not be accessed for logsort.  Please check the network connections"),
+             AccessSeconds);
+        return;
+    }
+    label(SortInput2Name, station->log);
+    // The lines of a merge that was killed come first; the station's new log waits for the
+    // next merge, so the two never share the place aside.
+    if (QFileInfo::exists(station->aside)) {
+        station->recovered = true;
+        if (openStation(*station))
+            m_stations.push_back(std::move(station));
+        return;
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(station->log).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            tell(station->log + QStringLiteral(" can not be found."), MessageSeconds);
+        else
+            tell(station->log + QStringLiteral(" has had no activity, (") + station->log
+                     + QStringLiteral(" can not be found)."),
+                 MessageSeconds);
+        return;
+    }
+    // Under the log's lock, so that a station appending to it either finishes first or, once
+    // it has the lock, finds the log gone and starts a fresh one.
+    {
+        const FileWriteLock lock(station->log, m_clock);
+        if (!lock.isLocked()) {
+            tell(QStringLiteral("Could not open ") + station->log + QStringLiteral(": ") + lock.error(), MessageSeconds);
+            return;
+        }
+        if (::rename(QFile::encodeName(station->log).constData(), QFile::encodeName(station->aside).constData())
+            != 0) {
+            tell(QStringLiteral("Could not rename ") + station->log + QStringLiteral(" to ") + station->aside
+                     + QStringLiteral(": ") + systemText(errno),
+                 MessageSeconds);
+            return;
+        }
+    }
+    if (openStation(*station))
+        m_stations.push_back(std::move(station));
+    else
+        giveBack(*station);
+}
+
+bool MergeRun::openStation(Station& station)
+{
+    station.file.fd = openForReading(station.aside);
+    if (station.file.fd < 0) {
+        tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + systemText(errno),
+             MessageSeconds);
+        return false;
+    }
+    return true;
+}
+
+bool MergeRun::merge()
+{
+    // Each station's log before the merge is kept as "log1.txt" (a second name of the file,
+    // which costs nothing); the local log itself stays in place until it is replaced.
+    const QString before = programFile("log1.txt");
+    QFile::remove(before);
+    if (QFileInfo::exists(before)) {
+        tell(QStringLiteral("Could not delete log1.txt"), MessageSeconds);
+        return false;
+    }
+    const bool localExisted = QFileInfo::exists(m_localLog);
+    if (localExisted && ::link(QFile::encodeName(m_localLog).constData(), QFile::encodeName(before).constData()) != 0) {
+        QString ignored;
+        copyFile(m_localLog, before, &ignored);
+    }
+
+    FileDescriptor local;
+    local.fd = ::open(QFile::encodeName(m_localLog).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (local.fd < 0) {
+        tell(QStringLiteral("Could not open log.txt: ") + systemText(errno), MessageSeconds);
+        return false;
+    }
+
+    qint64 localLines = 0;
+    qint64 stationLines = 0;
+    qint64 written = 0;
+    bool repeatsDropped = false;
+    for (const auto& station : m_stations) {
+        station->lines = std::make_unique<FileLines>(station->file.fd, stationLines);
+        if (!station->recovered)
+            continue;
+        // Which of its lines the local log holds already, and how often.
+        QHash<QByteArray, int> merged;
+        forEachLine(QByteArrayView(readWhole(station->aside).value_or(QByteArray())), [&merged](QByteArrayView line) {
+            merged.insert(line.toByteArray(), 0);
+            return true;
+        });
+        FileDescriptor scan;
+        scan.fd = openForReading(m_localLog);
+        qint64 scanned = 0;
+        FileLines held(scan.fd, scanned);
+        while (std::optional<QByteArray> line = held.next()) {
+            const auto at = merged.find(*line);
+            if (at != merged.end())
+                ++*at;
+        }
+        station->unrepeated = std::make_unique<UnrepeatedLines>(*station->lines, std::move(merged));
+    }
+
+    // The lines appended to the local log while it is merged: once its end is reached, its lock
+    // is taken and what came meanwhile is read too; whatever a writer that does not wait for
+    // the lock adds after that is copied once the new log is in place.
+    std::optional<FileWriteLock> localLock;
+    FileLines localSource(local.fd, localLines);
+    localSource.atEnd = [&] {
+        localLock.emplace(m_localLog, m_clock);
+        return localLock->isLocked();
+    };
+
+    // One merge after the other, as if each station were merged into the log the one before
+    // it left; they run side by side, so the log is read and written once.
+    std::vector<std::unique_ptr<LineSource>> stages;
+    LineSource* merged = nullptr;
+    for (const auto& station : m_stations) {
+        LineSource& lines = station->unrepeated ? static_cast<LineSource&>(*station->unrepeated)
+                                                : static_cast<LineSource&>(*station->lines);
+        if (!merged) {
+            // Without a local log the first station's lines become the log as they are.
+            if (localExisted)
+                stages.push_back(std::make_unique<MergedLines>(localSource, lines, repeatsDropped));
+            else
+                stages.push_back(std::make_unique<JoinedLines>(lines, localSource));
+        } else {
+            stages.push_back(std::make_unique<MergedLines>(*merged, lines, repeatsDropped));
+        }
+        merged = stages.back().get();
+    }
+
+    label(SortInput1Name, QStringLiteral("log1.txt"));
+    label(SortInput2Name, m_stations.back()->aside);
+    label(SortOutputName, QStringLiteral("log.txt"));
+    const auto showCounts = [&] {
+        label(SortInput1Lines, QString::number(localLines));
+        label(SortInput2Lines, QString::number(stationLines));
+        label(SortOutputLines, QString::number(written));
+        if (repeatsDropped)
+            label(SortDuplicatesRemoved, QStringLiteral("1"));
+    };
+
+    const auto write = [&](QIODevice& out) {
+        QByteArray buffer;
+        buffer.reserve(WriteChunkBytes + 4096);
+        while (std::optional<QByteArray> line = merged->next()) {
+            buffer.append(*line);
+            buffer.append("\r\n", 2);
+            if (++written % LinesPerProgress == 0)
+                showCounts();
+            if (buffer.size() >= WriteChunkBytes) {
+                if (out.write(buffer) != buffer.size())
+                    return false;
+                buffer.resize(0);
+            }
+        }
+        if (localSource.errorNumber != 0 || (localLock && !localLock->isLocked()))
+            return false;
+        for (const auto& station : m_stations) {
+            if (station->lines->errorNumber != 0)
+                return false;
+        }
+        return out.write(buffer) == buffer.size();
+    };
+    AtomicWriteOptions options;
+    options.afterReplace = [&local](QIODevice& out) { return copyToEnd(local.fd, out); };
+    QString error;
+    const bool replaced = replaceFileAtomically(m_localLog, write, &error, options);
+    showCounts();
+    if (!replaced) {
+        if (localLock && !localLock->isLocked())
+            error = localLock->error();
+        else if (localSource.errorNumber != 0)
+            error = systemText(localSource.errorNumber);
+        for (const auto& station : m_stations) {
+            if (station->lines->errorNumber != 0)
+                error = station->aside + QStringLiteral(": ") + systemText(station->lines->errorNumber);
+        }
+        tell(QStringLiteral("Could not write log.txt, so the old one was kept: ") + error, MessageSeconds);
+    }
+    return replaced;
+}
+
+// A station whose lines did not reach the local log gets its log back, unless it has started a
+// new one meanwhile: then the lines wait aside for the next merge.
+void MergeRun::putBack()
+{
+    for (const auto& station : m_stations)
+        giveBack(*station);
+}
+
+void MergeRun::giveBack(Station& station)
+{
+    closeFile(station.file);
+    if (!station.recovered && !QFileInfo::exists(station.log))
+        ::rename(QFile::encodeName(station.aside).constData(), QFile::encodeName(station.log).constData());
+}
+
+void MergeRun::archive(Station& station)
+{
+    const std::optional<QByteArray> bytes = readWhole(station.aside);
+    if (!bytes) {
+        tell(QStringLiteral("Could not open ") + station.aside, MessageSeconds);
+        return;
+    }
+    const QByteArray text = archiveText(*bytes);
+    // A killed merge may have archived these lines already; the archive is one write, so it
+    // holds all of them at its end or none.
+    if (!(station.recovered && endsWith(station.history, text)) && !text.isEmpty()) {
+        QString error;
+        const AppendResult appended = appendToFile(station.history, text, true, &error);
+        if (appended == AppendResult::NotOpened) {
+            tell(QStringLiteral("Could not open ") + station.history, MessageSeconds);
+            return;
+        }
+        if (appended != AppendResult::Appended) {
+            tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + error, MessageSeconds);
+            return;
+        }
+    }
+    observe(LogMergeStep::StationArchived, station.folder);
+    closeFile(station.file);
+    if (!QFile::remove(station.aside) && QFileInfo::exists(station.aside))
+        tell(QStringLiteral("Could not delete ") + station.aside, MessageSeconds);
+}
+
+}  // namespace
+
+QByteArrayView LogMergeKey(QByteArrayView line)
+{
+    QByteArrayView rest = line;
+    for (int comma = 0; comma < 3; ++comma) {
+        const qsizetype at = rest.indexOf(',');
+        if (at < 0)
+            return {};
+        rest = trimBlanks(rest.sliced(at + 1));
+        if (rest.isEmpty())
+            return {};
+    }
+    return rest;
+}
+
+bool LogKeyGoesFirst(QByteArrayView key1, QByteArrayView key2)
+{
+    constexpr qsizetype YearAt = 6;
+    constexpr qsizetype YearLength = 4;
+    if (key1.size() > 11 && key2.size() > 11) {
+        const QByteArrayView year1 = key1.sliced(YearAt, YearLength);
+        const QByteArrayView year2 = key2.sliced(YearAt, YearLength);
+        if (isMergeYear(year1) && isMergeYear(year2)) {
+            // "mm-dd-yyyy": the year, then the month and day, then the rest.
+            if (year1 != year2)
+                return year1 < year2;
+            if (key1.first(YearAt) != key2.first(YearAt))
+                return key1.first(YearAt) < key2.first(YearAt);
+            return key1.sliced(YearAt + YearLength) < key2.sliced(YearAt + YearLength);
+        }
+    }
+    return key1 < key2;
+}
+
+Outcome MergeStationLogs(const ProgramFiles& files, CodePage codePage, Clock& clock, ProgressLabels* labels,
+                         const LogMergeObserver& observe)
+{
+    return MergeRun(files, codePage, clock, labels, observe).run();
+}
+
+}  // namespace korvale

@@ -1,0 +1,542 @@
+#include "admin/NamesCombine.h"
+
+#include "admin/ProgressLabels.h"
+#include "common/EmployeeTable.h"
+#include "common/NamesDistribution.h"
+#include "common/NamesFileWriter.h"
+#include "common/NamesLine.h"
+#include "common/NamesStore.h"
+#include "common/ProgramFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+#include "platform/LineReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvale {
+
+namespace {
+
+constexpr int MessageSeconds = 3;
+constexpr int DuplicateSeconds = 2;
+constexpr qsizetype NamesWidth = 21;
+constexpr qsizetype RemainderWidth = 500;
+constexpr int FlagComma = 14;  // the update flag follows this comma of the remainder
+// The work table holds as many records as the employee table, and one more.
+constexpr qsizetype TableCapacity = EmployeeTable::Capacity + 1;
+constexpr int LinesPerProgress = 1000;
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
+// The comma that ends the next field: the first comma, unless it is the first character.
+qsizetype separatingComma(QStringView text)
+{
+    const qsizetype at = text.indexOf(u',');
+    return at >= 1 ? at : -1;
+}
+
+// Takes the field before the separating comma off the front of `rest`; none without one.
+std::optional<QString> takeField(QStringView& rest)
+{
+    const qsizetype comma = separatingComma(rest);
+    if (comma < 0)
+        return std::nullopt;
+    QString field = trimBlanks(rest.first(comma)).toString();
+    rest = rest.sliced(comma + 1);
+    return field;
+}
+
+// Where the update flag field starts: the position of the remainder's 14th comma; -1 when it
+// has fewer, or when a comma before the 14th is its last character.
+qsizetype updateFlagComma(QStringView remainder)
+{
+    qsizetype at = -1;
+    for (int found = 0; found < FlagComma; ++found) {
+        if (at == remainder.size() - 1 && found > 0)
+            return -1;
+        at = remainder.indexOf(u',', at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+struct UpdateFlag {
+    bool changed = false;
+    QString remainder;  // with the flag written as "0" when it was a number
+};
+
+// Reads the update flag of a remainder and clears it. Whatever the blanks around it, a flag
+// that is a number is written back as " 0", so no "1" leaves the combine to come back from a
+// station as a change.
+UpdateFlag readUpdateFlag(const QString& remainder)
+{
+    const qsizetype p = updateFlagComma(remainder);
+    if (p < 0 || p >= remainder.size() - 1)
+        return {false, remainder};
+    const qsizetype next = remainder.indexOf(u',', p + 1);
+    const QStringView text = trimBlanks(QStringView(remainder).sliced(p + 1, (next < 0 ? remainder.size() : next) - p - 1));
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    if (!isNumber)
+        return {false, remainder};
+    QString cleared = remainder.first(p + 1) + QStringLiteral(" 0");
+    if (next > p + 1)
+        cleared += QStringView(remainder).sliced(next);
+    return {value != 0, cleared};
+}
+
+struct TextRead {
+    enum class Result { Read, NotOpened, NotText, Failed } result = Result::Read;
+    QString text;
+};
+
+TextRead readTextFile(const QString& path, CodePage codePage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {TextRead::Result::NotOpened, {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {TextRead::Result::Failed, {}};
+    const TextEncodingFound found = detectTextEncoding(bytes);
+    if (found.encoding == TextEncoding::NotText)
+        return {TextRead::Result::NotText, {}};
+    return {TextRead::Result::Read, decodeAs(QByteArrayView(bytes).sliced(found.markSize), found.encoding, codePage)};
+}
+
+// The last change of a file as the run compares it: its date and time to the second.
+QString changeTime(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return info.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+}
+
+using NameKey = std::pair<QString, QString>;
+
+// The records in table order, with the positions of every name and every ID text, so that a
+// station record's first match is found without a scan of the table.
+class WorkTable {
+public:
+    std::vector<CombineRecord> records;
+
+    void buildIndex()
+    {
+        m_byName.clear();
+        m_byId.clear();
+        for (qint32 i = 0; i < qint32(records.size()); ++i) {
+            m_byName[{records[size_t(i)].last, records[size_t(i)].first}].append(i);
+            m_byId[records[size_t(i)].id].append(i);
+        }
+    }
+
+    // The first record that matches by name or by ID; on that record the name goes first.
+    struct Match {
+        qint32 position = -1;
+        bool byName = false;
+    };
+    Match firstMatch(const CombineRecord& record) const
+    {
+        const auto name = m_byName.constFind({record.last, record.first});
+        const auto id = m_byId.constFind(record.id);
+        const qint32 nameAt = name == m_byName.cend() ? -1 : name->first();
+        const qint32 idAt = id == m_byId.cend() ? -1 : id->first();
+        if (nameAt >= 0 && (idAt < 0 || nameAt <= idAt))
+            return {nameAt, true};
+        return {idAt, false};
+    }
+
+    void setNames(qint32 position, const QString& last, const QString& first)
+    {
+        CombineRecord& record = records[size_t(position)];
+        move(m_byName, {record.last, record.first}, {last, first}, position);
+        record.last = last;
+        record.first = first;
+    }
+
+    void setId(qint32 position, const QString& id)
+    {
+        CombineRecord& record = records[size_t(position)];
+        move(m_byId, record.id, id, position);
+        record.id = id;
+    }
+
+    void append(CombineRecord record)
+    {
+        const auto position = qint32(records.size());
+        m_byName[{record.last, record.first}].append(position);
+        m_byId[record.id].append(position);
+        records.push_back(std::move(record));
+    }
+
+private:
+    template<typename Key>
+    static void move(QHash<Key, QList<qint32>>& index, const Key& from, const Key& to, qint32 position)
+    {
+        if (from == to)
+            return;
+        QList<qint32>& old = index[from];
+        old.removeOne(position);
+        if (old.isEmpty())
+            index.remove(from);
+        QList<qint32>& positions = index[to];
+        positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
+    }
+
+    QHash<NameKey, QList<qint32>> m_byName;
+    QHash<QString, QList<qint32>> m_byId;
+};
+
+class CombineRun {
+public:
+    CombineRun(const NamesStore& names, ProgressLabels* labels)
+        : m_names(names)
+        , m_labels(labels)
+        , m_serverPath(resolveFilePath(names.files.NamesFilePath))
+    {
+    }
+
+    Outcome run();
+
+private:
+    void status(const QString& text) { showProgress(m_labels, CombineStatus, text); }
+    void tell(const QString& text, int seconds) { m_outcome.tell(text, seconds); }
+
+    bool readServerNamesFile();
+    void backUp();
+    void readStations();
+    void readStationNamesFile(const QString& path);
+    void removeDuplicateNames();
+    void removeDuplicateIds();
+    bool writeSortedNamesFile();
+
+    template<typename Key, typename KeyOf, typename Tell>
+    void removeRepeats(KeyOf keyOf, Tell tellRemoval);
+
+    const NamesStore& m_names;
+    ProgressLabels* m_labels;
+    QString m_serverPath;
+    QString m_serverTime;
+    WorkTable m_table;
+    Outcome m_outcome;
+};
+
+Outcome CombineRun::run()
+{
+    status(QStringLiteral("Reading Server Names.txt file."));
+    // The turn is taken only on a file that is there: taking it would make an empty one.
+    std::optional<FileWriteLock> turn;
+    if (QFileInfo::exists(m_serverPath)) {
+        const Outcome taken = TakeNamesFileTurn(m_names, m_serverPath, turn);
+        if (!taken.ok())
+            return taken;
+    }
+    // A table that was not read whole is never written: it would lose employees.
+    if (!readServerNamesFile()) {
+        status(QStringLiteral("Done."));
+        m_outcome.kind = Outcome::Kind::Failed;
+        return m_outcome;
+    }
+    removeDuplicateNames();
+    removeDuplicateIds();
+    backUp();
+    readStations();
+    removeDuplicateNames();
+    removeDuplicateIds();
+    status(QStringLiteral("Writing sorted names file."));
+    if (!writeSortedNamesFile())
+        m_outcome.kind = Outcome::Kind::Failed;
+    status(QStringLiteral("Done."));
+    return m_outcome;
+}
+
+bool CombineRun::readServerNamesFile()
+{
+    const QString& shown = m_names.files.NamesFilePath;
+    showProgress(m_labels, CombineInputFile, shown);
+    const TextRead read = readTextFile(m_serverPath, m_names.codePage());
+    switch (read.result) {
+    case TextRead::Result::NotOpened:
+        tell(QStringLiteral("Error opening server file ") + shown, MessageSeconds);
+        return false;
+    case TextRead::Result::NotText:
+        tell(QStringLiteral("Error reading server file ") + shown, MessageSeconds);
+        return false;
+    case TextRead::Result::Failed:
+        break;
+    case TextRead::Result::Read:
+        break;
+    }
+    bool full = false;
+    if (read.result == TextRead::Result::Read) {
+        forEachLine(QStringView(read.text), [&](QStringView whole) {
+            const QStringView line = trimBlanks(whole);
+            if (IsNamesCommentLine(line))
+                return true;
+            QStringView rest = line;
+            const std::optional<QString> last = takeField(rest);
+            if (!last || last->isEmpty())
+                return true;
+            if (qsizetype(m_table.records.size()) >= TableCapacity) {
+                full = true;
+                return false;
+            }
+            CombineRecord record{*last, QStringLiteral("zzz"),
+                                 QLatin1Char(' ') + QString::number(m_table.records.size()), {}};
+            // A line that ends early keeps the stand-ins for what it lacks; an empty field with
+            // more after it is kept as it is, with the rest of the line.
+            if (const std::optional<QString> first = takeField(rest)) {
+                if (!first->isEmpty() || !trimBlanks(rest).isEmpty())
+                    record.first = *first;
+                if (const std::optional<QString> id = takeField(rest)) {
+                    if (!id->isEmpty() || !trimBlanks(rest).isEmpty())
+                        record.id = *id;
+                    record.remainder = readUpdateFlag(rest.toString()).remainder;
+                } else if (const QStringView idText = trimBlanks(rest); !idText.isEmpty()) {
+                    record.id = idText.toString();
+                }
+            } else if (const QStringView firstText = trimBlanks(rest); !firstText.isEmpty()) {
+                record.first = firstText.toString();
+            }
+            m_table.records.push_back(std::move(record));
+            return true;
+        });
+    }
+    if (read.result == TextRead::Result::Failed || full) {
+        tell(QStringLiteral("Error 2 reading server file ") + shown
+                 + QStringLiteral(" . Make sure there are no extra carrage returns at the end of the file, and that "
+                                  "there are less than the maximim number of names."),
+             MessageSeconds);
+        return false;
+    }
+    showProgress(m_labels, CombineInputLines, QString::number(m_table.records.size()));
+    m_serverTime = changeTime(m_serverPath);
+    return true;
+}
+
+void CombineRun::backUp()
+{
+    const QString folder = QFileInfo(m_serverPath).path() + QLatin1Char('/');
+    const QString bak1 = resolveFileName(folder, QStringLiteral("Namebak1.txt"));
+    const QString bak2 = resolveFileName(folder, QStringLiteral("Namebak2.txt"));
+    const auto copy = [this](const QString& from, const QString& to) {
+        QString error;
+        if (QFileInfo::exists(from) && !CopyNamesFile(from, to, &error))
+            tell(QStringLiteral("Could not copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + error,
+                 MessageSeconds);
+    };
+    copy(bak1, bak2);
+    copy(m_serverPath, bak1);
+}
+
+void CombineRun::readStations()
+{
+    const std::optional<QStringList> folders = ReadNetList(m_names.files, m_names.codePage());
+    if (!folders) {
+        tell(QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+        return;
+    }
+    m_table.buildIndex();
+    for (const QString& folder : *folders) {
+        status(QStringLiteral("Checking ") + folder);
+        const QString station = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        if (IsWindowsOnlyFolder(folder) || !FolderHasAnyFile(station)) {
+            tell(folder + QStringLiteral(" can not be accessed for names.  Please check the network connections"),
+                 MessageSeconds);
+            continue;
+        }
+        const QString path = resolveFileName(station, QStringLiteral("Names.txt"));
+        // A station file with the server's own date and time is a copy of it.
+        if (!m_serverTime.isEmpty() && changeTime(path) != m_serverTime)
+            readStationNamesFile(path);
+    }
+}
+
+void CombineRun::readStationNamesFile(const QString& path)
+{
+    showProgress(m_labels, CombineInputFile, path);
+    showProgress(m_labels, CombineInputLines, QString());
+    const TextRead read = readTextFile(path, m_names.codePage());
+    if (read.result == TextRead::Result::NotOpened) {
+        tell(QStringLiteral("Error opening test station file ") + path, MessageSeconds);
+        return;
+    }
+    bool failed = read.result != TextRead::Result::Read;
+    qint64 linesRead = 0;
+    if (!failed) {
+        forEachLine(QStringView(read.text), [&](QStringView whole) {
+            const QStringView line = trimBlanks(whole);
+            if (IsNamesCommentLine(line))
+                return true;
+            if (++linesRead % LinesPerProgress == 0)
+                showProgress(m_labels, CombineInputLines, QString::number(linesRead));
+            QStringView rest = line;
+            const std::optional<QString> last = takeField(rest);
+            const std::optional<QString> first = last ? takeField(rest) : std::nullopt;
+            const std::optional<QString> id = first ? takeField(rest) : std::nullopt;
+            if (!id || last->isEmpty() || first->isEmpty() || id->isEmpty())
+                return true;
+            const UpdateFlag flag = readUpdateFlag(rest.toString());
+            CombineRecord record{*last, *first, *id, flag.remainder};
+            const WorkTable::Match match = m_table.firstMatch(record);
+            if (match.position >= 0) {
+                if (flag.changed) {
+                    if (match.byName)
+                        m_table.setId(match.position, record.id);
+                    else
+                        m_table.setNames(match.position, record.last, record.first);
+                    m_table.records[size_t(match.position)].remainder = record.remainder;
+                }
+                return true;
+            }
+            if (qsizetype(m_table.records.size()) >= TableCapacity) {
+                failed = true;
+                return false;
+            }
+            m_table.append(std::move(record));
+            return true;
+        });
+    }
+    showProgress(m_labels, CombineInputLines, QString::number(linesRead));
+    if (failed)
+        tell(QStringLiteral("Error reading test station file ") + path, MessageSeconds);
+}
+
+// Removes every record whose key repeats an earlier record's; the earlier one stays. The
+// removals are told in the order in which comparing each record with those after it finds them.
+template<typename Key, typename KeyOf, typename Tell>
+void CombineRun::removeRepeats(KeyOf keyOf, Tell tellRemoval)
+{
+    std::vector<CombineRecord>& records = m_table.records;
+    if (records.size() < 2)
+        return;
+    QHash<Key, qint32> firstOf;
+    firstOf.reserve(qsizetype(records.size()));
+    std::vector<std::pair<qint32, qint32>> removals;  // kept, removed
+    for (qint32 i = 0; i < qint32(records.size()); ++i) {
+        const Key key = keyOf(records[size_t(i)]);
+        const auto at = firstOf.constFind(key);
+        if (at == firstOf.cend())
+            firstOf.insert(key, i);
+        else
+            removals.emplace_back(*at, i);
+    }
+    std::stable_sort(removals.begin(), removals.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<bool> removed(records.size(), false);
+    for (const auto& [kept, gone] : removals) {
+        tellRemoval(records[size_t(gone)], records[size_t(kept)]);
+        removed[size_t(gone)] = true;
+    }
+    qint32 to = 0;
+    for (qint32 i = 0; i < qint32(records.size()); ++i) {
+        if (!removed[size_t(i)])
+            records[size_t(to++)] = std::move(records[size_t(i)]);
+    }
+    records.resize(size_t(to));
+}
+
+void CombineRun::removeDuplicateNames()
+{
+    status(QStringLiteral("Removing duplicate names."));
+    removeRepeats<NameKey>([](const CombineRecord& r) { return NameKey{r.last, r.first}; },
+                           [this](const CombineRecord& gone, const CombineRecord&) {
+                               tell(QStringLiteral("Removing duplicate name ") + gone.last + QStringLiteral(", ")
+                                        + gone.first,
+                                    DuplicateSeconds);
+                           });
+    status(QString());
+}
+
+void CombineRun::removeDuplicateIds()
+{
+    status(QStringLiteral("Removing duplicate IDs."));
+    const auto describe = [](const CombineRecord& r) {
+        return r.last + QStringLiteral(", ") + r.first + QStringLiteral(", ") + r.id;
+    };
+    removeRepeats<QString>([](const CombineRecord& r) { return r.id; },
+                           [&](const CombineRecord& gone, const CombineRecord& kept) {
+                               tell(QStringLiteral("Removing the duplicate ID employee: ") + describe(gone)
+                                        + QStringLiteral("\r\n and leaving \r\n") + describe(kept),
+                                    DuplicateSeconds);
+                           });
+    status(QString());
+}
+
+bool CombineRun::writeSortedNamesFile()
+{
+    const std::vector<CombineRecord>& records = m_table.records;
+    std::vector<NameKey> keys;
+    keys.reserve(records.size());
+    for (const CombineRecord& record : records)
+        keys.emplace_back(record.last.toUpper(), record.first.toUpper());
+    std::vector<qint32> order(records.size());
+    for (qint32 i = 0; i < qint32(order.size()); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](qint32 a, qint32 b) { return keys[size_t(a)] < keys[size_t(b)]; });
+
+    const QString& shown = m_names.files.NamesFilePath;
+    showProgress(m_labels, CombineOutputFile, shown);
+    const NamesFileEncoder encoder(m_names);
+    QByteArray bytes = encoder.start();
+    const QString lineEnd = LineEnd;
+    encoder.append(QString(NamesFileCommentLine1) + lineEnd, bytes);
+    encoder.append(QString(NamesFileCommentLine2) + lineEnd, bytes);
+    for (const qint32 position : order)
+        encoder.append(FormatNamesRecord(records[size_t(position)]) + lineEnd, bytes);
+    QString error;
+    if (!replaceFileAtomically(m_serverPath, bytes, &error)) {
+        tell(QStringLiteral("Error writing1 ") + shown + QStringLiteral(": ") + error, MessageSeconds);
+        return false;
+    }
+    showProgress(m_labels, CombineOutputLines, QString::number(records.size()));
+    return true;
+}
+
+}  // namespace
+
+QString FormatNamesRecord(const CombineRecord& record)
+{
+    QString line = record.last + QStringLiteral(", ") + record.first + QStringLiteral(", ");
+    if (line.size() < NamesWidth)
+        line += QString(NamesWidth - line.size(), QLatin1Char(' '));
+    line += record.id + QStringLiteral(", ") + record.remainder;
+    const qsizetype remainderEnd = line.size() - record.remainder.size() + RemainderWidth;
+    if (line.size() < remainderEnd)
+        line += QString(remainderEnd - line.size(), QLatin1Char(' '));
+    return line;
+}
+
+bool IsWindowsOnlyFolder(const QString& folder)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return folder.startsWith(QLatin1String("\\\\")) || drive.match(folder).hasMatch();
+}
+
+Outcome CombineNamesFiles(const NamesStore& names, ProgressLabels* labels)
+{
+    return CombineRun(names, labels).run();
+}
+
+}  // namespace korvale

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/Outcome.h"
+
+#include <QString>
+
+namespace korvale {
+
+class ProgressLabels;
+struct NamesStore;
+
+// Combining the stations' names files into the server's Names.txt: the server's file is read
+// into a work table with its update flags cleared; every station folder of NetList.txt whose
+// Names.txt differs in date and time from the server's is merged in (a changed record found
+// by name takes the station's ID and the rest of its line, one found by ID the station's names
+// and the rest; a record found nowhere is added); repeated names and then repeated IDs are
+// removed, the first one staying; and the file is written sorted by name.
+
+// What the run shows in its window as it goes.
+enum NamesCombineLabel {
+    CombineStatus,
+    CombineInputFile,
+    CombineInputLines,
+    CombineOutputFile,
+    CombineOutputLines,
+    CombineLabelCount,
+};
+
+// A record of the work table: the names and ID text of its line, trimmed, and the rest of the
+// line after the ID's comma as read.
+struct CombineRecord {
+    QString last;
+    QString first;
+    QString id;
+    QString remainder;
+};
+
+// The line the combine writes for a record: the names padded to 21 characters, the ID text
+// and the rest of the line padded to 500 characters (a longer one is kept whole).
+QString FormatNamesRecord(const CombineRecord& record);
+
+// The combine, without asking anything: the messages come back in the outcome, in order.
+// The server's Names.txt is replaced in one step and only when it was read whole; the run
+// holds the names file's turn throughout, so no rewrite by another station falls between its
+// read and its write. "Namebak1.txt" and "Namebak2.txt" keep the two files before. With
+// `labels` the run tells its window how far it has got.
+Outcome CombineNamesFiles(const NamesStore& names, ProgressLabels* labels = nullptr);
+
+// True for a folder that only Windows reaches (a drive letter or a network name): stations'
+// shared folders are mounted, and NetList.txt lists the mount paths.
+bool IsWindowsOnlyFolder(const QString& folder);
+
+}  // namespace korvale
