@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mail/MailComposer.h"
+#include "mail/ReportMail.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace korvale {
+
+// How one message went.
+struct SendResult {
+    enum class Kind {
+        Sent,
+        Refused,  // the server or the connection said no: told, and mailing goes on
+        Failed,   // the message could not be made or handed over here: mailing stops
+    };
+    Kind kind = Kind::Sent;
+    QString explanation;  // never holds a password
+
+    static SendResult sent() { return {}; }
+    static SendResult refused(const QString& text) { return {Kind::Refused, text}; }
+    static SendResult failed(const QString& text) { return {Kind::Failed, text}; }
+};
+
+// Status texts while a message goes out, for the scheduler window's status line.
+using MailStatusSink = std::function<void(const QString& status)>;
+
+// Hands one message at a time to a mail server or the local mail transfer agent.
+class MailTransport {
+public:
+    virtual ~MailTransport() = default;
+    virtual SendResult send(const MailForm& form, const QStringList& recipients, const MailMessage& message) = 0;
+};
+
+// Runs `work` on a thread of its own and returns when it has finished, while the event loop
+// goes on (the stations' meters and badge readers, the scheduler window's buttons).
+void RunOffEventLoop(const std::function<void()>& work);
+
+}  // namespace korvale

@@ -1,0 +1,99 @@
+#include "mail/ReportMailer.h"
+
+#include "common/Settings.h"
+#include "mail/SmtpTransport.h"
+#include "platform/Clock.h"
+#include "platform/LocaleFormats.h"
+
+#include <QFile>
+
+namespace korvale {
+
+namespace {
+
+MailingOutcome stopped(const QString& text, const QString& detail)
+{
+    return {true, {{text + QStringLiteral("  ") + detail, MailFailureSeconds}}};
+}
+
+}  // namespace
+
+ReportMailer::ReportMailer(const Settings& settings, Clock& clock, const LocaleFormats& formats,
+                           MailStatusSink status)
+    : m_settings(settings), m_clock(clock), m_formats(formats), m_status(std::move(status))
+{
+}
+
+QString ReportMailer::today() const
+{
+    return m_formats.shortDate(m_clock.today());
+}
+
+MailingOutcome ReportMailer::SendEmailTo(const QString& addressList, const QString& txtPath, const QString& csvPath,
+                                         CodePage codePage)
+{
+    if (MailsNothing(addressList) || (txtPath.isEmpty() && csvPath.isEmpty()))
+        return {};
+    QFile file(txtPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return stopped(QStringLiteral(" Error opening (while sending email) the file ") + txtPath, file.errorString());
+    const QString text = decodeText(file.readAll(), codePage);
+    file.close();
+    return send(addressList, ReportMessages(m_settings.EmailAttachments, text, txtPath, csvPath, today()), true);
+}
+
+MailingOutcome ReportMailer::SendEmailMsgTo(const QString& addressList, const QString& text)
+{
+    if (MailsNothing(addressList) || text.isEmpty())
+        return {};
+    return send(addressList, {TaskMessage(text, today())}, false);
+}
+
+MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<MailMessage>& messages, bool report)
+{
+    const MailForm form = MailFormOf(m_settings);
+    MailingOutcome outcome;
+    if (m_settings.EmailMethod & 1) {
+        SmtpOptions options = SmtpOptionsOf(m_settings);
+        options.certificateAuthorities = certificateAuthorities;
+        SmtpTransport smtp(options, m_status);
+        const QStringList recipients = MailAddresses(addressList);
+        for (const MailMessage& message : messages) {
+            const SendResult result = smtp.send(form, recipients, message);
+            if (result.kind == SendResult::Kind::Refused) {
+                outcome.notices.append({result.explanation, MailRefusalSeconds});
+            } else if (result.kind == SendResult::Kind::Failed) {
+                const MailingOutcome failed = stopped(
+                    (report ? QStringLiteral(" Error4 sending email to ")
+                            : QStringLiteral(" Error3 sending message to email address "))
+                        + addressList,
+                    result.explanation);
+                outcome.notices.append(failed.notices);
+                outcome.stopsScheduler = true;
+                return outcome;
+            }
+        }
+        return outcome;
+    }
+
+    SendmailTransport sendmail(sendmailProgram);
+    if (!sendmail.available()) {
+        return stopped(QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd, "),
+                       QStringLiteral("The mail transfer agent ") + sendmailProgram + QStringLiteral(" is missing"));
+    }
+    // Each address gets its own messages; a failure leaves the earlier addresses' mail sent.
+    for (const QString& address : MailAddresses(addressList)) {
+        for (const MailMessage& message : messages) {
+            const SendResult result = sendmail.send(form, {address}, message);
+            if (result.kind != SendResult::Kind::Sent) {
+                return stopped((report ? QStringLiteral(" Error1 sending email to ")
+                                       : QStringLiteral(" Error2 sending message to email address "))
+                                   + address,
+                               result.explanation);
+            }
+        }
+    }
+    return outcome;
+}
+
+}  // namespace korvale

@@ -1,0 +1,193 @@
+#include "mail/Scheduler.h"
+
+#include "common/MessageWindow.h"
+#include "common/Program.h"
+#include "common/Secrets.h"
+#include "mail/ScheduleTiming.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/FolderLookup.h"
+#include "platform/TimeZone.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace korvale {
+
+namespace {
+
+class Flagged {
+public:
+    explicit Flagged(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~Flagged() { m_flag = false; }
+    Flagged(const Flagged&) = delete;
+    Flagged& operator=(const Flagged&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+Scheduler::Scheduler(Program& program, ReportMailer& mailer, ScheduledTasks tasks, QTimeZone zone)
+    : m_program(program), m_mailer(mailer), m_tasks(std::move(tasks)), m_zone(std::move(zone))
+{
+}
+
+void Scheduler::show(const QString& text, int seconds)
+{
+    ShowMessage(m_program.messages(), text, seconds);
+}
+
+QString Scheduler::fileTime() const
+{
+    const QFileInfo info(resolveFilePath(m_program.files.ScheduleFilePath));
+    if (!info.exists())
+        return {};
+    return info.lastModified().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool Scheduler::ReadAutoFile()
+{
+    const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
+    m_table.clear();
+    m_unreadText.reset();
+    QFile file(path);
+    if (!file.exists()) {
+        m_program.run.ScheduleFileTime.clear();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        show(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
+                 + QStringLiteral("  ") + file.errorString(),
+             MailFailureSeconds);
+        ScheduleStopFlag = true;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString time = fileTime();
+    file.close();
+    ScheduleRead read = ReadScheduleText(bytes);
+    m_table = std::move(read.table);
+    if (read.error) {
+        m_unreadText = QString::fromLatin1(bytes);
+        show(read.error->text, MailFailureSeconds);
+        ScheduleStopFlag = true;
+        return false;
+    }
+    m_program.run.ScheduleFileTime = time;
+    return true;
+}
+
+void Scheduler::ReReadAutoFileIfNeeded()
+{
+    const QString time = fileTime();
+    if (time.isEmpty() || time == m_program.run.ScheduleFileTime)
+        return;
+    ReadAutoFile();
+    if (displayed)
+        displayed(DisplayVars());
+}
+
+QString Scheduler::DisplayVars() const
+{
+    return m_unreadText ? *m_unreadText : ScheduleDisplayText(m_table);
+}
+
+bool Scheduler::SaveAutoGenFile(const QString& text)
+{
+    const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
+    QString error;
+    if (!replaceFileAtomically(path, ScheduleFileBytes(text), &error)) {
+        show(QStringLiteral(" Error saving ") + m_program.files.ScheduleFilePath + QStringLiteral("  ") + error,
+             MailFailureSeconds);
+        return false;
+    }
+    m_program.run.ScheduleFileTime = fileTime();
+    return true;
+}
+
+void Scheduler::ClearTimes()
+{
+    for (ScheduleLine& line : m_table) {
+        line.LastRunDate = QDate();
+        line.LastRunTime = QTime();
+    }
+}
+
+Scheduler::TickEnd Scheduler::tick()
+{
+    if (m_tickRunning)
+        return TickEnd::Busy;
+    const Flagged running(m_tickRunning);
+    ReReadAutoFileIfNeeded();
+    const QDateTime local = m_program.clock.now();
+    m_now = WallClock(local);
+    m_gmtDiff = GetGmtTimeDiff(local, m_zone);
+    const std::size_t count = m_table.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        QCoreApplication::processEvents();
+        if (ScheduleStopFlag)
+            return TickEnd::Halted;
+        // The table is never read again under a running tick; this only guards the index.
+        if (i >= m_table.size())
+            break;
+        if (!IsDue(m_table[i], m_now, m_gmtDiff))
+            continue;
+        if (runEntry(i) == TickEnd::HaltedWithoutReportType)
+            return TickEnd::HaltedWithoutReportType;
+    }
+    return TickEnd::Running;
+}
+
+Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
+{
+    ScheduleLine& line = m_table[index];
+    // Stamped before it runs, so that a run that fails is not repeated until Clear times.
+    line.LastRunDate = m_now.date();
+    line.LastRunTime = m_now.time();
+    const ScheduledReportType type = line.ReportType;
+    const QString addresses = line.EmailList;
+    m_program.report = ScheduledReportParameters(line, m_now, m_gmtDiff, m_program.report);
+    if (type == ScheduledReportType::None) {
+        show(QStringLiteral("No such case of report"), MailFailureSeconds);
+        return TickEnd::HaltedWithoutReportType;
+    }
+
+    const QString name = ScheduledReportName(type);
+    const auto task = m_tasks.find(type);
+    const TaskRun run = task != m_tasks.end() ? task->second(m_program.report)
+                                              : TaskRun::failed(QStringLiteral("It cannot run on this station"));
+    if (type == ScheduledReportType::Exception)
+        m_program.report.ExceptionFromTime = QTime(0, 0, 0);
+
+    MailingOutcome mail;
+    if (!run.failure.isEmpty() || (run.txtPath.isEmpty() && run.message.isEmpty())) {
+        const QString reason = maskSecrets(run.failure.split(QRegularExpression(QStringLiteral("[\r\n]"))).constFirst().trimmed());
+        mail = m_mailer.SendEmailMsgTo(addresses, name + QStringLiteral(" failed") +
+                                                      (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    } else if (!run.txtPath.isEmpty()) {
+        mail = m_mailer.SendEmailTo(addresses, run.txtPath, run.csvPath, m_program.codePage());
+    } else {
+        mail = m_mailer.SendEmailMsgTo(addresses, run.message);
+    }
+    for (const Notice& notice : mail.notices)
+        show(notice.text, notice.seconds);
+    if (mail.stopsScheduler)
+        ScheduleStopFlag = true;
+
+    const QString text = DisplayVars();
+    if (displayed)
+        displayed(text);
+    SaveAutoGenFile(text);
+    QCoreApplication::processEvents();
+    return TickEnd::Running;
+}
+
+}  // namespace korvale

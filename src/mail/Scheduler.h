@@ -1,0 +1,81 @@
+#pragma once
+
+#include "mail/ReportMailer.h"
+#include "mail/ScheduleFile.h"
+#include "mail/ScheduledTasks.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+
+namespace korvale {
+
+class Program;
+
+// The report scheduler: the schedule file GENREPORTS.TXT and the tick that runs its entries
+// when they fall due, mails what they produced and stamps them in the file. Messages show for
+// a while and go to the operations log: the scheduler runs unattended and never waits for a
+// key.
+class Scheduler {
+public:
+    Scheduler(Program& program, ReportMailer& mailer, ScheduledTasks tasks,
+              QTimeZone zone = QTimeZone::systemTimeZone());
+
+    // Reads the file into the table; false (and the stop flag set) when a line cannot be
+    // read, after showing which. A missing file gives an empty table.
+    bool ReadAutoFile();
+    // Reads the file again when it changed since the last read or save.
+    void ReReadAutoFileIfNeeded();
+    // The schedule's text for the edit box: the table in fixed columns, or after a failed
+    // read the file as it stands, so that saving the edit box never drops the lines the
+    // read did not reach.
+    QString DisplayVars() const;
+    // Saves the edit box's text, whole or not at all; false after showing why not.
+    bool SaveAutoGenFile(const QString& text);
+    // Forgets every last run (in the table only).
+    void ClearTimes();
+
+    const ScheduleTable& table() const { return m_table; }
+
+    // Set by a read error, a mail failure, Pause and Cancel: the tick stops before its next
+    // entry. Cleared by Start only.
+    bool ScheduleStopFlag = false;
+
+    enum class TickEnd {
+        Running,                   // the scheduler goes on
+        Halted,                    // the stop flag stopped it
+        HaltedWithoutReportType,   // an entry without a report type fell due
+        Busy,                      // a tick was still running: this one did nothing
+    };
+    // Runs every entry that is due now. A tick asked for while one runs (from the events that
+    // run meanwhile) does nothing.
+    TickEnd tick();
+    bool tickRunning() const { return m_tickRunning; }
+
+    // The moment of the last tick on the local clock, and the hours to add to UTC for it.
+    QDateTime lastTickTime() const { return m_now; }
+    double lastGmtDiff() const { return m_gmtDiff; }
+
+    // Told the schedule's new text after every read and every run, for the edit box.
+    std::function<void(const QString& text)> displayed;
+
+private:
+    TickEnd runEntry(std::size_t index);
+    void show(const QString& text, int seconds);
+    QString fileTime() const;
+
+    Program& m_program;
+    ReportMailer& m_mailer;
+    ScheduledTasks m_tasks;
+    QTimeZone m_zone;
+    ScheduleTable m_table;
+    // The file's text when its last read failed.
+    std::optional<QString> m_unreadText;
+    bool m_tickRunning = false;
+    QDateTime m_now;
+    double m_gmtDiff = 0;
+};
+
+}  // namespace korvale

@@ -1,0 +1,180 @@
+#include "mail/ScheduleFile.h"
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using Type = ScheduledReportType;
+
+ScheduleLine readOne(const char* line)
+{
+    const ScheduleRead read = ReadScheduleText(QByteArray(line) + "\r\n");
+    EXPECT_FALSE(read.error) << line << ": " << read.error->text.toStdString();
+    EXPECT_EQ(read.table.size(), 1u);
+    return read.table.empty() ? ScheduleLine() : read.table.front();
+}
+
+QString errorOf(const QByteArray& text)
+{
+    const ScheduleRead read = ReadScheduleText(text);
+    return read.error ? read.error->text : QString();
+}
+
+TEST(ScheduleFile, DaysAreFoundAnywhereInTheirToken)
+{
+    const struct {
+        const char* days;
+        quint16 bits;
+    } cases[] = {
+        {"saturday", ScheduleDay::Saturday | ScheduleDay::Tuesday},
+        {"first", ScheduleDay::FirstOfMonth},
+        {"last", ScheduleDay::LastOfMonth},
+        {"mo,we,fr", ScheduleDay::Monday | ScheduleDay::Wednesday | ScheduleDay::Friday},
+        {"MonWedFri", ScheduleDay::Monday | ScheduleDay::Wednesday | ScheduleDay::Friday},
+        {"weekdays", ScheduleDay::Wednesday},
+        {"mo-fr", ScheduleDay::Monday | ScheduleDay::Friday},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readOne((QByteArray(c.days) + " 7:00 ex").constData()).DayBits, c.bits) << c.days;
+    EXPECT_EQ(errorOf("daily 7:00 ex\r\n"), QStringLiteral("Did not find a legitimate day in line  1"));
+}
+
+TEST(ScheduleFile, TimesZonesAndReportTokens)
+{
+    const struct {
+        const char* line;
+        qint16 due;
+        qint16 zone;
+        Type type;
+        double parameter;
+    } cases[] = {
+        {"mo 8:75 ex", 875, NoZone, Type::Exception, 0},
+        {"mo 7:00G-5 ex", 700, -5, Type::Exception, 0},
+        {"mo 7:00G+2.5 ex", 700, 2, Type::Exception, 0},
+        {"mo 7:00G ex", 700, NoZone, Type::Exception, 0},
+        {"mo 7:00g-5 ex", 700, NoZone, Type::Exception, 0},
+        {"mo 0:00 ex24", 0, NoZone, Type::Exception, 24},
+        {"mo 7:00 m3", 700, NoZone, Type::M3Task, 3},
+        {"mo 7:00 2exception48", 700, NoZone, Type::TwoException, 48},
+        {"mo 7:00 ex-6", 700, NoZone, Type::Exception, -6},
+        {"mo 7:00 ex1.5", 700, NoZone, Type::Exception, 1.5},
+        {"mo 7:00 OPERATIONS", 700, NoZone, Type::OperationMsg, 0},
+        {"mo 7:00 ndownload", 700, NoZone, Type::NDownloadNam, 0},
+    };
+    for (const auto& c : cases) {
+        const ScheduleLine line = readOne(c.line);
+        EXPECT_EQ(line.DueTime, c.due) << c.line;
+        EXPECT_EQ(line.ZoneHours, c.zone) << c.line;
+        EXPECT_EQ(line.ReportType, c.type) << c.line;
+        EXPECT_EQ(line.ReportParameter, c.parameter) << c.line;
+    }
+    EXPECT_EQ(errorOf("mo 24:00 ex"), QStringLiteral("Did not find a legitimate time in line  1"));
+    EXPECT_EQ(errorOf("mo 8:5 ex"), QStringLiteral("Did not find a time in line  1"));
+    EXPECT_EQ(errorOf("mo 12345: ex"), QStringLiteral("Did not find a legitimate time in line  1"));
+    EXPECT_EQ(errorOf("mo 7:00 xyz"), QStringLiteral("Did not find a report type in line  1"));
+}
+
+TEST(ScheduleFile, WorkGroupMailAndStampTokens)
+{
+    ScheduleLine line = readOne("mo 7:00 ex SALES a@example.com;b@example.com   12/5/2026  07:00");
+    EXPECT_EQ(line.WorkGroup, QStringLiteral("SALES"));
+    EXPECT_EQ(line.EmailList, QStringLiteral("a@example.com;b@example.com"));
+    EXPECT_EQ(line.LastRunDate, QDate(2026, 12, 5));
+    EXPECT_EQ(line.LastRunTime, QTime(7, 0));
+
+    // A lone fourth token is no work group without an address list.
+    line = readOne("mo 7:00 ex SALES");
+    EXPECT_EQ(line.WorkGroup, QStringLiteral("ALL "));
+    EXPECT_EQ(line.EmailList, QStringLiteral("no "));
+    // The whole rest is the address list when no stamp follows.
+    EXPECT_EQ(readOne("mo 7:00 ex ALL a@x.org").EmailList, QStringLiteral("a@x.org"));
+}
+
+TEST(ScheduleFile, DisplaysFixedColumnsThatReadBackTheSame)
+{
+    const ScheduleRead read = ReadScheduleText("MoTuWeThFr 07:00 ex24 ALL no 12/5/2026 07:00\r\n"
+                                               "fi 6:30G-5 monthly\r\n"
+                                               "; a comment\r\n"
+                                               "mo 8:75 ex\r\n");
+    ASSERT_FALSE(read.error);
+    const QString text = ScheduleDisplayText(read.table);
+    EXPECT_EQ(text, QStringLiteral("MoTuWeThFr     07:00     Exception24      ALL no        12/5/2026 07:00\r\n"
+                                   "Fi             06:30G-05 Monthly          ALL  no  \r\n"
+                                   "; a comment\r\n"
+                                   "Mo             09:15     Exception        ALL  no  \r\n"));
+    const ScheduleRead again = ReadScheduleText(ScheduleFileBytes(text));
+    ASSERT_FALSE(again.error);
+    EXPECT_EQ(again.table[3].DueTime, 915);
+    // After one more display the text no longer changes.
+    const QString second = ScheduleDisplayText(again.table);
+    EXPECT_EQ(ScheduleDisplayText(ReadScheduleText(ScheduleFileBytes(second)).table), second);
+}
+
+TEST(ScheduleFile, ARunAtMidnightKeepsItsStamp)
+{
+    ScheduleLine line = readOne("mo 0:00 ex");
+    line.LastRunDate = QDate(2026, 3, 16);
+    line.LastRunTime = QTime(0, 0, 0);
+    const ScheduleRead read = ReadScheduleText(ScheduleFileBytes(ScheduleDisplayText({line})));
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.table[0].LastRunDate, QDate(2026, 3, 16));
+    EXPECT_EQ(read.table[0].LastRunTime, QTime(0, 0));
+}
+
+TEST(ScheduleFile, LinesThatArePassedOver)
+{
+    // One word: an empty slot that never runs, displayed without days at 00:00.
+    ScheduleLine word = readOne("hello");
+    EXPECT_EQ(word.DayBits, 0);
+    EXPECT_EQ(word.ReportType, Type::None);
+    EXPECT_EQ(ScheduleDisplayText({word}), QStringLiteral("00:00") + QString(24, u' ') + QStringLiteral("\r\n"));
+    // Days and time only: the days stay, the time does not.
+    const ScheduleLine daysTime = readOne("mo 07:00");
+    EXPECT_EQ(daysTime.DayBits, ScheduleDay::Monday);
+    EXPECT_EQ(daysTime.DueTime, 0);
+    EXPECT_EQ(daysTime.ReportType, Type::None);
+}
+
+TEST(ScheduleFile, BlankLinesAndLength)
+{
+    QByteArray thirty;
+    for (int i = 0; i < 25; ++i)
+        thirty += "; line\r\n";
+    thirty += "\r\n\r\n\r\n\r\n\r\n";
+    EXPECT_EQ(ReadScheduleText(thirty).table.size(), 25u);
+    EXPECT_EQ(ReadScheduleText("\r\n").table.size(), 1u);
+    EXPECT_TRUE(ReadScheduleText("").table.empty());
+    EXPECT_EQ(ReadScheduleText("; a\n; b\n").table.size(), 2u);  // LF alone ends a line too
+
+    // Every line counts, however long the schedule: none is lost at the next save.
+    QByteArray many;
+    for (int i = 0; i < 1500; ++i)
+        many += "mo 7:00 ex\r\n";
+    EXPECT_EQ(ReadScheduleText(many).table.size(), 1500u);
+}
+
+TEST(ScheduleFile, AnErrorNamesItsLineAndEndsTheRead)
+{
+    QByteArray text = "; one\r\nmo 7:00 ex\r\nxx 7:00 ex\r\n";
+    for (int i = 0; i < 17; ++i)
+        text += "mo 7:00 ex\r\n";
+    ScheduleRead read = ReadScheduleText(text);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->text, QStringLiteral("Did not find a legitimate day in line  3"));
+    EXPECT_EQ(read.table.size(), 3u);
+
+    // A stamp that is no date and time is an error like any other, not a shorter table.
+    read = ReadScheduleText("mo 7:00 ex\r\nmo 7:00 ex ALL no 2026-12-05 07:00\r\nmo 8:00 ex\r\n");
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->lineNumber, 2);
+}
+
+TEST(ScheduleFile, SavedTextEndsWithOneLineBreak)
+{
+    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo 7:00 ex   \r\n\r\n")), QByteArray("mo 7:00 ex\r\n"));
+    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("a\nb")), QByteArray("a\r\nb\r\n"));
+}
+
+}  // namespace
+}  // namespace korvale

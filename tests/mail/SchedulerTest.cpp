@@ -1,0 +1,226 @@
+// The scheduler's tick driven by the test clock, with real report writers, a real SMTP server
+// and the schedule file on disk.
+#include "EventWait.h"
+#include "SmtpSink.h"
+#include "TestProgram.h"
+#include "common/NamesFile.h"
+#include "mail/Scheduler.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using test::SmtpSink;
+using test::TestProgram;
+using TickEnd = Scheduler::TickEnd;
+
+QByteArray sharedFixture(const char* name)
+{
+    QFile file(QStringLiteral(KORVALE_REPORTS_SHARED_FIXTURE) + QLatin1StringView(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class SchedulerRun : public ::testing::Test {
+protected:
+    SchedulerRun()
+    {
+        t.program.settings.EmailMethod = 1;
+        t.program.settings.SmtpServer = QStringLiteral("127.0.0.1");
+        t.program.settings.SmtpPort = static_cast<qint16>(sink.port());
+        t.program.settings.SmtpSenderAddress = QStringLiteral("reports@example.com");
+        t.program.settings.EmailAttachments = 3;
+        // The station has no badge reader: an untimed message would wait for OK.
+        t.program.settings.BarCodeFlag = 0;
+    }
+
+    void writeSchedule(const QByteArray& text) { t.folder.write(QStringLiteral("GENREPORTS.TXT"), text); }
+    QByteArray schedule() const { return t.folder.read(QStringLiteral("GENREPORTS.TXT")); }
+    TickEnd tickAt(Scheduler& scheduler, const QDateTime& now)
+    {
+        t.clock.set(now);
+        return scheduler.tick();
+    }
+
+    TestProgram t;
+    SmtpSink sink;
+    ReportMailer mailer{t.program.settings, t.clock, t.formats};
+};
+
+TEST_F(SchedulerRun, AMonthlyReportOnTheFirstIsWrittenAndMailedOnce)
+{
+    t.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
+    t.folder.write(QStringLiteral("NAMES.TXT"), sharedFixture("NAMES.TXT"));
+    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+    writeSchedule("; monthly matrix for the managers\r\nfi 0:00 monthly ALL qa@example.com\r\n");
+    Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59))), TickEnd::Running);
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 4, 1), QTime(0, 0, 0))), TickEnd::Running);
+    EXPECT_TRUE(sink.received().empty());
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("REPORT.TXT")));
+
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 4, 1), QTime(0, 0, 1))), TickEnd::Running);
+    EXPECT_EQ(t.program.report.ReportMonth, 3);
+    ASSERT_TRUE(t.folder.exists(QStringLiteral("REPORT.TXT")));
+    const QByteArray report = t.folder.read(QStringLiteral("REPORT.TXT"));
+    EXPECT_TRUE(report.contains("Smith")) << report.toStdString();
+    auto received = sink.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].subject,
+              t.program.files.MonthlyCsvPath + QStringLiteral(" for 4/1/2026 is attached"));
+    EXPECT_TRUE(received[0].body.contains(QStringLiteral("Smith")));
+    ASSERT_EQ(received[0].files.size(), 1u);
+    EXPECT_EQ(received[0].files[0].second, t.folder.read(QStringLiteral("REPORT.CSV")));
+    EXPECT_EQ(schedule(), QByteArray("; monthly matrix for the managers\r\n"
+                                     "Fi             00:00     Monthly          ALL qa@example.com 4/1/2026 00:00\r\n"));
+
+    // Later the same day, and after the file has been read again, it does not run again.
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 4, 1), QTime(0, 5, 0))), TickEnd::Running);
+    Scheduler restarted(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
+    ASSERT_TRUE(restarted.ReadAutoFile());
+    EXPECT_EQ(tickAt(restarted, QDateTime(QDate(2026, 4, 1), QTime(9, 0, 0))), TickEnd::Running);
+    EXPECT_EQ(sink.received().size(), 1u);
+}
+
+TEST_F(SchedulerRun, AFailedReportIsMailedAsOneLineNeverAsOldFiles)
+{
+    t.folder.write(QStringLiteral("REPORT.TXT"), "last month's report\r\n");
+    t.folder.write(QStringLiteral("REPORT.CSV"), "last month's twin\r\n");
+    writeSchedule("mo 7:00 monthly ALL qa@example.com\r\n");  // no LOG.TXT: the writer fails
+    Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+    const auto received = sink.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].subject.startsWith(QStringLiteral("Monthly failed: Error opening Log file ")))
+        << received[0].subject.toStdString();
+    EXPECT_TRUE(received[0].files.empty());
+    EXPECT_FALSE(received[0].body.contains(QStringLiteral("last month")));
+    EXPECT_TRUE(t.ui.boxes.empty());
+    EXPECT_FALSE(scheduler.ScheduleStopFlag);
+}
+
+// Tasks given to the scheduler, counting their runs.
+struct CountedTasks {
+    std::map<ScheduledReportType, int> runs;
+    std::function<void()> during;
+    ScheduledTasks tasks()
+    {
+        ScheduledTasks table;
+        for (ScheduledReportType type : {ScheduledReportType::LogSort, ScheduledReportType::GetNames}) {
+            table[type] = [this, type](const ReportParameters&) {
+                ++runs[type];
+                if (during)
+                    during();
+                return TaskRun::said(ScheduledReportName(type) + QStringLiteral(" was run"));
+            };
+        }
+        return table;
+    }
+};
+
+TEST_F(SchedulerRun, AMailFailureStopsAfterItsEntryAndTheNextRunsAfterStart)
+{
+    t.program.settings.EmailMethod = 0;
+    mailer.sendmailProgram = t.folder.filePath(QStringLiteral("no-sendmail"));
+    writeSchedule("mo 7:00 logsort ALL qa@example.com\r\nmo 7:00 getnames ALL qa@example.com\r\n");
+    CountedTasks counted;
+    Scheduler scheduler(t.program, mailer, counted.tasks(), QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Halted);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
+    EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 0);
+    ASSERT_FALSE(t.ui.messages.empty());
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error2b")));
+    EXPECT_GT(t.ui.messages[0].ticks, 0);  // it closed by itself
+
+    // The stamp of the first reached the file.
+    EXPECT_TRUE(schedule().contains("3/16/2026 07:00"));
+    scheduler.ScheduleStopFlag = false;
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    // Its mail fails as well; the flag stops the tick after it, at the next entry or tick.
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 2))), TickEnd::Running);
+    EXPECT_TRUE(scheduler.ScheduleStopFlag);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
+    EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 1);
+}
+
+TEST_F(SchedulerRun, AnEntryWithoutReportTypeHaltsWithItsStampUnsaved)
+{
+    writeSchedule("mo 07:00\r\n");
+    const QByteArray before = schedule();
+    Scheduler scheduler(t.program, mailer, {}, QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(0, 0, 1))), TickEnd::HaltedWithoutReportType);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("No such case of report"));
+    EXPECT_EQ(schedule(), before);
+}
+
+TEST_F(SchedulerRun, NoTickInsideARunningTick)
+{
+    writeSchedule("mo 7:00 logsort ALL no\r\n");
+    CountedTasks counted;
+    Scheduler scheduler(t.program, mailer, counted.tasks(), QTimeZone::utc());
+    TickEnd inner = TickEnd::Running;
+    counted.during = [&] { inner = scheduler.tick(); };
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+    EXPECT_EQ(inner, TickEnd::Busy);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
+    EXPECT_TRUE(sink.received().empty());  // "no " mails nothing
+}
+
+TEST_F(SchedulerRun, AFileChangedByAnotherStationIsReadAgain)
+{
+    writeSchedule("mo 7:00 logsort ALL no\r\n");
+    CountedTasks counted;
+    Scheduler scheduler(t.program, mailer, counted.tasks(), QTimeZone::utc());
+    QString shown;
+    scheduler.displayed = [&](const QString& text) { shown = text; };
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+    writeSchedule("mo 7:00 getnames ALL no\r\n");
+    QFile file(t.folder.filePath(QStringLiteral("GENREPORTS.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+    EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 1);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Mo             07:00     GetNames")));
+}
+
+TEST_F(SchedulerRun, AnUnreadableScheduleIsNeverSavedShorter)
+{
+    const QByteArray text = "mo 7:00 logsort ALL no\r\nxx 7:00 ex\r\nmo 8:00 getnames ALL no\r\n";
+    writeSchedule(text);
+    Scheduler scheduler(t.program, mailer, {}, QTimeZone::utc());
+    EXPECT_FALSE(scheduler.ReadAutoFile());
+    EXPECT_TRUE(scheduler.ScheduleStopFlag);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Did not find a legitimate day in line  2"));
+    EXPECT_EQ(scheduler.table().size(), 2u);
+    // What the edit box gets, and so what a save writes, is the whole file.
+    EXPECT_EQ(scheduler.DisplayVars(), QString::fromLatin1(text));
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0))), TickEnd::Halted);
+    EXPECT_EQ(schedule(), text);
+}
+
+TEST(TaskBatch, StartsTheSiteFileDetachedInTheProgramFolder)
+{
+    TestProgram t;
+    t.folder.write(QStringLiteral("m2task.BAT"), "pwd > ran.txt\n");
+    EXPECT_FALSE(RunTaskBatch(t.folder.path(), 1));
+    ASSERT_TRUE(RunTaskBatch(t.folder.path(), 2));
+    ASSERT_TRUE(test::waitUntil([&] { return t.folder.read(QStringLiteral("ran.txt")).endsWith('\n'); },
+                                std::chrono::seconds(60)));
+    EXPECT_EQ(QString::fromLocal8Bit(t.folder.read(QStringLiteral("ran.txt"))).trimmed() + u'/', t.folder.path());
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace korvale::test {
+
+// A real SMTP server on loopback (tests/support/SmtpSink.py), started for one test and
+// stopped with it. Ready once it has said which port it took.
+class SmtpSink {
+public:
+    explicit SmtpSink(const QStringList& options = {});
+    ~SmtpSink();
+    SmtpSink(const SmtpSink&) = delete;
+    SmtpSink& operator=(const SmtpSink&) = delete;
+
+    int port() const { return m_port; }
+
+    struct Received {
+        QStringList envelopeTo;
+        bool tls = false;
+        QString login;  // empty: no log-in
+        QString subject;
+        QString from;
+        QString bodyType;
+        QString body;
+        QString priority;
+        QString receipt;
+        bool hasDate = false;
+        bool hasMessageId = false;
+        std::vector<std::pair<QString, QByteArray>> files;  // name, contents
+    };
+    // The messages received so far, in order.
+    std::vector<Received> received() const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A certificate for 127.0.0.1 and localhost and its key, made by openssl for the test.
+struct TestCertificate {
+    TestCertificate();
+    QTemporaryDir folder;
+    QString certificate;
+    QString key;
+};
+
+}  // namespace korvale::test
