@@ -3,6 +3,7 @@
 #include "admin/NamesCombine.h"
 #include "admin/ProgressLabels.h"
 #include "common/NamesDistribution.h"
+#include "common/NamesFileWriter.h"
 #include "common/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
@@ -304,28 +305,6 @@ bool endsWith(const QString& path, const QByteArray& tail)
     return file.seek(file.size() - tail.size()) && file.read(tail.size()) == tail;
 }
 
-// Copies `from` over `to` in one replacement.
-bool copyFile(const QString& from, const QString& to, QString* error)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    return replaceFileAtomically(
-        to,
-        [&in](QIODevice& out) {
-            for (;;) {
-                const QByteArray chunk = in.read(WriteChunkBytes);
-                if (chunk.isEmpty())
-                    return in.error() == QFileDevice::NoError;
-                if (out.write(chunk) != chunk.size())
-                    return false;
-            }
-        },
-        error);
-}
-
 struct Station {
     QString folder;
     QString log;      // the station's Log.txt
@@ -418,7 +397,7 @@ void MergeRun::backUp()
 {
     const auto copy = [this](const QString& from, const QString& to) {
         QString error;
-        if (QFileInfo::exists(from) && !copyFile(from, to, &error))
+        if (QFileInfo::exists(from) && !CopyNamesFile(from, to, &error))
             tell(QStringLiteral("Could not copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + error,
                  MessageSeconds);
     };
@@ -506,8 +485,7 @@ bool MergeRun::merge()
     }
     const bool localExisted = QFileInfo::exists(m_localLog);
     if (localExisted && ::link(QFile::encodeName(m_localLog).constData(), QFile::encodeName(before).constData()) != 0) {
-        QString ignored;
-        copyFile(m_localLog, before, &ignored);
+        CopyNamesFile(m_localLog, before, nullptr);
     }
 
     FileDescriptor local;

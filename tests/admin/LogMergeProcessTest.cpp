@@ -1,0 +1,178 @@
+// The log merge against real processes: a merge killed at its steps, and stations that append
+// to the logs while merges run.
+#include "TestProgram.h"
+#include "admin/LogMerge.h"
+#include "common/Program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <vector>
+
+namespace korvale {
+namespace {
+
+using test::TestProgram;
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// How often each line occurs.
+std::map<QByteArray, int> countLines(const QByteArray& bytes)
+{
+    std::map<QByteArray, int> counts;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            ++counts[line];
+    }
+    return counts;
+}
+
+// `who`'s tests, a minute apart, so that the logs interleave in time.
+QByteArray tests(int who, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += QStringLiteral("Name%1, Al, G-%2, 03-15-2026, %3:%4:00, Wok, Lok, Rok,   1.25,   0.95,   1.10, S%1\r\n")
+                     .arg(who)
+                     .arg(i)
+                     .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .toLatin1();
+    }
+    return bytes;
+}
+
+// A program folder of its own with a local log and the logs of two stations.
+struct Site {
+    QString dir;
+    static constexpr int Stations = 2;
+
+    explicit Site(const QString& folder)
+        : dir(folder)
+    {
+        QStringList folders;
+        for (int n = 1; n <= Stations; ++n) {
+            QDir().mkpath(station(n));
+            write(stationFile(n, "Log.txt"), tests(n, 50));
+            folders << station(n);
+        }
+        write(dir + QStringLiteral("log.txt"), tests(0, 50));
+        write(dir + QStringLiteral("NetList.txt"), folders.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+
+    QString station(int n) const { return dir + QStringLiteral("station%1").arg(n); }
+    QString stationFile(int n, const char* name) const { return station(n) + QLatin1Char('/') + QLatin1String(name); }
+
+    bool anyStationLog() const
+    {
+        for (int n = 1; n <= Stations; ++n) {
+            if (QFile::exists(stationFile(n, "Log.txt")) || QFile::exists(stationFile(n, "LogMerging.txt")))
+                return true;
+        }
+        return false;
+    }
+
+    // Every line in the local log once, and each station's lines once in its history.
+    void expectEveryLineOnce() const
+    {
+        std::map<QByteArray, int> expected = countLines(tests(0, 50));
+        for (int n = 1; n <= Stations; ++n) {
+            const std::map<QByteArray, int> own = countLines(tests(n, 50));
+            expected.insert(own.begin(), own.end());
+            EXPECT_EQ(countLines(read(stationFile(n, "LogHist.txt"))), own) << "station " << n;
+        }
+        EXPECT_EQ(countLines(read(dir + QStringLiteral("log.txt"))), expected);
+    }
+};
+
+Outcome merge(TestProgram& t)
+{
+    return MergeStationLogs(t.program.files, t.program.codePage(), t.clock);
+}
+
+TEST(LogMergeProcessTest, AMergeKilledAtAnyStepIsFinishedByTheNext)
+{
+    TestProgram t;
+    const std::pair<const char*, const char*> stops[] = {
+        {"aside", "1"}, {"replaced", "1"}, {"archived", "1"}, {"archived", "2"}};
+    int run = 0;
+    for (const auto& [step, occurrence] : stops) {
+        SCOPED_TRACE(std::string(step) + " " + occurrence);
+        const Site site(t.folder.path() + QStringLiteral("site%1/").arg(++run));
+
+        QProcess merger;
+        merger.start(QStringLiteral(KORVALE_LOG_MERGE_STATION),
+                     {site.dir, QString::fromLatin1(step), QString::fromLatin1(occurrence)});
+        ASSERT_TRUE(merger.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && merger.waitForReadyRead(60000))
+            said += merger.readAllStandardOutput();
+        ASSERT_EQ(said, QByteArray("at ") + step + "\n");
+        ::kill(pid_t(merger.processId()), SIGKILL);
+        ASSERT_TRUE(merger.waitForFinished());
+
+        t.program.files.ProgramDir = site.dir;
+        for (int merges = 0; merges < 3 && site.anyStationLog(); ++merges)
+            EXPECT_TRUE(merge(t).ok());
+        EXPECT_FALSE(site.anyStationLog());
+        site.expectEveryLineOnce();
+    }
+}
+
+// A station appends to its log and the server's own station to the local log while merges
+// run one after the other: every line ends up in the local log once.
+TEST(LogMergeProcessTest, LinesAppendedDuringMergesAreNeitherLostNorDoubled)
+{
+    constexpr int Lines = 1000;
+    TestProgram t;
+    const QString station = t.folder.path() + QStringLiteral("station1");
+    QDir().mkpath(station);
+    t.folder.write(QStringLiteral("NetList.txt"), station.toLocal8Bit() + "\r\n");
+    const QString logs[] = {station + QStringLiteral("/Log.txt"), t.folder.filePath(QStringLiteral("log.txt"))};
+    QProcess appenders[2];
+    for (int i = 0; i < 2; ++i) {
+        appenders[i].setProcessChannelMode(QProcess::ForwardedChannels);
+        appenders[i].start(QStringLiteral(KORVALE_LOG_SHARING_STATION),
+                           {logs[i], QString::number(i + 1), QString::number(Lines), QStringLiteral("append"),
+                            QStringLiteral("1")});
+        ASSERT_TRUE(appenders[i].waitForStarted());
+    }
+    int merges = 0;
+    while (appenders[0].state() != QProcess::NotRunning || appenders[1].state() != QProcess::NotRunning) {
+        EXPECT_TRUE(merge(t).ok());
+        ++merges;
+        appenders[0].waitForFinished(1);
+        appenders[1].waitForFinished(1);
+    }
+    for (QProcess& appender : appenders)
+        EXPECT_EQ(appender.exitCode(), 0);
+    EXPECT_TRUE(merge(t).ok());
+
+    const std::map<QByteArray, int> local = countLines(t.folder.read(QStringLiteral("log.txt")));
+    EXPECT_EQ(local.size(), size_t(2 * Lines)) << "after " << merges << " merges";
+    for (const auto& [line, count] : local)
+        EXPECT_EQ(count, 1) << line.constData();
+    EXPECT_EQ(countLines(read(station + QStringLiteral("/LogHist.txt"))).size(), size_t(Lines));
+    EXPECT_FALSE(QFile::exists(station + QStringLiteral("/Log.txt")));
+}
+
+}  // namespace
+}  // namespace korvale
