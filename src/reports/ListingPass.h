@@ -5,6 +5,9 @@
 #include "reports/ReportProgress.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -18,11 +21,12 @@ int LogOpenError(const QString& path);
 // One reading of the test log for a listing. The log is read in parts side by side; on each
 // part's thread an Examiner looks at every line and makes a Record of each line the listing
 // takes (the costly work: parsing, selecting, laying out). The records then go, in file
-// order, to `take` on the calling thread, which does what must follow the log's order.
+// order, to `take` on the calling thread, which does what must follow the log's order; it
+// takes the first parts while the later ones are still being read.
 //
-// A listing of a long period could hold most of the log as records: once they pass
-// `maxBytes`, the records are dropped and the log is read again in one pass, each line
-// examined and taken in turn, so memory stays bounded whatever the period.
+// A listing of a long period could hold most of the log as records: once the records read
+// ahead pass `maxBytes`, the parts after the next one to be taken wait before they start, so
+// memory stays bounded whatever the period.
 //
 // Examiner: default-constructible copy of `prototype`, with
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
@@ -36,53 +40,61 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
         explicit Part(const Examiner& e) : examiner(e) {}
         Examiner examiner;
         std::vector<Record> records;
+        qint64 bytes = 0;
     };
-    const int partCount = WorkerThreads::forBulkWork() + 1;
-    std::vector<std::unique_ptr<Part>> parts(static_cast<size_t>(partCount));
-    std::atomic<qint64> held{0};
-    std::atomic<bool> tooMany{false};
-    const bool read = reader.readInParts(
-        partCount,
+    // Lines that come on this thread (a log that is not cut, or a machine without worker
+    // threads) are taken at once, in order.
+    const std::thread::id caller = std::this_thread::get_id();
+    Part direct(prototype);
+    std::vector<std::unique_ptr<Part>> parts;
+    std::mutex mutex;
+    std::condition_variable roomMade;
+    std::atomic<qint64> held{0};  // bytes of the records read ahead and not yet taken
+    int taken = 0;                // parts taken, under the mutex
+
+    LogReader::InOrder order;
+    order.planned = [&](int count) {
+        parts.resize(size_t(count));
+        for (std::unique_ptr<Part>& part : parts)
+            part = std::make_unique<Part>(prototype);
+    };
+    order.starting = [&](int part) {
+        std::unique_lock lock(mutex);
+        roomMade.wait(lock, [&] { return part == taken || held.load() <= maxBytes; });
+    };
+    order.partRead = [&](int p) {
+        Part& part = *parts[size_t(p)];
+        for (Record& record : part.records)
+            take(record);
+        skipped += part.examiner.skipped;
+        held -= part.bytes;
+        parts[size_t(p)].reset();
+        {
+            const std::lock_guard lock(mutex);
+            ++taken;
+        }
+        roomMade.notify_all();
+    };
+    const bool read = reader.readPartsInOrder(
+        WorkerThreads::forBulkWork(),
         [&](int p, QByteArrayView line) {
-            std::unique_ptr<Part>& part = parts[size_t(p)];
-            if (!part)
-                part = std::make_unique<Part>(prototype);
-            if (tooMany.load(std::memory_order_relaxed))
-                return;
+            const bool here = std::this_thread::get_id() == caller;
+            Part& part = here ? direct : *parts[size_t(p)];
             Record record;
-            if (!part->examiner.examine(line, record))
+            if (!part.examiner.examine(line, record))
                 return;
-            if (held.fetch_add(Examiner::bytes(record), std::memory_order_relaxed) > maxBytes) {
-                tooMany.store(true, std::memory_order_relaxed);
+            if (here) {
+                take(record);
                 return;
             }
-            part->records.push_back(std::move(record));
+            const qint64 bytes = Examiner::bytes(record);
+            part.bytes += bytes;
+            held += bytes;
+            part.records.push_back(std::move(record));
         },
-        progress);
-    if (!read)
-        return false;
-    if (!tooMany.load()) {
-        for (std::unique_ptr<Part>& part : parts) {
-            if (!part)
-                continue;
-            skipped += part->examiner.skipped;
-            for (Record& record : part->records)
-                take(record);
-            part.reset();
-        }
-        return true;
-    }
-    parts.clear();
-    Examiner examiner(prototype);
-    const bool again = reader.read(
-        [&](QByteArrayView line) {
-            Record record;
-            if (examiner.examine(line, record))
-                take(record);
-        },
-        progress);
-    skipped += examiner.skipped;
-    return again;
+        order, progress);
+    skipped += direct.examiner.skipped;
+    return read;
 }
 
 }  // namespace korvale

@@ -7,7 +7,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -251,6 +253,19 @@ bool LogReader::read(const std::function<void(QByteArrayView line)>& onLine, con
 bool LogReader::readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
                             const Progress& progress)
 {
+    return readParts(parts, parts - 1, onLine, nullptr, progress);
+}
+
+bool LogReader::readPartsInOrder(int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
+                                 const InOrder& order, const Progress& progress)
+{
+    // Several parts a thread, so that the first parts are taken while the last are read.
+    return readParts(4 * std::max(1, threads), threads, onLine, &order, progress);
+}
+
+bool LogReader::readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
+                          const InOrder* order, const Progress& progress)
+{
     m_partsRead = 0;
     OpenFile file(QFile::encodeName(resolveFilePath(m_path)));
     if (file.fd < 0) {
@@ -278,20 +293,42 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
         if (::access(opened.constData(), R_OK) != 0)
             opened = QFile::encodeName(resolveFilePath(m_path));
         m_partsRead = parts;
+        if (order)
+            order->planned(parts);
         std::vector<int> errors(size_t(parts), 0);
+        std::mutex mutex;
+        std::condition_variable partDone;
+        int partsDone = 0;  // in order: a part counts once those before it are done too
+        std::vector<char> done(size_t(parts), 0);
         {
-            WorkerThreads workers(parts - 1);
+            WorkerThreads workers(std::min(threads, parts));
             for (int part = 0; part < parts; ++part) {
                 const qint64 begin = total * part / parts;
                 const qint64 end = part == parts - 1 ? -1 : total * (part + 1) / parts;
                 auto job = [&, part, begin, end] {
+                    if (order)
+                        order->starting(part);
                     errors[size_t(part)] = readPart(
                         opened, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared);
+                    if (!order)
+                        return;
+                    const std::lock_guard lock(mutex);
+                    done[size_t(part)] = 1;
+                    while (partsDone < parts && done[size_t(partsDone)])
+                        ++partsDone;
+                    partDone.notify_all();
                 };
-                if (part == parts - 1)
+                if (!order && part == parts - 1)
                     job();  // this thread reads the last part meanwhile
                 else
                     workers.add(job);
+            }
+            for (int part = 0; order && part < parts; ++part) {
+                {
+                    std::unique_lock lock(mutex);
+                    partDone.wait(lock, [&] { return partsDone > part; });
+                }
+                order->partRead(part);
             }
             workers.waitUntilAtMost(0);
         }
@@ -305,6 +342,8 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
         return true;
     }
 
+    if (order)
+        order->planned(1);
     m_partsRead = 1;
     reader.skip(found.markSize);
     reader.setUnit(found.encoding == TextEncoding::Utf16LE ? LineUnit::Utf16LE : LineUnit::Utf16BE);
@@ -320,6 +359,8 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
             return true;
         });
     }
+    if (order)
+        order->partRead(0);
     if (result == LineReader::Read::Failed) {
         m_error = reader.errorNumber();
         return false;

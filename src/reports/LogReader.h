@@ -96,6 +96,21 @@ public:
                      const Progress& progress = {});
     int partsRead() const { return m_partsRead; }
 
+    // For a report that takes the parts in file order while later parts are still being read:
+    // the log is cut into more parts than `threads`, read on worker threads only, oldest part
+    // first, and `partRead` is called on the calling thread with each part in turn once it is
+    // read (also after a failed one, so that no part waits for it in vain). `starting` is
+    // called on a part's thread before it reads and may wait, to bound what the parts read
+    // ahead hold. `planned` says how many parts there are before any is read. A log that
+    // cannot be cut (UTF-16) comes as one part, its lines handed over on the calling thread.
+    struct InOrder {
+        std::function<void(int parts)> planned;
+        std::function<void(int part)> starting;
+        std::function<void(int part)> partRead;
+    };
+    bool readPartsInOrder(int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
+                          const InOrder& order, const Progress& progress = {});
+
     // A part is at least this large (32 MB unless set): smaller logs take fewer parts.
     void setMinimumPartBytes(qint64 bytes) { m_minimumPartBytes = bytes; }
 
@@ -117,6 +132,9 @@ public:
     bool toTimedLogLine(QByteArrayView line, int currentYear, LogLine& record, qint64& skipped) const;
 
 private:
+    bool readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
+                   const InOrder* order, const Progress& progress);
+
     QString m_path;
     CodePage m_codePage;
     bool m_utf8 = false;

@@ -36,7 +36,7 @@ TEST(ListingPass, TakesTheRecordsInFileOrderAlsoWhenTheyOutgrowTheirRoom)
             expected.append(line);
     }
     folder.write(QStringLiteral("LOG.TXT"), log);
-    // Room for all the records, and for a tenth of them: then the log is read again in one pass.
+    // Room for all the records, and for a tenth of them: then the parts read ahead wait.
     for (const qint64 room : {qint64(1) << 30, qint64(4000)}) {
         SCOPED_TRACE(room);
         LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
@@ -45,7 +45,7 @@ TEST(ListingPass, TakesTheRecordsInFileOrderAlsoWhenTheyOutgrowTheirRoom)
         qint64 skipped = 0;
         const auto take = [&](QByteArray& line) { taken.append(line); };
         ASSERT_TRUE((ReadListing<EvenLines, QByteArray>(reader, EvenLines{}, take, skipped, room, {})));
-        EXPECT_EQ(reader.partsRead() > 1, room > 4000);  // the second time in one pass at the end
+        EXPECT_GT(reader.partsRead(), 1);
         EXPECT_EQ(taken, expected);
         EXPECT_EQ(skipped, 52);
     }
