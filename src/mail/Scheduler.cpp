@@ -110,6 +110,8 @@ bool Scheduler::SaveAutoGenFile(const QString& text)
         return false;
     }
     m_program.run.ScheduleFileTime = fileTime();
+    if (saved)
+        saved();
     return true;
 }
 

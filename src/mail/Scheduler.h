@@ -60,6 +60,8 @@ public:
 
     // Told the schedule's new text after every read and every run, for the edit box.
     std::function<void(const QString& text)> displayed;
+    // Told after every save, which leaves the edit box without unsaved changes.
+    std::function<void()> saved;
 
 private:
     TickEnd runEntry(std::size_t index);

@@ -1,0 +1,259 @@
+#include "mail/ui/SmtpForm.h"
+
+#include "common/MessageWindow.h"
+#include "common/NumberText.h"
+#include "common/Program.h"
+#include "common/TextHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace korvale {
+
+namespace {
+
+constexpr int ShortFrame = 3195;
+constexpr int TallFrame = 4395;
+
+QRect twips(int x, int y, int width, int height)
+{
+    return QRect(x / 15, y / 15, width / 15, height / 15);
+}
+
+// The whole part of a port typed as a number; none when the text is no number or the
+// number does not fit the setting's 16 bits.
+std::optional<qint16> portNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const LeadingNumberScan scan = ScanLeadingNumber(trimmed);
+    if (!scan.found() || scan.length != trimmed.size())
+        return std::nullopt;
+    const double port = std::floor(scan.value);
+    if (!(port >= -32768 && port <= 32767))
+        return std::nullopt;
+    return static_cast<qint16>(port);
+}
+
+}  // namespace
+
+SmtpForm::SmtpForm(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_program(program)
+{
+    buildControls();
+    Form_Load();
+}
+
+void SmtpForm::buildControls()
+{
+    setWindowTitle(QStringLiteral("Setup Email Window"));
+    setModal(true);
+    setFixedSize(7680 / 15, 8400 / 15);
+    auto line = [&](QLabel*& label, const QString& caption, QLineEdit*& edit, int y) {
+        label = new QLabel(caption, this);
+        label->setGeometry(twips(240, y, 1800, 285));
+        edit = new QLineEdit(this);
+        edit->setGeometry(twips(2100, y, 5280, 285));
+    };
+    OptionMethod0 = new QRadioButton(
+        QStringLiteral("MAPI (Send email via Outlook Express or othe MAPI compliant program)"), this);
+    OptionMethod0->setGeometry(twips(240, 120, 7200, 285));
+    OptionMethod1 = new QRadioButton(QStringLiteral("SMTP (Send email via an SMTP email server)"), this);
+    OptionMethod1->setGeometry(twips(240, 420, 7200, 285));
+    ckStartMinimized = new QCheckBox(QStringLiteral("Allow startup in minimized window"), this);
+    ckStartMinimized->setGeometry(twips(240, 720, 7200, 285));
+    line(lblServer, QStringLiteral("SMTP Server"), txtServer, 1080);
+    line(lblPopServer, QStringLiteral("POP3 Server"), txtPopServer, 1440);
+    line(lblFromName, QStringLiteral("Sender Name"), txtFromName, 1800);
+    line(lblFrom, QStringLiteral("Sender Email"), txtFrom, 2160);
+
+    fraOptions = new QGroupBox(QStringLiteral("Options"), this);
+    fraOptions->setGeometry(twips(240, 2580, 7200, ShortFrame));
+    auto inFrame = [&](auto* widget, QRect place) {
+        widget->setParent(fraOptions);
+        widget->setGeometry(place);
+        return widget;
+    };
+    optEncodeType0 = inFrame(new QRadioButton(QStringLiteral("MIME")), twips(120, 300, 1500, 285));
+    optEncodeType0->setToolTip(QStringLiteral("Use MIME encoding for Mail & Attachments."));
+    optEncodeType1 = inFrame(new QRadioButton(QStringLiteral("UUEncode")), twips(120, 600, 1500, 285));
+    optEncodeType1->setToolTip(QStringLiteral("Use UU Encoding for Attachments."));
+    cboPriority = inFrame(new QComboBox, twips(1800, 300, 1500, 315));
+    cboPriority->setToolTip(QStringLiteral("Sets the Prioirty of the Mail Message"));
+    cboPriority->installEventFilter(this);
+    lblPort = inFrame(new QLabel(QStringLiteral("Port: (0=default)")), twips(3600, 300, 1500, 285));
+    txtPort = inFrame(new QLineEdit, twips(5160, 300, 900, 285));
+    ckHtml = inFrame(new QCheckBox(QStringLiteral("Html")), twips(120, 1080, 1500, 285));
+    ckHtml->setToolTip(QStringLiteral("Mail Body is HTML / Plain Text"));
+    ckReceipt = inFrame(new QCheckBox(QStringLiteral("Receipt")), twips(120, 1440, 1500, 285));
+    ckReceipt->setToolTip(QStringLiteral("Request a Return Receipt"));
+    ckLogin = inFrame(new QCheckBox(QStringLiteral("Login")), twips(120, 1800, 1500, 285));
+    ckLogin->setToolTip(QStringLiteral("Use Login Authorization When Connecting to a Host"));
+    ckPopLogin = inFrame(new QCheckBox(QStringLiteral("POP Login")), twips(120, 2160, 1500, 285));
+    ckPopLogin->setToolTip(ckLogin->toolTip());
+    lblUserName = inFrame(new QLabel(QStringLiteral("Username:")), twips(120, 3300, 1500, 285));
+    txtUserName = inFrame(new QLineEdit, twips(1800, 3300, 3000, 285));
+    lblPassword = inFrame(new QLabel(QStringLiteral("Password:")), twips(120, 3720, 1500, 285));
+    txtPassword = inFrame(new QLineEdit, twips(1800, 3720, 3000, 285));
+    // Shown as stars; Password mode also keeps it from being copied out.
+    txtPassword->setEchoMode(QLineEdit::Password);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setGeometry(twips(2400, 7440, 1200, 375));
+    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdExit->setGeometry(twips(4080, 7440, 1200, 375));
+
+    connect(OptionMethod0, &QRadioButton::clicked, this, &SmtpForm::OptionMethod_Click);
+    connect(OptionMethod1, &QRadioButton::clicked, this, &SmtpForm::OptionMethod_Click);
+    connect(optEncodeType0, &QRadioButton::clicked, this, &SmtpForm::optEncodeType_Click);
+    connect(optEncodeType1, &QRadioButton::clicked, this, &SmtpForm::optEncodeType_Click);
+    connect(ckLogin, &QCheckBox::clicked, this, &SmtpForm::ckLogin_Click);
+    connect(ckPopLogin, &QCheckBox::clicked, this, &SmtpForm::ckPopLogin_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &SmtpForm::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &SmtpForm::cmdExit_Click);
+}
+
+int SmtpForm::optionsFrameTwips() const
+{
+    return fraOptions->height() * 15;
+}
+
+void SmtpForm::setFrameTwips(int height)
+{
+    fraOptions->resize(fraOptions->width(), height / 15);
+}
+
+void SmtpForm::EnableSmtpControls(bool enable)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             cboPriority, lblPopServer, txtPopServer, optEncodeType0, optEncodeType1, lblServer, txtServer,
+             lblFromName, txtFromName, lblFrom, txtFrom, lblUserName, txtUserName, lblPassword, txtPassword, ckHtml,
+             ckReceipt, ckLogin, ckPopLogin, fraOptions, lblPort, txtPort})
+        control->setEnabled(enable);
+}
+
+void SmtpForm::OptionMethod_Click()
+{
+    EnableSmtpControls(OptionMethod1->isChecked());
+}
+
+void SmtpForm::optEncodeType_Click()
+{
+    const bool mime = optEncodeType0->isChecked();
+    if (!mime) {
+        ckHtml->setChecked(false);
+        ckReceipt->setChecked(false);
+        ckLogin->setChecked(false);
+        ckLogin_Click();
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{cboPriority, ckHtml, ckReceipt, ckLogin})
+        control->setEnabled(mime);
+}
+
+void SmtpForm::ckLogin_Click()
+{
+    setFrameTwips(ckLogin->isChecked() || ckPopLogin->isChecked() ? TallFrame : ShortFrame);
+}
+
+void SmtpForm::ckPopLogin_Click()
+{
+    lblPopServer->setVisible(ckPopLogin->isChecked());
+    txtPopServer->setVisible(ckPopLogin->isChecked());
+    ckLogin_Click();
+}
+
+void SmtpForm::Form_Load()
+{
+    const Settings& s = m_program.settings;
+    cboPriority->clear();
+    cboPriority->addItems({QStringLiteral("Normal"), QStringLiteral("High"), QStringLiteral("Low")});
+    cboPriority->setCurrentIndex(s.EmailPriority >= 0 && s.EmailPriority <= 2 ? s.EmailPriority : 0);
+    lblPopServer->setVisible(false);
+    txtPopServer->setVisible(false);
+    setFrameTwips(ShortFrame);
+    (s.EmailMethod & 1 ? OptionMethod1 : OptionMethod0)->setChecked(true);
+    OptionMethod_Click();
+    optEncodeType0->setChecked(true);
+    if (s.SmtpUuencode & 1) {
+        optEncodeType1->setChecked(true);
+        optEncodeType_Click();
+    }
+    txtServer->setText(s.SmtpServer);
+    txtPopServer->setText(s.PopServer);
+    txtFromName->setText(s.SmtpSenderName);
+    txtFrom->setText(s.SmtpSenderAddress);
+    txtUserName->setText(s.SmtpUserName);
+    txtPassword->setText(s.SmtpPassword);
+    ckHtml->setChecked(s.SmtpHtml & 1);
+    ckReceipt->setChecked(s.SmtpReceipt & 1);
+    ckLogin->setChecked(s.SmtpLogin & 1);
+    ckLogin_Click();
+    ckPopLogin->setChecked(s.PopLogin & 1);
+    ckPopLogin_Click();
+    ckStartMinimized->setChecked(s.AllowMinimizedStartup & 1);
+    txtPort->setText(QString::number(s.SmtpPort));
+}
+
+void SmtpForm::cmdOK_Click()
+{
+    Settings& s = m_program.settings;
+    const MessageCentre messages = m_program.messages();
+    s.EmailMethod = toFlag(OptionMethod1->isChecked());
+    s.SmtpUuencode = toFlag(optEncodeType1->isChecked());
+    s.SmtpServer = RemoveCommas(messages, txtServer->text());
+    s.PopServer = RemoveCommas(messages, txtPopServer->text());
+    s.SmtpSenderName = RemoveCommas(messages, txtFromName->text());
+    s.SmtpSenderAddress = RemoveCommas(messages, txtFrom->text());
+    s.SmtpUserName = RemoveCommas(messages, txtUserName->text());
+    QString password = txtPassword->text();
+    if (password.contains(u',')) {
+        password.replace(u',', u' ');
+        ShowMessage(messages, QStringLiteral("Sorry, commas will be removed from: the password"), 2);
+    }
+    s.SmtpPassword = password;
+    s.SmtpHtml = toFlag(ckHtml->isChecked());
+    s.SmtpReceipt = toFlag(ckReceipt->isChecked());
+    s.SmtpLogin = toFlag(ckLogin->isChecked());
+    s.PopLogin = toFlag(ckPopLogin->isChecked());
+    s.EmailPriority = static_cast<qint16>(cboPriority->currentIndex());
+    s.AllowMinimizedStartup = ckStartMinimized->isChecked() ? 1 : 0;
+    if (const std::optional<qint16> port = portNumber(txtPort->text()))
+        s.SmtpPort = *port;
+    else
+        m_program.ui.messageBox(QStringLiteral("The SmtpPort number must be numeric"), BoxButtons::Ok);
+    accept();
+}
+
+void SmtpForm::cmdExit_Click()
+{
+    reject();
+}
+
+bool SmtpForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboPriority && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool allowed = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        if (!allowed) {
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowSmtpForm(Program& program, QWidget* parent)
+{
+    SmtpForm form(program, parent);
+    form.exec();
+}
+
+}  // namespace korvale

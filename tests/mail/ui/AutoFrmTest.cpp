@@ -1,0 +1,258 @@
+// The scheduler window: its states, the questions of Start and Cancel, the attachment boxes,
+// the undo ring, and Pause, Start and Cancel clicked while a tick is running.
+#include "TestProgram.h"
+#include "mail/ui/AutoFrm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using State = AutoFrm::State;
+const QString Schedule = QStringLiteral("GENREPORTS.TXT");
+
+class AutoFrmWindow : public ::testing::Test {
+protected:
+    AutoFrmWindow()
+    {
+        t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0, 0)));  // a Monday
+        t.program.settings.EmailAttachments = 7;
+    }
+
+    ScheduledTasks tasks()
+    {
+        ScheduledTasks table;
+        table[ScheduledReportType::LogSort] = [this](const ReportParameters&) {
+            ++runs;
+            if (during)
+                during();
+            return TaskRun::said(QStringLiteral("LogSort was run"));
+        };
+        return table;
+    }
+
+    // Which buttons are enabled, in the order of the window's row.
+    static QString enabledButtons(const AutoFrm& f)
+    {
+        QString text;
+        const std::pair<const char*, QPushButton*> buttons[] = {
+            {"Start ", f.StartBut}, {"Pause ", f.PauseBut}, {"Save ", f.SaveBut}, {"Undo ", f.UndoBut},
+            {"Clear ", f.ClearBut}, {"Cancel ", f.CancelBut}, {"Help ", f.HelpBut}, {"Setup ", f.SetupBut}};
+        for (const auto& [name, button] : buttons) {
+            if (button->isEnabled())
+                text += QLatin1StringView(name);
+        }
+        return text.trimmed();
+    }
+
+    test::TestProgram t;
+    int runs = 0;
+    std::function<void()> during;
+};
+
+TEST_F(AutoFrmWindow, FourStatesAndTheirButtons)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    EXPECT_EQ(form.state(), State::Editing);
+    EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Clear Cancel Help Setup"));
+    EXPECT_TRUE(form.GenEdit->isEnabled());
+    EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("MAPI mode"));
+    EXPECT_EQ(form.GenEdit->toPlainText(), QStringLiteral("Mo             07:00     LogSort          ALL no \n"));
+
+    form.StartBut_Click();
+    EXPECT_EQ(form.state(), State::Running);
+    EXPECT_EQ(enabledButtons(form), QStringLiteral("Pause Cancel Help"));
+    EXPECT_FALSE(form.GenEdit->isEnabled());
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.cursor().shape(), Qt::BusyCursor);
+    EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 1, Auto start the email server"), -1);
+
+    // The entry of 07:00 has not run today: the first tick runs it, and stamps the file.
+    form.Timer1_Timer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(t.folder.read(Schedule).contains("3/16/2026 09:00"));
+    EXPECT_EQ(form.state(), State::Running);
+    EXPECT_EQ(form.DateLabel->text(), QStringLiteral("3/16/2026"));
+    EXPECT_EQ(form.TimeLabel->text(), QStringLiteral("09:00:00"));
+
+    // An entry without a report type halts it, leaving Setup email enabled.
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no 3/16/2026 09:00\r\nmo 07:00\r\n");
+    form.PauseBut_Click();
+    form.StartBut_Click();
+    form.Timer1_Timer();
+    EXPECT_EQ(form.state(), State::HaltedWithoutReportType);
+    EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help Setup"));
+    EXPECT_FALSE(form.Timer1->isActive());
+
+    // A line that cannot be read halts it at the first tick, with Setup email disabled. The
+    // redisplay at the last Start is a change not yet saved, so Start asks first.
+    t.folder.write(Schedule, "xx 7:00 logsort ALL no\r\n");
+    t.ui.boxAnswers.push_back(BoxAnswer::No);
+    form.StartBut_Click();
+    form.Timer1_Timer();
+    EXPECT_EQ(form.state(), State::Halted);
+    EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help"));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+
+    t.ui.boxAnswers.push_back(BoxAnswer::No);
+    form.CancelBut_Click();
+    EXPECT_EQ(t.ui.boxes.back().text, QStringLiteral("Save schedule changes?"));
+    EXPECT_EQ(t.folder.read(Schedule), QByteArray("xx 7:00 logsort ALL no\r\n"));
+    EXPECT_EQ(form.state(), State::Closed);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(t.program.settings.AutoStartEmailServer, FlagFalse);
+    EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 0, Auto start the email server"), -1);
+}
+
+TEST_F(AutoFrmWindow, StartAsksToSaveTypedChangesAndRunsOnTheFile)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    form.GenEdit->setPlainText(QStringLiteral("tu 8:00 logsort ALL no\n"));
+    EXPECT_TRUE(form.SaveBut->isEnabled());
+    t.ui.boxAnswers.push_back(BoxAnswer::No);
+    form.StartBut_Click();
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Save schedule changes?"));
+    EXPECT_EQ(t.folder.read(Schedule), QByteArray("mo 7:00 logsort ALL no\r\n"));
+    EXPECT_EQ(form.GenEdit->toPlainText(), QStringLiteral("Mo             07:00     LogSort          ALL no \n"));
+
+    // The redisplay in fixed columns was a change: Pause enables Save with nothing typed.
+    form.PauseBut_Click();
+    EXPECT_TRUE(form.SaveBut->isEnabled());
+    form.SaveBut_Click();
+    EXPECT_FALSE(form.SaveBut->isEnabled());
+    EXPECT_EQ(t.folder.read(Schedule), QByteArray("Mo             07:00     LogSort          ALL no\r\n"));
+}
+
+TEST_F(AutoFrmWindow, ClearTimesRunsTodaysEntriesAgainOnlyWhenSaved)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no 3/16/2026 07:00\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    for (BoxAnswer save : {BoxAnswer::No, BoxAnswer::Yes}) {
+        t.ui.boxAnswers = {BoxAnswer::Yes, save};
+        form.ClearBut_Click();
+        form.StartBut_Click();
+        form.Timer1_Timer();
+        EXPECT_EQ(runs, save == BoxAnswer::Yes ? 1 : 0);
+        form.PauseBut_Click();
+    }
+}
+
+TEST_F(AutoFrmWindow, AttachmentBoxesWriteTheSettingsAtOnce)
+{
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    EXPECT_TRUE(form.AttachBodyCheck->isChecked());
+    form.AttachBodyCheck->click();
+    EXPECT_EQ(t.program.settings.EmailAttachments, 6);
+    EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf("6, Attachments email server"), -1);
+}
+
+TEST_F(AutoFrmWindow, UndoStepsBackThroughAtMost62States)
+{
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    for (int i = 1; i <= 100; ++i)
+        form.GenEdit->setPlainText(QStringLiteral("edit %1").arg(i));
+    int undone = 0;
+    while (form.UndoBut->isEnabled()) {
+        const QString before = form.GenEdit->toPlainText();
+        form.UndoBut_Click();
+        if (form.GenEdit->toPlainText() == before)
+            break;
+        ++undone;
+        EXPECT_EQ(form.GenEdit->toPlainText(), QStringLiteral("edit %1").arg(100 - undone));
+    }
+    EXPECT_EQ(undone, 62);
+}
+
+TEST_F(AutoFrmWindow, TheTitleBarCannotCloseItAndCancelNeedsThePassword)
+{
+    t.program.settings.AdminPassword = QStringLiteral("secret");
+    AutoFrm form(t.program, {}, tasks());
+    ShowAutoFrm(form);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&form, &close);
+    EXPECT_FALSE(close.isAccepted());
+    t.ui.passwordAnswers.push_back(std::nullopt);
+    form.CancelBut_Click();
+    EXPECT_EQ(t.ui.passwordPrompts.size(), 1u);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.state(), State::Editing);
+}
+
+TEST_F(AutoFrmWindow, PauseAndStartDuringATickKeepItsStamp)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    form.StartBut_Click();
+    during = [&] {
+        form.PauseBut_Click();
+        form.StartBut_Click();  // waits for the tick to unwind
+    };
+    form.Timer1_Timer();
+    during = nullptr;
+    EXPECT_EQ(form.state(), State::Running);
+    EXPECT_TRUE(t.folder.read(Schedule).contains("3/16/2026 09:00"));
+    form.Timer1_Timer();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AutoFrmWindow, CancelDuringATickHidesTheWindowOnceTheTickIsDone)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\nmo 7:00 logsort ALL no\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    ShowAutoFrm(form);
+    form.StartBut_Click();
+    during = [&] {
+        t.ui.boxAnswers.push_back(BoxAnswer::No);
+        form.CancelBut_Click();
+        EXPECT_TRUE(form.isVisible());
+    };
+    form.Timer1_Timer();
+    EXPECT_EQ(runs, 1);  // stopped before the second entry
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.state(), State::Closed);
+    EXPECT_TRUE(t.folder.read(Schedule).contains("3/16/2026 09:00"));
+
+    // Shown again, it loads afresh.
+    ShowAutoFrm(form);
+    EXPECT_EQ(form.state(), State::Editing);
+}
+
+TEST_F(AutoFrmWindow, StartsWithTheProgramWhenItWasRunning)
+{
+    t.program.settings.AdminPassword = QStringLiteral("secret");
+    t.program.settings.AutoStartEmailServer = FlagTrue;
+    t.program.settings.AllowMinimizedStartup = 1;
+    AutoFrm form(t.program, {}, tasks());
+    StartSchedulerWithProgram(t.program, form);
+    EXPECT_EQ(form.state(), State::Running);
+    EXPECT_TRUE(form.isMinimized());
+    EXPECT_TRUE(t.ui.passwordPrompts.empty());
+    ShowAutoFrm(form);
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_EQ(form.state(), State::Running);
+
+    // At program end the file keeps it marked as running.
+    form.Form_Unload();
+    EXPECT_EQ(t.program.settings.AutoStartEmailServer, FlagFalse);
+    EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 1, Auto start the email server"), -1);
+}
+
+}  // namespace
+}  // namespace korvale

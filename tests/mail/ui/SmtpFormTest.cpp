@@ -1,0 +1,153 @@
+// The e-mail setup window: what it shows of the settings, its rules between controls, and
+// what OK and Exit store.
+#include "TestProgram.h"
+#include "mail/ui/SmtpForm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+class SmtpFormWindow : public ::testing::Test {
+protected:
+    SmtpFormWindow()
+    {
+        Settings& s = t.program.settings;
+        s.SmtpServer = QStringLiteral("smtp.example.com");
+        s.SmtpSenderAddress = QStringLiteral("reports@example.com");
+        s.SmtpPort = 587;
+        s.SmtpPassword = QStringLiteral("pa55");
+    }
+    test::TestProgram t;
+};
+
+TEST_F(SmtpFormWindow, MapiDisablesTheSmtpControlsAndOkKeepsTheirValues)
+{
+    SmtpForm form(t.program);
+    EXPECT_TRUE(form.OptionMethod0->isChecked());
+    const std::initializer_list<QWidget*> smtpControls{form.txtServer, form.txtFrom,   form.txtUserName, form.txtPassword,
+                                                       form.txtPort,   form.fraOptions, form.lblServer};
+    for (QWidget* w : smtpControls)
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(form.ckStartMinimized->isEnabled());
+    form.cmdOK_Click();
+    EXPECT_EQ(t.program.settings.EmailMethod, FlagFalse);
+    EXPECT_EQ(t.program.settings.SmtpServer, QStringLiteral("smtp.example.com"));
+    EXPECT_EQ(t.program.settings.SmtpPort, 587);
+    EXPECT_EQ(t.program.settings.SmtpPassword, QStringLiteral("pa55"));
+    EXPECT_EQ(form.txtPassword->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SmtpFormWindow, PortTexts)
+{
+    const struct {
+        const char* text;
+        qint16 stored;
+        bool message;
+    } cases[] = {
+        {"25.9", 25, false}, {"0", 0, false}, {" 465 ", 465, false},
+        {"abc", 587, true},  {"25x", 587, true}, {"70000", 587, true},
+    };
+    for (const auto& c : cases) {
+        t.program.settings.SmtpPort = 587;
+        t.ui.boxes.clear();
+        SmtpForm form(t.program);
+        form.txtPort->setText(QString::fromLatin1(c.text));
+        if (c.message)
+            t.ui.boxAnswers.push_back(BoxAnswer::Ok);
+        form.cmdOK_Click();
+        EXPECT_EQ(t.program.settings.SmtpPort, c.stored) << c.text;
+        EXPECT_EQ(t.ui.boxes.size(), c.message ? 1u : 0u) << c.text;
+        if (c.message) {
+            EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The SmtpPort number must be numeric"));
+        }
+    }
+}
+
+TEST_F(SmtpFormWindow, EncodingAndLogInRules)
+{
+    t.program.settings.EmailMethod = FlagTrue;
+    t.program.settings.SmtpHtml = FlagTrue;
+    t.program.settings.SmtpLogin = FlagTrue;
+    SmtpForm form(t.program);
+    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    form.optEncodeType1->click();
+    for (QWidget* w : std::initializer_list<QWidget*>{form.ckHtml, form.ckReceipt, form.ckLogin, form.cboPriority})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(form.ckHtml->isChecked());
+    EXPECT_FALSE(form.ckLogin->isChecked());
+    EXPECT_EQ(form.optionsFrameTwips(), 3195);
+    form.optEncodeType0->click();
+    EXPECT_TRUE(form.ckHtml->isEnabled());
+    EXPECT_FALSE(form.ckHtml->isChecked());
+
+    form.ckPopLogin->click();
+    EXPECT_FALSE(form.txtPopServer->isHidden());
+    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    form.ckLogin->click();
+    form.ckPopLogin->click();
+    EXPECT_TRUE(form.txtPopServer->isHidden());
+    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    form.cmdOK_Click();
+    EXPECT_EQ(t.program.settings.SmtpLogin, FlagTrue);
+    EXPECT_EQ(t.program.settings.PopLogin, FlagFalse);
+    EXPECT_EQ(t.program.settings.SmtpHtml, FlagFalse);
+    EXPECT_EQ(t.program.settings.EmailMethod, FlagTrue);
+}
+
+TEST_F(SmtpFormWindow, PriorityListMovesOnlyByArrows)
+{
+    t.program.settings.EmailPriority = 7;
+    t.program.settings.EmailMethod = FlagTrue;
+    SmtpForm form(t.program);
+    EXPECT_EQ(form.cboPriority->currentText(), QStringLiteral("Normal"));
+    for (int key : {int(Qt::Key_L), int(Qt::Key_H), int(Qt::Key_End), int(Qt::Key_Home), int(Qt::Key_PageDown)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QKeySequence(key).toString());
+        QCoreApplication::sendEvent(form.cboPriority, &press);
+        EXPECT_EQ(form.cboPriority->currentIndex(), 0) << key;
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.cboPriority, &down);
+    EXPECT_EQ(form.cboPriority->currentText(), QStringLiteral("High"));
+    form.cmdOK_Click();
+    EXPECT_EQ(t.program.settings.EmailPriority, 1);
+}
+
+TEST_F(SmtpFormWindow, CommasAreRemovedAndThePasswordIsNeverShown)
+{
+    SmtpForm form(t.program);
+    form.txtFromName->setText(QStringLiteral("Reports, Plant 2"));
+    form.txtPassword->setText(QStringLiteral("se,cret"));
+    form.cmdOK_Click();
+    EXPECT_EQ(t.program.settings.SmtpSenderName, QStringLiteral("Reports  Plant 2"));
+    EXPECT_EQ(t.program.settings.SmtpPassword, QStringLiteral("se cret"));
+    const std::vector<QString> shown = t.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Reports, Plant 2")));
+    EXPECT_FALSE(shown[1].contains(QStringLiteral("se,cret")));
+    EXPECT_FALSE(shown[1].contains(QStringLiteral("cret")));
+}
+
+TEST_F(SmtpFormWindow, ExitStoresNothing)
+{
+    SmtpForm form(t.program);
+    form.OptionMethod1->click();
+    form.txtServer->setText(QStringLiteral("other.example.com"));
+    form.ckStartMinimized->click();
+    form.cmdExit_Click();
+    EXPECT_EQ(t.program.settings.EmailMethod, FlagFalse);
+    EXPECT_EQ(t.program.settings.SmtpServer, QStringLiteral("smtp.example.com"));
+    EXPECT_EQ(t.program.settings.AllowMinimizedStartup, 0);
+}
+
+}  // namespace
+}  // namespace korvale
