@@ -3,9 +3,14 @@
 #include "admin/LogMerge.h"
 #include "common/Program.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +253,21 @@ TEST_F(LogMergeTest, LinesLeftAsideAreNotMergedTwice)
     EXPECT_TRUE(merge().ok());
     EXPECT_EQ(localLog().back(), test("Bond", "03-15-2026", "12:00:00"));
     EXPECT_EQ(read(stationFile(1, "LogHist.txt")), one + later);
+}
+
+// A merge started while another one runs (the scheduler's during the menu's, say) would take
+// the same files: it is turned away and changes nothing.
+TEST_F(LogMergeTest, OneMergeAtATime)
+{
+    writeStation(1, lines({test("Bond", "03-15-2026", "09:00:00")}));
+    writeNetList({station(1)});
+    FileDescriptor running;
+    running.fd = ::open(qPrintable(t.folder.filePath(QStringLiteral("LogSort.lck"))), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(tryLockWholeFile(running.fd, true), LockOutcome::Locked);
+    EXPECT_FALSE(merge().ok());
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("LogSort is already running.")});
+    EXPECT_TRUE(QFile::exists(stationFile(1, "Log.txt")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("log.txt")));
 }
 
 }  // namespace
