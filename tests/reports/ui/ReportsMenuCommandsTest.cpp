@@ -3,12 +3,14 @@
 // caption, and the commands' own steps.
 #include "ReportsStation.h"
 #include "common/PasswordHash.h"
+#include "remotedb/ui/RemoteDatabaseReportCommands.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 #include "station/ui/NameForm.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -413,6 +415,32 @@ TEST(ReportsMenuCommands, TrainingAndTheEmployeeUpdateShowTheRemoteDatabasesFile
         EXPECT_EQ(remote.trainingWorkGroup, c.trainingWorkGroup);
         EXPECT_EQ(station.printer.state.orientation, QPageLayout::Landscape);
     }
+}
+
+// The training command of the real remote databases: the records folder read off the event
+// loop, the expiry raised in the table and the names file, and the report shown.
+TEST(ReportsMenuCommands, TrainingFromARecordsFolderRaisesTheExpiryAndShowsWhoPassed)
+{
+    MenuStation station;
+    QDir().mkpath(station.t.folder.filePath(QStringLiteral("ESD/Records")));
+    station.t.folder.write(QStringLiteral("ESD/Records/d0000000001d"),
+                           "Scolaris record\r\n1234\r\nJohn Smith\r\nCourse, 3/2/2026 [Last Activity]\r\n"
+                           "88% *[Cert. Test]*\r\n");
+    station.program.settings.CertDataBasePath = station.t.folder.filePath(QStringLiteral("ESD/Records"));
+    RemoteDatabaseReportCommands remote(station.program);
+    InstallReportsMenu(station.form, station.program, station.printer, &remote);
+    station.t.ui.inputAnswers = {QStringLiteral("a")};
+
+    const QString shown = station.run(&NameForm::mnuTraining);
+
+    EXPECT_EQ(station.caption, QStringLiteral("ISO-9000 ESD Protection Certification Training Test Report"));
+    EXPECT_EQ(shown, QStringLiteral("Acme Widgets Certification Training Report as of 03-20-2026\n"
+                                    "LastName, FirstName            Grp  ID       Date course was passed\n\n"
+                                    "Smith, John                   A    1234      03/02/2026\n"));
+    EXPECT_TRUE(station.t.ui.messages.empty());
+    EXPECT_TRUE(station.t.ui.boxes.empty());
+    EXPECT_EQ(station.program.employees[0].EmpCertExpires, QDate(2027, 3, 2));
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("NAMES.TXT")).contains("03/02/2027"));
 }
 
 TEST(ReportsMenuCommands, WithoutRemoteDatabasesTrainingSaysSoAndTheUpdateStillLooksForItsList)
