@@ -1,0 +1,215 @@
+#include "admin/EmployeeEditor.h"
+
+#include "admin/LeaveCalendar.h"
+#include "admin/LimitText.h"
+#include "common/NamesLine.h"
+#include "common/NumberText.h"
+#include "common/TextHelpers.h"
+#include "platform/LocaleDateReading.h"
+#include "platform/LocaleFormats.h"
+#include "station/BadgeEnrolment.h"
+
+namespace korvale {
+
+namespace {
+
+// A high limit marked exempt in its box matches a stored one from here on.
+constexpr float StoredExemptFrom = 1000;
+
+QString exemptGroup()
+{
+    return QStringLiteral("eXe");
+}
+
+// A text for a field of the names file.
+QString cleaned(const QString& box, Outcome& notices)
+{
+    return CleanNamesText(WithoutCommas(box, notices)).trimmed();
+}
+
+bool lowLimitChanged(const QString& box, float stored)
+{
+    const double typed = LeadingNumber(box);
+    return typed > 0 ? float(typed) != stored : stored > 0;
+}
+
+bool highLimitChanged(const QString& box, float stored)
+{
+    const double typed = LeadingNumber(box);
+    if (typed > 0 && float(typed) != stored)
+        return true;
+    if (IsExemptText(box))
+        return stored < StoredExemptFrom;
+    return typed <= 0 && stored > 0;
+}
+
+bool idChanged(const EmployeeBoxes& boxes, const QString& stored)
+{
+    if (!boxes.GroupText.isEmpty())
+        return boxes.GroupText + QLatin1Char('-') + boxes.IDText != stored;
+    return stored != QLatin1Char('-') + boxes.IDText && stored != boxes.IDText;
+}
+
+QDate dateOrToday(const QString& box, const LocaleFormats& formats, QDate today)
+{
+    const QDate date = readLocaleDate(formats, box, today.year());
+    return date.isValid() ? date : today;
+}
+
+}  // namespace
+
+EmployeeBoxes EmployeeRecordBoxes(const EmployeeRecord& r, const LocaleFormats& formats)
+{
+    EmployeeBoxes b;
+    b.LastNameText = r.EmpLastName;
+    b.FirstNameText = r.EmpFirstName;
+    const qsizetype dash = r.EmpId.indexOf(QLatin1Char('-'));
+    b.GroupText = dash < 0 ? QString() : r.EmpId.first(dash);
+    b.IDText = dash < 0 ? r.EmpId : r.EmpId.sliced(dash + 1);
+    b.BadgeText = r.EmpBadge;
+    const QLocale& locale = formats.locale();
+    b.WristLoText = LimitBoxText(r.EmpWristMin, locale);
+    b.WristHiText = LimitBoxText(r.EmpWristMax, locale);
+    b.FootLoText = LimitBoxText(r.EmpFootMin, locale);
+    b.FootHiText = LimitBoxText(r.EmpFootMax, locale);
+    if (r.EmpWristMax > ExemptShownAbove || b.GroupText == exemptGroup()) {
+        b.WristHiText = ExemptText();
+        b.FootHiText = ExemptText();
+    }
+    b.WristCheck1 = r.EmpWristRequired != 0;
+    b.FootCheck1 = r.EmpFootRequired != 0;
+    b.StatusText = r.EmpStatus;
+    b.StatusStartDateText = formats.shortDate(r.EmpStatusStart);
+    b.StatusStopDateText = formats.shortDate(r.EmpStatusStop);
+    b.CertificationTypeText = r.EmpCertType;
+    b.CertificationDateText = formats.shortDate(r.EmpCertExpires);
+    b.LeaveCalendar = LeaveCalendarCopy(r.EmpAttendance);
+    return b;
+}
+
+bool BoxesChangeRecord(const EmployeeBoxes& b, const EmployeeRecord& r, const LocaleFormats& formats)
+{
+    return b.LastNameText != r.EmpLastName || b.FirstNameText != r.EmpFirstName || idChanged(b, r.EmpId)
+           || b.BadgeText != r.EmpBadge || lowLimitChanged(b.WristLoText, r.EmpWristMin)
+           || highLimitChanged(b.WristHiText, r.EmpWristMax) || lowLimitChanged(b.FootLoText, r.EmpFootMin)
+           || highLimitChanged(b.FootHiText, r.EmpFootMax) || b.WristCheck1 != (r.EmpWristRequired != 0)
+           || b.FootCheck1 != (r.EmpFootRequired != 0) || b.StatusText != r.EmpStatus
+           || b.LeaveCalendar != LeaveCalendarCopy(r.EmpAttendance)
+           || r.EmpCertType != b.CertificationTypeText.left(1)
+           // Dates too, or an edit of a date alone would be lost without a question.
+           || b.StatusStartDateText != formats.shortDate(r.EmpStatusStart)
+           || b.StatusStopDateText != formats.shortDate(r.EmpStatusStop)
+           || b.CertificationDateText != formats.shortDate(r.EmpCertExpires);
+}
+
+Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, QDate today, EmployeeEntry& e)
+{
+    Outcome outcome;
+    e.lastName = cleaned(b.LastNameText, outcome);
+    e.firstName = cleaned(b.FirstNameText, outcome);
+    e.group = cleaned(b.GroupText, outcome);
+    e.id = cleaned(b.IDText, outcome);
+    e.badge = CleanedBadgeKey(WithoutCommas(b.BadgeText, outcome));
+    const QLocale& locale = formats.locale();
+    e.wristMin = ReadEditorLimit(b.WristLoText, locale, false);
+    e.wristMax = ReadEditorLimit(b.WristHiText, locale, true);
+    e.footMin = ReadEditorLimit(b.FootLoText, locale, false);
+    e.footMax = ReadEditorLimit(b.FootHiText, locale, true);
+    e.wristRequired = toFlag(b.WristCheck1);
+    e.footRequired = toFlag(b.FootCheck1);
+    e.status = cleaned(b.StatusText, outcome);
+    if (e.status.isEmpty())
+        e.status = QStringLiteral("A");
+    e.statusStart = dateOrToday(b.StatusStartDateText, formats, today);
+    e.statusStop = dateOrToday(b.StatusStopDateText, formats, today);
+    e.attendance = b.LeaveCalendar.toLatin1();
+    e.certType = cleaned(b.CertificationTypeText, outcome).left(1);
+    if (e.certType.isEmpty())
+        e.certType = QStringLiteral("1");
+    e.certExpires = dateOrToday(b.CertificationDateText, formats, today);
+
+    if (IsNamesCommentLine(e.lastName)) {
+        const QChar mark = e.lastName.front();
+        return outcome.then(Outcome::failed(
+            QStringLiteral("The last name ") + e.lastName + QStringLiteral(" can not be stored as typed: a name that "
+                                                                           "begins with ")
+                + mark + QStringLiteral(" would hide the employee in the names.txt file.  Please type it without the ")
+                + mark + QStringLiteral("."),
+            0));
+    }
+    return outcome;
+}
+
+Outcome CheckEntryFits(const EmployeeEntry& e, const EmployeeRecord& target)
+{
+    if (e.firstName.isEmpty() && target.EmpFirstName.isEmpty())
+        return Outcome::failed(QStringLiteral("Please enter the first name: the names.txt file can not hold an "
+                                              "employee without one."),
+                               0);
+    if (e.id.isEmpty() && target.EmpId.isEmpty())
+        return Outcome::failed(
+            QStringLiteral("Please enter the ID: the names.txt file can not hold an employee without one."), 0);
+    return Outcome::done();
+}
+
+void StoreEmployeeEntry(EmployeeRecord& r, const EmployeeEntry& e)
+{
+    if (!e.lastName.isEmpty())
+        r.EmpLastName = e.lastName;
+    else if (r.EmpLastName.isEmpty())
+        r.EmpLastName = QStringLiteral("X");
+    if (!e.firstName.isEmpty())
+        r.EmpFirstName = e.firstName;
+    if (!e.id.isEmpty())
+        r.EmpId = e.id;
+    r.EmpBadge = e.badge.isEmpty() ? r.EmpId : e.badge;
+    if (!e.group.isEmpty())
+        r.EmpId = e.group + QLatin1Char('-') + r.EmpId;
+    r.EmpWristMin = e.wristMin;
+    r.EmpWristMax = e.wristMax;
+    r.EmpFootMin = e.footMin;
+    r.EmpFootMax = e.footMax;
+    r.EmpWristRequired = e.wristRequired;
+    r.EmpFootRequired = e.footRequired;
+    r.EmpStatus = e.status;
+    r.EmpStatusStart = e.statusStart;
+    r.EmpStatusStop = e.statusStop;
+    r.EmpAttendance = e.attendance;
+    r.EmpCertType = e.certType;
+    if (e.certExpires != r.EmpCertExpires)
+        r.EmpCertWarning = 0;
+    r.EmpCertExpires = e.certExpires;
+    r.EmpUpdateFlag = FlagTrue;
+    r.rebuildFullName();
+}
+
+Outcome ReadLineBox(const QString& text, qint32 lastLine, qint32& line)
+{
+    bool isNumber = false;
+    const qint32 typed = text.trimmed().toInt(&isNumber);
+    if (isNumber && typed >= 1 && typed <= lastLine) {
+        line = typed;
+        return Outcome::done();
+    }
+    return Outcome::failed(QStringLiteral("The Line box holds \"") + text
+                               + QStringLiteral("\", which is no line of the names list.  Please enter a line number "
+                                                "from 1 to ")
+                               + QString::number(lastLine) + QStringLiteral("."),
+                           0);
+}
+
+qint32 PositionNow(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge)
+{
+    if (employees.isValidPosition(wasAt) && employees[wasAt].EmpId == id && employees[wasAt].EmpBadge == badge)
+        return wasAt;
+    return employees.findByIdentity(id, badge);
+}
+
+EmployeeRecord RecordAfterReadBack(const EmployeeRecord& record, const Settings& settings, QDate today)
+{
+    EmployeeRecord readBack;
+    ParseNamesLine(FormatNamesLine(record), 0, NamesLineDefaults(settings, today), readBack);
+    return readBack;
+}
+
+}  // namespace korvale

@@ -1,0 +1,435 @@
+#include "admin/ui/ModForm.h"
+
+#include "admin/ui/LeaveStatusFrame.h"
+#include "common/MessageWindow.h"
+#include "common/NamesFile.h"
+#include "common/NamesFileWriter.h"
+#include "common/Program.h"
+#include "platform/Clock.h"
+#include "platform/UserInteraction.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace korvale {
+
+namespace {
+
+QLineEdit* addBox(QFormLayout* form, const QString& label)
+{
+    auto* box = new QLineEdit;
+    form->addRow(label, box);
+    return box;
+}
+
+QString fullNameOf(const EmployeeRecord& r)
+{
+    return r.EmpFirstName + QLatin1Char(' ') + r.EmpLastName;
+}
+
+}  // namespace
+
+ModForm::ModForm(Program& program, ShowInViewer viewer, QWidget* parent)
+    : QDialog(parent)
+    , m_program(program)
+    , m_viewer(std::move(viewer))
+{
+    setWindowTitle(QStringLiteral("Modify Names"));
+
+    auto* user = new QGroupBox(QStringLiteral("User Information"));
+    auto* names = new QFormLayout;
+    LastNameText = addBox(names, QStringLiteral("Last Name:"));
+    FirstNameText = addBox(names, QStringLiteral("First Name:"));
+    GroupText = addBox(names, QStringLiteral("Grp:"));
+    IDText = addBox(names, QStringLiteral("ID:"));
+    BadgeText = addBox(names, QStringLiteral("Badge:"));
+
+    auto* straps = new QGroupBox(QStringLiteral("Strap Parameters"));
+    auto* limits = new QFormLayout(straps);
+    WristLoText = addBox(limits, QStringLiteral("Wrist Low Megs:"));
+    WristHiText = addBox(limits, QStringLiteral("Wrist Hi Megs:"));
+    FootLoText = addBox(limits, QStringLiteral("Foot Low Megs:"));
+    FootHiText = addBox(limits, QStringLiteral("Foot Hi Megs:"));
+    WristCheck1 = new QCheckBox(QStringLiteral("Wrist Strap?"));
+    FootCheck1 = new QCheckBox(QStringLiteral("Foot Straps?"));
+    limits->addRow(WristCheck1);
+    limits->addRow(FootCheck1);
+
+    auto* certification = new QGroupBox(QStringLiteral("Certification"));
+    auto* cert = new QFormLayout(certification);
+    CertificationTypeText = addBox(cert, QStringLiteral("Type"));
+    CertificationDateText = addBox(cert, QStringLiteral("Expiration Date"));
+
+    LeaveFrame = new LeaveStatusFrame(program, m_viewer);
+    LeaveFrame->shownEmployee = [this] { return shownEmployee(); };
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(names);
+    top->addWidget(straps);
+    top->addWidget(certification);
+    auto* userLayout = new QVBoxLayout(user);
+    userLayout->addLayout(top);
+    userLayout->addWidget(LeaveFrame);
+
+    UserNumText = new QLineEdit;
+    UserNumScroll = new QScrollBar(Qt::Vertical);
+    UserNumScroll->setPageStep(10);
+    auto* line = new QVBoxLayout;
+    line->addWidget(new QLabel(QStringLiteral("Line")));
+    line->addWidget(UserNumText);
+    line->addWidget(UserNumScroll, 1);
+
+    AppendBut = new QPushButton(QStringLiteral("Append"));
+    InsertBut = new QPushButton(QStringLiteral("Insert"));
+    ModifyBut = new QPushButton(QStringLiteral("&Modify"));
+    DeleteBut = new QPushButton(QStringLiteral("Delete"));
+    CancelBut = new QPushButton(QStringLiteral("&Cancel"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {AppendBut, InsertBut, ModifyBut, DeleteBut, CancelBut}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    // Enter and Esc both press Cancel, which asks before unsaved edits are dropped.
+    CancelBut->setDefault(true);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(user, 1);
+    body->addLayout(line);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addLayout(buttons);
+
+    connect(AppendBut, &QPushButton::clicked, this, &ModForm::AppendBut_Click);
+    connect(InsertBut, &QPushButton::clicked, this, &ModForm::InsertBut_Click);
+    connect(ModifyBut, &QPushButton::clicked, this, &ModForm::ModifyBut_Click);
+    connect(DeleteBut, &QPushButton::clicked, this, &ModForm::DeleteBut_Click);
+    connect(CancelBut, &QPushButton::clicked, this, &ModForm::CancelBut_Click);
+    connect(UserNumScroll, &QScrollBar::valueChanged, this, &ModForm::UserNumScroll_Change);
+}
+
+void ModForm::Form_Load()
+{
+    EmployeeTable& employees = m_program.employees;
+    if (employees.CurrentEmployee < 0)
+        employees.CurrentEmployee = 0;
+    ShownIndex = employees.CurrentEmployee;
+    rememberShown();
+    readNamesFileKeepingShown();
+    setScrollRange();
+    ShowEmployeeRecord();
+    setScrollValue(ShownIndex);
+}
+
+void ModForm::ShowEmployeeRecord()
+{
+    const EmployeeTable& employees = m_program.employees;
+    // A position past the table would show what a deleted employee left there.
+    ShownIndex = std::clamp(ShownIndex, 0, std::max(0, employees.EmployeeCount() - 1));
+    const EmployeeRecord none;
+    const EmployeeRecord& shown = employees.isValidPosition(ShownIndex) ? employees[ShownIndex] : none;
+    setBoxes(EmployeeRecordBoxes(shown, m_program.formats));
+    rememberShown();
+    setLineBox();
+}
+
+void ModForm::ConfirmUnsavedChanges()
+{
+    const EmployeeRecord* shown = shownEmployee();
+    if (!shown || !BoxesChangeRecord(boxes(), *shown, m_program.formats))
+        return;
+    if (m_program.ui.messageBox(QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)"),
+                                BoxButtons::YesNo, BoxIcon::Question)
+        == BoxAnswer::Yes)
+        ModifyBut_Click();
+}
+
+void ModForm::AppendBut_Click()
+{
+    addEmployee(false);
+}
+
+void ModForm::InsertBut_Click()
+{
+    addEmployee(true);
+}
+
+void ModForm::ModifyBut_Click()
+{
+    const NamesStore names = m_program.names();
+    const MessageCentre messages = m_program.messages();
+    UserInteraction& ui = m_program.ui;
+    EmployeeTable& employees = m_program.employees;
+
+    if (NamesFileChangedOnDisk(names)) {
+        ui.messageBox(QStringLiteral("The names.txt file has been modified by someone else while you were editing "
+                                     "it.  Please close the Modify Names window and try again."),
+                      BoxButtons::Ok);
+        ReadNamesFile(names, messages);
+        closeWindow();
+        return;
+    }
+    if (employees.EmployeeCount() < 1) {
+        ui.messageBox(QStringLiteral("There are no users entered. Click Append to add users."), BoxButtons::Ok);
+        ShowOutcome(messages, NamesToWrite(employees));
+        return;
+    }
+    qint32 line = 0;
+    EmployeeEntry entry;
+    if (!ShowOutcome(messages, ReadLineBox(UserNumText->text(), employees.EmployeeCount(), line))
+        || !ShowOutcome(messages, ReadEmployeeBoxes(boxes(), m_program.formats, m_program.clock.today(), entry)))
+        return;
+    const EmployeeRecord* shown = shownEmployee();
+    if (shown && (LastNameText->text() != shown->EmpLastName || FirstNameText->text() != shown->EmpFirstName)
+        && ui.messageBox(QStringLiteral("Do you want to modify ") + fullNameOf(*shown), BoxButtons::YesNo,
+                         BoxIcon::Question)
+               != BoxAnswer::Yes) {
+        closeWindow();
+        return;
+    }
+    const qint32 target = line - 1;
+    const EmployeeRecord before = std::as_const(employees)[target];
+    // The Line box may name another employee than the one shown: that one would be overwritten.
+    if (target != ShownIndex
+        && ui.messageBox(QStringLiteral("Line ") + QString::number(line) + QStringLiteral(" holds ")
+                             + fullNameOf(before)
+                             + QStringLiteral(", not the employee shown.  Do you want to store the boxes into line ")
+                             + QString::number(line) + QStringLiteral("?"),
+                         BoxButtons::YesNo, BoxIcon::Question)
+               != BoxAnswer::Yes)
+        return;
+    if (!ShowOutcome(messages, CheckEntryFits(entry, before)))
+        return;
+
+    EmployeeRecord stored = before;
+    StoreEmployeeEntry(stored, entry);
+    const bool written = WriteNamesFile(names, messages, [&](EmployeeTable& table) {
+        const qint32 at = PositionNow(table, target, before.EmpId, before.EmpBadge);
+        if (at < 0)
+            return false;
+        StoreEmployeeEntry(table[at], entry);
+        return true;
+    });
+    // The boxes keep what was typed.
+    showStored(written, stored, target);
+}
+
+void ModForm::DeleteBut_Click()
+{
+    EmployeeTable& employees = m_program.employees;
+    if (employees.EmployeeCount() > 0)
+        readNamesFileKeepingShown();
+    const EmployeeRecord* shown = shownEmployee();
+    if (!shown
+        || m_program.ui.messageBox(QStringLiteral("Do you want to delete ") + fullNameOf(*shown), BoxButtons::YesNo,
+                                   BoxIcon::Question)
+               != BoxAnswer::Yes)
+        return;
+    DeleteEmployee(m_program.names(), m_program.messages(), ShownIndex);
+    ShowEmployeeRecord();
+    setScrollRange();
+    setScrollValue(ShownIndex);
+}
+
+void ModForm::CancelBut_Click()
+{
+    ConfirmUnsavedChanges();
+    closeWindow();
+}
+
+void ModForm::UserNumScroll_Change(int value)
+{
+    if (m_settingScroll)
+        return;
+    ConfirmUnsavedChanges();
+    if (m_closed)
+        return;
+    ShownIndex = value;
+    ShowEmployeeRecord();
+}
+
+EmployeeBoxes ModForm::boxes() const
+{
+    EmployeeBoxes b;
+    b.LastNameText = LastNameText->text();
+    b.FirstNameText = FirstNameText->text();
+    b.GroupText = GroupText->text();
+    b.IDText = IDText->text();
+    b.BadgeText = BadgeText->text();
+    b.WristLoText = WristLoText->text();
+    b.WristHiText = WristHiText->text();
+    b.FootLoText = FootLoText->text();
+    b.FootHiText = FootHiText->text();
+    b.WristCheck1 = WristCheck1->isChecked();
+    b.FootCheck1 = FootCheck1->isChecked();
+    b.StatusText = LeaveFrame->StatusText->text();
+    b.StatusStartDateText = LeaveFrame->StatusStartDateText->text();
+    b.StatusStopDateText = LeaveFrame->StatusStopDateText->text();
+    b.CertificationTypeText = CertificationTypeText->text();
+    b.CertificationDateText = CertificationDateText->text();
+    b.LeaveCalendar = LeaveFrame->LeaveCalendar;
+    return b;
+}
+
+void ModForm::setBoxes(const EmployeeBoxes& b)
+{
+    LastNameText->setText(b.LastNameText);
+    FirstNameText->setText(b.FirstNameText);
+    GroupText->setText(b.GroupText);
+    IDText->setText(b.IDText);
+    BadgeText->setText(b.BadgeText);
+    WristLoText->setText(b.WristLoText);
+    WristHiText->setText(b.WristHiText);
+    FootLoText->setText(b.FootLoText);
+    FootHiText->setText(b.FootHiText);
+    WristCheck1->setChecked(b.WristCheck1);
+    FootCheck1->setChecked(b.FootCheck1);
+    LeaveFrame->StatusText->setText(b.StatusText);
+    LeaveFrame->StatusStartDateText->setText(b.StatusStartDateText);
+    LeaveFrame->StatusStopDateText->setText(b.StatusStopDateText);
+    CertificationTypeText->setText(b.CertificationTypeText);
+    CertificationDateText->setText(b.CertificationDateText);
+    LeaveFrame->LeaveCalendar = b.LeaveCalendar;
+}
+
+void ModForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CancelBut->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ModForm::addEmployee(bool insert)
+{
+    const NamesStore names = m_program.names();
+    const MessageCentre messages = m_program.messages();
+    EmployeeTable& employees = m_program.employees;
+
+    if (m_program.ui.messageBox(QStringLiteral("Do you want to clear the yearly leave status for this person?"),
+                                BoxButtons::YesNo, BoxIcon::Question)
+        == BoxAnswer::Yes)
+        LeaveFrame->LeaveCalendar = QString(AttendanceLength, QLatin1Char('A'));
+    if (employees.EmployeeCount() > 0)
+        readNamesFileKeepingShown();
+    const qint32 count = employees.EmployeeCount();
+    if (count >= EmployeeTable::Capacity) {
+        ShowMessage(messages,
+                    QStringLiteral("The names list holds ") + QString::number(EmployeeTable::Capacity)
+                        + QStringLiteral(" employees, as many as it can.  Please delete one before adding another."),
+                    0);
+        return;
+    }
+    qint32 line = count + 1;
+    if (insert && count > 0 && !ShowOutcome(messages, ReadLineBox(UserNumText->text(), count, line)))
+        return;
+    EmployeeEntry entry;
+    if (!ShowOutcome(messages, ReadEmployeeBoxes(boxes(), m_program.formats, m_program.clock.today(), entry)))
+        return;
+    // A new employee starts from an empty record: no password or warning count of another one.
+    EmployeeRecord added;
+    if (!ShowOutcome(messages, CheckEntryFits(entry, added)))
+        return;
+    StoreEmployeeEntry(added, entry);
+
+    const bool beforeAnother = insert && count > 0;
+    const qint32 at = beforeAnother ? line - 1 : count;
+    const QString nextId = beforeAnother ? std::as_const(employees)[at].EmpId : QString();
+    const QString nextBadge = beforeAnother ? std::as_const(employees)[at].EmpBadge : QString();
+    employees.GrowEmployeeArrays();
+    const bool written = WriteNamesFile(names, messages, [&](EmployeeTable& table) {
+        if (table.EmployeeCount() >= EmployeeTable::Capacity)
+            return false;
+        // Inserted before the employee on that line, wherever a re-read has put them.
+        const qint32 where = beforeAnother ? PositionNow(table, at, nextId, nextBadge) : table.EmployeeCount();
+        if (where < 0)
+            return false;
+        std::vector<EmployeeRecord>& records = table.records();
+        records.insert(records.begin() + where, added);
+        return true;
+    });
+    showStored(written, added, at);
+}
+
+void ModForm::readNamesFileKeepingShown()
+{
+    const QString id = m_shownId;
+    const QString badge = m_shownBadge;
+    ReadNamesFile(m_program.names(), m_program.messages());
+    const qint32 found = PositionNow(m_program.employees, ShownIndex, id, badge);
+    if (found >= 0)
+        ShownIndex = found;
+    ShownIndex = std::clamp(ShownIndex, 0, std::max(0, m_program.employees.EmployeeCount() - 1));
+}
+
+void ModForm::showStored(bool written, const EmployeeRecord& stored, qint32 wasAt)
+{
+    const EmployeeTable& employees = m_program.employees;
+    EmployeeRecord identity = stored;
+    if (written && ReadNamesFile(m_program.names(), m_program.messages()))
+        identity = RecordAfterReadBack(stored, m_program.settings, m_program.clock.today());
+    const qint32 found = PositionNow(employees, wasAt, identity.EmpId, identity.EmpBadge);
+    ShownIndex = found >= 0 ? found : std::clamp(wasAt, 0, std::max(0, employees.EmployeeCount() - 1));
+    rememberShown();
+    setLineBox();
+    setScrollRange();
+    setScrollValue(ShownIndex);
+}
+
+void ModForm::rememberShown()
+{
+    const EmployeeRecord* shown = shownEmployee();
+    m_shownId = shown ? shown->EmpId : QString();
+    m_shownBadge = shown ? shown->EmpBadge : QString();
+}
+
+void ModForm::setLineBox()
+{
+    UserNumText->setText(QString::number(ShownIndex + 1));
+}
+
+void ModForm::setScrollRange()
+{
+    m_settingScroll = true;
+    UserNumScroll->setRange(0, std::max(0, m_program.employees.EmployeeCount() - 1));
+    m_settingScroll = false;
+}
+
+void ModForm::setScrollValue(qint32 value)
+{
+    m_settingScroll = true;
+    UserNumScroll->setValue(value);
+    m_settingScroll = false;
+}
+
+void ModForm::closeWindow()
+{
+    m_closed = true;
+    reject();
+}
+
+const EmployeeRecord* ModForm::shownEmployee() const
+{
+    const EmployeeTable& employees = m_program.employees;
+    return employees.isValidPosition(ShownIndex) ? &employees[ShownIndex] : nullptr;
+}
+
+void ShowModForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
+{
+    ModForm form(program, viewer, parent);
+    form.Form_Load();
+    form.exec();
+}
+
+}  // namespace korvale

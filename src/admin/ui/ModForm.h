@@ -1,0 +1,100 @@
+#pragma once
+
+#include "admin/EmployeeEditor.h"
+#include "common/TextViewer.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace korvale {
+
+class LeaveStatusFrame;
+class Program;
+
+// "Modify Names": the administrator's editor of the employees. It shows one employee at a
+// time, moves between them with the scroll bar, and appends, inserts, modifies and deletes
+// employees; every change is written to the names file at once and the file read back. Other
+// stations may change a shared names file meanwhile, so each change finds its employee by ID
+// and badge, never by a line number kept from before.
+class ModForm : public QDialog {
+    Q_OBJECT
+
+public:
+    ModForm(Program& program, ShowInViewer viewer, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void ShowEmployeeRecord();
+    void ConfirmUnsavedChanges();
+
+    void AppendBut_Click();
+    void InsertBut_Click();
+    void ModifyBut_Click();
+    void DeleteBut_Click();
+    void CancelBut_Click();
+    void UserNumScroll_Change(int value);
+
+    // The boxes as typed, and filling them.
+    EmployeeBoxes boxes() const;
+    void setBoxes(const EmployeeBoxes& boxes);
+
+    // True once a command has closed the window.
+    bool isClosed() const { return m_closed; }
+
+    QLineEdit* LastNameText = nullptr;
+    QLineEdit* FirstNameText = nullptr;
+    QLineEdit* GroupText = nullptr;
+    QLineEdit* IDText = nullptr;
+    QLineEdit* BadgeText = nullptr;
+    QLineEdit* WristLoText = nullptr;
+    QLineEdit* WristHiText = nullptr;
+    QLineEdit* FootLoText = nullptr;
+    QLineEdit* FootHiText = nullptr;
+    QCheckBox* WristCheck1 = nullptr;
+    QCheckBox* FootCheck1 = nullptr;
+    LeaveStatusFrame* LeaveFrame = nullptr;
+    QLineEdit* CertificationTypeText = nullptr;
+    QLineEdit* CertificationDateText = nullptr;
+    QLineEdit* UserNumText = nullptr;
+    QScrollBar* UserNumScroll = nullptr;
+    QPushButton* AppendBut = nullptr;
+    QPushButton* InsertBut = nullptr;
+    QPushButton* ModifyBut = nullptr;
+    QPushButton* DeleteBut = nullptr;
+    QPushButton* CancelBut = nullptr;
+
+    // The position of the employee shown.
+    qint32 ShownIndex = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void addEmployee(bool insert);
+    // Reads the names file and finds the shown employee again.
+    void readNamesFileKeepingShown();
+    // After a change was written: the names file read back, and the employee stored shown.
+    void showStored(bool written, const EmployeeRecord& stored, qint32 wasAt);
+    void rememberShown();
+    void setLineBox();
+    void setScrollRange();
+    void setScrollValue(qint32 value);
+    void closeWindow();
+    const EmployeeRecord* shownEmployee() const;
+
+    Program& m_program;
+    ShowInViewer m_viewer;
+    QString m_shownId;
+    QString m_shownBadge;
+    bool m_settingScroll = false;
+    bool m_closed = false;
+};
+
+// Loads the employee editor and shows it modal over `parent`.
+void ShowModForm(Program& program, const ShowInViewer& viewer, QWidget* parent);
+
+}  // namespace korvale

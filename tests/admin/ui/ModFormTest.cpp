@@ -1,0 +1,403 @@
+// The employee editor driven as the administrator drives it: sessions of typing and buttons,
+// with the names file checked after each step; what it refuses; and changes that another
+// station makes to the names file while the editor is open.
+#include "admin/ui/ModForm.h"
+
+#include "../../common/NamesTestData.h"
+#include "EditorStation.h"
+#include "admin/ui/LeaveStatusFrame.h"
+#include "common/NamesFile.h"
+#include "common/NamesFileWriter.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvale {
+namespace {
+
+using test::AdminStation;
+using test::NamesOnDisk;
+using test::NamesSummary;
+
+EmployeeRecord employee(const char* last, const char* first, const char* id, const char* badge)
+{
+    return test::EmployeeBuilder()
+        .names(last, first)
+        .id(id)
+        .badge(badge)
+        .required(FlagTrue, FlagFalse)
+        .wristLimits(0.75f, 10)
+        .footLimits(-1, 35)
+        .certified("2", QDate(2027, 6, 30), 4)
+        .password("$pbkdf2-sha256$1000$c2FsdA==$aGFzaA==")
+        .build();
+}
+
+const EmployeeRecord Rick = employee("Roe", "Rick", "PRD-1", "11");
+const EmployeeRecord Jane = employee("Doe", "Jane", "PRD-1234", "777");
+const EmployeeRecord Mo = employee("Poe", "Mo", "QA-7", "70");
+
+const QString RickLine = QStringLiteral("Roe, Rick | PRD-1 | 11 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw");
+const QString JaneLine = QStringLiteral("Doe, Jane | PRD-1234 | 777 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw");
+const QString MoLine = QStringLiteral("Poe, Mo | QA-7 | 70 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw");
+
+// The editor opened on `current` of Rick, Jane and Mo.
+struct EditorSession : AdminStation {
+    explicit EditorSession(qint32 current, std::vector<EmployeeRecord> employees = {Rick, Jane, Mo})
+        : AdminStation(employees)
+    {
+        program.employees.CurrentEmployee = current;
+        form.Form_Load();
+    }
+
+    QStringList file() const { return NamesSummary(NamesOnDisk(program)); }
+
+    std::vector<QString> questions() const
+    {
+        std::vector<QString> texts;
+        for (const auto& box : ui.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    ModForm form{program, {}};
+};
+
+struct Step {
+    const char* what;
+    std::function<void(ModForm&)> type;
+    void (ModForm::*press)();
+    std::deque<BoxAnswer> answers;
+    std::vector<QString> questions;
+    QStringList file;
+    QString lineBox;
+};
+
+void run(EditorSession& s, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        s.ui.boxes.clear();
+        s.ui.boxAnswers = step.answers;
+        step.type(s.form);
+        if (step.press)
+            (s.form.*step.press)();
+        EXPECT_EQ(s.questions(), step.questions);
+        EXPECT_TRUE(s.ui.boxAnswers.empty());
+        EXPECT_EQ(s.file(), step.file);
+        EXPECT_EQ(s.form.UserNumText->text(), step.lineBox);
+        EXPECT_FALSE(s.form.isClosed());
+    }
+}
+
+TEST(ModForm, OpensOnTheCurrentEmployee)
+{
+    EditorSession s(1);
+    EXPECT_EQ(s.form.windowTitle(), QStringLiteral("Modify Names"));
+    EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Doe"));
+    EXPECT_EQ(s.form.GroupText->text(), QStringLiteral("PRD"));
+    EXPECT_EQ(s.form.IDText->text(), QStringLiteral("1234"));
+    EXPECT_EQ(s.form.WristHiText->text(), QStringLiteral("10"));
+    EXPECT_EQ(s.form.FootLoText->text(), QStringLiteral("DipSw"));
+    EXPECT_EQ(s.form.CertificationDateText->text(), QStringLiteral("6/30/2027"));
+    EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("2"));
+    EXPECT_EQ(s.form.UserNumScroll->maximum(), 2);
+    EXPECT_EQ(s.form.UserNumScroll->value(), 1);
+    EXPECT_EQ(s.form.UserNumScroll->pageStep(), 10);
+    EXPECT_TRUE(s.form.CancelBut->isDefault());
+}
+
+TEST(ModForm, ModifyAppendInsertAndDeleteEachWriteTheNamesFile)
+{
+    EditorSession s(1);
+    run(s, {
+               {"modify the shown employee's first name and limits",
+                [](ModForm& f) {
+                    f.FirstNameText->setText(QStringLiteral("Janet"));
+                    f.WristLoText->setText(QStringLiteral("DipSw"));
+                    f.WristHiText->setText(QStringLiteral("Exempt"));
+                    f.FootHiText->setText(QStringLiteral("40"));
+                },
+                &ModForm::ModifyBut_Click,
+                {BoxAnswer::Yes},
+                {QStringLiteral("Do you want to modify Jane Doe")},
+                {RickLine, QStringLiteral("Doe, Janet | PRD-1234 | 777 | -1 | 9999 | -1 | 40 | -1 | 0 | -1 | pw"),
+                 MoLine},
+                QStringLiteral("2")},
+               {"append a new employee: no password of anyone else",
+                [](ModForm& f) {
+                    f.LastNameText->setText(QStringLiteral("New"));
+                    f.FirstNameText->setText(QStringLiteral("Nia"));
+                    f.GroupText->setText(QStringLiteral("QA"));
+                    f.IDText->setText(QStringLiteral("99"));
+                    f.BadgeText->clear();
+                    f.WristLoText->setText(QStringLiteral("1"));
+                    f.WristHiText->setText(QStringLiteral("20"));
+                    f.FootCheck1->setChecked(true);
+                },
+                &ModForm::AppendBut_Click,
+                {BoxAnswer::Yes},
+                {QStringLiteral("Do you want to clear the yearly leave status for this person?")},
+                {RickLine, QStringLiteral("Doe, Janet | PRD-1234 | 777 | -1 | 9999 | -1 | 40 | -1 | 0 | -1 | pw"),
+                 MoLine, QStringLiteral("New, Nia | QA-99 | 99 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -")},
+                QStringLiteral("4")},
+               {"insert on line 2",
+                [](ModForm& f) {
+                    f.UserNumText->setText(QStringLiteral("2"));
+                    f.LastNameText->setText(QStringLiteral("Ins"));
+                    f.FirstNameText->setText(QStringLiteral("Ivy"));
+                    f.GroupText->clear();
+                    f.IDText->setText(QStringLiteral("55"));
+                    f.BadgeText->setText(QStringLiteral("5500"));
+                },
+                &ModForm::InsertBut_Click,
+                {BoxAnswer::No},
+                {QStringLiteral("Do you want to clear the yearly leave status for this person?")},
+                {RickLine, QStringLiteral("Ins, Ivy | -55 | 5500 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -"),
+                 QStringLiteral("Doe, Janet | PRD-1234 | 777 | -1 | 9999 | -1 | 40 | -1 | 0 | -1 | pw"), MoLine,
+                 QStringLiteral("New, Nia | QA-99 | 99 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -")},
+                QStringLiteral("2")},
+               {"scroll to Mo and delete him",
+                [](ModForm& f) { f.UserNumScroll->setValue(3); },
+                &ModForm::DeleteBut_Click,
+                {BoxAnswer::Yes},
+                {QStringLiteral("Do you want to delete Mo Poe")},
+                {RickLine, QStringLiteral("Ins, Ivy | -55 | 5500 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -"),
+                 QStringLiteral("Doe, Janet | PRD-1234 | 777 | -1 | 9999 | -1 | 40 | -1 | 0 | -1 | pw"),
+                 QStringLiteral("New, Nia | QA-99 | 99 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -")},
+                QStringLiteral("4")},
+               {"delete the last employee: the new last one is shown",
+                [](ModForm&) {},
+                &ModForm::DeleteBut_Click,
+                {BoxAnswer::Yes},
+                {QStringLiteral("Do you want to delete Nia New")},
+                {RickLine, QStringLiteral("Ins, Ivy | -55 | 5500 | 1 | 20 | -1 | 40 | -1 | -1 | -1 | -"),
+                 QStringLiteral("Doe, Janet | PRD-1234 | 777 | -1 | 9999 | -1 | 40 | -1 | 0 | -1 | pw")},
+                QStringLiteral("3")},
+           });
+    EXPECT_EQ(s.form.FirstNameText->text(), QStringLiteral("Janet"));
+    EXPECT_EQ(s.form.UserNumScroll->maximum(), 2);
+    // The new employees start their calendars as asked.
+    const std::vector<EmployeeRecord> onDisk = NamesOnDisk(s.program);
+    EXPECT_EQ(onDisk[1].EmpCertWarning, 0);
+    EXPECT_EQ(onDisk[1].EmpAttendance, QByteArray(AttendanceLength, 'A'));
+}
+
+TEST(ModForm, InsertOnTheLastLinePutsTheNewEmployeeBeforeTheLastOne)
+{
+    EditorSession s(0);
+    s.ui.boxAnswers = {BoxAnswer::No};
+    s.form.UserNumText->setText(QStringLiteral("3"));
+    s.form.FirstNameText->setText(QStringLiteral("Ray"));
+    s.form.IDText->setText(QStringLiteral("2"));
+    s.form.BadgeText->setText(QStringLiteral("22"));
+    s.form.InsertBut_Click();
+    const QStringList file = s.file();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_TRUE(file[2].startsWith(QStringLiteral("Roe, Ray | PRD-2 | 22 |"))) << file[2].toStdString();
+    EXPECT_EQ(file[3], MoLine);
+    EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("3"));
+}
+
+TEST(ModForm, WhatCannotBeStoredIsRefusedAndTheFileStaysAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ModForm&)> type;
+        void (ModForm::*press)();
+        std::deque<BoxAnswer> answers;
+        QString message;
+    };
+    const QString line = QStringLiteral("\", which is no line of the names list.  Please enter a line number from 1 to 3.");
+    const Case cases[] = {
+        {"an empty Line box", [](ModForm& f) { f.UserNumText->clear(); }, &ModForm::ModifyBut_Click, {},
+         QStringLiteral("The Line box holds \"") + line},
+        {"a mistyped Line box", [](ModForm& f) { f.UserNumText->setText(QStringLiteral("2x")); },
+         &ModForm::ModifyBut_Click, {}, QStringLiteral("The Line box holds \"2x") + line},
+        {"a Line box past the last line", [](ModForm& f) { f.UserNumText->setText(QStringLiteral("7")); },
+         &ModForm::ModifyBut_Click, {}, QStringLiteral("The Line box holds \"7") + line},
+        {"a Line box of 0 for an insert", [](ModForm& f) { f.UserNumText->setText(QStringLiteral("0")); },
+         &ModForm::InsertBut_Click, {BoxAnswer::No}, QStringLiteral("The Line box holds \"0") + line},
+        {"a last name that would hide the employee", [](ModForm& f) { f.LastNameText->setText(QStringLiteral("'t Hart")); },
+         &ModForm::ModifyBut_Click, {},
+         QStringLiteral("The last name 't Hart can not be stored as typed: a name that begins with ' would hide the "
+                        "employee in the names.txt file.  Please type it without the '.")},
+        {"a new employee without a first name", [](ModForm& f) { f.FirstNameText->clear(); },
+         &ModForm::AppendBut_Click, {BoxAnswer::No},
+         QStringLiteral("Please enter the first name: the names.txt file can not hold an employee without one.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        const QByteArray before = s.folder.read(QStringLiteral("NAMES.TXT"));
+        s.ui.boxAnswers = c.answers;
+        c.type(s.form);
+        (s.form.*c.press)();
+        EXPECT_EQ(s.ui.messageTexts(), std::vector<QString>{c.message});
+        EXPECT_EQ(s.folder.read(QStringLiteral("NAMES.TXT")), before);
+        EXPECT_EQ(s.program.employees.EmployeeCount(), 3);
+        EXPECT_FALSE(s.form.isClosed());
+    }
+}
+
+TEST(ModForm, ALineBoxNamingAnotherEmployeeAsksBeforeOverwritingThem)
+{
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+        EditorSession s(1);
+        s.ui.boxAnswers = {answer};
+        s.form.UserNumText->setText(QStringLiteral("3"));
+        s.form.WristLoText->setText(QStringLiteral("2"));
+        s.form.ModifyBut_Click();
+        EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral(
+                                     "Line 3 holds Mo Poe, not the employee shown.  Do you want to store the boxes "
+                                     "into line 3?")});
+        const QStringList file = s.file();
+        if (answer == BoxAnswer::No) {
+            EXPECT_EQ(file, (QStringList{RickLine, JaneLine, MoLine}));
+        } else {
+            EXPECT_EQ(file[1], JaneLine);
+            EXPECT_EQ(file[2], QStringLiteral("Doe, Jane | PRD-1234 | 777 | 2 | 10 | -1 | 35 | -1 | 0 | -1 | pw"));
+            EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("3"));
+        }
+    }
+}
+
+TEST(ModForm, ANameChangeAnsweredNoClosesTheWindowWithoutStoring)
+{
+    EditorSession s(1);
+    s.ui.boxAnswers = {BoxAnswer::No};
+    s.form.FirstNameText->setText(QStringLiteral("Janet"));
+    s.form.ModifyBut_Click();
+    EXPECT_TRUE(s.form.isClosed());
+    EXPECT_EQ(s.file(), (QStringList{RickLine, JaneLine, MoLine}));
+}
+
+TEST(ModForm, LeavingARecordWithUnsavedEditsOffersToStoreThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ModForm&)> type;
+        BoxAnswer answer;
+        QString janeOnDisk;
+    };
+    const Case cases[] = {
+        {"a limit, stored", [](ModForm& f) { f.FootLoText->setText(QStringLiteral("0.5")); }, BoxAnswer::Yes,
+         QStringLiteral("Doe, Jane | PRD-1234 | 777 | 0.75 | 10 | 0.5 | 35 | -1 | 0 | -1 | pw")},
+        {"a leave date alone, dropped", [](ModForm& f) { f.LeaveFrame->StatusStopDateText->setText(QStringLiteral("4/1/2026")); },
+         BoxAnswer::No, JaneLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        s.ui.boxAnswers = {c.answer};
+        c.type(s.form);
+        s.form.UserNumScroll->setValue(2);
+        EXPECT_EQ(s.questions(),
+                  std::vector<QString>{QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)")});
+        EXPECT_EQ(s.file()[1], c.janeOnDisk);
+        EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Poe"));
+    }
+
+    // Nothing edited: nothing asked.
+    EditorSession s(1);
+    s.form.UserNumScroll->setValue(0);
+    s.form.CancelBut_Click();
+    EXPECT_TRUE(s.ui.boxes.empty());
+    EXPECT_TRUE(s.form.isClosed());
+}
+
+TEST(ModForm, ModifyAfterAnotherStationSavedTheFileRefusesAndCloses)
+{
+    EditorSession s(1);
+    test::RenamingStation other(s.folder, QStringLiteral("QA-7"), QStringLiteral("Max"));
+    ASSERT_TRUE(other.renameNow());
+    s.form.WristLoText->setText(QStringLiteral("3"));
+    s.form.ModifyBut_Click();
+    EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral(
+                                 "The names.txt file has been modified by someone else while you were editing it.  "
+                                 "Please close the Modify Names window and try again.")});
+    EXPECT_TRUE(s.form.isClosed());
+    EXPECT_EQ(s.file(), (QStringList{RickLine, JaneLine, QStringLiteral("Poe, Max | QA-7 | 70 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw")}));
+    EXPECT_EQ(s.program.employees[2].EmpFirstName, QStringLiteral("Max"));
+}
+
+TEST(ModForm, AChangeMadeWhileAnotherStationRewritesTheFileKeepsBoth)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ModForm&)> type;
+        void (ModForm::*press)();
+        qint32 shown;
+        QStringList file;
+    };
+    const QString richard = QStringLiteral("Roe, Richard | PRD-1 | 11 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw");
+    const Case cases[] = {
+        {"modify",
+         [](ModForm& f) {
+             f.FirstNameText->setText(QStringLiteral("Janet"));
+             f.FootHiText->setText(QStringLiteral("Exempt"));
+         },
+         &ModForm::ModifyBut_Click, 1,
+         {richard, QStringLiteral("Doe, Janet | PRD-1234 | 777 | 0.75 | 10 | -1 | 9999 | -1 | 0 | -1 | pw"), MoLine}},
+        {"delete", [](ModForm&) {}, &ModForm::DeleteBut_Click, 2, {richard, JaneLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(c.shown);
+        test::RenamingStation other(s.folder, QStringLiteral("PRD-1"), QStringLiteral("Richard"));
+        bool renamed = false;
+        // The other station writes while the question is open, after this one read the file.
+        s.user.beforeAnswer = [&](const QString&) {
+            if (!renamed)
+                renamed = other.renameNow();
+        };
+        s.ui.boxAnswers = {BoxAnswer::Yes};
+        c.type(s.form);
+        (s.form.*c.press)();
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(s.file(), c.file);
+        EXPECT_EQ(s.ui.messageTexts(),
+                  std::vector<QString>{QStringLiteral("The names.txt file has been modified, so will reread it before "
+                                                      "rewriting it.")});
+    }
+}
+
+TEST(ModForm, AFirstStartWithoutANamesFileAppendsTheFirstEmployee)
+{
+    AdminStation s({});
+    ModForm form(s.program, {});
+    form.Form_Load();
+    EXPECT_EQ(form.UserNumText->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.LastNameText->text(), QString());
+    form.LastNameText->setText(QStringLiteral("First"));
+    form.FirstNameText->setText(QStringLiteral("Fay"));
+    form.IDText->setText(QStringLiteral("1"));
+    s.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+    form.AppendBut_Click();
+    ASSERT_EQ(s.ui.boxes.size(), 2u);
+    EXPECT_TRUE(s.ui.boxes[1].text.endsWith(QStringLiteral(" could not be found, so will create a new one.  Is this OK?")));
+    const QStringList file = NamesSummary(NamesOnDisk(s.program));
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_TRUE(file[0].startsWith(QStringLiteral("First, Fay | -1 | 1 |"))) << file[0].toStdString();
+}
+
+TEST(ModForm, DeletingTheOnlyEmployeeLeavesTheFileAsTheWriterKeepsIt)
+{
+    EditorSession s(0, {Jane});
+    s.ui.boxAnswers = {BoxAnswer::Yes};
+    s.form.DeleteBut_Click();
+    EXPECT_EQ(s.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("There are no names to write, please enter a user name in the setup "
+                                                  "user window")});
+    EXPECT_EQ(s.file(), QStringList{JaneLine});
+    EXPECT_EQ(s.form.LastNameText->text(), QString());
+}
+
+}  // namespace
+}  // namespace korvale
