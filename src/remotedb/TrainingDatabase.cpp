@@ -1,10 +1,11 @@
 #include "remotedb/TrainingDatabase.h"
 
 #include "common/Program.h"
-#include "platform/UserInteraction.h"
 #include "remotedb/CertificationUpdate.h"
 
 #include <QDateTime>
+
+#include <memory>
 
 namespace korvale {
 
@@ -56,20 +57,14 @@ bool ReadTrainingDatabase(const QString& connectString, std::chrono::seconds log
     return false;
 }
 
-ReportStatus RunTrainingReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+TrainingWriting PrepareTrainingWriting(Program& program, const ReportParameters& parameters)
 {
     const TrainingReportJob job = PrepareTrainingReport(program, parameters);
-    RemoteCertificationUpdater remote(CertificationTargetOf(program.settings, program.login));
-    TrainingRun run;
-    {
-        const BusyCursor busy(program.ui);
-        run = WriteTrainingReport(job, ReadTrainingDatabase,
-                                  [&remote](const QString& id, QDate expires) { return remote.update(id, expires); });
-    }
-    // The run's own messages come first, as they arose before the report was done.
-    FinishTrainingReport(program, run);
-    TellReportStatus(run.status, QStringLiteral("Training report"), audience, program.ui, program.operationsLog());
-    return run.status;
+    auto remote = std::make_shared<RemoteCertificationUpdater>(CertificationTargetOf(program.settings, program.login));
+    return [job, remote] {
+        return WriteTrainingReport(job, ReadTrainingDatabase,
+                                   [&remote](const QString& id, QDate expires) { return remote->update(id, expires); });
+    };
 }
 
 }  // namespace korvale

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "reports/ReportRun.h"
 #include "reports/TrainingReport.h"
+
+#include <functional>
 
 namespace korvale {
 
@@ -16,10 +17,11 @@ class Program;
 bool ReadTrainingDatabase(const QString& connectString, std::chrono::seconds loginTimeout,
                           const TrainingRecordSink& apply);
 
-// The training report on this thread, from the program's training source, with the remote
-// employee database told of every passed training when it is read first or always; its
-// messages are timed, so an unattended run never waits.
-ReportStatus RunTrainingReport(Program& program, const ReportParameters& parameters,
-                               ReportAudience audience = ReportAudience::User);
+// The import and writing of the training report from the program's training source, with
+// the remote employee database told of every passed training when it is read first or always.
+// Taken on the event loop; the writing runs on any thread, once, and leaves the run for
+// FinishTrainingReport on the event loop.
+using TrainingWriting = std::function<TrainingRun()>;
+TrainingWriting PrepareTrainingWriting(Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

@@ -57,6 +57,14 @@ protected:
         s.NamesDbUsage = 1;
     }
 
+    // The report as a Reports command has it written, all on this thread.
+    ReportStatus run()
+    {
+        const TrainingRun done = PrepareTrainingWriting(t.program, {})();
+        FinishTrainingReport(t.program, done);
+        return done.status;
+    }
+
     QString connect() const
     {
         return QStringLiteral("Driver=SQLite3;Database=%1").arg(m_folder.filePath(QStringLiteral("training.db")));
@@ -78,7 +86,7 @@ protected:
 
 TEST_F(TrainingDatabase, PassedCoursesRaiseTheExpiryDatesAndTheNamesFileIsRewritten)
 {
-    const ReportStatus status = RunTrainingReport(t.program, {});
+    const ReportStatus status = run();
 
     EXPECT_TRUE(status.ok()) << status.failure.toStdString();
     EXPECT_TRUE(t.ui.messages.empty());
@@ -109,7 +117,7 @@ TEST_F(TrainingDatabase, TheRemoteEmployeeTableIsToldOfEveryPassedCourseWhenItIs
     s.RemoteDbNamesConnectString = names;
     s.RemoteDbNamesCertExpField = QStringLiteral("CERT_EXP");
 
-    EXPECT_TRUE(RunTrainingReport(t.program, {}).ok());
+    EXPECT_TRUE(run().ok());
 
     QStringList stored;
     for (const QStringList& row : test::selectedRows(names, QStringLiteral("SELECT EMPID, CERT_EXP FROM ESD_EMP_BADGE ORDER BY EMPID")))
@@ -125,7 +133,7 @@ TEST_F(TrainingDatabase, ARowWithoutANameStopsTheImportWithThePlaceholderShown)
         ASSERT_TRUE(db.ok());
         ASSERT_TRUE(db.value().execute(QStringLiteral("UPDATE Users SET LastName = NULL WHERE ID = 2")).ok());
     }
-    RunTrainingReport(t.program, {});
+    run();
 
     EXPECT_EQ(t.ui.messageTexts(),
               std::vector<QString>{QStringLiteral("Could not find the certification training data base file ") + connect()});

@@ -1,13 +1,10 @@
 #include "remotedb/ui/RemoteDatabaseReportCommands.h"
 
 #include "common/Program.h"
-#include "remotedb/CertificationUpdate.h"
 #include "remotedb/TrainingDatabase.h"
 
 #include <QCoreApplication>
 #include <QThread>
-
-#include <memory>
 
 namespace korvale {
 
@@ -24,12 +21,10 @@ void RemoteDatabaseReportCommands::ScrubEmployees()
 
 ReportWork RemoteDatabaseReportCommands::PrepareTrainingReport(const ReportParameters& parameters)
 {
-    const TrainingReportJob job = korvale::PrepareTrainingReport(m_program, parameters);
-    auto remote = std::make_shared<RemoteCertificationUpdater>(CertificationTargetOf(m_program.settings, m_program.login));
+    const TrainingWriting write = PrepareTrainingWriting(m_program, parameters);
     Program* program = &m_program;
-    return [job, remote, program](const ReportProgress&) {
-        const TrainingRun run = WriteTrainingReport(
-            job, ReadTrainingDatabase, [&remote](const QString& id, QDate expires) { return remote->update(id, expires); });
+    return [write, program](const ReportProgress&) {
+        const TrainingRun run = write();
         // The messages and the names file belong to the event loop, which waits for this work
         // meanwhile; a run on the event loop's own thread finishes in place.
         QCoreApplication* app = QCoreApplication::instance();
