@@ -281,6 +281,23 @@ TEST(TrainingReport, ASourceThatCannotBeReadLeavesItsPlaceholderAsTheReport)
     }
 }
 
+TEST(TrainingReport, AFolderWithoutRecordFilesListsNobodyAndStillRewritesTheNames)
+{
+    TrainingStation station;
+    QDir().mkpath(station.t.folder.filePath(Records));
+    station.t.folder.write(Records + QStringLiteral("notes.txt"), recordFile("1234", "John Smith", ""));
+
+    EXPECT_TRUE(station.run().ok());
+
+    EXPECT_EQ(station.t.folder.read(TrainingTxt),
+              "Acme Certification Training Report as of 03-15-2026\r\n"
+              "LastName, FirstName            Grp  ID       Date course was passed\r\n\r\n");
+    EXPECT_EQ(station.t.folder.read(TrainingCsv), QByteArray());
+    EXPECT_TRUE(station.t.folder.exists(TrainingCsv));
+    EXPECT_TRUE(station.t.ui.messages.empty());
+    EXPECT_TRUE(station.namesRewritten());
+}
+
 TEST(TrainingReport, RecordsAppliedBeforeADataBaseFailedStillReachTheNamesFile)
 {
     TrainingStation station;
