@@ -387,6 +387,17 @@ TEST(ModForm, AFirstStartWithoutANamesFileAppendsTheFirstEmployee)
     EXPECT_TRUE(file[0].startsWith(QStringLiteral("First, Fay | -1 | 1 |"))) << file[0].toStdString();
 }
 
+TEST(ModForm, EveryLineOfALargeTableCanBeReached)
+{
+    EditorSession s(35000, test::sampleEmployees(40000));
+    EXPECT_EQ(s.form.UserNumScroll->maximum(), 39999);
+    EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("35001"));
+    EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Last35000"));
+    s.form.UserNumScroll->setValue(39999);
+    EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Last39999"));
+    EXPECT_TRUE(s.ui.boxes.empty());
+}
+
 TEST(ModForm, DeletingTheOnlyEmployeeLeavesTheFileAsTheWriterKeepsIt)
 {
     EditorSession s(0, {Jane});
