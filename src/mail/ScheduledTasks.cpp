@@ -25,21 +25,6 @@ namespace korvale {
 
 namespace {
 
-// Writes a prepared report off the event loop, logs how it went and names its files.
-TaskRun writeReport(Program& program, ReportKind kind, const QString& title, const std::function<ReportStatus()>& write)
-{
-    ReportStatus status;
-    {
-        const BusyCursor busy(program.ui);
-        RunOffEventLoop([&] { status = write(); });
-    }
-    TellReportStatus(status, title, ReportAudience::Unattended, program.ui, program.operationsLog());
-    if (!status.ok())
-        return TaskRun::failed(status.failure);
-    const ReportFilePair files = reportFilePair(program.files, kind);
-    return TaskRun::report(files.txtPath, files.csvPath);
-}
-
 // A task's notices go to the operations log; its failure is mailed.
 TaskRun logged(Program& program, const Outcome& outcome, const QString& doneMessage)
 {
@@ -55,7 +40,7 @@ ScheduledTask listing(Program& program, ReportKind kind, const QString& title,
 {
     return [&program, kind, title, write](const ReportParameters& parameters) {
         const LogListingJob job = PrepareLogListing(program, parameters, kind);
-        return writeReport(program, kind, title, [&] { return write(job, {}); });
+        return WriteScheduledReport(program, kind, title, [&] { return write(job, {}); });
     };
 }
 
@@ -63,7 +48,7 @@ ScheduledTask exceptions(Program& program, ExceptionReportKind kind, const QStri
 {
     return [&program, kind, title](const ReportParameters& parameters) {
         const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
-        return writeReport(program, ReportKind::Exceptions, title, [&] { return WriteExceptionReport(job); });
+        return WriteScheduledReport(program, ReportKind::Exceptions, title, [&] { return WriteExceptionReport(job); });
     };
 }
 
@@ -77,7 +62,7 @@ ScheduledTask monthReport(Program& program, ReportKind kind, const QString& titl
         const Job job = prepare(program, parameters);
         if (job.previousYear)
             TellReportNotice(PreviousYearWarning(), ReportAudience::Unattended, program.ui, program.operationsLog());
-        return writeReport(program, kind, title, [&] { return write(job); });
+        return WriteScheduledReport(program, kind, title, [&] { return write(job); });
     };
 }
 
@@ -90,6 +75,21 @@ ScheduledTask taskBatch(Program& program, int number)
 }
 
 }  // namespace
+
+TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title,
+                             const std::function<ReportStatus()>& write)
+{
+    ReportStatus status;
+    {
+        const BusyCursor busy(program.ui);
+        RunOffEventLoop([&] { status = write(); });
+    }
+    TellReportStatus(status, title, ReportAudience::Unattended, program.ui, program.operationsLog());
+    if (!status.ok())
+        return TaskRun::failed(status.failure);
+    const ReportFilePair files = reportFilePair(program.files, kind);
+    return TaskRun::report(files.txtPath, files.csvPath);
+}
 
 bool RunTaskBatch(const QString& programDir, int number)
 {
@@ -108,7 +108,7 @@ ScheduledTasks ProgramTasks(Program& program)
         exceptions(program, ExceptionReportKind::NotTestedTwice, QStringLiteral("Not-tested-twice report"));
     tasks[Type::Certificate] = [&program](const ReportParameters& parameters) {
         const CertificationReportJob job = PrepareCertificationReport(program, parameters);
-        return writeReport(program, ReportKind::Certification, QStringLiteral("Certification expiry report"),
+        return WriteScheduledReport(program, ReportKind::Certification, QStringLiteral("Certification expiry report"),
                            [&] { return WriteCertificationReport(job); });
     };
     tasks[Type::DailyLog] = listing(program, ReportKind::DailyLog, QStringLiteral("Daily log report"),

@@ -2,6 +2,8 @@
 
 #include "common/ReportParameters.h"
 #include "mail/ScheduleFile.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportStatus.h"
 
 #include <QString>
 
@@ -38,6 +40,11 @@ using ScheduledTasks = std::map<ScheduledReportType, ScheduledTask>;
 // names file, the names file's backup and distribution, the operations messages and the five
 // site task files. Reports are written on a worker while the event loop goes on.
 ScheduledTasks ProgramTasks(Program& program);
+
+// Writes a report prepared on the event loop off it, logs how it went (the scheduler never
+// waits for a key) and names its files, or tells why it was not written.
+TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title,
+                             const std::function<ReportStatus()>& write);
 
 // Starts the site task file M<n>Task.Bat of the program folder (found in any letter case)
 // with /bin/sh, detached, in the program folder; false when there is none or it cannot start.
