@@ -198,6 +198,9 @@ void ModForm::ModifyBut_Click()
         return;
     }
     const qint32 target = line - 1;
+    // Events run while a question is open; the table may have been read again meanwhile.
+    if (!employees.isValidPosition(target))
+        return;
     const EmployeeRecord before = std::as_const(employees)[target];
     // The Line box may name another employee than the one shown: that one would be overwritten.
     if (target != ShownIndex
