@@ -10,9 +10,6 @@ namespace korvale {
 
 namespace {
 
-constexpr qint32 UsesRemoteFirst = 1;
-constexpr qint32 UsesRemoteLast = 3;
-
 Outcome& tellErrorDetail(Outcome& outcome, const odbc::Error& error)
 {
     qint32 number = -1;
@@ -27,8 +24,9 @@ Outcome& tellErrorDetail(Outcome& outcome, const odbc::Error& error)
 
 bool setUp(const CertificationTarget& t, const QString& id)
 {
-    return t.connectString.size() >= 3 && t.writePrefix.size() >= 3 && t.namesDbUsage >= UsesRemoteFirst
-           && t.namesDbUsage <= UsesRemoteLast && !t.certExpField.isEmpty() && !t.idField.isEmpty() && !id.isEmpty();
+    return t.connectString.size() >= 3 && t.writePrefix.size() >= 3 && t.namesDbUsage >= NamesUsage::DatabaseWhenMissing
+           && t.namesDbUsage <= NamesUsage::DatabaseFirst && !t.certExpField.isEmpty() && !t.idField.isEmpty()
+           && !id.isEmpty();
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace korvale {
 namespace {
 
 // Parentheses around the first join, as file data bases need them; other data bases take them.
-const QString TrainingQuery = QStringLiteral(
-    "SELECT DISTINCT Users.UserName, Users.FirstName, Users.LastName, UserCourseInfo.DateLastCompleted "
-    "FROM (Users INNER JOIN UserCourseInfo ON Users.ID = UserCourseInfo.UserID) "
-    "INNER JOIN Courses ON UserCourseInfo.CourseID = Courses.ID "
-    "WHERE UserCourseInfo.DateLastCompleted > ?");
+const QString TrainingQuery =
+    QStringLiteral("SELECT DISTINCT Users.UserName, Users.FirstName, Users.LastName, UserCourseInfo.DateLastCompleted "
+                   "FROM (Users INNER JOIN UserCourseInfo ON Users.ID = UserCourseInfo.UserID) "
+                   "INNER JOIN Courses ON UserCourseInfo.CourseID = Courses.ID "
+                   "WHERE UserCourseInfo.DateLastCompleted > ?");
 
 // Drivers give a date column as "YYYY-MM-DD", possibly with a time after it.
 QDate dateOf(const QString& text)

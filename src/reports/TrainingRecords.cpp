@@ -34,7 +34,10 @@ double leadingNumber(QStringView text)
 // for a record file.
 class RecordLines {
 public:
-    explicit RecordLines(QIODevice& file) : m_file(file) {}
+    explicit RecordLines(QIODevice& file)
+        : m_file(file)
+    {
+    }
 
     std::optional<QString> next()
     {
@@ -76,7 +79,8 @@ QString TrainingDatabaseConnectString(const QString& path)
 {
     QString quoted = path;
     quoted.replace(u'}', QLatin1StringView("}}"));
-    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={") + quoted + QStringLiteral("};Uid=Admin;Pwd=;");
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={") + quoted
+           + QStringLiteral("};Uid=Admin;Pwd=;");
 }
 
 bool IsTrainingRecordFileName(QStringView name)

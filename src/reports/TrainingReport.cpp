@@ -20,8 +20,6 @@ namespace korvale {
 namespace {
 
 constexpr int MessageSeconds = 2;
-constexpr qint32 RemoteAlways = 2;
-constexpr qint32 RemoteFirst = 3;
 
 QString notFoundText(const QString& what)
 {
@@ -71,16 +69,19 @@ private:
 class TrainingImport {
 public:
     TrainingImport(const TrainingReportJob& job, const RemoteCertificationUpdate& updateRemote, TrainingRun& run)
-        : m_job(job), m_updateRemote(updateRemote), m_run(run), m_matcher(*job.employees)
+        : m_job(job)
+        , m_updateRemote(updateRemote)
+        , m_run(run)
+        , m_matcher(*job.employees)
     {
     }
 
     void apply(const TrainingRecord& record)
     {
         m_applied = true;
-        if (m_job.namesDbUsage == RemoteAlways || m_job.namesDbUsage == RemoteFirst)
+        if (m_job.namesDbUsage == NamesUsage::DatabaseOnly || m_job.namesDbUsage == NamesUsage::DatabaseFirst)
             m_run.notices.append(m_updateRemote(record.userId, record.newExpiry).notices);
-        if (m_job.namesDbUsage == RemoteAlways)
+        if (m_job.namesDbUsage == NamesUsage::DatabaseOnly)
             return;
         const qint32 position = m_matcher.find(record);
         if (position < 0)
@@ -189,11 +190,12 @@ bool writeReport(const TrainingReportJob& job, const std::vector<std::pair<qint3
     }
 
     ReportFileWriter files(job.files, job.codePage);
-    bool written = files.openText()
-                   && files.writeLine(job.companyName + QStringLiteral(" Certification Training Report as of ")
-                                      + job.today.toString(QStringLiteral("MM-dd-yyyy")))
-                   && files.writeLine(QStringLiteral("LastName, FirstName            Grp  ID       Date course was passed"))
-                   && files.writeLine(QString());
+    bool written =
+        files.openText()
+        && files.writeLine(job.companyName + QStringLiteral(" Certification Training Report as of ")
+                           + job.today.toString(QStringLiteral("MM-dd-yyyy")))
+        && files.writeLine(QStringLiteral("LastName, FirstName            Grp  ID       Date course was passed"))
+        && files.writeLine(QString());
     for (const auto& [e, date] : listed) {
         QString line = paddedTo(e->EmpLastName + QStringLiteral(", ") + e->EmpFirstName, 30);
         line = paddedTo(line + GetWorkGroup(e->EmpId) + u' ', 35);
@@ -262,18 +264,19 @@ TrainingRun WriteTrainingReport(const TrainingReportJob& job, const TrainingData
         import.apply(record);
     };
     bool imported = true;
-    switch (TrainingSourceKindOf(job.source)) {
+    const TrainingSourceKind kind = TrainingSourceKindOf(job.source);
+    switch (kind) {
     case TrainingSourceKind::RecordsFolder:
         imported = readRecordsFolder(job, import, run);
         break;
     case TrainingSourceKind::DatabaseFile:
-    case TrainingSourceKind::ConnectString: {
-        const bool file = TrainingSourceKindOf(job.source) == TrainingSourceKind::DatabaseFile;
-        imported = readDatabase(file ? TrainingDatabaseConnectString(job.source) : job.source, job.loginTimeout, apply);
+    case TrainingSourceKind::ConnectString:
+        imported = readDatabase(kind == TrainingSourceKind::DatabaseFile ? TrainingDatabaseConnectString(job.source)
+                                                                         : job.source,
+                                job.loginTimeout, apply);
         if (!imported)
             run.notices.append({notFoundText(job.source), MessageSeconds});
         break;
-    }
     case TrainingSourceKind::NotRecognised:
         run.notices.append({QStringLiteral("The certification training data base was not recognized"), MessageSeconds});
         break;

@@ -31,8 +31,8 @@ struct Employee {
     odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
     if (!db.ok())
         return ::testing::AssertionFailure() << db.error().detail().toStdString();
-    const odbc::Result<qint64> created = db.value().execute(
-        QStringLiteral("CREATE TABLE %1 (empid VARCHAR(20), cert_exp %2)").arg(table, certType));
+    const odbc::Result<qint64> created =
+        db.value().execute(QStringLiteral("CREATE TABLE %1 (empid VARCHAR(20), cert_exp %2)").arg(table, certType));
     if (!created.ok())
         return ::testing::AssertionFailure() << created.error().detail().toStdString();
     for (const Employee& e : employees) {
@@ -97,7 +97,8 @@ TEST_F(CertificationUpdate, AnEarlierStoredDateIsReplacedAndALaterOneStays)
 
 TEST_F(CertificationUpdate, NothingIsTriedUntilTheRemoteEmployeeDatabaseIsSetUpForIt)
 {
-    ASSERT_TRUE(createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
+    ASSERT_TRUE(
+        createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
     const struct {
         const char* what;
         void (*change)(CertificationTarget&);
@@ -123,7 +124,8 @@ TEST_F(CertificationUpdate, NothingIsTriedUntilTheRemoteEmployeeDatabaseIsSetUpF
 
 TEST_F(CertificationUpdate, NamesThatAreNoPlainNamesNeverReachTheStatement)
 {
-    ASSERT_TRUE(createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
+    ASSERT_TRUE(
+        createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
     CertificationTarget column = targetFor(connect(), QStringLiteral("ESD_EMP_BADGE"));
     column.certExpField = QStringLiteral("cert_exp = '2099-01-01', empid");
     const Outcome refused = RemoteCertificationUpdater(column).update(QStringLiteral("42"), QDate(2027, 3, 1));
@@ -138,8 +140,8 @@ TEST_F(CertificationUpdate, NamesThatAreNoPlainNamesNeverReachTheStatement)
 
 TEST_F(CertificationUpdate, AnUnreachableDataBaseIsToldOnceAndItsPasswordNever)
 {
-    CertificationTarget target = targetFor(QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x"),
-                                           QStringLiteral("ESD_EMP_BADGE"));
+    CertificationTarget target =
+        targetFor(QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x"), QStringLiteral("ESD_EMP_BADGE"));
     RemoteCertificationUpdater remote(target);
     const Outcome first = remote.update(QStringLiteral("42"), QDate(2027, 3, 1));
     EXPECT_FALSE(first.ok());
@@ -156,7 +158,8 @@ TEST_F(CertificationUpdate, AnUnreachableDataBaseIsToldOnceAndItsPasswordNever)
 
 TEST_F(CertificationUpdate, AStatementTheTableRefusesIsShownWithItsSqlToTheAdministratorOnly)
 {
-    ASSERT_TRUE(createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
+    ASSERT_TRUE(
+        createTable(connect(), QStringLiteral("ESD_EMP_BADGE"), QStringLiteral("DATE"), {{"42", "2026-03-01"}}));
     for (const bool admin : {false, true}) {
         SCOPED_TRACE(admin);
         CertificationTarget target = targetFor(connect(), QStringLiteral("NO_SUCH_TABLE"));
@@ -176,8 +179,10 @@ TEST_F(CertificationUpdate, AStatementTheTableRefusesIsShownWithItsSqlToTheAdmin
 // A name of its own for each run's table, as the server outlives the test.
 QString serverTable(const char* what)
 {
-    return QStringLiteral("esd_emp_%1_%2_%3").arg(QLatin1StringView(what)).arg(::getpid()).arg(
-        QDateTime::currentMSecsSinceEpoch());
+    return QStringLiteral("esd_emp_%1_%2_%3")
+        .arg(QLatin1StringView(what))
+        .arg(::getpid())
+        .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
 QString serverConnect()
@@ -190,7 +195,8 @@ TEST(CertificationUpdateOnPostgres, AnEarlierStoredDateIsReplacedAndALaterOneSta
     if (serverConnect().isEmpty())
         GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
     const QString table = serverTable("date");
-    ASSERT_TRUE(createTable(serverConnect(), table, QStringLiteral("DATE"), {{"42", "2026-03-01"}, {"77", "2028-01-31"}}));
+    ASSERT_TRUE(
+        createTable(serverConnect(), table, QStringLiteral("DATE"), {{"42", "2026-03-01"}, {"77", "2028-01-31"}}));
     expectOnlyEarlierDatesReplaced(serverConnect(), table);
 }
 

@@ -43,11 +43,13 @@ protected:
             const odbc::Result<qint64> done = db.value().execute(QString::fromLatin1(sql));
             ASSERT_TRUE(done.ok()) << sql << ": " << done.error().detail().toStdString();
         }
-        t.folder.write(QStringLiteral("NAMES.TXT"),
-                       test::namesFileBytes({test::EmployeeBuilder().names("Smith", "John").id("A-1234").certified("1", QDate(2026, 3, 1)).build(),
-                                       test::EmployeeBuilder().names("Doe", "Jane").id("B-7").certified("1", QDate(2026, 1, 1)).build(),
-                                       test::EmployeeBuilder().names("Poe", "Ed").id("A-99").certified("1", QDate(2026, 1, 1)).build(),
-                                       test::EmployeeBuilder().names("Kim", "Lee").id("A-77").certified("1", QDate(2026, 1, 1)).build()}));
+        t.folder.write(
+            QStringLiteral("NAMES.TXT"),
+            test::namesFileBytes(
+                {test::EmployeeBuilder().names("Smith", "John").id("A-1234").certified("1", QDate(2026, 3, 1)).build(),
+                 test::EmployeeBuilder().names("Doe", "Jane").id("B-7").certified("1", QDate(2026, 1, 1)).build(),
+                 test::EmployeeBuilder().names("Poe", "Ed").id("A-99").certified("1", QDate(2026, 1, 1)).build(),
+                 test::EmployeeBuilder().names("Kim", "Lee").id("A-77").certified("1", QDate(2026, 1, 1)).build()}));
         ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
         t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
         Settings& s = t.program.settings;
@@ -97,20 +99,23 @@ TEST_F(TrainingDatabase, PassedCoursesRaiseTheExpiryDatesAndTheNamesFileIsRewrit
     EXPECT_EQ(txt.count("Smith, John"), 1);
     EXPECT_FALSE(txt.contains("Poe") || txt.contains("Kim"));
     // Smith keeps the later of his two courses' expiries, whichever the data base gave last.
-    EXPECT_EQ(storedExpiries(), (std::vector<QDate>{QDate(2027, 3, 1), QDate(2027, 2, 10), QDate(2026, 1, 1),
-                                                    QDate(2026, 1, 1)}));
+    EXPECT_EQ(storedExpiries(),
+              (std::vector<QDate>{QDate(2027, 3, 1), QDate(2027, 2, 10), QDate(2026, 1, 1), QDate(2026, 1, 1)}));
 }
 
 TEST_F(TrainingDatabase, TheRemoteEmployeeTableIsToldOfEveryPassedCourseWhenItIsReadFirst)
 {
-    const QString names = QStringLiteral("Driver=SQLite3;Database=%1").arg(m_folder.filePath(QStringLiteral("names.db")));
+    const QString names =
+        QStringLiteral("Driver=SQLite3;Database=%1").arg(m_folder.filePath(QStringLiteral("names.db")));
     {
         odbc::Result<odbc::Connection> db = odbc::Connection::open(names, 5s);
         ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(db.value().execute(QStringLiteral("CREATE TABLE ESD_EMP_BADGE (EMPID VARCHAR(20), CERT_EXP DATE)")).ok());
-        ASSERT_TRUE(db.value()
-                        .execute(QStringLiteral("INSERT INTO ESD_EMP_BADGE VALUES ('1234', '2026-03-01'), ('7', '2030-01-01')"))
-                        .ok());
+        ASSERT_TRUE(
+            db.value().execute(QStringLiteral("CREATE TABLE ESD_EMP_BADGE (EMPID VARCHAR(20), CERT_EXP DATE)")).ok());
+        ASSERT_TRUE(
+            db.value()
+                .execute(QStringLiteral("INSERT INTO ESD_EMP_BADGE VALUES ('1234', '2026-03-01'), ('7', '2030-01-01')"))
+                .ok());
     }
     Settings& s = t.program.settings;
     s.NamesDbUsage = 3;
@@ -120,7 +125,8 @@ TEST_F(TrainingDatabase, TheRemoteEmployeeTableIsToldOfEveryPassedCourseWhenItIs
     EXPECT_TRUE(run().ok());
 
     QStringList stored;
-    for (const QStringList& row : test::selectedRows(names, QStringLiteral("SELECT EMPID, CERT_EXP FROM ESD_EMP_BADGE ORDER BY EMPID")))
+    for (const QStringList& row :
+         test::selectedRows(names, QStringLiteral("SELECT EMPID, CERT_EXP FROM ESD_EMP_BADGE ORDER BY EMPID")))
         stored << row[0] + u' ' + row[1].left(10);
     EXPECT_EQ(stored, QStringList({QStringLiteral("1234 2027-03-01"), QStringLiteral("7 2030-01-01")}));
     EXPECT_EQ(storedExpiries()[0], QDate(2027, 3, 1));
@@ -135,8 +141,9 @@ TEST_F(TrainingDatabase, ARowWithoutANameStopsTheImportWithThePlaceholderShown)
     }
     run();
 
-    EXPECT_EQ(t.ui.messageTexts(),
-              std::vector<QString>{QStringLiteral("Could not find the certification training data base file ") + connect()});
+    EXPECT_EQ(
+        t.ui.messageTexts(),
+        std::vector<QString>{QStringLiteral("Could not find the certification training data base file ") + connect()});
     EXPECT_EQ(t.folder.read(QStringLiteral("TRAINING.TXT")),
               QStringLiteral("Could not find or read the data base file %1\r\n").arg(connect()).toLatin1());
 }

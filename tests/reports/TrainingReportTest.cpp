@@ -57,8 +57,9 @@ TEST(TrainingRecords, TheSourceKindIsToldByTheExactMarkers)
 
 TEST(TrainingRecords, TheDataBaseFileIsBraceQuotedInItsConnectString)
 {
-    EXPECT_EQ(TrainingDatabaseConnectString(QStringLiteral("C:\\Scolaris\\Records.mdb")),
-              QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={C:\\Scolaris\\Records.mdb};Uid=Admin;Pwd=;"));
+    EXPECT_EQ(
+        TrainingDatabaseConnectString(QStringLiteral("C:\\Scolaris\\Records.mdb")),
+        QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={C:\\Scolaris\\Records.mdb};Uid=Admin;Pwd=;"));
     // A path cannot close its braces early to add an attribute of its own.
     EXPECT_EQ(TrainingDatabaseConnectString(QStringLiteral("x};Driver={Other};Dbq={y.mdb")),
               QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={x}};Driver={Other}};Dbq={y.mdb};Uid=Admin;"
@@ -71,9 +72,10 @@ TEST(TrainingRecords, IdsMatchAsTheNumberTheyStartWith)
         const char* text;
         const char* key;
     } cases[] = {
-        {"42", "42"},   {"0042", "42"},     {" 42 ", "42"}, {"42.0", "42"}, {"42.50", "42.5"}, {"42abc", "42"},
-        {"0", ""},      {"000", ""},        {"abc", ""},    {"", ""},       {"-5", ""},
-        {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {"42", "42"},   {"0042", "42"},    {" 42 ", "42"},
+        {"42.0", "42"}, {"42.50", "42.5"}, {"42abc", "42"},
+        {"0", ""},      {"000", ""},       {"abc", ""},
+        {"", ""},       {"-5", ""},        {"123456789012345678901234567890", "123456789012345678901234567890"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeadingNumberKey(QString::fromLatin1(c.text)), QString::fromLatin1(c.key)) << c.text;
@@ -88,28 +90,46 @@ TEST(TrainingRecords, TheFirstPassingTestOfAFileIsItsRecord)
         QDate trainingDate;
         QDate newExpiry;
     } cases[] = {
-        {"exactly 70 passes", recordFile("42", "John Smith", "Course, 3/1/2026 [Last Activity]\r\n70 % *[Cert. Test]*\r\n"),
-         true, QDate(2026, 3, 1), QDate(2027, 3, 1)},
-        {"69.9 fails", recordFile("42", "John Smith", "Course, 3/1/2026 [Last Activity]\r\n69.9% *[Cert. Test]*\r\n"),
-         false, {}, {}},
+        {"exactly 70 passes",
+         recordFile("42", "John Smith", "Course, 3/1/2026 [Last Activity]\r\n70 % *[Cert. Test]*\r\n"), true,
+         QDate(2026, 3, 1), QDate(2027, 3, 1)},
+        {"69.9 fails",
+         recordFile("42", "John Smith", "Course, 3/1/2026 [Last Activity]\r\n69.9% *[Cert. Test]*\r\n"),
+         false,
+         {},
+         {}},
         {"a test line without a per cent is passed over",
-         recordFile("42", "John Smith", "Course, 3/1/2026 [Last Activity]\r\n95 *[Cert. Test]*\r\n80% *[Cert. Test]*\r\n"),
+         recordFile("42", "John Smith",
+                    "Course, 3/1/2026 [Last Activity]\r\n95 *[Cert. Test]*\r\n80% *[Cert. Test]*\r\n"),
          true, QDate(2026, 3, 1), QDate(2027, 3, 1)},
         {"a later activity replaces an earlier one",
          recordFile("42", "John Smith",
                     "a, 1/5/2026 [Last Activity]\r\nb, 2026-02-07 10:15 [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
          true, QDate(2026, 2, 7), QDate(2027, 2, 7)},
         {"an unreadable activity date leaves the earlier one",
-         recordFile("42", "John Smith", "a, 1/5/2026 [Last Activity]\r\nb, soon [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
+         recordFile("42", "John Smith",
+                    "a, 1/5/2026 [Last Activity]\r\nb, soon [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
          true, QDate(2026, 1, 5), QDate(2027, 1, 5)},
         {"a pass before any activity earns today and has no training date",
-         recordFile("42", "John Smith", "90% *[Cert. Test]*\r\n"), true, {}, QDate(2026, 3, 15)},
+         recordFile("42", "John Smith", "90% *[Cert. Test]*\r\n"),
+         true,
+         {},
+         QDate(2026, 3, 15)},
         {"a training too old to matter fails",
-         recordFile("42", "John Smith", "a, 3/1/2024 [Last Activity]\r\n90% *[Cert. Test]*\r\n"), false, {}, {}},
-        {"a pass without an ID fails", recordFile("", "John Smith", "a, 3/1/2026 [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
-         false, {}, {}},
+         recordFile("42", "John Smith", "a, 3/1/2024 [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
+         false,
+         {},
+         {}},
+        {"a pass without an ID fails",
+         recordFile("", "John Smith", "a, 3/1/2026 [Last Activity]\r\n90% *[Cert. Test]*\r\n"),
+         false,
+         {},
+         {}},
         {"the markers are exact in letter case",
-         recordFile("42", "John Smith", "a, 3/1/2026 [last activity]\r\n90% *[cert. test]*\r\n"), false, {}, {}},
+         recordFile("42", "John Smith", "a, 3/1/2026 [last activity]\r\n90% *[cert. test]*\r\n"),
+         false,
+         {},
+         {}},
         {"a file that ends before the name", QByteArray("first\r\n42\r\n"), false, {}, {}},
     };
     for (const auto& c : cases) {
@@ -129,14 +149,15 @@ TEST(TrainingRecords, TheFirstPassingTestOfAFileIsItsRecord)
 
 TEST(TrainingRecords, ANameOfOneWordIsBothNamesAndALineTooLongEndsTheFile)
 {
-    const TrainingFileRead one = readRecord(recordFile(" 7 ", " Cher ", "a, 3/1/2026 [Last Activity]\r\n90% *[Cert. Test]*\r\n"));
+    const TrainingFileRead one =
+        readRecord(recordFile(" 7 ", " Cher ", "a, 3/1/2026 [Last Activity]\r\n90% *[Cert. Test]*\r\n"));
     ASSERT_TRUE(one.record);
     EXPECT_EQ(one.record->userId, QStringLiteral("7"));
     EXPECT_EQ(one.record->firstName, QStringLiteral("Cher"));
     EXPECT_EQ(one.record->lastName, QStringLiteral("Cher"));
 
-    const TrainingFileRead tooLong = readRecord(recordFile("7", "John Smith", "")
-                                                + QByteArray(MaxRecordLineLength + 1, 'x') + "\r\n90% *[Cert. Test]*\r\n");
+    const TrainingFileRead tooLong = readRecord(
+        recordFile("7", "John Smith", "") + QByteArray(MaxRecordLineLength + 1, 'x') + "\r\n90% *[Cert. Test]*\r\n");
     EXPECT_TRUE(tooLong.unreadable);
     EXPECT_FALSE(tooLong.record);
 }
@@ -151,8 +172,9 @@ const std::pair<const char*, QByteArray> SharedRecords[] = {
     {"d0000000003d", recordFile("77", "Lee Kim", "Course, 3/2/2026 [Last Activity]\r\n69.9% *[Cert. Test]*\r\n")},
     {"d0000000004d", recordFile("abc", "Min Park", "Course, 3/10/2026 [Last Activity]\r\n91% *[Cert. Test]*\r\n")},
     {"d0000000005d", recordFile("99", "Ed Poe", "Course, 1/5/2026 [Last Activity]\r\n90% *[Cert. Test]*\r\n")},
-    {"d0000000006d", recordFile("12", "Val Vance",
-                                "Course, 2/1/2026 [Last Activity]\r\nCourse, later [Last Activity]\r\n100% *[Cert. Test]*\r\n")},
+    {"d0000000006d",
+     recordFile("12", "Val Vance",
+                "Course, 2/1/2026 [Last Activity]\r\nCourse, later [Last Activity]\r\n100% *[Cert. Test]*\r\n")},
     {"d0000000007d", recordFile("5555", "Nobody Here", "Course, 3/1/2026 [Last Activity]\r\n99% *[Cert. Test]*\r\n")},
     {"d000000008d", recordFile("1234", "John Smith", "Course, 3/14/2026 [Last Activity]\r\n99% *[Cert. Test]*\r\n")},
     {"notes.txt", recordFile("1234", "John Smith", "Course, 3/14/2026 [Last Activity]\r\n99% *[Cert. Test]*\r\n")},
@@ -192,7 +214,8 @@ struct TrainingStation {
     ReportStatus run(const TrainingDatabaseReader& readDatabase = noDatabase,
                      const RemoteCertificationUpdate& updateRemote = noRemote)
     {
-        const TrainingRun done = WriteTrainingReport(PrepareTrainingReport(t.program, parameters), readDatabase, updateRemote);
+        const TrainingRun done =
+            WriteTrainingReport(PrepareTrainingReport(t.program, parameters), readDatabase, updateRemote);
         FinishTrainingReport(t.program, done);
         return done.status;
     }
@@ -264,8 +287,9 @@ TEST(TrainingReport, ASourceThatCannotBeReadLeavesItsPlaceholderAsTheReport)
          QStringLiteral("Could not find the certification training data base file /nowhere/ESD/Records/"), false},
         {"a data base that cannot be opened", QStringLiteral("Driver=SQLite3;Database=/nowhere/t.db;PWD=secret"),
          "Could not find or read the data base file Driver=SQLite3;Database=/nowhere/t.db;PWD=****\r\n",
-         QStringLiteral("Could not find the certification training data base file Driver=SQLite3;Database=/nowhere/t.db;"
-                        "PWD=****"),
+         QStringLiteral(
+             "Could not find the certification training data base file Driver=SQLite3;Database=/nowhere/t.db;"
+             "PWD=****"),
          false},
     };
     for (const auto& c : cases) {
@@ -304,7 +328,11 @@ TEST(TrainingReport, RecordsAppliedBeforeADataBaseFailedStillReachTheNamesFile)
     station.t.program.settings.CertDataBasePath = QStringLiteral("Driver=SQLite3;Database=training.db");
     const auto oneRowThenFailure = [](const QString& connect, std::chrono::seconds, const TrainingRecordSink& apply) {
         EXPECT_EQ(connect, QStringLiteral("Driver=SQLite3;Database=training.db"));
-        apply({QStringLiteral("1234"), QStringLiteral("John"), QStringLiteral("Smith"), QDate(2026, 3, 1), {},
+        apply({QStringLiteral("1234"),
+               QStringLiteral("John"),
+               QStringLiteral("Smith"),
+               QDate(2026, 3, 1),
+               {},
                TrainingRecord::IdMatch::Text});
         return false;
     };
