@@ -24,7 +24,10 @@ public:
     virtual void ScrubEmployees() = 0;
 
     // On the event loop: takes what the training report of the work groups of `parameters`
-    // reads, and returns the writing, which runs on a worker.
+    // reads, and returns the writing, which runs on a worker. The writing hands its messages
+    // and the names-file rewrite back to the event loop, which therefore keeps running while
+    // it waits for the worker (as RunReportWithProgress does); run on the event loop's own
+    // thread, the writing does them in place.
     virtual ReportWork PrepareTrainingReport(const ReportParameters& parameters) = 0;
 };
 
