@@ -9,7 +9,7 @@
 
 namespace korvale {
 
-void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& path)
+void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& path, const QString& caption)
 {
     program.report.ViewerBatchName = QStringLiteral("Help.bat");
     QFile file(resolveFilePath(path));
@@ -22,7 +22,7 @@ void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& p
     }
     const Settings& s = program.settings;
     if (viewer) {
-        viewer({QStringLiteral("Help"), decodeText(bytes, program.codePage()), s.PrinterFontName,
+        viewer({caption, decodeText(bytes, program.codePage()), s.PrinterFontName,
                 s.PrinterFontSize + 1, s.PrinterFontSize + 2});
     }
 }

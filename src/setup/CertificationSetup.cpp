@@ -1,0 +1,59 @@
+#include "setup/CertificationSetup.h"
+
+#include "common/NumberText.h"
+#include "common/Settings.h"
+
+namespace korvale {
+
+namespace {
+
+constexpr double DefaultTrainingMonths = 12;
+constexpr double MaxTrainingMonths = 60;
+
+}  // namespace
+
+CertificationFields CertificationFieldsOf(const Settings& s)
+{
+    CertificationFields f;
+    f.WarningDays = QString::number(s.CertWarningDays);
+    f.WarningInterval = QString::number(s.CertWarningInterval);
+    f.Access = s.CertExpiredAccess == ExpiredAccess::Never || s.CertExpiredAccess == ExpiredAccess::WithPassword
+                          ? s.CertExpiredAccess
+                          : ExpiredAccess::Always;
+    f.AccessPassword = s.CertAccessPassword;
+    f.DataBasePath = s.CertDataBasePath;
+    f.RetrainingMonths = QString::number(s.CertTrainingMonths);
+    return f;
+}
+
+SetupMessages StoreCertification(Settings& s, const CertificationFields& f)
+{
+    SetupMessages messages;
+    if (const auto days = WholeNumberInBox(f.WarningDays))
+        s.CertWarningDays = *days;
+    if (const auto days = WholeNumberInBox(f.WarningInterval))
+        s.CertWarningInterval = *days;
+
+    // The notice names the field, never the password.
+    bool hadComma = false;
+    s.CertAccessPassword = SettingText(f.AccessPassword, &hadComma);
+    if (hadComma)
+        messages.append(SetupMessage::timed(QStringLiteral("Sorry, commas will be removed from the access password."), 2));
+
+    s.CertExpiredAccess = f.Access == ExpiredAccess::Never || f.Access == ExpiredAccess::WithPassword
+                              ? f.Access
+                              : ExpiredAccess::Always;
+    s.CertDataBasePath = SettingTextWithNotice(f.DataBasePath, messages);
+
+    if (const auto months = NumberInBox(f.RetrainingMonths)) {
+        double whole = RoundHalfEven(*months);
+        if (whole <= 0)
+            whole = DefaultTrainingMonths;
+        if (whole > MaxTrainingMonths)
+            whole = MaxTrainingMonths;
+        s.CertTrainingMonths = qint32(whole);
+    }
+    return messages;
+}
+
+}  // namespace korvale

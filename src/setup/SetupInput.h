@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace korvale {
+
+struct MessageCentre;
+
+// A message a setup window shows while it stores: a box with OK, or the message window for
+// a number of seconds (the notice of a text whose commas were removed).
+struct SetupMessage {
+    bool box = true;
+    QString text;
+    int seconds = 0;
+
+    static SetupMessage inBox(const QString& text) { return {true, text, 0}; }
+    static SetupMessage timed(const QString& text, int seconds) { return {false, text, seconds}; }
+
+    friend bool operator==(const SetupMessage&, const SetupMessage&) = default;
+};
+using SetupMessages = QList<SetupMessage>;
+
+// Shows the messages one after the other: boxes with OK, the others in the message window.
+void ShowSetupMessages(const MessageCentre& messages, const SetupMessages& shown);
+
+// The number a box holds when its whole text, blanks aside, is one plain number ("12",
+// "-3", "7.5", "1E+2"); none for empty or other text.
+std::optional<double> NumberInBox(QStringView text);
+
+// That number rounded to a whole number, halves to the even one; none when it does not fit
+// the 16 bits the settings keep.
+std::optional<qint16> WholeNumberInBox(QStringView text);
+
+// That number as a single; none when it is beyond a single's range.
+std::optional<float> SingleInBox(QStringView text);
+
+// A text as the settings file can hold it: a blank in place of each comma, which would
+// split the line, and of each control character, which would break it. True in `hadComma`
+// when there was a comma, so the caller can say so.
+QString SettingText(const QString& text, bool* hadComma = nullptr);
+
+// SettingText with the notice of removed commas that names the text.
+QString SettingTextWithNotice(const QString& text, SetupMessages& messages);
+
+// SettingText with a box naming the field ("Sorry, commas are not allowed in the <field>.")
+// when there was a comma.
+QString SettingTextOfField(const QString& text, const QString& field, SetupMessages& messages);
+
+}  // namespace korvale
