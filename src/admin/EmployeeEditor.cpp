@@ -108,7 +108,8 @@ Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, 
     e.lastName = cleaned(b.LastNameText, outcome);
     e.firstName = cleaned(b.FirstNameText, outcome);
     e.group = cleaned(b.GroupText, outcome);
-    e.id = cleaned(b.IDText, outcome);
+    // A colon in the ID would start the badge when the names file is read again.
+    e.id = cleaned(b.IDText, outcome).remove(QLatin1Char(':'));
     e.badge = CleanedBadgeKey(WithoutCommas(b.BadgeText, outcome));
     const QLocale& locale = formats.locale();
     e.wristMin = ReadEditorLimit(b.WristLoText, locale, false);

@@ -167,16 +167,18 @@ TEST(EmployeeEditor, StoringTheBoxes)
              EXPECT_EQ(r.EmpId, QStringLiteral("PRD-1234"));
          },
          {}},
-        {"commas and line breaks would split the names line",
+        {"commas, line breaks and colons would split the names line",
          [](EmployeeBoxes& b) {
              b.FirstNameText = QStringLiteral("Jane,Jr.");
              b.LastNameText = QStringLiteral("Doe\r\nX");
              b.BadgeText = QStringLiteral("7 7:7,");
+             b.IDText = QStringLiteral("12:34");
          },
          [](const EmployeeRecord& r) {
              EXPECT_EQ(r.EmpFirstName, QStringLiteral("Jane Jr."));
              EXPECT_EQ(r.EmpLastName, QStringLiteral("Doe  X"));
              EXPECT_EQ(r.EmpBadge, QStringLiteral("777"));
+             EXPECT_EQ(r.EmpId, QStringLiteral("PRD-1234"));
              EXPECT_EQ(r.EmpFullName, QStringLiteral("Doe  X, Jane Jr."));
          },
          {QStringLiteral("Sorry, commas will be removed from: Jane,Jr."),
