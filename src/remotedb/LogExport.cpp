@@ -12,10 +12,12 @@
 #include "platform/LineReader.h"
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
+#include "remotedb/RemoteCall.h"
 
 #include <QFile>
 
 #include <cmath>
+#include <optional>
 
 namespace korvale {
 
@@ -90,46 +92,78 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
         return true;
     });
 
-    target.settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
-    ui.setBusy(true);
-    odbc::Result<odbc::Connection> db =
-        odbc::Connection::open(settings.RemoteDbLogConnectString, RemoteDbTimeout(settings));
-    if (!db.ok()) {
-        ui.setBusy(false);
-        ShowMessage(target.messages, RemoteResultOpenFailureText(target, db.error()), 3);
+    const ResultInsertStatement statement = resultInsertStatement(target.settings);
+    if (statement.state != ResultDatabase::Inserted) {
+        if (!statement.refusal.isEmpty())
+            ShowMessage(target.messages, statement.refusal, 2);
         return 0;
     }
 
     const QDateTime now = log.clock.now();
-    qint32 done = 0;
-    qint32 duplicates = 0;
-    bool sentOne = false;
     LogLine line;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!line.ParseLine(lines[i], now.date().year()) || line.LName.isEmpty())
-            continue;
-        if (!sentOne && i + 1 < lines.size())
-            ShowMessage(target.messages,
-                        QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote "
-                                       "database."),
-                        1);
-        const qint32 result =
-            WriteTestResultToRemoteDb(target, recordOf(line, settings, now), toFlag(sentOne), &db.value());
-        if (result != ResultDatabase::Inserted && result != ResultDatabase::DuplicateOrRowCount)
-            break;
-        sentOne = true;
-        if (result == ResultDatabase::DuplicateOrRowCount)
-            ++duplicates;
-        done = qint32(i + 1);
+    qsizetype first = 0;
+    while (first < lines.size() && !(line.ParseLine(lines[first], now.date().year()) && !line.LName.isEmpty()))
+        ++first;
+    if (first + 1 < lines.size())
+        ShowMessage(target.messages,
+                    QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote "
+                                   "database."),
+                    1);
+
+    // The records go in on a worker thread while the station runs; what it found is shown after.
+    struct Attempt {
+        RemoteTestResult record;
+        ResultInsertRun run;
+    };
+    struct Sent {
+        qint32 done = 0;
+        qint32 duplicates = 0;
+        std::optional<Attempt> first;    // told in full, as a single insert tells it
+        std::optional<Attempt> failure;  // a later one that stopped the export
+    };
+    const Settings copy = settings;
+    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
+    static bool exportRunning = false;
+    std::optional<Sent> sent;
+    {
+        const BusyCursor busy(ui);
+        sent = RunRemoteCall(exportRunning, [&] {
+            Sent result;
+            std::optional<odbc::Connection> connection;
+            LogLine parsed;
+            for (qsizetype i = first; i < lines.size(); ++i) {
+                if (!parsed.ParseLine(lines[i], now.date().year()) || parsed.LName.isEmpty())
+                    continue;
+                Attempt attempt{recordOf(parsed, copy, now), {}};
+                attempt.run = runResultInsert(copy.RemoteDbLogConnectString, timeout, statement.sql,
+                                              resultInsertValues(attempt.record, copy), connection);
+                const ResultInsertRun& run = attempt.run;
+                const bool sentOne = run.opened && (run.rows.ok() || run.rows.error().isDuplicateKey());
+                if (sentOne && (!run.rows.ok() || run.rows.value() != 1))
+                    ++result.duplicates;
+                (result.first ? result.failure : result.first) = std::move(attempt);
+                if (!sentOne)
+                    break;
+                result.failure.reset();
+                result.done = qint32(i + 1);
+            }
+            return result;
+        });
     }
-    ui.setBusy(false);
-    if (duplicates > 0)
+    if (!sent)
+        return 0;
+    // Later inserts tell only a lost connection.
+    if (sent->first)
+        resultInsertOutcome(target, sent->first->record, FlagFalse, statement.sql, sent->first->run);
+    if (sent->failure)
+        resultInsertOutcome(target, sent->failure->record, FlagTrue, statement.sql, sent->failure->run);
+    if (sent->duplicates > 0)
         ShowMessage(target.messages,
                     QStringLiteral("There were %1 duplicate records already in the remote log data base that were "
                                    "not inserted")
-                        .arg(duplicates),
+                        .arg(sent->duplicates),
                     2);
-    return done;
+    return sent->done;
 }
 
 }  // namespace korvale

@@ -6,11 +6,11 @@
 #include "common/Settings.h"
 #include "platform/Odbc.h"
 #include "platform/UserInteraction.h"
+#include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultRow.h"
 
 #include <QRegularExpression>
 
-#include <optional>
 
 namespace korvale {
 
@@ -72,66 +72,67 @@ QString RemoteResultOpenFailureText(const RemoteResultTarget& target, const odbc
            + detailForAdministrator(target, errorNumber(error), error);
 }
 
-qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
-                                 odbc::Connection* connection)
+ResultInsertStatement resultInsertStatement(Settings& settings)
 {
-    Settings& settings = target.settings;
     settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
     if (settings.RemoteDbLogConnectString.size() < 10 || settings.RemoteDbLogSqlWritePrefix.size() < 8
         || settings.RemoteDbLogDateTimeField.isEmpty())
-        return ResultDatabase::NotSetUp;
+        return {ResultDatabase::NotSetUp, {}, {}};
 
-    const RemoteResultRow row = RemoteResultRowOf(record, settings);
+    // The columns written do not depend on the record.
+    const RemoteResultRow row = RemoteResultRowOf(RemoteTestResult(), settings);
     for (const QString& column : row.columns) {
-        if (!odbc::isSqlIdentifier(column)) {
-            if (!quiet)
-                ShowMessage(target.messages,
-                            QStringLiteral("The remote test result column name %1 is not a plain name, so no test "
-                                           "goes to that data base.")
-                                .arg(column),
-                            MessageSeconds);
-            return RemoteInsertFailed;
-        }
+        if (!odbc::isSqlIdentifier(column))
+            return {RemoteInsertFailed,
+                    QStringLiteral("The remote test result column name %1 is not a plain name, so no test "
+                                   "goes to that data base.")
+                        .arg(column),
+                    {}};
     }
-    if (!prefixNamesATable(settings.RemoteDbLogSqlWritePrefix)) {
-        if (!quiet)
-            ShowMessage(target.messages,
-                        QStringLiteral("The remote test result statement must be INSERT INTO and a table name, so no "
-                                       "test goes to that data base."),
-                        MessageSeconds);
-        return RemoteInsertFailed;
-    }
+    if (!prefixNamesATable(settings.RemoteDbLogSqlWritePrefix))
+        return {RemoteInsertFailed,
+                QStringLiteral("The remote test result statement must be INSERT INTO and a table name, so no "
+                               "test goes to that data base."),
+                {}};
+    const QStringList markers(row.columns.size(), QStringLiteral("?"));
+    return {ResultDatabase::Inserted, {},
+            settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
+                + QStringLiteral(") VALUES (") + markers.join(QLatin1String(", ")) + u')'};
+}
 
-    QStringList markers;
+QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Settings& settings)
+{
     QList<odbc::Value> values;
-    for (const QString& value : row.values) {
-        markers.append(QStringLiteral("?"));
+    for (const QString& value : RemoteResultRowOf(record, settings).values)
         values.append(value);
-    }
-    const QString sql = settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
-                        + QStringLiteral(") VALUES (") + markers.join(QLatin1String(", ")) + u')';
+    return values;
+}
 
-    // The pointer shows the station is busy for as long as the database keeps it waiting.
-    std::optional<BusyCursor> busy(std::in_place, target.messages.ui);
-    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
-    std::optional<odbc::Connection> own;
+ResultInsertRun runResultInsert(const QString& connectString, std::chrono::seconds timeout, const QString& sql,
+                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection)
+{
     if (!connection || connection->isDead()) {
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(settings.RemoteDbLogConnectString, timeout);
-        if (!db.ok()) {
-            busy.reset();
-            ShowMessage(target.messages, RemoteResultOpenFailureText(target, db.error()), MessageSeconds);
-            return ResultDatabase::CannotOpen;
-        }
-        own.emplace(std::move(db.value()));
-        connection = &*own;
+        connection.reset();
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString, timeout);
+        if (!db.ok())
+            return {false, db.error()};
+        connection.emplace(std::move(db.value()));
     }
     connection->setStatementTimeout(timeout);
-    const odbc::Result<qint64> rows = connection->execute(sql, values);
-    busy.reset();
-    if (rows.ok())
-        return rows.value() == 1 ? ResultDatabase::Inserted : ResultDatabase::DuplicateOrRowCount;
+    return {true, connection->execute(sql, values)};
+}
 
-    const odbc::Error& error = rows.error();
+qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
+                           const QString& sql, const ResultInsertRun& run)
+{
+    if (!run.opened) {
+        ShowMessage(target.messages, RemoteResultOpenFailureText(target, run.rows.error()), MessageSeconds);
+        return ResultDatabase::CannotOpen;
+    }
+    if (run.rows.ok())
+        return run.rows.value() == 1 ? ResultDatabase::Inserted : ResultDatabase::DuplicateOrRowCount;
+
+    const odbc::Error& error = run.rows.error();
     const bool duplicate = error.isDuplicateKey();
     const qint32 number = duplicate ? ResultDatabase::DuplicateOrRowCount : errorNumber(error);
     if (!quiet) {
@@ -142,6 +143,42 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
         ShowMessage(target.messages, text, MessageSeconds);
     }
     return number;
+}
+
+qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet)
+{
+    // One insert at a time: the test of an insert asked for meanwhile stays in the log.
+    static bool insertRunning = false;
+
+    Settings& settings = target.settings;
+    const ResultInsertStatement statement = resultInsertStatement(settings);
+    if (statement.state != ResultDatabase::Inserted) {
+        if (!quiet && !statement.refusal.isEmpty())
+            ShowMessage(target.messages, statement.refusal, MessageSeconds);
+        return statement.state;
+    }
+
+    const QString connectString = settings.RemoteDbLogConnectString;
+    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
+    const QList<odbc::Value> values = resultInsertValues(record, settings);
+    std::optional<ResultInsertRun> run;
+    {
+        // The pointer shows the station is busy for as long as the database keeps it waiting.
+        const BusyCursor busy(target.messages.ui);
+        run = RunRemoteCall(insertRunning, [&] {
+            std::optional<odbc::Connection> connection;
+            return runResultInsert(connectString, timeout, statement.sql, values, connection);
+        });
+    }
+    if (!run) {
+        if (!quiet)
+            ShowMessage(target.messages,
+                        QStringLiteral("The remote test result data base is still busy with the test before, so this "
+                                       "test is kept in the log only."),
+                        MessageSeconds);
+        return RemoteInsertBusy;
+    }
+    return resultInsertOutcome(target, record, quiet, statement.sql, *run);
 }
 
 }  // namespace korvale

@@ -6,6 +6,7 @@
 #include "platform/Odbc.h"
 
 #include <chrono>
+#include <optional>
 
 namespace korvale {
 
@@ -24,15 +25,50 @@ struct RemoteResultTarget {
 // go into SQL.
 constexpr qint32 RemoteInsertFailed = -4;
 
-// Inserts `record` as one row, on `connection` while the driver does not know it lost, else
-// on a connection of its own that gives up after the login time-out; the statement gives up
-// after as long again, so a test never waits longer than twice DbLoginTimeout. Results as
-// ResultDatabase's, RemoteInsertFailed, or the driver's number of the error. Nothing is
-// tried or shown while the connect string, the statement prefix or the date-time column is
-// not set up; a failed connection is shown always, a failed statement unless `quiet`, each
-// for 2 seconds.
-qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
-                                 odbc::Connection* connection = nullptr);
+// The result of an insert that the events of the station asked for while the insert of the
+// test before was still waiting for the database; the caller keeps the test in the log.
+constexpr qint32 RemoteInsertBusy = -5;
+
+// Inserts `record` as one row on a connection of its own that gives up after the login
+// time-out; the statement gives up after as long again, so a test never waits longer than
+// twice DbLoginTimeout. The database is waited for on a worker thread while events run; an
+// insert asked for meanwhile is not nested but answered RemoteInsertBusy, shown unless
+// `quiet`. Results as ResultDatabase's, RemoteInsertFailed, or the driver's number of the
+// error. Nothing is tried or shown while the connect string, the statement prefix or the
+// date-time column is not set up; a failed connection is shown always, a failed statement
+// unless `quiet`, each for 2 seconds.
+qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet);
+
+// The insert statement of the test-result table as the settings (connect string trimmed in
+// place) describe it, for one record after another.
+struct ResultInsertStatement {
+    // ResultDatabase::Inserted when `sql` may be run; else NotSetUp (nothing to show) or
+    // RemoteInsertFailed with `refusal` to show.
+    qint32 state = ResultDatabase::Inserted;
+    QString refusal;
+    QString sql;
+};
+ResultInsertStatement resultInsertStatement(Settings& settings);
+
+// The values of `record` for the statement's markers.
+QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Settings& settings);
+
+// What running the insert gave: the connection could not be opened, or the statement's rows
+// or error. Made on any thread; nothing is shown.
+struct ResultInsertRun {
+    bool opened = true;
+    odbc::Result<qint64> rows = odbc::Error{};
+};
+
+// Runs `sql` with `values` on `connection` while the driver does not know it lost, else on a
+// new one opened into it that gives up after `timeout`, as the statement does. Touches nothing
+// but its arguments, so it may run on a worker thread.
+ResultInsertRun runResultInsert(const QString& connectString, std::chrono::seconds timeout, const QString& sql,
+                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection);
+
+// The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it.
+qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
+                           const QString& sql, const ResultInsertRun& run);
 
 // The time-out of a login and of a statement, from DbLoginTimeout.
 std::chrono::seconds RemoteDbTimeout(const Settings& settings);

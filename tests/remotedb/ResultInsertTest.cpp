@@ -10,6 +10,7 @@
 #include "platform/Odbc.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,15 @@ protected:
     }
 
     Settings& settings() { return t.program.settings; }
+
+    // A PostgreSQL login to `server` that gives up after one second.
+    void useServerThatNeverAnswers(const test::SilentListener& server)
+    {
+        settings().RemoteDbLogConnectString =
+            QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
+                .arg(server.port());
+        settings().DbLoginTimeout = 1;
+    }
     QString connectString() { return settings().RemoteDbLogConnectString.trimmed(); }
     RemoteResultTarget target() { return {t.program.settings, t.program.login, t.program.messages()}; }
 
@@ -276,16 +286,31 @@ TEST_F(ResultInsert, AServerThatNeverAnswersCostsTheTestNoMoreThanItsTimeOuts)
 {
     test::SilentListener server;
     ASSERT_NE(server.port(), 0);
-    settings().RemoteDbLogConnectString =
-        QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
-            .arg(server.port());
-    settings().DbLoginTimeout = 1;
+    useServerThatNeverAnswers(server);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::CannotOpen);
     // Login and statement time-out, with room for a loaded machine's scheduling.
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(2s + 10s).count());
     EXPECT_EQ(t.ui.messages.size(), 1u);
+}
+
+TEST_F(ResultInsert, TheStationRunsWhileAServerThatNeverAnswersIsWaitedForAndASecondInsertIsRefusedNotNested)
+{
+    test::SilentListener server;
+    ASSERT_NE(server.port(), 0);
+    useServerThatNeverAnswers(server);
+    // A test that ends while the insert waits: its timer event runs and asks for an insert of its own.
+    std::optional<qint32> nested;
+    QTimer::singleShot(0, [&] { nested = WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse); });
+
+    EXPECT_EQ(WriteTestResultToRemoteDb(target(), sampleRecord(), FlagFalse), ResultDatabase::CannotOpen);
+    EXPECT_EQ(nested, std::optional<qint32>(RemoteInsertBusy));
+    const std::vector<QString> shown = t.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("still busy with the test before"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Error opening Remote Test Result data base."))) << shown[1].toStdString();
+    EXPECT_EQ(t.ui.busyDepth, 0);
 }
 
 TEST_F(ResultInsert, PostgresTakesTheRowThroughALoginThatMayOnlySelectAndInsert)
