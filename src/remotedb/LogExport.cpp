@@ -111,15 +111,15 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
                     1);
 
     // The records go in on a worker thread while the station runs; what it found is shown after.
-    struct Attempt {
+    struct Insert {
         RemoteTestResult record;
         ResultInsertRun run;
     };
     struct Sent {
         qint32 done = 0;
         qint32 duplicates = 0;
-        std::optional<Attempt> first;    // told in full, as a single insert tells it
-        std::optional<Attempt> failure;  // a later one that stopped the export
+        std::optional<Insert> first;    // told in full, as a single insert tells it
+        std::optional<Insert> failure;  // a later one that stopped the export
     };
     const Settings copy = settings;
     const std::chrono::seconds timeout = RemoteDbTimeout(settings);
@@ -134,7 +134,7 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             for (qsizetype i = first; i < lines.size(); ++i) {
                 if (!parsed.ParseLine(lines[i], now.date().year()) || parsed.LName.isEmpty())
                     continue;
-                Attempt attempt{recordOf(parsed, copy, now), {}};
+                Insert attempt{recordOf(parsed, copy, now), {}};
                 attempt.run = runResultInsert(copy.RemoteDbLogConnectString, timeout, statement.sql,
                                               resultInsertValues(attempt.record, copy), connection);
                 const ResultInsertRun& run = attempt.run;
