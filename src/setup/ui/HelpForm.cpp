@@ -1,0 +1,67 @@
+#include "setup/ui/HelpForm.h"
+
+#include "common/Program.h"
+#include "platform/CodePage.h"
+#include "platform/FolderLookup.h"
+#include "platform/UserInteraction.h"
+#include "station/ui/FormLook.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace korvale {
+
+HelpForm::HelpForm(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_program(program)
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(QStringLiteral("Help.txt"));
+    setModal(false);
+    // Closing unloads the window; the next showing reads the file again.
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(twips(8805), twips(5535));
+
+    CloseBut = new QPushButton(QStringLiteral("Close"), this);
+    CloseBut->setObjectName(QStringLiteral("CloseBut"));
+    CloseBut->setGeometry(0, 0, twips(1215), twips(255));
+    CloseBut->setDefault(true);
+    connect(CloseBut, &QPushButton::clicked, this, &HelpForm::CloseBut_Click);
+
+    TextBox = new QPlainTextEdit(this);
+    TextBox->setObjectName(QStringLiteral("TextBox"));
+    TextBox->setReadOnly(true);
+    TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextBox->move(0, CloseBut->height());
+}
+
+void HelpForm::Form_Load()
+{
+    QFile file(resolveFilePath(m_program.files.HelpFilePath));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_program.ui.messageBox(QStringLiteral(" Error opening help file"), BoxButtons::Ok);
+        return;
+    }
+    TextBox->setPlainText(decodeText(bytes, m_program.codePage()));
+}
+
+void HelpForm::CloseBut_Click()
+{
+    close();
+}
+
+void HelpForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The text keeps its top below the button and fills the rest, down to nothing.
+    const int top = TextBox->y();
+    TextBox->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+}  // namespace korvale
