@@ -70,6 +70,8 @@ public:
 
     void ArrangeMainScreen();
     void EnableMenues();
+    // Paints the window in BackGroundColor, as the general setup window's OK asks at once.
+    void showBackGroundColor();
     void Form_Resize();
     void Timer2_Timer();
 
@@ -211,7 +213,6 @@ private:
     void refreshMenuItem(QAction* item);
     void syncPasswordExpirationTimer();
     void keepMaximised();
-    void showBackGroundColor();
     void loadCustomerLogo();
     bool testRunning() const;
     void startSingleStation();
