@@ -1,0 +1,70 @@
+#include "launcher/OpenBrowserForm.h"
+
+#include "launcher/LauncherAddress.h"
+#include "platform/DesktopOpener.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace korvale {
+
+OpenBrowserForm::OpenBrowserForm(QString commandLine, LauncherServices services, QWidget* parent)
+    : QDialog(parent)
+    , m_commandLine(std::move(commandLine))
+    , m_services(std::move(services))
+{
+    if (!m_services.open) {
+        m_services.open = [](const QUrl& url) {
+            return QDesktopServices::openUrl(url) || StartDesktopOpener(url);
+        };
+    }
+    if (!m_services.tell) {
+        m_services.tell = [this](const QString& text) {
+            QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+        };
+    }
+
+    setWindowTitle(QStringLiteral("Check for updates"));
+    QFont look = font();
+    look.setPointSize(12);
+    setFont(look);
+    // The design's twips at 15 to the pixel.
+    setFixedSize(312, 213);
+
+    Label1 = new QLabel(QStringLiteral("Would you like to check the Korvale website for program updates"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(8, 16, 297, 81);
+    YesBut = new QPushButton(QStringLiteral("Yes"), this);
+    YesBut->setObjectName(QStringLiteral("YesBut"));
+    YesBut->setGeometry(24, 136, 97, 41);
+    NoBut = new QPushButton(QStringLiteral("No"), this);
+    NoBut->setObjectName(QStringLiteral("NoBut"));
+    NoBut->setGeometry(176, 136, 97, 41);
+
+    connect(YesBut, &QPushButton::clicked, this, &OpenBrowserForm::YesBut_Click);
+    connect(NoBut, &QPushButton::clicked, this, &OpenBrowserForm::NoBut_Click);
+}
+
+void OpenBrowserForm::YesBut_Click()
+{
+    const QString address = LauncherAddress(m_commandLine);
+    const QUrl url = WebAddressUrl(address);
+    if (url.isEmpty()) {
+        m_services.tell(QStringLiteral("Only web pages (addresses beginning with http:// or https://) are opened, so "
+                                       "this was not: ")
+                        + address);
+    } else if (!m_services.open(url)) {
+        m_services.tell(QStringLiteral("Could not open a web browser, please go to ") + address);
+    }
+    accept();
+}
+
+void OpenBrowserForm::NoBut_Click()
+{
+    reject();
+}
+
+}  // namespace korvale
