@@ -6,6 +6,7 @@
 #include "common/NamesFileWriter.h"
 #include "common/ProgramFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
@@ -15,13 +16,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -56,40 +61,88 @@ bool isMergeYear(QByteArrayView year)
     return year >= QByteArrayView("1980") && year <= QByteArrayView("3000");
 }
 
-// Lines handed from one step of the merge to the next, each without its line end.
+// A stretch of a file as read, shared by the lines that lie in it, which the steps of the
+// merge hand from thread to thread.
+class SharedChunk {
+public:
+    SharedChunk() = default;
+    explicit SharedChunk(QByteArrayView bytes)
+        : m_data(new Data{bytes.toByteArray(), 1})
+    {
+    }
+    SharedChunk(const SharedChunk& other)
+        : m_data(other.m_data)
+    {
+        if (m_data)
+            m_data->uses.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedChunk(SharedChunk&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr))
+    {
+    }
+    SharedChunk& operator=(SharedChunk other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        return *this;
+    }
+    ~SharedChunk()
+    {
+        if (m_data && m_data->uses.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_data;
+    }
+
+    const QByteArray& bytes() const { return m_data->bytes; }
+
+private:
+    struct Data {
+        QByteArray bytes;
+        std::atomic<int> uses;
+    };
+    Data* m_data = nullptr;
+};
+
+// One line, without its line end, and where its merge key starts once that is known.
+struct Line {
+    SharedChunk chunk;
+    QByteArrayView text;
+    qsizetype keyAt = -1;
+};
+
+// Lines handed from one step of the merge to the next.
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    virtual std::optional<QByteArray> next() = 0;
+    virtual std::optional<Line> next() = 0;
 };
 
 // The lines of an open file, read a chunk at a time. When it reaches the end it calls
 // `atEnd` once, which may let it read on (the local log takes its lock there and reads what
-// was appended meanwhile).
+// was appended meanwhile). It also tells whether every line ended in CR LF, the last one too,
+// in which case the file is already in the form the archive keeps.
 class FileLines final : public LineSource {
 public:
-    FileLines(int fd, qint64& count)
+    explicit FileLines(int fd)
         : m_fd(fd)
-        , m_count(count)
     {
         m_reader = std::make_unique<LineReader>(fd, ReadChunkBytes);
     }
 
     std::function<bool()> atEnd;
     int errorNumber = 0;
+    bool crLfLines = true;
+    std::atomic<qint64> linesRead{0};
 
-    std::optional<QByteArray> next() override
+    std::optional<Line> next() override
     {
-        while (m_lines.empty()) {
+        while (m_next == m_lines.size()) {
+            m_lines.clear();
+            m_next = 0;
             if (!m_reader)
                 return std::nullopt;
             QByteArrayView run;
             const LineReader::Read read = m_reader->nextRun(run);
             if (read == LineReader::Read::Run) {
-                forEachLine(run, [this](QByteArrayView line) {
-                    m_lines.push_back(line.toByteArray());
-                    return true;
-                });
+                split(run);
                 continue;
             }
             if (read == LineReader::Read::Failed) {
@@ -105,17 +158,29 @@ public:
                 m_reader = std::make_unique<LineReader>(m_fd, ReadChunkBytes);
             }
         }
-        QByteArray line = std::move(m_lines.front());
-        m_lines.pop_front();
-        ++m_count;
-        return line;
+        linesRead.store(linesRead.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return std::move(m_lines[m_next++]);
     }
 
 private:
+    void split(QByteArrayView run)
+    {
+        const SharedChunk chunk(run);
+        const QByteArray& bytes = chunk.bytes();
+        crLfLines = crLfLines && bytes.endsWith("\r\n") && bytes.count('\r') == bytes.count('\n');
+        forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
+            const qsizetype end = line.data() - bytes.constData() + line.size();
+            if (end < bytes.size() && bytes[end] == '\r' && (end + 1 >= bytes.size() || bytes[end + 1] != '\n'))
+                crLfLines = false;
+            m_lines.push_back({chunk, line});
+            return true;
+        });
+    }
+
     int m_fd;
-    qint64& m_count;
     std::unique_ptr<LineReader> m_reader;
-    std::deque<QByteArray> m_lines;
+    std::vector<Line> m_lines;
+    size_t m_next = 0;
 };
 
 // The lines of one source, then those of another.
@@ -127,9 +192,9 @@ public:
     {
     }
 
-    std::optional<QByteArray> next() override
+    std::optional<Line> next() override
     {
-        if (std::optional<QByteArray> line = m_first.next())
+        if (std::optional<Line> line = m_first.next())
             return line;
         return m_second.next();
     }
@@ -150,10 +215,10 @@ public:
     {
     }
 
-    std::optional<QByteArray> next() override
+    std::optional<Line> next() override
     {
-        while (std::optional<QByteArray> line = m_lines.next()) {
-            const auto merged = m_merged.find(*line);
+        while (std::optional<Line> line = m_lines.next()) {
+            const auto merged = m_merged.find(QByteArray::fromRawData(line->text.data(), line->text.size()));
             if (merged == m_merged.end() || *merged == 0)
                 return line;
             --*merged;
@@ -170,78 +235,156 @@ private:
 // with no key dropped, and a line equal to the one written just before dropped as a repeat.
 class MergedLines final : public LineSource {
 public:
-    MergedLines(LineSource& input1, LineSource& input2, bool& repeatsDropped)
+    MergedLines(LineSource& input1, LineSource& input2, std::atomic<bool>& repeatsDropped)
         : m_input1(input1)
         , m_input2(input2)
         , m_repeatsDropped(repeatsDropped)
     {
     }
 
-    std::optional<QByteArray> next() override
+    std::optional<Line> next() override
     {
         for (;;) {
             refill(m_input1, m_pending1, m_ended1);
             refill(m_input2, m_pending2, m_ended2);
-            Pending* chosen = nullptr;
-            if (m_pending1.set && m_pending2.set) {
+            std::optional<Line>* chosen = nullptr;
+            if (m_pending1 && m_pending2) {
                 if (dropRepeat(m_pending1) || dropRepeat(m_pending2))
                     continue;
-                chosen = LogKeyGoesFirst(m_pending1.key(), m_pending2.key()) ? &m_pending1 : &m_pending2;
-            } else if (m_pending1.set || m_pending2.set) {
-                chosen = m_pending1.set ? &m_pending1 : &m_pending2;
+                chosen = LogKeyGoesFirst(key(*m_pending1), key(*m_pending2)) ? &m_pending1 : &m_pending2;
+            } else if (m_pending1 || m_pending2) {
+                chosen = m_pending1 ? &m_pending1 : &m_pending2;
                 if (dropRepeat(*chosen))
                     continue;
             } else {
                 return std::nullopt;
             }
-            chosen->set = false;
-            m_last = std::move(chosen->line);
+            m_last = std::move(**chosen);
+            chosen->reset();
+            m_hasLast = true;
             return m_last;
         }
     }
 
 private:
-    struct Pending {
-        QByteArray line;
-        qsizetype keyAt = 0;
-        bool set = false;
-        QByteArrayView key() const { return QByteArrayView(line).sliced(keyAt); }
-    };
+    static QByteArrayView key(const Line& line) { return line.text.sliced(line.keyAt); }
 
-    static void refill(LineSource& input, Pending& pending, bool& ended)
+    static void refill(LineSource& input, std::optional<Line>& pending, bool& ended)
     {
-        while (!pending.set && !ended) {
-            std::optional<QByteArray> line = input.next();
-            if (!line) {
+        while (!pending && !ended) {
+            pending = input.next();
+            if (!pending) {
                 ended = true;
                 return;
             }
-            const QByteArrayView key = LogMergeKey(*line);
-            if (key.isEmpty())
-                continue;
-            pending.keyAt = key.data() - line->constData();
-            pending.line = std::move(*line);
-            pending.set = true;
+            if (pending->keyAt < 0) {
+                const QByteArrayView lineKey = LogMergeKey(pending->text);
+                pending->keyAt = lineKey.isEmpty() ? pending->text.size() : lineKey.data() - pending->text.data();
+            }
+            if (pending->keyAt == pending->text.size())
+                pending.reset();
         }
     }
 
-    bool dropRepeat(Pending& pending)
+    bool dropRepeat(std::optional<Line>& pending)
     {
-        if (pending.line != m_last)
+        if (!m_hasLast || pending->text != m_last.text)
             return false;
-        pending.set = false;
+        pending.reset();
         m_repeatsDropped = true;
         return true;
     }
 
     LineSource& m_input1;
     LineSource& m_input2;
-    bool& m_repeatsDropped;
-    Pending m_pending1;
-    Pending m_pending2;
+    std::atomic<bool>& m_repeatsDropped;
+    std::optional<Line> m_pending1;
+    std::optional<Line> m_pending2;
     bool m_ended1 = false;
     bool m_ended2 = false;
-    QByteArray m_last;
+    Line m_last;
+    bool m_hasLast = false;
+};
+
+// The lines of a source read on a thread of its own, a batch at a time, so that the merges of
+// the stations run side by side on the machine's cores.
+class ThreadedLines final : public LineSource {
+public:
+    explicit ThreadedLines(LineSource& source)
+        : m_source(source)
+        , m_thread([this] { produce(); })
+    {
+    }
+
+    ~ThreadedLines() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    std::optional<Line> next() override
+    {
+        if (m_at == m_batch.size()) {
+            m_batch.clear();
+            m_at = 0;
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+            if (m_ready.empty())
+                return std::nullopt;
+            m_batch = std::move(m_ready.front());
+            m_ready.pop_front();
+            m_changed.notify_all();
+        }
+        return std::move(m_batch[m_at++]);
+    }
+
+private:
+    static constexpr size_t BatchLines = 4096;
+    static constexpr size_t ReadyBatches = 4;
+
+    void produce()
+    {
+        std::vector<Line> batch;
+        const auto hand = [&] {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_ready.size() < ReadyBatches || m_cancelled; });
+            if (m_cancelled)
+                return false;
+            m_ready.push_back(std::exchange(batch, {}));
+            m_changed.notify_all();
+            return true;
+        };
+        bool handing = true;
+        while (handing) {
+            std::optional<Line> line = m_source.next();
+            if (!line)
+                break;
+            batch.push_back(std::move(*line));
+            if (batch.size() == BatchLines)
+                handing = hand();
+        }
+        if (handing && !batch.empty())
+            hand();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    LineSource& m_source;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<Line>> m_ready;
+    bool m_done = false;
+    bool m_cancelled = false;
+    std::vector<Line> m_batch;
+    size_t m_at = 0;
+    std::thread m_thread;  // last, so that it starts once the rest is ready
 };
 
 // Copies what the file holds after `fd`'s position to `out`.
@@ -351,6 +494,8 @@ private:
     void putBack();
     void giveBack(Station& station);
     void archive(Station& station);
+    bool appendWholeFile(Station& station);
+    bool appendLines(Station& station);
 
     const ProgramFiles& m_files;
     CodePage m_codePage;
@@ -495,12 +640,10 @@ bool MergeRun::merge()
         return false;
     }
 
-    qint64 localLines = 0;
-    qint64 stationLines = 0;
     qint64 written = 0;
-    bool repeatsDropped = false;
+    std::atomic<bool> repeatsDropped = false;
     for (const auto& station : m_stations) {
-        station->lines = std::make_unique<FileLines>(station->file.fd, stationLines);
+        station->lines = std::make_unique<FileLines>(station->file.fd);
         if (!station->recovered)
             continue;
         // Which of its lines the local log holds already, and how often.
@@ -511,10 +654,9 @@ bool MergeRun::merge()
         });
         FileDescriptor scan;
         scan.fd = openForReading(m_localLog);
-        qint64 scanned = 0;
-        FileLines held(scan.fd, scanned);
-        while (std::optional<QByteArray> line = held.next()) {
-            const auto at = merged.find(*line);
+        FileLines held(scan.fd);
+        while (std::optional<Line> line = held.next()) {
+            const auto at = merged.find(QByteArray::fromRawData(line->text.data(), line->text.size()));
             if (at != merged.end())
                 ++*at;
         }
@@ -525,7 +667,7 @@ bool MergeRun::merge()
     // is taken and what came meanwhile is read too; whatever a writer that does not wait for
     // the lock adds after that is copied once the new log is in place.
     std::optional<FileWriteLock> localLock;
-    FileLines localSource(local.fd, localLines);
+    FileLines localSource(local.fd);
     localSource.atEnd = [&] {
         localLock.emplace(m_localLog, m_clock);
         return localLock->isLocked();
@@ -534,6 +676,7 @@ bool MergeRun::merge()
     // One merge after the other, as if each station were merged into the log the one before
     // it left; they run side by side, so the log is read and written once.
     std::vector<std::unique_ptr<LineSource>> stages;
+    std::vector<std::unique_ptr<ThreadedLines>> threads;  // stopped before the stages go
     LineSource* merged = nullptr;
     for (const auto& station : m_stations) {
         LineSource& lines = station->unrepeated ? static_cast<LineSource&>(*station->unrepeated)
@@ -547,14 +690,18 @@ bool MergeRun::merge()
         } else {
             stages.push_back(std::make_unique<MergedLines>(*merged, lines, repeatsDropped));
         }
-        merged = stages.back().get();
+        threads.push_back(std::make_unique<ThreadedLines>(*stages.back()));
+        merged = threads.back().get();
     }
 
     label(SortInput1Name, QStringLiteral("log1.txt"));
     label(SortInput2Name, m_stations.back()->aside);
     label(SortOutputName, QStringLiteral("log.txt"));
     const auto showCounts = [&] {
-        label(SortInput1Lines, QString::number(localLines));
+        qint64 stationLines = 0;
+        for (const auto& station : m_stations)
+            stationLines += station->lines->linesRead.load(std::memory_order_relaxed);
+        label(SortInput1Lines, QString::number(localSource.linesRead.load(std::memory_order_relaxed)));
         label(SortInput2Lines, QString::number(stationLines));
         label(SortOutputLines, QString::number(written));
         if (repeatsDropped)
@@ -564,8 +711,8 @@ bool MergeRun::merge()
     const auto write = [&](QIODevice& out) {
         QByteArray buffer;
         buffer.reserve(WriteChunkBytes + 4096);
-        while (std::optional<QByteArray> line = merged->next()) {
-            buffer.append(*line);
+        while (std::optional<Line> line = merged->next()) {
+            buffer.append(line->text);
             buffer.append("\r\n", 2);
             if (++written % LinesPerProgress == 0)
                 showCounts();
@@ -619,30 +766,76 @@ void MergeRun::giveBack(Station& station)
 
 void MergeRun::archive(Station& station)
 {
-    const std::optional<QByteArray> bytes = readWhole(station.aside);
-    if (!bytes) {
-        tell(QStringLiteral("Could not open ") + station.aside, MessageSeconds);
+    // A log whose every line ends in CR LF is archived as it is, copied by the system; any
+    // other is written line by line.
+    const bool asItIs = !station.recovered && station.lines && station.lines->crLfLines;
+    if (!(asItIs && appendWholeFile(station)) && !appendLines(station))
         return;
-    }
-    const QByteArray text = archiveText(*bytes);
-    // A killed merge may have archived these lines already; the archive is one write, so it
-    // holds all of them at its end or none.
-    if (!(station.recovered && endsWith(station.history, text)) && !text.isEmpty()) {
-        QString error;
-        const AppendResult appended = appendToFile(station.history, text, true, &error);
-        if (appended == AppendResult::NotOpened) {
-            tell(QStringLiteral("Could not open ") + station.history, MessageSeconds);
-            return;
-        }
-        if (appended != AppendResult::Appended) {
-            tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + error, MessageSeconds);
-            return;
-        }
-    }
     observe(LogMergeStep::StationArchived, station.folder);
     closeFile(station.file);
     if (!QFile::remove(station.aside) && QFileInfo::exists(station.aside))
         tell(QStringLiteral("Could not delete ") + station.aside, MessageSeconds);
+}
+
+bool MergeRun::appendWholeFile(Station& station)
+{
+    struct stat from {};
+    if (::fstat(station.file.fd, &from) != 0)
+        return false;
+    FileDescriptor history;
+    history.fd = ::open(QFile::encodeName(station.history).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (history.fd < 0)
+        return false;
+    // Under the history's lock, so that the archive gets all of the log or, cut back, none.
+    bool locked = false;
+    for (int attempt = 0; attempt < FileWriteLock::DefaultAttempts && !locked; ++attempt) {
+        locked = tryLockWholeFile(history.fd, true) == LockOutcome::Locked;
+        if (!locked)
+            m_clock.waitLettingEventsRun(std::chrono::milliseconds(250));
+    }
+    struct stat to {};
+    if (!locked || ::fstat(history.fd, &to) != 0)
+        return false;
+    loff_t in = 0;
+    loff_t out = to.st_size;
+    while (in < from.st_size) {
+        const ssize_t n = ::copy_file_range(station.file.fd, &in, history.fd, &out, size_t(from.st_size - in), 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Not one line of it stays: the lines are written out one by one instead.
+            if (::ftruncate(history.fd, to.st_size) != 0)
+                tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + systemText(errno),
+                     MessageSeconds);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MergeRun::appendLines(Station& station)
+{
+    const std::optional<QByteArray> bytes = readWhole(station.aside);
+    if (!bytes) {
+        tell(QStringLiteral("Could not open ") + station.aside, MessageSeconds);
+        return false;
+    }
+    const QByteArray text = archiveText(*bytes);
+    // A killed merge may have archived these lines already; the archive is one write, so it
+    // holds all of them at its end or none.
+    if (text.isEmpty() || (station.recovered && endsWith(station.history, text)))
+        return true;
+    QString error;
+    const AppendResult appended = appendToFile(station.history, text, true, &error);
+    if (appended == AppendResult::NotOpened) {
+        tell(QStringLiteral("Could not open ") + station.history, MessageSeconds);
+        return false;
+    }
+    if (appended != AppendResult::Appended) {
+        tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + error, MessageSeconds);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
