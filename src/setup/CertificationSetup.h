@@ -18,7 +18,6 @@ struct CertificationFields {
     QString DataBasePath;
     QString RetrainingMonths;
 
-    friend bool operator==(const CertificationFields&, const CertificationFields&) = default;
 };
 
 // The boxes at load; an access mode outside the three shows as "always".

@@ -18,7 +18,6 @@ struct DirectoryFields {
     bool LockLog = false;
     bool LockNames = false;
 
-    friend bool operator==(const DirectoryFields&, const DirectoryFields&) = default;
 };
 
 // The boxes at load: a folder that is the program folder shows as a blank box.

@@ -27,8 +27,8 @@ T withinSeconds(T value)
     return std::clamp(value, T(0), T(MaxSeconds));
 }
 
-}  // namespace
-
+// The colour a colour box gives: "0" or an empty box give the default light blue; none when
+// the text is no colour (not hexadecimal, or no colour the screen can show).
 std::optional<qint32> BackgroundColourOfText(const QString& text)
 {
     const QString digits = text.trimmed();
@@ -48,6 +48,8 @@ std::optional<qint32> BackgroundColourOfText(const QString& text)
         return std::nullopt;
     return qint32(colour);
 }
+
+}  // namespace
 
 GeneralSetup::GeneralSetup(Settings& settings, const EditionConstants& edition)
     : m_settings(settings)

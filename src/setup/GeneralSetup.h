@@ -41,7 +41,6 @@ struct GeneralSetupFields {
     bool DisableRFootInReports = false;
     QString BackgroundColor;      // blue-green-red in hexadecimal digits
 
-    friend bool operator==(const GeneralSetupFields&, const GeneralSetupFields&) = default;
 };
 
 // What OK leaves to the window besides the settings: the messages in order, the screen-saver
@@ -80,9 +79,5 @@ private:
     QStringList m_languages;
     int m_languageRow = 0;
 };
-
-// The colour a colour box gives: "0" or an empty box give the default light blue; none when
-// the text is no colour (not hexadecimal, or no colour the screen can show).
-std::optional<qint32> BackgroundColourOfText(const QString& text);
 
 }  // namespace korvale

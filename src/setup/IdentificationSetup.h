@@ -23,7 +23,6 @@ struct IdentificationFields {
     bool SharedComPort = false;
     int Mode = -1;
 
-    friend bool operator==(const IdentificationFields&, const IdentificationFields&) = default;
 };
 
 // How employees identify themselves: the device, the mode and the station options. A device

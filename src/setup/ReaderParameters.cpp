@@ -21,8 +21,6 @@ std::optional<qint16> CountInBox(const QString& text)
     return qint16(count);
 }
 
-}  // namespace
-
 ReaderFrames ReaderFramesOfDevice(qint16 device)
 {
     if (device < BarCode::Wedge || device == BarCode::Usb)
@@ -33,6 +31,8 @@ ReaderFrames ReaderFramesOfDevice(qint16 device)
         return {true, false, true};
     return {false, true, true};
 }
+
+}  // namespace
 
 ReaderParameters::ReaderParameters(Settings& settings)
     : m_settings(settings)

@@ -23,7 +23,6 @@ struct ReaderParameterFields {
     QString ProxSkipChars;
     QString CharsInCard;
 
-    friend bool operator==(const ReaderParameterFields&, const ReaderParameterFields&) = default;
 };
 
 // The parts of the window that the identification device needs; hidden parts are still
@@ -33,7 +32,6 @@ struct ReaderFrames {
     bool proximity = false;   // the bits of proximity cards
     bool readerPort = false;
 };
-ReaderFrames ReaderFramesOfDevice(qint16 device);
 
 // How a badge text is cut down to the badge number, the badge reader's port and the badge
 // length, as the reader parameters window edits them.
