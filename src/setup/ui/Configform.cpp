@@ -4,7 +4,6 @@
 #include "common/Program.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
-#include "station/ui/FormLook.h"
 #include "station/ui/NameForm.h"
 
 #include <QCheckBox>
@@ -278,17 +277,7 @@ bool ShowConfigform(NameForm& mainWindow, Program& program, const ShowInViewer& 
     ConfigformMainWindow link;
     link.meterPort = &mainWindow.Comm1;
     link.screenSaverWasActive = mainWindow.ScreenSaverWasActive;
-    link.showBackGroundColor = [&mainWindow, &program] {
-        const qint32 colour = program.settings.BackGroundColor;
-        // The desktop's scheme colours stay the desktop's.
-        if (quint32(colour) & BackColour::SystemBit)
-            return;
-        for (QWidget* widget : {mainWindow.centralWidget(), static_cast<QWidget*>(mainWindow.SelectYourNameLabel),
-                                static_cast<QWidget*>(mainWindow.StationStatusLabel),
-                                static_cast<QWidget*>(mainWindow.LogLabel)})
-            setBackColour(widget, colour);
-        mainWindow.update();
-    };
+    link.showBackGroundColor = [&mainWindow] { mainWindow.showBackGroundColor(); };
     Configform window(program, std::move(link), viewer, &mainWindow);
     return window.exec() == QDialog::Accepted;
 }
