@@ -3,8 +3,8 @@
 // station whose employee table holds the same employees (so nothing is written).
 // bench/remote-lookup starts the server and runs this with KORVALE_TEST_PG_CONNECT set.
 #include "BenchSupport.h"
+#include "RemoteTableBench.h"
 
-#include "platform/Odbc.h"
 #include "remotedb/EmployeeLookup.h"
 
 #include <QTemporaryDir>
@@ -12,11 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <utility>
 #include <vector>
-
-using namespace std::chrono_literals;
 
 namespace korvale {
 namespace {
@@ -53,13 +50,15 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
     }
 
     std::vector<double> milliseconds;
+    bool running = false;
     quint32 next = 12345;
     for (auto _ : state) {
         next = next * 1103515245u + 12345u;  // employees from all over the table
         const int n = 1 + int(next % Employees);
         const QString badge = QString::number(500000 + n);
         const auto start = std::chrono::steady_clock::now();
-        const qint32 position = FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), badge, 0);
+        const qint32 position =
+            FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), running, badge, 0);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (position != n - 1) {
             state.SkipWithError("the employee was not found");
@@ -78,31 +77,16 @@ BENCHMARK(korvale::BM_FindEmployeeByBadge)->Unit(benchmark::kMillisecond)->UseMa
 
 int main(int argc, char* argv[])
 {
-    using namespace korvale;
-    const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
-    if (connect.isEmpty()) {
-        std::fprintf(stderr, "KORVALE_TEST_PG_CONNECT is not set: run bench/remote-lookup, which starts the server\n");
-        return 1;
-    }
-    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
-    if (!db.ok()) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(db.error().detail()));
-        return 1;
-    }
-    for (const QString& sql :
-         {QStringLiteral("CREATE TABLE %1 (last_name VARCHAR(40), first_name VARCHAR(40), badge VARCHAR(20), "
-                         "dept VARCHAR(20), empid VARCHAR(20))")
-              .arg(Table),
-          QStringLiteral("INSERT INTO %1 SELECT 'Last' || g, 'First' || g, (500000 + g)::text, 'QA', g::text "
-                         "FROM generate_series(1, %2) AS g")
-              .arg(Table)
-              .arg(Employees),
-          QStringLiteral("CREATE INDEX ON %1 (badge)").arg(Table), QStringLiteral("ANALYZE %1").arg(Table)}) {
-        const odbc::Result<qint64> done = db.value().execute(sql);
-        if (!done.ok()) {
-            std::fprintf(stderr, "no table to look up in: %s\n", qPrintable(done.error().detail()));
-            return 1;
-        }
-    }
-    return bench::runBenchmarks(argc, argv);
+    using korvale::Table;
+    return korvale::bench::runRemoteTableBenchmarks(
+        argc, argv,
+        {QStringLiteral("CREATE TABLE %1 (last_name VARCHAR(40), first_name VARCHAR(40), badge VARCHAR(20), "
+                        "dept VARCHAR(20), empid VARCHAR(20))")
+             .arg(Table),
+         QStringLiteral("INSERT INTO %1 SELECT 'Last' || g, 'First' || g, (500000 + g)::text, 'QA', g::text "
+                        "FROM generate_series(1, %2) AS g")
+             .arg(Table)
+             .arg(korvale::Employees),
+         QStringLiteral("CREATE INDEX ON %1 (badge)").arg(Table), QStringLiteral("ANALYZE %1").arg(Table)},
+        "bench/remote-lookup");
 }

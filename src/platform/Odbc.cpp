@@ -371,6 +371,35 @@ Result<qint64> Connection::execute(const QString& sql, const QList<Value>& param
     return statement.value().execute(parameters);
 }
 
+Result<bool> Connection::begin()
+{
+    if (!succeeded(SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0)))
+        return errorFrom(QStringLiteral("begin"), SQL_HANDLE_DBC, m_connection);
+    return true;
+}
+
+Result<bool> Connection::commit()
+{
+    return endTransaction(SQL_COMMIT, QStringLiteral("commit"));
+}
+
+Result<bool> Connection::rollback()
+{
+    return endTransaction(SQL_ROLLBACK, QStringLiteral("rollback"));
+}
+
+Result<bool> Connection::endTransaction(short completion, const QString& operation)
+{
+    const bool ended = succeeded(SQLEndTran(SQL_HANDLE_DBC, m_connection, SQLSMALLINT(completion)));
+    Error error = ended ? Error{} : errorFrom(operation, SQL_HANDLE_DBC, m_connection);
+    SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
+    if (!ended)
+        return error;
+    return true;
+}
+
 bool Connection::isDead() const
 {
     SQLUINTEGER dead = SQL_CD_FALSE;

@@ -114,9 +114,16 @@ public:
     // The driver knows the connection is lost (only some drivers can tell before a statement).
     bool isDead() const;
 
+    // Starts a transaction: later statements take effect together at commit(), or not at all.
+    // Either ends it and returns to each statement standing alone.
+    Result<bool> begin();
+    Result<bool> commit();
+    Result<bool> rollback();
+
 private:
     Connection(void* environment, void* connection) : m_environment(environment), m_connection(connection) {}
     void release();
+    Result<bool> endTransaction(short completion, const QString& operation);
 
     void* m_environment = nullptr;
     void* m_connection = nullptr;

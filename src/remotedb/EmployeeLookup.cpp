@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Odbc.h"
 #include "platform/UserInteraction.h"
+#include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteNamesTable.h"
 #include "remotedb/ResultInsert.h"
 
 #include <QDate>
@@ -30,37 +32,6 @@ const QString QueryFailure = QStringLiteral("Problem getting query or finding em
 const QString FieldFailure = QStringLiteral(
     "Problem getting field from the remote data base. Make sure there are no null values in LastName, FirstName, "
     "Badge#, ID# and Group# . ");
-
-// A required column of the remote employee table: its setting, and what the messages call it.
-struct RequiredColumn {
-    QString name;
-    const char* missing;  // the column is not in the result
-    const char* blank;    // the row holds NULL in it
-};
-
-// The employee of the first row found, as it will be stored.
-struct RemoteEmployee {
-    QString last;
-    QString first;
-    QString group;
-    QString id;
-    QString badge;
-    Flag wrist = 0;
-    Flag foot = 0;
-    QDate certExpires;
-};
-
-// An ID or badge as a typed one is kept: without blanks and control characters, and without
-// the commas and colons that would split its field when the names file is read again.
-QString cleanKeyText(const QString& text)
-{
-    QString cleaned;
-    for (const QChar c : text) {
-        if (c.unicode() > 32 && c != u',' && c != u':')
-            cleaned.append(c);
-    }
-    return cleaned;
-}
 
 // The number part of an ID as GetIdNumber gives it, without a copy: every look-up walks the
 // whole employee table.
@@ -119,33 +90,24 @@ bool nameConditionWanted(const Settings& s, const QString& key)
     return s.AcceptTypedName != 0 && key.size() > 5 && key.indexOf(QLatin1Char(',')) >= 3;
 }
 
-// An integer column read as text: the flag it gives, or nullopt when it is no number.
-std::optional<Flag> flagOf(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok) {
-        const QString word = text.trimmed().toLower();
-        if (word == u"t" || word == u"true")
-            return FlagTrue;
-        if (word == u"f" || word == u"false")
-            return FlagFalse;
-        return std::nullopt;
-    }
-    return toFlag(qint64(value) != 0);
-}
-
-// A date column read as text: drivers give "YYYY-MM-DD", possibly with a time after it.
-std::optional<QDate> dateOf(const QString& text)
-{
-    const QDate date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
+// What the remote database answered: the first row found, nothing, or why it cannot be used.
+struct RemoteAnswer {
+    std::optional<RemoteEmployee> found;
+    qint32 failure = 0;  // Unusable or NotFound when no row could be used
+    QString message;     // shown for a failure, empty for none
+};
 
 class Lookup {
 public:
-    Lookup(const NamesStore& names, const MessageCentre& messages, const QString& key, qint16 alsoBadge)
-        : m_names(names), m_messages(messages), m_settings(names.settings), m_key(key), m_alsoBadge(alsoBadge)
+    Lookup(const NamesStore& names, const MessageCentre& messages, bool& running, const QString& key,
+           qint16 alsoBadge)
+        : m_names(names)
+        , m_messages(messages)
+        , m_settings(names.settings)
+        , m_running(running)
+        , m_key(key)
+        , m_alsoBadge(alsoBadge)
+        , m_today(names.services.clock.today())
     {
     }
 
@@ -153,7 +115,6 @@ public:
 
 private:
     void show(const QString& text) const { ShowMessage(m_messages, text, MessageSeconds); }
-    QString query(QList<odbc::Value>& values) const;
     qint32 notFound();
     qint32 store(const RemoteEmployee& remote);
     qint32 updateUnknownBadge(const RemoteEmployee& remote);
@@ -166,34 +127,100 @@ private:
     const NamesStore& m_names;
     const MessageCentre& m_messages;
     const Settings& m_settings;
-    const QString& m_key;
+    bool& m_running;
+    const QString m_key;
     const qint16 m_alsoBadge;
+    const QDate m_today;
 };
 
-QString Lookup::query(QList<odbc::Value>& values) const
+// The query for `key` and its values.
+QString lookupQuery(const Settings& s, const QString& key, qint16 alsoBadge, QList<odbc::Value>& values)
 {
-    const Settings& s = m_settings;
     QStringList conditions;
     const auto badge = [&] {
         conditions.append(QStringLiteral("(%1 = ?)").arg(s.RemoteDbNamesBadgeField));
-        values.append(m_key);
+        values.append(key);
     };
-    if (badgeConditionForced(s, m_alsoBadge))
+    if (badgeConditionForced(s, alsoBadge))
         badge();
     if (idConditionWanted(s)) {
         conditions.append(QStringLiteral("(%1 = ?)").arg(s.RemoteDbNamesIdField));
-        values.append(m_key);
+        values.append(key);
     }
-    if (nameConditionWanted(s, m_key)) {
-        const qsizetype comma = m_key.indexOf(QLatin1Char(','));
+    if (nameConditionWanted(s, key)) {
+        const qsizetype comma = key.indexOf(QLatin1Char(','));
         conditions.append(
             QStringLiteral("(%1 = ? AND %2 = ?)").arg(s.RemoteDbNamesLastNameField, s.RemoteDbNamesFirstNameField));
-        values.append(m_key.left(comma).trimmed());
-        values.append(m_key.mid(comma + 1).trimmed());
+        values.append(key.left(comma).trimmed());
+        values.append(key.mid(comma + 1).trimmed());
     }
     if (conditions.isEmpty())
         badge();
     return s.RemoteDbNamesSqlReadPrefix.trimmed() + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
+}
+
+// Asks the database; touches nothing of the program, so it runs on a worker.
+RemoteAnswer askRemote(const Settings& s, const QString& key, qint16 alsoBadge, QDate today)
+{
+    const auto fail = [](qint32 result, const QString& message) { return RemoteAnswer{std::nullopt, result, message}; };
+    QList<odbc::Value> values;
+    const QString sql = lookupQuery(s, key, alsoBadge, values);
+
+    const std::chrono::seconds timeout = RemoteDbTimeout(s);
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), timeout);
+    if (!db.ok())
+        return fail(Unusable, OpenFailure + db.error().detail());
+    db.value().setStatementTimeout(timeout);
+    odbc::Result<odbc::Statement> prepared = db.value().prepare(sql);
+    if (!prepared.ok())
+        return fail(Unusable, OpenFailure + prepared.error().detail());
+    odbc::Statement& statement = prepared.value();
+    if (const odbc::Result<qint64> ran = statement.execute(values); !ran.ok())
+        return fail(Unusable, QueryFailure + ran.error().detail());
+
+    const RemoteNamesLayout at = LocateRemoteNamesColumns(s, statement);
+    if (const std::optional<NamesColumn> missing = at.missingRequired())
+        return fail(Unusable, MissingNamesColumnText(*missing));
+
+    const odbc::Result<bool> next = statement.next();
+    if (!next.ok())
+        return fail(Unusable, QueryFailure + next.error().detail());
+    if (!next.value())
+        return {};
+    const odbc::Result<RemoteRow> read = ReadRemoteRow(statement);
+    if (!read.ok())
+        return fail(Unusable, FieldFailure + read.error().detail());
+    const RemoteRow& row = read.value();
+    static const char* const blank[RequiredNamesColumns] = {"Last Name", "First Name", "ID", "Badge#", "Group"};
+    for (int i = 0; i < RequiredNamesColumns; ++i) {
+        if (!row[size_t(at.at[size_t(i)])])
+            return fail(Unusable, QStringLiteral("The remote data base %1 field is blank").arg(QLatin1StringView(blank[i])));
+    }
+    const auto value = [&](NamesColumn column) { return *row[size_t(at[column])]; };
+    RemoteEmployee remote;
+    remote.last = value(NamesColumn::Last);
+    remote.first = value(NamesColumn::First);
+    remote.id = value(NamesColumn::Id);
+    remote.badge = value(NamesColumn::Badge);
+    remote.group = value(NamesColumn::Group);
+    remote.wrist = s.WristRequiredDefault;
+    remote.foot = s.FootRequiredDefault;
+    remote.certExpires = today.addDays(30);
+    for (const auto& [column, flag] : {std::pair{NamesColumn::Wrist, &remote.wrist}, std::pair{NamesColumn::Foot, &remote.foot}}) {
+        if (at[column] < 0 || !row[size_t(at[column])])
+            continue;
+        const std::optional<Flag> given = RemoteFlag(value(column));
+        if (!given)
+            return fail(NotFound, FieldFailure + QStringLiteral("%1 is not a whole number.").arg(value(column)));
+        *flag = *given;
+    }
+    if (at[NamesColumn::CertExp] >= 0 && row[size_t(at[NamesColumn::CertExp])]) {
+        const std::optional<QDate> date = RemoteDate(value(NamesColumn::CertExp));
+        if (!date)
+            return fail(NotFound, FieldFailure + QStringLiteral("%1 is not a date.").arg(value(NamesColumn::CertExp)));
+        remote.certExpires = *date;
+    }
+    return {std::move(remote), 0, {}};
 }
 
 qint32 Lookup::run()
@@ -202,132 +229,28 @@ qint32 Lookup::run()
     if (s.RemoteDbNamesConnectString.trimmed().size() < 3 || s.NamesDbUsage < NamesUsage::DatabaseWhenMissing
         || s.NamesDbUsage > NamesUsage::DatabaseFirst || s.RemoteDbNamesSqlReadPrefix.trimmed().size() < 10)
         return Unusable;
-
-    const RequiredColumn required[] = {
-        {s.RemoteDbNamesLastNameField, "The remote data base opened but did not find the Last Name field",
-         "The remote data base Last Name field is blank"},
-        {s.RemoteDbNamesFirstNameField, "The remote data base opened but did not find the First Name field",
-         "The remote data base First Name field is blank"},
-        {s.RemoteDbNamesIdField, "The remote data base opened but did not find the Id field",
-         "The remote data base ID field is blank"},
-        {s.RemoteDbNamesBadgeField, "The remote data base opened but did not find the Badge field",
-         "The remote data base Badge# field is blank"},
-        {s.RemoteDbNamesGroupField, "The remote data base opened but did not find the Group field",
-         "The remote data base Group field is blank"},
-    };
-    const QString optional[] = {s.RemoteDbNamesWristUsedField, s.RemoteDbNamesFootUsedField,
-                                s.RemoteDbNamesCertExpField};
-    // Column names go into the statement as text, so only plain names may.
-    for (const QString& name : {required[0].name, required[1].name, required[2].name, required[3].name,
-                                required[4].name, optional[0], optional[1], optional[2]}) {
-        if (!name.isEmpty() && !odbc::isSqlIdentifier(name)) {
-            show(QStringLiteral("The remote employee column name %1 is not a plain name, so the remote data base "
-                                "is not asked.")
-                     .arg(name));
-            return Unusable;
-        }
+    if (const std::optional<QString> unsafe = UnsafeRemoteNamesColumn(s)) {
+        show(*unsafe);
+        return Unusable;
     }
 
-    QList<odbc::Value> values;
-    const QString sql = query(values);
-
-    std::optional<RemoteEmployee> found;
+    std::optional<RemoteAnswer> answer;
     {
         const BusyCursor busy(m_messages.ui);
-        const std::chrono::seconds timeout = RemoteDbTimeout(s);
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), timeout);
-        if (!db.ok()) {
-            show(OpenFailure + db.error().detail());
-            return Unusable;
-        }
-        db.value().setStatementTimeout(timeout);
-        odbc::Result<odbc::Statement> prepared = db.value().prepare(sql);
-        if (!prepared.ok()) {
-            show(OpenFailure + prepared.error().detail());
-            return Unusable;
-        }
-        odbc::Statement& statement = prepared.value();
-        if (const odbc::Result<qint64> ran = statement.execute(values); !ran.ok()) {
-            show(QueryFailure + ran.error().detail());
-            return Unusable;
-        }
-
-        // The column of each setting in the result, -1 when it has none; names compare exactly.
-        const auto columnOf = [&](const QString& name) {
-            for (int column = 0; !name.isEmpty() && column < statement.columnCount(); ++column) {
-                if (statement.columnName(column) == name)
-                    return column;
-            }
-            return -1;
-        };
-        int requiredAt[5];
-        for (int i = 0; i < 5; ++i) {
-            requiredAt[i] = columnOf(required[i].name);
-            if (requiredAt[i] < 0) {
-                show(QString::fromLatin1(required[i].missing));
-                return Unusable;
-            }
-        }
-        const int wristAt = columnOf(optional[0]);
-        const int footAt = columnOf(optional[1]);
-        const int certAt = columnOf(optional[2]);
-
-        const odbc::Result<bool> row = statement.next();
-        if (!row.ok()) {
-            show(QueryFailure + row.error().detail());
-            return Unusable;
-        }
-        if (row.value()) {
-            // Columns are read once each, in order.
-            std::vector<std::optional<QString>> texts(size_t(statement.columnCount()));
-            for (int column = 0; column < statement.columnCount(); ++column) {
-                odbc::Result<std::optional<QString>> text = statement.text(column);
-                if (!text.ok()) {
-                    show(FieldFailure + text.error().detail());
-                    return Unusable;
-                }
-                texts[size_t(column)] = std::move(text.value());
-            }
-            for (int i = 0; i < 5; ++i) {
-                if (!texts[size_t(requiredAt[i])]) {
-                    show(QString::fromLatin1(required[i].blank));
-                    return Unusable;
-                }
-            }
-            RemoteEmployee remote;
-            remote.last = *texts[size_t(requiredAt[0])];
-            remote.first = *texts[size_t(requiredAt[1])];
-            remote.id = *texts[size_t(requiredAt[2])];
-            remote.badge = *texts[size_t(requiredAt[3])];
-            remote.group = *texts[size_t(requiredAt[4])];
-            remote.wrist = s.WristRequiredDefault;
-            remote.foot = s.FootRequiredDefault;
-            remote.certExpires = m_names.services.clock.today().addDays(30);
-            for (const auto& [at, flag] : {std::pair{wristAt, &remote.wrist}, std::pair{footAt, &remote.foot}}) {
-                if (at < 0 || !texts[size_t(at)])
-                    continue;
-                const std::optional<Flag> value = flagOf(*texts[size_t(at)]);
-                if (!value) {
-                    show(FieldFailure + QStringLiteral("%1 is not a whole number.").arg(*texts[size_t(at)]));
-                    return NotFound;
-                }
-                *flag = *value;
-            }
-            if (certAt >= 0 && texts[size_t(certAt)]) {
-                const std::optional<QDate> date = dateOf(*texts[size_t(certAt)]);
-                if (!date) {
-                    show(FieldFailure + QStringLiteral("%1 is not a date.").arg(*texts[size_t(certAt)]));
-                    return NotFound;
-                }
-                remote.certExpires = *date;
-            }
-            found = std::move(remote);
-        }
-    }  // the connection closes and the pointer comes back before anything is shown or stored
-
-    if (!found)
+        answer = RunRemoteCall(m_running, [settings = s, key = m_key, alsoBadge = m_alsoBadge, today = m_today] {
+            return askRemote(settings, key, alsoBadge, today);
+        });
+    }  // the connection is closed and the pointer back before anything is shown or stored
+    // Another look-up is waiting for the database: this one counts as the database being
+    // unusable, which a station with the names file to fall back on answers from it.
+    if (!answer)
+        return Unusable;
+    if (answer->found)
+        return store(*answer->found);
+    if (answer->failure == 0)
         return notFound();
-    return store(*found);
+    show(answer->message);
+    return answer->failure;
 }
 
 qint32 Lookup::notFound()
@@ -339,7 +262,7 @@ qint32 Lookup::notFound()
         return NotFound;
     }
     if (idConditionWanted(s)) {
-        const qint32 again = Lookup(m_names, m_messages, m_key, FlagTrue).run();
+        const qint32 again = Lookup(m_names, m_messages, m_running, m_key, FlagTrue).run();
         if (again >= 0)
             return again;
         show(QStringLiteral("And could not find your id number in the remote data base."));
@@ -356,8 +279,7 @@ qint32 Lookup::notFound()
 qint32 Lookup::store(const RemoteEmployee& read)
 {
     RemoteEmployee remote = read;
-    remote.first = CleanNamesText(remote.first).trimmed();
-    remote.last = CleanLastName(CleanNamesText(remote.last).trimmed()).trimmed();
+    CleanRemoteEmployee(remote);
     if (remote.first.isEmpty()) {
         show(QStringLiteral("No first name found "));
         return NotFound;
@@ -366,10 +288,6 @@ qint32 Lookup::store(const RemoteEmployee& read)
         show(QStringLiteral("No last name found"));
         return NotFound;
     }
-    // A dash would move the split between work group and number.
-    remote.group = CleanNamesText(remote.group).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
-    remote.id = cleanKeyText(remote.id);
-    remote.badge = cleanKeyText(remote.badge);
 
     EmployeeTable& table = m_names.employees;
     if (table.EmployeeCount() == 0)
@@ -435,17 +353,7 @@ qint32 Lookup::add(const RemoteEmployee& remote)
              + QStringLiteral(" could not be added."));
         return NotFound;
     }
-    // A fresh record: nothing is left over from an employee who stood at that position.
-    EmployeeRecord record;
-    record.EmpFirstName = remote.first;
-    record.EmpLastName = remote.last;
-    const QString group = remote.group.isEmpty() ? m_settings.WorkGroupDefaultId : remote.group;
-    record.EmpId = group + QLatin1Char('-') + remote.id;
-    record.EmpBadge = remote.badge;
-    SetNewEmployeeDefaults(record, m_settings, m_names.services.clock.today());
-    record.EmpWristRequired = remote.wrist;
-    record.EmpFootRequired = remote.foot;
-    record.EmpCertExpires = remote.certExpires;
+    const EmployeeRecord record = NewEmployeeFromRemote(remote, m_settings, m_names.services.clock.today());
 
     if (m_settings.NamesDbUsage == NamesUsage::DatabaseWhenMissing)
         show(QStringLiteral("Welcome ") + remote.first + u' ' + remote.last
@@ -469,10 +377,10 @@ qint32 Lookup::save(const EmployeeChange& change, const QString& id, const QStri
 
 }  // namespace
 
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, const QString& key,
-                              qint16 alsoBadge)
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
+                              const QString& key, qint16 alsoBadge)
 {
-    return Lookup(names, messages, key, alsoBadge).run();
+    return Lookup(names, messages, running, key, alsoBadge).run();
 }
 
 }  // namespace korvale

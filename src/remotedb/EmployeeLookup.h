@@ -16,8 +16,10 @@ namespace korvale {
 // or cannot be used. `alsoBadge` set always asks for the badge column too.
 //
 // Remote names, IDs and badges are cleaned as typed ones are before they are stored. The login
-// and each statement give up after DbLoginTimeout seconds.
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, const QString& key,
-                              qint16 alsoBadge);
+// and each statement give up after DbLoginTimeout seconds; meanwhile the database is asked on a
+// worker and the event loop runs. `running` is held while it asks: a look-up that an event
+// starts meanwhile finds it set and answers -2 without asking.
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
+                              const QString& key, qint16 alsoBadge);
 
 }  // namespace korvale

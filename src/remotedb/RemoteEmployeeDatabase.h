@@ -1,23 +1,31 @@
 #pragma once
 
+#include "remotedb/TransferProgress.h"
 #include "station/RemoteNamesDatabase.h"
 
 namespace korvale {
 
 class Program;
 
-// The remote employee database of the program's settings, reached over ODBC. Only the look-up
-// is there so far; the import and the export answer as while the database is not set up.
+// The remote employee database of the program's settings, reached over ODBC. Imports and
+// exports take turns: one asked for while another runs is refused with a message.
 class RemoteEmployeeDatabase final : public RemoteNamesDatabase {
 public:
     explicit RemoteEmployeeDatabase(Program& program) : m_program(program) {}
 
-    bool ImportNamesFromRemoteDb() override { return false; }
+    bool ImportNamesFromRemoteDb() override;
     qint32 FindEmployeeInRemoteDb(const QString& key, qint16 mode) override;
-    bool ExportOneNameToRemoteDb(qint32) override { return false; }
+    bool ExportOneNameToRemoteDb(qint32 position) override;
+    bool ExportNamesToRemoteDb() override;
+
+    // Where long imports and exports show how far they have got.
+    void setProgress(TransferProgress progress) { m_progress = std::move(progress); }
 
 private:
     Program& m_program;
+    TransferProgress m_progress;
+    bool m_transferRunning = false;
+    bool m_lookupRunning = false;
 };
 
 }  // namespace korvale

@@ -22,6 +22,10 @@ public:
     // Inserts the employee at `position` of the employee table as a new row; failures are
     // reported by the implementation.
     virtual bool ExportOneNameToRemoteDb(qint32 position) = 0;
+
+    // Inserts every employee of the table, after emptying the remote table when its delete
+    // statement is set; true when every employee was tried. Without a database nothing is done.
+    virtual bool ExportNamesToRemoteDb() { return false; }
 };
 
 // The answers while no remote employee database is set up: nothing is imported, the database

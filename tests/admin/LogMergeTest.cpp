@@ -160,6 +160,23 @@ TEST_F(LogMergeTest, MergesEveryStationIntoTheLocalLogAndArchivesItsLines)
     EXPECT_FALSE(t.folder.exists(QStringLiteral("log.txt"))) << "the local log keeps its own spelling";
 }
 
+// The archive holds every line ended by CR LF, whatever the station's log ended them with.
+TEST_F(LogMergeTest, TheHistoryGetsEveryLineEndedByCrLf)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"a, b, c, 03-15-2026, 1\nd, e, f, 03-15-2026, 2", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
+        {"a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n", "a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n"},
+        {"a, b, c, 03-15-2026, 1\rd, e, f, 03-15-2026, 2\r\n", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
+    };
+    writeNetList({station(1)});
+    for (const auto& [log, history] : cases) {
+        QFile::remove(stationFile(1, "LogHist.txt"));
+        writeStation(1, log);
+        EXPECT_TRUE(merge().ok());
+        EXPECT_EQ(read(stationFile(1, "LogHist.txt")), history) << log.constData();
+    }
+}
+
 TEST_F(LogMergeTest, RepeatedLinesAreWrittenOnce)
 {
     const std::vector<QByteArray> tests = {test("Ames", "03-15-2026", "08:00:00"), test("Bond", "03-15-2026", "09:00:00")};

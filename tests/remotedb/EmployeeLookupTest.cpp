@@ -11,6 +11,7 @@
 #include "platform/Odbc.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,8 @@ protected:
 
     qint32 find(const char* key, qint16 alsoBadge = 0)
     {
-        return FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), QString::fromUtf8(key), alsoBadge);
+        return FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), m_running, QString::fromUtf8(key),
+                                      alsoBadge);
     }
 
     // The employees as the names file holds them now.
@@ -136,6 +138,7 @@ protected:
 
     QTemporaryDir m_folder;
     test::TestProgram t;
+    bool m_running = false;
     QString m_connect;
     QString m_table;
 };
@@ -459,7 +462,8 @@ TEST(RemoteEmployeeLookupOffline, ADatabaseThatCannotBeReachedIsOfflineAndNeverS
     s.NamesDbUsage = NamesUsage::DatabaseFirst;
     s.RemoteDbNamesConnectString = QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x");
     t.program.login.AdminUnlocked = FlagTrue;
-    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), QStringLiteral("777"), 0), -2);
+    bool running = false;
+    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("777"), 0), -2);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Could not open the remote base.  If there is no "
                                                                 "remote data base then remove the connect string")));
@@ -467,7 +471,7 @@ TEST(RemoteEmployeeLookupOffline, ADatabaseThatCannotBeReachedIsOfflineAndNeverS
     EXPECT_EQ(t.ui.busyDepth, 0);
 }
 
-TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginTimeOut)
+TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginTimeOutAndTheStationGoesOnMeanwhile)
 {
     test::SilentListener server;
     ASSERT_NE(server.port(), 0);
@@ -478,11 +482,22 @@ TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginT
         QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
             .arg(server.port());
     s.DbLoginTimeout = 1;
+    bool running = false;
+    // A badge that arrives while the database is being asked is turned away at once.
+    std::optional<qint32> nested;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(running);
+        nested = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("888"), 0);
+    });
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), QStringLiteral("777"), 0), -2);
+    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("777"), 0), -2);
     // Login and statement time-out, with room for a loaded machine's scheduling.
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(2s + 10s).count());
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(*nested, -2);
+    EXPECT_FALSE(running);
+    // Only the look-up that asked tells why the database could not be used.
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }
 

@@ -1,0 +1,134 @@
+#include "remotedb/RemoteNamesTable.h"
+
+#include "common/EmployeeTable.h"
+#include "common/NamesLine.h"
+#include "common/Settings.h"
+
+namespace korvale {
+
+namespace {
+
+// An ID or badge as a typed one is kept: without blanks and control characters, and without
+// the commas and colons that would split its field when the names file is read again.
+QString cleanKeyText(const QString& text)
+{
+    QString cleaned;
+    for (const QChar c : text) {
+        if (c.unicode() > 32 && c != u',' && c != u':')
+            cleaned.append(c);
+    }
+    return cleaned;
+}
+
+}  // namespace
+
+std::array<QString, NamesColumnCount> RemoteNamesColumnNames(const Settings& s)
+{
+    return {s.RemoteDbNamesLastNameField, s.RemoteDbNamesFirstNameField, s.RemoteDbNamesIdField,
+            s.RemoteDbNamesBadgeField,    s.RemoteDbNamesGroupField,     s.RemoteDbNamesWristUsedField,
+            s.RemoteDbNamesFootUsedField, s.RemoteDbNamesCertExpField};
+}
+
+std::optional<QString> UnsafeRemoteNamesColumn(const Settings& settings)
+{
+    for (const QString& name : RemoteNamesColumnNames(settings)) {
+        if (!name.isEmpty() && !odbc::isSqlIdentifier(name))
+            return QStringLiteral("The remote employee column name %1 is not a plain name, so the remote data base "
+                                  "is not asked.")
+                .arg(name);
+    }
+    return std::nullopt;
+}
+
+QString MissingNamesColumnText(NamesColumn column)
+{
+    static const char* const fields[RequiredNamesColumns] = {"Last Name", "First Name", "Id", "Badge", "Group"};
+    return QStringLiteral("The remote data base opened but did not find the %1 field")
+        .arg(QLatin1StringView(fields[int(column)]));
+}
+
+std::optional<NamesColumn> RemoteNamesLayout::missingRequired() const
+{
+    for (int i = 0; i < RequiredNamesColumns; ++i) {
+        if (at[size_t(i)] < 0)
+            return NamesColumn(i);
+    }
+    return std::nullopt;
+}
+
+RemoteNamesLayout LocateRemoteNamesColumns(const Settings& settings, const odbc::Statement& statement)
+{
+    RemoteNamesLayout layout;
+    const auto names = RemoteNamesColumnNames(settings);
+    for (size_t i = 0; i < names.size(); ++i) {
+        layout.at[i] = -1;
+        for (int column = 0; !names[i].isEmpty() && column < statement.columnCount(); ++column) {
+            if (statement.columnName(column) == names[i]) {
+                layout.at[i] = column;
+                break;
+            }
+        }
+    }
+    return layout;
+}
+
+odbc::Result<RemoteRow> ReadRemoteRow(odbc::Statement& statement)
+{
+    // Columns are read once each, in order.
+    RemoteRow row(size_t(statement.columnCount()));
+    for (int column = 0; column < statement.columnCount(); ++column) {
+        odbc::Result<std::optional<QString>> text = statement.text(column);
+        if (!text.ok())
+            return text.error();
+        row[size_t(column)] = std::move(text.value());
+    }
+    return row;
+}
+
+std::optional<Flag> RemoteFlag(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok) {
+        const QString word = text.trimmed().toLower();
+        if (word == u"t" || word == u"true")
+            return FlagTrue;
+        if (word == u"f" || word == u"false")
+            return FlagFalse;
+        return std::nullopt;
+    }
+    return toFlag(qint64(value) != 0);
+}
+
+std::optional<QDate> RemoteDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+void CleanRemoteEmployee(RemoteEmployee& e)
+{
+    e.first = CleanNamesText(e.first).trimmed();
+    e.last = CleanLastName(CleanNamesText(e.last).trimmed()).trimmed();
+    // A dash would move the split between work group and number.
+    e.group = CleanNamesText(e.group).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
+    e.id = cleanKeyText(e.id);
+    e.badge = cleanKeyText(e.badge);
+}
+
+EmployeeRecord NewEmployeeFromRemote(const RemoteEmployee& remote, const Settings& settings, QDate today)
+{
+    EmployeeRecord record;
+    record.EmpFirstName = remote.first;
+    record.EmpLastName = remote.last;
+    const QString group = remote.group.isEmpty() ? settings.WorkGroupDefaultId : remote.group;
+    record.EmpId = group + QLatin1Char('-') + remote.id;
+    record.EmpBadge = remote.badge;
+    SetNewEmployeeDefaults(record, settings, today);
+    record.EmpWristRequired = remote.wrist;
+    record.EmpFootRequired = remote.foot;
+    record.EmpCertExpires = remote.certExpires;
+    return record;
+}
+
+}  // namespace korvale

@@ -1,0 +1,368 @@
+// The import of the employees from the remote employee database and their export to it,
+// against SQLite through its ODBC driver and the PostgreSQL server that scripts/test starts.
+#include "RemoteNamesFixture.h"
+
+#include "remotedb/EmployeeExport.h"
+#include "remotedb/EmployeeImport.h"
+
+#include "OdbcDrivers.h"
+#include "common/NamesFile.h"
+
+#include <QProcess>
+
+#include <algorithm>
+
+namespace korvale {
+namespace {
+
+using test::Backend;
+using test::EmployeeBuilder;
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
+
+const QString WillImport = QStringLiteral("Will import names.txt file from Remote Database.");
+
+// A message's time in quarter-second ticks, with the tick that closes it.
+constexpr int TenSeconds = 41;
+constexpr int AQuarterSecond = 2;
+
+class EmployeeTransfer : public test::RemoteNamesFixture {
+protected:
+    bool import() { return ImportNamesFromRemoteDb(t.program.names(), t.program.messages(), m_running); }
+    bool exportAll()
+    {
+        return ExportNamesToRemoteDb(
+            {t.program.names(), t.program.settings, t.program.login, t.program.messages(), m_running});
+    }
+    bool exportOne(qint32 position)
+    {
+        return ExportOneNameToRemoteDb(
+            {t.program.names(), t.program.settings, t.program.login, t.program.messages(), m_running}, position);
+    }
+    // Rows come back in ID order, so a test can compare them in that order.
+    void readInIdOrder()
+    {
+        t.program.settings.RemoteDbNamesSqlReadPrefix += QStringLiteral(" ORDER BY ") + column("EMPID");
+    }
+
+    bool m_running = false;
+};
+
+std::vector<EmployeeRecord> sortedById(std::vector<EmployeeRecord> records)
+{
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return GetIdNumber(a.EmpId) < GetIdNumber(b.EmpId);
+    });
+    return records;
+}
+
+TEST_P(EmployeeTransfer, ExportedEmployeesComeBackByTheImportWithEveryFieldTheTableHolds)
+{
+    // More than a batch of rows, and a last batch that is not full.
+    std::vector<EmployeeRecord> employees;
+    for (int n = 1; n <= 250; ++n)
+        employees.push_back(test::sampleEmployee(n));
+    employees.push_back(EmployeeBuilder()
+                            .names("O'Brien", "Pat")
+                            .id("-2001")
+                            .badge("")
+                            .required(FlagFalse, FlagTrue)
+                            .certified("1", QDate(2028, 2, 29))
+                            .build());
+    startWith(employees);
+
+    ASSERT_TRUE(exportAll());
+    EXPECT_TRUE(t.ui.messageTexts().empty());
+    // The quote arrives as it is, a missing badge as one blank and a missing group as the default.
+    const QList<QStringList> rows = remoteRows();
+    ASSERT_EQ(rows.size(), 251);
+    EXPECT_EQ(rows.back().mid(0, 7), (test::texts({"O'Brien", "Pat", " ", "PRD", "2001", "0", "1"})));
+
+    // Whatever the station held before, the import puts the remote table in its place.
+    startWith({EmployeeBuilder().names("Gone", "Gus").id("X-1").badge("1").password("secret").build()});
+    readInIdOrder();
+    t.ui.messages.clear();
+    ASSERT_TRUE(import());
+    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{WillImport});
+    const std::vector<EmployeeRecord> imported = namesFile();
+    EXPECT_EQ(t.program.employees.records(), imported);
+    ASSERT_EQ(imported.size(), employees.size());
+    const std::vector<EmployeeRecord> expected = sortedById(employees);
+    for (size_t i = 0; i < imported.size(); ++i) {
+        const EmployeeRecord& e = expected[i];
+        const EmployeeRecord& got = imported[i];
+        const QString group = GetWorkGroup(e.EmpId).isEmpty() ? QStringLiteral("PRD") : GetWorkGroup(e.EmpId);
+        EXPECT_EQ(got.EmpLastName, e.EmpLastName);
+        EXPECT_EQ(got.EmpFirstName, e.EmpFirstName);
+        EXPECT_EQ(got.EmpId, group + u'-' + GetIdNumber(e.EmpId));
+        EXPECT_EQ(got.EmpBadge, e.EmpBadge);
+        EXPECT_EQ(got.EmpWristRequired, e.EmpWristRequired) << e.EmpLastName.toStdString();
+        EXPECT_EQ(got.EmpFootRequired, e.EmpFootRequired) << e.EmpLastName.toStdString();
+        EXPECT_EQ(got.EmpCertExpires, e.EmpCertExpires) << e.EmpLastName.toStdString();
+        // A fresh record: nothing of whoever stood at that position before.
+        EXPECT_TRUE(got.EmpPassword.isEmpty());
+        EXPECT_EQ(got.EmpCertWarning, 0);
+        EXPECT_EQ(got.EmpUpdateFlag, 0);
+    }
+}
+
+TEST_P(EmployeeTransfer, ATableTheImportCannotUseLeavesTheNamesFileAsItWas)
+{
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    const std::vector<EmployeeRecord> before = namesFile();
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> set;
+        std::vector<const char*> rows;  // last names of rows to insert; "" a row without a first name
+        bool result;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"no connect string", [](Settings& s) { s.RemoteDbNamesConnectString.clear(); }, {"Doe"}, false, {WillImport}},
+        {"no badge column", [](Settings& s) { s.RemoteDbNamesBadgeField = QStringLiteral("NOPE"); }, {"Doe"}, false,
+         {WillImport, QStringLiteral("The remote data base opened but did not find the Badge field")}},
+        {"an empty table", [](Settings&) {}, {}, true,
+         {WillImport, QStringLiteral("Could not find any names in the remote data base.")}},
+        {"a strap column the table lacks", [](Settings& s) { s.RemoteDbNamesWristUsedField = QStringLiteral("NOPE"); },
+         {"Doe"}, false, {WillImport, QStringLiteral("Problem getting query or finding employee Doe from the remote data base.")}},
+        {"no row with a first name", [](Settings&) {}, {"", ""}, true,
+         {WillImport, QStringLiteral("No first name found "), QStringLiteral("No first name found "),
+          QStringLiteral("No legal names found so did not rewrite the names.txt file")}},
+    };
+    const Settings settings = t.program.settings;
+    for (const auto& c : cases) {
+        t.program.settings = settings;
+        c.set(t.program.settings);
+        execute(QStringLiteral("DELETE FROM ") + m_table);
+        int id = 0;
+        for (const char* last : c.rows) {
+            const QByteArray number = QByteArray::number(++id);
+            insert(*last ? last : "Nemo", *last ? "First" : "", number, "QA", number);
+        }
+        t.ui.messages.clear();
+        EXPECT_EQ(import(), c.result) << c.what;
+        EXPECT_EQ(t.ui.messageTexts(), c.messages) << c.what;
+        EXPECT_EQ(namesFile(), before) << c.what;
+        EXPECT_EQ(t.program.employees.records(), before) << c.what;
+        EXPECT_EQ(t.ui.busyDepth, 0) << c.what;
+    }
+}
+
+TEST_P(EmployeeTransfer, ImportedRowsAreCleanedLikeTypedOnesAndMissingValuesGetTheirDefaults)
+{
+    t.program.settings.RemoteDbNamesCertExpField.clear();
+    t.program.settings.CertTrainingMonths = 6;
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    insert("Doe", "Jane", "777", "QA", "1", 1, 0);
+    insert("Roe", "", "778", "QA", "2");
+    insert("Poe", "Ed", "555", nullptr, "3");
+    insert("#Hash, Jr", "Bo\r\nBob", "5 5:6", "Q-A", "4,5");
+    insert("Moe", "Al", "444", "QA", nullptr);
+    ASSERT_TRUE(import());
+    EXPECT_EQ(t.ui.messageTexts(), (std::vector<QString>{WillImport, QStringLiteral("No first name found ")}));
+    const std::vector<EmployeeRecord> imported = namesFile();
+    ASSERT_EQ(imported.size(), 4u);
+    const auto named = [&](const char* last) {
+        const auto found = std::find_if(imported.begin(), imported.end(),
+                                        [&](const EmployeeRecord& e) { return e.EmpLastName == QString::fromUtf8(last); });
+        return found == imported.end() ? EmployeeRecord() : *found;
+    };
+    EXPECT_EQ(named("Doe").EmpId, QStringLiteral("QA-1"));
+    EXPECT_EQ(named("Doe").EmpWristRequired, FlagTrue);
+    EXPECT_EQ(named("Doe").EmpFootRequired, FlagFalse);
+    EXPECT_EQ(named("Poe").EmpId, QStringLiteral("PRD-3"));
+    const EmployeeRecord cleaned = named("Hash  Jr");
+    EXPECT_EQ(cleaned.EmpFirstName, QStringLiteral("Bo  Bob"));
+    EXPECT_EQ(cleaned.EmpId, QStringLiteral("Q A-45"));
+    EXPECT_EQ(cleaned.EmpBadge, QStringLiteral("556"));
+    EXPECT_EQ(named("Moe").EmpId, QStringLiteral("QA-ID444"));  // no ID: "ID" and the badge
+    for (const EmployeeRecord& e : imported)
+        EXPECT_EQ(e.EmpCertExpires, QDate(2026, 9, 15)) << e.EmpLastName.toStdString();
+}
+
+TEST_P(EmployeeTransfer, ARowThatFailsHalfWayLeavesTheNamesFileAndTheTableAsTheyWere)
+{
+    if (GetParam() == Backend::Postgres)
+        GTEST_SKIP() << "a strap column holds only numbers on PostgreSQL; the stopped server covers it there";
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    const std::vector<EmployeeRecord> before = namesFile();
+    for (int n = 1; n <= 3; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        insert("Doe", "Jane", number, "QA", number, 1, 1);
+    }
+    // SQLite keeps what it is given, a word in a number column too.
+    execute(QStringLiteral("UPDATE %1 SET WRIST_USED = 'many' WHERE EMPID = '2'").arg(m_table));
+    EXPECT_FALSE(import());
+    EXPECT_EQ(t.ui.messageTexts().back(),
+              QStringLiteral("Problem getting query or finding employee Doe from the remote data base."));
+    EXPECT_EQ(namesFile(), before);
+    EXPECT_EQ(t.program.employees.records(), before);
+}
+
+// The server that scripts/test lets a test stop.
+class StoppedServer : public EmployeeTransfer {
+protected:
+    void SetUp() override
+    {
+        const QString connect = postgresConnect();
+        if (!connect.isEmpty() && !odbc::Connection::open(connect, std::chrono::seconds(5)).ok())
+            GTEST_SKIP() << "another test has stopped the stoppable server already";
+        EmployeeTransfer::SetUp();
+    }
+    QString postgresConnect() const override
+    {
+        if (qEnvironmentVariable("KORVALE_TEST_PG_STOP").isEmpty())
+            return {};
+        return qEnvironmentVariable("KORVALE_TEST_PG_STOPPABLE_CONNECT");
+    }
+};
+
+TEST_P(StoppedServer, AServerStoppedHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
+{
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    const std::vector<EmployeeRecord> before = namesFile();
+    execute(QStringLiteral("INSERT INTO %1 SELECT 'Doe', 'Jane', CAST(n AS VARCHAR), 'QA', CAST(n AS VARCHAR), 1, 1, "
+                           "NULL FROM generate_series(1, 2000) AS n")
+                .arg(m_table));
+    // A cursor of 100 rows at a time, so the rows after the stop are still on the server.
+    Settings settings = t.program.settings;
+    settings.RemoteDbNamesConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100");
+    bool stopped = false;
+    const ImportedNames imported = ReadRemoteNames(settings, t.clock.today(), [&](qint64 rows) {
+        if (rows != 500)
+            return;
+        QProcess stop;
+        stop.start(qEnvironmentVariable("KORVALE_TEST_PG_STOP"), {});
+        stopped = stop.waitForFinished(-1) && stop.exitCode() == 0;
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(imported.kind, ImportedNames::Kind::Failed);
+    EXPECT_FALSE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
+    EXPECT_EQ(namesFile(), before);
+    EXPECT_EQ(t.program.employees.records(), before);
+}
+
+TEST_P(EmployeeTransfer, AnExportThatCannotBeginSaysWhyAndSendsNothing)
+{
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    const Settings settings = t.program.settings;
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> set;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"a connect string of 9 characters", [](Settings& s) { s.RemoteDbNamesConnectString = QStringLiteral("  DSN=abcde  "); }, {}},
+        {"no last name column", [](Settings& s) { s.RemoteDbNamesLastNameField.clear(); },
+         {QStringLiteral("There is no last name field defined in the Remote Data Base Window")}},
+        {"no first name column", [](Settings& s) { s.RemoteDbNamesFirstNameField.clear(); },
+         {QStringLiteral("There is no first name field defined in the Remote Data Base Window")}},
+        {"no write statement", [](Settings& s) { s.RemoteDbNamesSqlWritePrefix.clear(); },
+         {QStringLiteral("There is no SQL write defined in the Remote Data Base Window")}},
+        {"a column name that is no plain name", [](Settings& s) { s.RemoteDbNamesBadgeField = QStringLiteral("B; DROP"); },
+         {QStringLiteral("The remote employee column name B; DROP is not a plain name, so the remote data base is not "
+                         "asked.")}},
+    };
+    insert("Kept", "Kay", "9", "QA", "9");
+    for (const auto& c : cases) {
+        t.program.settings = settings;
+        c.set(t.program.settings);
+        t.ui.messages.clear();
+        EXPECT_FALSE(exportAll()) << c.what;
+        EXPECT_EQ(t.ui.messageTexts(), c.messages) << c.what;
+        EXPECT_EQ(remoteRows().size(), 1) << c.what;
+    }
+    // The connect string is kept trimmed.
+    EXPECT_EQ(t.program.settings.RemoteDbNamesConnectString, m_connect);
+
+    t.program.settings = settings;
+    t.program.employees.clear();
+    t.ui.messages.clear();
+    EXPECT_FALSE(exportAll());
+    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral(
+                                       "There are no names to write, please enter a user name in the setup user window")});
+    EXPECT_EQ(remoteRows().size(), 1);
+}
+
+TEST_P(EmployeeTransfer, EveryFailedInsertIsToldAndTheOthersStay)
+{
+    // Two employees with one ID: the remote table takes one of them.
+    startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build(),
+               EmployeeBuilder().names("Bob", "B").id("QA-2").badge("2").build(),
+               EmployeeBuilder().names("Twin", "T").id("QC-2").badge("3").build(),
+               EmployeeBuilder().names("Cy", "C").id("QA-3").badge("4").build()});
+    insert("Old", "O", "0", "QA", "0");
+    t.program.login.AdminUnlocked = FlagTrue;
+    EXPECT_TRUE(exportAll());
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(
+        QStringLiteral("Error inserting names data Twin, T in the Remote Names data base.\n\rThis may be a duplicate.  "
+                       "Will quit after 1000 more tries.\n\r SQL was: INSERT INTO ")))
+        << t.ui.messages[0].text.toStdString();
+    EXPECT_EQ(t.ui.messages[0].ticks, TenSeconds);
+    // The table was emptied first; the statements that went through stay.
+    const QList<QStringList> rows = remoteRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0][0], QStringLiteral("Ann"));
+    EXPECT_EQ(rows[1][0], QStringLiteral("Bob"));
+    EXPECT_EQ(rows[2][0], QStringLiteral("Cy"));
+
+    // Without the delete statement (9 characters) the rows are appended: all of them fail,
+    // the first message stays 10 seconds, the others a quarter second, and no SQL is shown to
+    // anyone but the administrator.
+    t.program.login.AdminUnlocked = FlagFalse;
+    t.program.settings.RemoteDbNamesSqlDeletePrefix = QStringLiteral("DELETE FR");
+    t.program.employees.removeAt(2);
+    t.ui.messages.clear();
+    EXPECT_TRUE(exportAll());
+    ASSERT_EQ(t.ui.messages.size(), 3u);
+    EXPECT_EQ(t.ui.messages[0].ticks, TenSeconds);
+    EXPECT_EQ(t.ui.messages[2].ticks, AQuarterSecond);
+    EXPECT_TRUE(t.ui.messages[2].text.endsWith(QStringLiteral("Will quit after 998 more tries.")));
+    EXPECT_EQ(remoteRows(), rows);
+}
+
+TEST_P(EmployeeTransfer, TheThousandthFailureEndsTheExport)
+{
+    std::vector<EmployeeRecord> employees;
+    for (int n = 0; n < 1001; ++n)
+        employees.push_back(EmployeeBuilder().names("Same", "Sam").id("QA-7").badge(QString::number(n)).build());
+    employees.push_back(EmployeeBuilder().names("Late", "Lee").id("QA-8").badge("8").build());
+    startWith(employees);
+    t.program.settings.RemoteDbNamesSqlDeletePrefix.clear();
+    EXPECT_FALSE(exportAll());
+    EXPECT_EQ(t.ui.messages.size(), 1000u);
+    EXPECT_TRUE(t.ui.messages.back().text.endsWith(QStringLiteral("Will quit after 1 more tries.")));
+    // The first employee went in; the one after the thousandth failure was never sent.
+    const QList<QStringList> rows = remoteRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0], QStringLiteral("Same"));
+}
+
+TEST_P(EmployeeTransfer, OneEmployeeIsAppendedByPosition)
+{
+    startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build(),
+               EmployeeBuilder().names("Bob", "B").id("QA-2").badge("2").build()});
+    insert("Old", "O", "0", "QA", "0");
+    EXPECT_TRUE(exportOne(1));
+    const QList<QStringList> rows = remoteRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].mid(0, 5), (test::texts({"Bob", "B", "2", "QA", "2"})));
+    EXPECT_FALSE(exportOne(2));
+}
+
+TEST_P(EmployeeTransfer, ATransferAskedForWhileOneRunsIsRefused)
+{
+    startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build()});
+    m_running = true;
+    EXPECT_FALSE(exportAll());
+    EXPECT_FALSE(import());
+    EXPECT_EQ(t.ui.messageTexts(), (std::vector<QString>{TransferRunningText(), WillImport, TransferRunningText()}));
+    EXPECT_TRUE(remoteRows().isEmpty());
+    EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, EmployeeTransfer, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         test::backendName);
+INSTANTIATE_TEST_SUITE_P(Databases, StoppedServer, ::testing::Values(Backend::Postgres), test::backendName);
+
+}  // namespace
+}  // namespace korvale
