@@ -4,8 +4,10 @@
 #include "setup/ui/SelConfigForm.h"
 
 #include "SettingsFileLines.h"
+#include "SetupStation.h"
 #include "common/NumberText.h"
 #include "setup/ui/ConFigReaderForm.h"
+#include "setup/ui/SetupMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,6 +206,33 @@ TEST_F(SelConfigFormTest, HelpShowsTheReaderHelp)
     ASSERT_EQ(viewed.size(), 1u);
     EXPECT_EQ(viewed[0].caption, QStringLiteral("Reader Help"));
     EXPECT_EQ(viewed[0].text, QStringLiteral("Readers\r\n"));
+}
+
+TEST(SelConfigFormUnderTheSetupMenu, ADeviceClickedAndCancelledNeitherReachesTheFileNorOpensTheReaderPort)
+{
+    test::SetupStation station;
+    station.program.settings.BarCodeFlag = BarCode::Wedge;
+    SetupWindows windows;
+    windows.SelConfigForm = [&] { ShowSelConfigForm(station.program, {}, &station.form); };
+    InstallSetupMenu(station.form, station.program, windows);
+
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* window = qobject_cast<SelConfigForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            window->Option[4]->click();
+            (ok ? window->OKBut : window->CancelBut)->click();
+        });
+    };
+    answer(false);
+    station.form.mnuSelConfig->trigger();
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("KORVALE.INI")).contains("\r\n 1, BarCodeFlag"));
+    EXPECT_EQ(station.proxComm().opens, 0);
+
+    answer(true);
+    station.form.mnuSelConfig->trigger();
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("KORVALE.INI")).contains("\r\n 4, BarCodeFlag"));
+    EXPECT_EQ(station.proxComm().opens, 1);
 }
 
 struct ConFigReaderFormTest : SelConfigFormTest {
