@@ -189,6 +189,8 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
         displayed(text);
     SaveAutoGenFile(text);
     QCoreApplication::processEvents();
+    if (ran)
+        ran();
     return TickEnd::Running;
 }
 

@@ -62,6 +62,8 @@ public:
     std::function<void(const QString& text)> displayed;
     // Told after every save, which leaves the edit box without unsaved changes.
     std::function<void()> saved;
+    // Told after each entry has run and its stamp is saved.
+    std::function<void()> ran;
 
 private:
     TickEnd runEntry(std::size_t index);

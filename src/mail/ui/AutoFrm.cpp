@@ -2,6 +2,7 @@
 
 #include "common/AdminGate.h"
 #include "common/HelpFile.h"
+#include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
 #include "mail/ui/SmtpForm.h"
@@ -48,6 +49,7 @@ AutoFrm::AutoFrm(Program& program, ShowInViewer viewer, ScheduledTasks tasks, QW
 {
     buildControls();
     m_scheduler.displayed = [this](const QString& text) { setEditText(text); };
+    m_scheduler.ran = [this] { handFocusBack(); };
     m_scheduler.saved = [this] {
         m_changed = false;
         SaveBut->setEnabled(false);
@@ -334,8 +336,25 @@ void AutoFrm::attachmentClicked(QCheckBox* box, qint16 bit)
     writeSettings();
 }
 
+void AutoFrm::handFocusBack()
+{
+    if (m_activeAtTickStart || !SchedulerWindowActive || !badgeEntry)
+        return;
+    QWidget* box = badgeEntry();
+    if (!box)
+        return;
+    ShowMessage(m_program.messages(),
+                QStringLiteral("The AutoEmail task scheduler has been rehidden since the employee selection mode is "
+                               "set for badge scanning."),
+                1);
+    box->window()->activateWindow();
+    box->setFocus();
+}
+
 void AutoFrm::Timer1_Timer()
 {
+    if (!m_scheduler.tickRunning())
+        m_activeAtTickStart = SchedulerWindowActive;
     Timer1->stop();
     const Scheduler::TickEnd end = m_scheduler.tick();
     if (end == Scheduler::TickEnd::Busy)

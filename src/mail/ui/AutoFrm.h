@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -55,6 +57,9 @@ public:
     // The edit box holds changes not yet saved.
     bool changed() const { return m_changed; }
     bool SchedulerWindowActive = false;
+    // The main window's typed-entry box when it is shown (badges are read into it); unset or
+    // none: there is no box to give the focus back to.
+    std::function<QWidget*()> badgeEntry;
 
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -105,6 +110,9 @@ private:
     bool stopByAdministrator();
     // Hides the window: at once, or when the running tick has unwound.
     void unload();
+    // A run that left this window active while badges are read into the main window hands
+    // the focus back, so that badge readers typing into the main window keep working.
+    void handFocusBack();
 
     Program& m_program;
     ShowInViewer m_viewer;
@@ -117,6 +125,7 @@ private:
     // Asked for while a tick was running, done when it has unwound.
     bool m_startPending = false;
     bool m_unloadPending = false;
+    bool m_activeAtTickStart = false;
 };
 
 // Reports > "Auto Generate Email": behind the administrator password, the scheduler window in

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -232,6 +233,27 @@ TEST_F(AutoFrmWindow, CancelDuringATickHidesTheWindowOnceTheTickIsDone)
     // Shown again, it loads afresh.
     ShowAutoFrm(form);
     EXPECT_EQ(form.state(), State::Editing);
+}
+
+TEST_F(AutoFrmWindow, ARunThatActivatesItHandsTheFocusBackToTheBadgeEntry)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
+    QWidget mainWindow;
+    auto* badgeBox = new QLineEdit(&mainWindow);
+    auto* otherBox = new QLineEdit(&mainWindow);
+    mainWindow.show();
+    otherBox->setFocus();
+    AutoFrm form(t.program, {}, tasks());
+    form.badgeEntry = [&]() -> QWidget* { return badgeBox->isVisible() ? badgeBox : nullptr; };
+    form.Form_Load();
+    form.StartBut_Click();
+    // A window of the run hands the activation to the scheduler window.
+    during = [&] { form.SchedulerWindowActive = true; };
+    form.Timer1_Timer();
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("The AutoEmail task scheduler has been rehidden since the "
+                                                    "employee selection mode is set for badge scanning."));
+    EXPECT_EQ(mainWindow.focusWidget(), badgeBox);
 }
 
 TEST_F(AutoFrmWindow, StartsWithTheProgramWhenItWasRunning)
