@@ -59,15 +59,10 @@ bool Scheduler::ReadAutoFile()
     m_table.clear();
     m_unreadText.reset();
     QFile file(path);
-    if (!file.exists()) {
-        m_program.run.ScheduleFileTime.clear();
-        return true;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         show(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
                  + QStringLiteral("  ") + file.errorString(),
              MailFailureSeconds);
-        ScheduleStopFlag = true;
         return false;
     }
     const QByteArray bytes = file.readAll();

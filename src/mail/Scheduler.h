@@ -23,8 +23,9 @@ public:
     Scheduler(Program& program, ReportMailer& mailer, ScheduledTasks tasks,
               QTimeZone zone = QTimeZone::systemTimeZone());
 
-    // Reads the file into the table; false (and the stop flag set) when a line cannot be
-    // read, after showing which. A missing file gives an empty table.
+    // Reads the file into the table; false after showing why not: a line that cannot be read
+    // (which also sets the stop flag), or a file that cannot be opened (which leaves the
+    // table empty).
     bool ReadAutoFile();
     // Reads the file again when it changed since the last read or save.
     void ReReadAutoFileIfNeeded();

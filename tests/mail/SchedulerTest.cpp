@@ -211,6 +211,18 @@ TEST_F(SchedulerRun, AnUnreadableScheduleIsNeverSavedShorter)
     EXPECT_EQ(schedule(), text);
 }
 
+TEST_F(SchedulerRun, AMissingScheduleIsToldAndRunsNothing)
+{
+    Scheduler scheduler(t.program, mailer, {}, QTimeZone::utc());
+    EXPECT_FALSE(scheduler.ReadAutoFile());
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening to read the file ")
+                                                 + t.program.files.ScheduleFilePath + QStringLiteral("  ")));
+    EXPECT_FALSE(scheduler.ScheduleStopFlag);
+    EXPECT_TRUE(scheduler.table().empty());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0))), TickEnd::Running);
+}
+
 TEST(TaskBatch, StartsTheSiteFileDetachedInTheProgramFolder)
 {
     TestProgram t;
