@@ -1,22 +1,25 @@
 #include "remotedb/ui/RemoteDatabaseReportCommands.h"
 
 #include "common/Program.h"
+#include "remotedb/EmployeeScrub.h"
 #include "remotedb/TrainingDatabase.h"
+#include "remotedb/ui/TransferProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace korvale {
 
-RemoteDatabaseReportCommands::RemoteDatabaseReportCommands(Program& program)
+RemoteDatabaseReportCommands::RemoteDatabaseReportCommands(Program& program, QWidget* window)
     : m_program(program)
-    , m_notSetUp(program.ui)
+    , m_window(window)
 {
 }
 
 void RemoteDatabaseReportCommands::ScrubEmployees()
 {
-    m_notSetUp.ScrubEmployees();
+    korvale::ScrubEmployees(m_program.names(), m_program.messages(), m_scrubRunning,
+                            MakeTransferProgressDialog(m_window));
 }
 
 ReportWork RemoteDatabaseReportCommands::PrepareTrainingReport(const ReportParameters& parameters)

@@ -2,22 +2,27 @@
 
 #include "reports/ui/RemoteDatabaseReports.h"
 
+class QWidget;
+
 namespace korvale {
 
 class Program;
 
 // The Reports menu's commands that use the remote databases: the training report and the
-// scrub of the employees against the remote employee database.
+// scrub of the employees against the remote employee database. One object serves the menu and
+// the report schedule, so a scrub asked for while one runs is refused.
 class RemoteDatabaseReportCommands final : public RemoteDatabaseReports {
 public:
-    explicit RemoteDatabaseReportCommands(Program& program);
+    // `window` is the window the scrub's progress is shown over.
+    explicit RemoteDatabaseReportCommands(Program& program, QWidget* window = nullptr);
 
     void ScrubEmployees() override;
     ReportWork PrepareTrainingReport(const ReportParameters& parameters) override;
 
 private:
     Program& m_program;
-    RemoteDatabaseReportsNotSetUp m_notSetUp;
+    QWidget* m_window;
+    bool m_scrubRunning = false;
 };
 
 }  // namespace korvale

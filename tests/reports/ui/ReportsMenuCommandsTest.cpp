@@ -1,8 +1,10 @@
 // The Reports menu commands of the reports other than the monthly one, driven from the main
 // window's menu: each question answered, the report written and shown in the viewer under its
 // caption, and the commands' own steps.
+#include "OdbcDrivers.h"
 #include "ReportsStation.h"
 #include "common/PasswordHash.h"
+#include "platform/Odbc.h"
 #include "remotedb/ui/RemoteDatabaseReportCommands.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,8 @@ using test::employee;
 using test::ReportsStation;
 
 using Answers = std::vector<std::optional<QString>>;
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
 
 const QString AsOf = QStringLiteral(" as of 3/20/2026 14:05:09");
 
@@ -441,6 +446,42 @@ TEST(ReportsMenuCommands, TrainingFromARecordsFolderRaisesTheExpiryAndShowsWhoPa
     EXPECT_TRUE(station.t.ui.boxes.empty());
     EXPECT_EQ(station.program.employees[0].EmpCertExpires, QDate(2027, 3, 2));
     EXPECT_TRUE(station.t.folder.read(QStringLiteral("NAMES.TXT")).contains("03/02/2027"));
+}
+
+// The update command of the real remote databases: the remote employee table (SQLite through
+// its ODBC driver) still holds Smith and Poe, so Doe is removed and shown in the list.
+TEST(ReportsMenuCommands, TheEmployeeUpdateRemovesWhomTheRemoteTableLacksAndShowsTheList)
+{
+    QTemporaryDir remoteFolder;
+    const QString connect =
+        QStringLiteral("Driver=SQLite3;Database=%1").arg(remoteFolder.filePath(QStringLiteral("emp.db")));
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, std::chrono::seconds(5));
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        ASSERT_TRUE(db.value()
+                        .execute(QStringLiteral("CREATE TABLE ESD_EMP_BADGE (LAST_NAME VARCHAR(40), FIRST_NAME "
+                                                "VARCHAR(40), BADGE VARCHAR(20), DEPT VARCHAR(20), EMPID VARCHAR(20))"))
+                        .ok());
+        ASSERT_TRUE(db.value()
+                        .execute(QStringLiteral("INSERT INTO ESD_EMP_BADGE VALUES ('Smith', 'John', '', 'A', '1234'), "
+                                                "('Poe', 'Ed', '', 'A', '99')"))
+                        .ok());
+    }
+    MenuStation station;
+    Settings& s = station.program.settings;
+    s.RemoteDbNamesConnectString = connect;
+    s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM ESD_EMP_BADGE");
+    s.RemoteDbNamesSqlWritePrefix = QStringLiteral("INSERT INTO ESD_EMP_BADGE");
+    s.NamesDbUsage = NamesUsage::DatabaseWhenMissing;
+    RemoteDatabaseReportCommands remote(station.program);
+    InstallReportsMenu(station.form, station.program, station.printer, &remote);
+
+    const QString shown = station.run(&NameForm::mnuScrub);
+
+    EXPECT_EQ(station.caption, QStringLiteral("ISO-9000 ESD Employees removed from data base Report"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Doe"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Smith")));
+    EXPECT_EQ(station.program.employees.EmployeeCount(), 2);
 }
 
 TEST(ReportsMenuCommands, WithoutRemoteDatabasesTrainingSaysSoAndTheUpdateStillLooksForItsList)
