@@ -2,6 +2,8 @@
 // the undo ring, and Pause, Start and Cancel clicked while a tick is running.
 #include "TestProgram.h"
 #include "mail/ui/AutoFrm.h"
+#include "mail/ui/SchedulerMenu.h"
+#include "station/ui/NameForm.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -274,6 +276,22 @@ TEST_F(AutoFrmWindow, StartsWithTheProgramWhenItWasRunning)
     form.Form_Unload();
     EXPECT_EQ(t.program.settings.AutoStartEmailServer, FlagFalse);
     EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 1, Auto start the email server"), -1);
+}
+
+TEST_F(AutoFrmWindow, TheReportsMenuShowsItBehindThePassword)
+{
+    t.program.settings.AdminPassword = QStringLiteral("secret");
+    NameForm main(t.program);
+    AutoFrm form(t.program, {}, tasks());
+    InstallScheduler(main, t.program, form);
+    EXPECT_EQ(form.state(), State::Closed);  // it was not running when the program last ended
+    t.ui.passwordAnswers.push_back(std::nullopt);
+    main.mnuAutoGen->trigger();
+    EXPECT_FALSE(form.isVisible());
+    t.ui.passwordAnswers.push_back(QStringLiteral("secret"));
+    main.mnuAutoGen->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.state(), State::Editing);
 }
 
 }  // namespace
