@@ -5,6 +5,7 @@
 // cost and is left out.
 #include "BenchSupport.h"
 #include "NamesFixture.h"
+#include "ReportBench.h"
 
 #include "common/NamesFile.h"
 #include "reports/CertificationReport.h"
@@ -62,11 +63,6 @@ Fixture& fixture()
     return f;
 }
 
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 bool noDatabase(const QString&, std::chrono::seconds, const TrainingRecordSink&)
 {
     return false;
@@ -87,14 +83,14 @@ void BM_TrainingAgainstCertification(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const TrainingRun run = WriteTrainingReport(PrepareTrainingReport(program, all), noDatabase, noRemote);
-        state.SetIterationTime(millisecondsSince(start) / 1000);
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
         if (!run.status.ok() || run.raises.empty())
             state.SkipWithError("the training report raised nothing");
 
         start = std::chrono::steady_clock::now();
         if (!WriteCertificationReport(PrepareCertificationReport(program, all)).ok())
             state.SkipWithError("the certification report failed");
-        certification += millisecondsSince(start);
+        certification += MillisecondsSince(start);
     }
     state.counters["certification_ms"] = certification / double(state.iterations());
 }
