@@ -188,6 +188,29 @@ TEST_F(MailEndToEnd, NoPasswordWithoutTls)
     EXPECT_FALSE(received[0].tls);
 }
 
+TEST_F(MailEndToEnd, PopLogInBeforeSending)
+{
+    SmtpSink sink({QStringLiteral("--pop3"), QStringLiteral("u1"), QStringLiteral("s3cret")});
+    Settings& s = t.program.settings;
+    s.SmtpPort = static_cast<qint16>(sink.port());
+    s.PopLogin = 1;
+    s.PopServer = QStringLiteral("127.0.0.1:") + QString::number(sink.popPort());
+    s.SmtpUserName = QStringLiteral("u1");
+    s.SmtpPassword = QStringLiteral("s3cret");
+
+    // The POP3 server offers no TLS: the password is not sent, and neither is the mail.
+    MailingOutcome outcome = mailer.SendEmailMsgTo(QStringLiteral("qa@example.com"), QStringLiteral("M2Task was run"));
+    EXPECT_EQ(outcome.notices.size(), 1);
+    EXPECT_TRUE(sink.popLogins().isEmpty());
+    EXPECT_TRUE(sink.received().empty());
+
+    s.SmtpSpareParam2 = QStringLiteral("1");
+    outcome = mailer.SendEmailMsgTo(QStringLiteral("qa@example.com"), QStringLiteral("M2Task was run"));
+    EXPECT_TRUE(outcome.notices.isEmpty()) << qPrintable(outcome.notices.value(0).text);
+    EXPECT_EQ(sink.popLogins(), QStringList{QStringLiteral("u1")});
+    EXPECT_EQ(sink.received().size(), 1u);
+}
+
 TEST_F(MailEndToEnd, FailuresThatStopTheScheduler)
 {
     SmtpSink sink;

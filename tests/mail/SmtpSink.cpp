@@ -16,15 +16,36 @@ SmtpSink::SmtpSink(const QStringList& options)
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     QStringList{QStringLiteral(KORVALE_SMTP_SINK), m_folder.path()} + options);
     EXPECT_TRUE(m_process.waitForStarted(-1));
+    const QByteArray line = readLine();
+    if (line.startsWith("PORT "))
+        m_port = line.mid(5).trimmed().toInt();
+    EXPECT_GT(m_port, 0) << "the SMTP sink did not start";
+    if (options.contains(QStringLiteral("--pop3"))) {
+        const QByteArray pop = readLine();
+        if (pop.startsWith("POP3 "))
+            m_popPort = pop.mid(5).trimmed().toInt();
+        EXPECT_GT(m_popPort, 0) << "the POP3 server did not start";
+    }
+}
+
+// One line of what the server says, once it has said it.
+QByteArray SmtpSink::readLine()
+{
     QByteArray line;
     while (!line.endsWith('\n') && m_process.state() == QProcess::Running) {
         if (m_process.bytesAvailable() == 0)
             m_process.waitForReadyRead(-1);
         line += m_process.read(1);
     }
-    if (line.startsWith("PORT "))
-        m_port = line.mid(5).trimmed().toInt();
-    EXPECT_GT(m_port, 0) << "the SMTP sink did not start";
+    return line;
+}
+
+QStringList SmtpSink::popLogins() const
+{
+    QFile file(QDir(m_folder.path()).filePath(QStringLiteral("pop3.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 SmtpSink::~SmtpSink()

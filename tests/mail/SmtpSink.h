@@ -21,6 +21,10 @@ public:
     SmtpSink& operator=(const SmtpSink&) = delete;
 
     int port() const { return m_port; }
+    // The POP3 server's port, when started with --pop3.
+    int popPort() const { return m_popPort; }
+    // The users who logged in to the POP3 server, in order.
+    QStringList popLogins() const;
 
     struct Received {
         QStringList envelopeTo;
@@ -42,7 +46,10 @@ public:
 private:
     QTemporaryDir m_folder;
     QProcess m_process;
+    QByteArray readLine();
+
     int m_port = 0;
+    int m_popPort = 0;
 };
 
 // A certificate for 127.0.0.1 and localhost and its key, made by openssl for the test.

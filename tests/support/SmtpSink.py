@@ -1,12 +1,14 @@
 """An SMTP server on loopback for the mail tests.
 
 Usage: SmtpSink.py <folder> [--starttls CERT KEY] [--implicit-tls CERT KEY] [--auth USER PASSWORD]
-                   [--auth-without-tls]
+                   [--auth-without-tls] [--pop3 USER PASSWORD]
 
 Each message received is saved as <folder>/NNNN.eml with <folder>/NNNN.json beside it: the
 envelope, whether the session was encrypted, who logged in, and the message as a mail reader
-sees it (headers, body text, files attached as MIME parts or uuencoded in the body). Prints "PORT <n>" once it accepts
-connections and stops on SIGTERM or when its standard input closes.
+sees it (headers, body text, files attached as MIME parts or uuencoded in the body). Prints
+"PORT <n>" once it accepts connections and stops on SIGTERM or when its standard input closes. With --pop3 it also runs a
+POP3 server without TLS for a log-in before sending, records each log-in that succeeded in
+<folder>/pop3.log and prints "POP3 <n>" after the SMTP port.
 """
 import argparse
 import base64
@@ -87,6 +89,58 @@ class Handler:
         return "250 OK"
 
 
+def free_port():
+    """A free port below 32768: the settings keep the port in 16 bits."""
+    import random
+    import socket
+    while True:
+        port = random.randint(20000, 32767)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+        return port
+
+
+def start_pop3(folder, user, password):
+    import socketserver
+
+    class Session(socketserver.StreamRequestHandler):
+        def handle(self):
+            self.wfile.write(b"+OK ready\r\n")
+            name = None
+            for raw in self.rfile:
+                command, _, argument = raw.decode().strip().partition(" ")
+                command = command.upper()
+                if command == "CAPA":
+                    self.wfile.write(b"+OK\r\nUSER\r\n.\r\n")
+                elif command == "USER":
+                    name = argument
+                    self.wfile.write(b"+OK\r\n")
+                elif command == "PASS":
+                    if name == user and argument == password:
+                        with open(os.path.join(folder, "pop3.log"), "a") as f:
+                            f.write(name + "\n")
+                        self.wfile.write(b"+OK\r\n")
+                    else:
+                        self.wfile.write(b"-ERR denied\r\n")
+                elif command == "LIST":
+                    self.wfile.write(b"+OK\r\n.\r\n")
+                elif command == "STAT":
+                    self.wfile.write(b"+OK 0 0\r\n")
+                elif command == "QUIT":
+                    self.wfile.write(b"+OK\r\n")
+                    return
+                else:
+                    self.wfile.write(b"-ERR\r\n")
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), Session)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
 class ImplicitTlsController(Controller):
     # The stock start-up probe talks plain text to a TLS socket and times out.
     def _trigger_server(self):
@@ -106,6 +160,7 @@ def main():
     parser.add_argument("--implicit-tls", nargs=2)
     parser.add_argument("--auth", nargs=2)
     parser.add_argument("--auth-without-tls", action="store_true")
+    parser.add_argument("--pop3", nargs=2)
     args = parser.parse_args()
 
     handler = Handler(args.folder)
@@ -131,21 +186,13 @@ def main():
         kwargs.update(ssl_context=context)
         controller_class = ImplicitTlsController
 
-    # The settings keep the port in 16 bits: take a free one below 32768.
-    import random
-    import socket
-    while True:
-        port = random.randint(20000, 32767)
-        with socket.socket() as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        kwargs["port"] = port
-        break
+    kwargs["port"] = free_port()
     controller = controller_class(handler, **kwargs)
     controller.start()
     print("PORT %d" % controller.port, flush=True)
+    if args.pop3:
+        pop3 = start_pop3(args.folder, *args.pop3)
+        print("POP3 %d" % pop3.server_address[1], flush=True)
 
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *a: stop.set())
