@@ -6,6 +6,12 @@
 
 namespace korvale {
 
+namespace {
+
+constexpr int SendmailLimitMs = 5 * 60 * 1000;
+
+}  // namespace
+
 SendmailTransport::SendmailTransport(QString program)
     : m_program(std::move(program))
 {
@@ -39,7 +45,13 @@ SendResult SendmailTransport::send(const MailForm& form, const QStringList& reci
         }
         process.write(*bytes);
         process.closeWriteChannel();
-        process.waitForFinished(-1);
+        // A mail transfer agent that hangs must not hold the scheduler for good.
+        if (!process.waitForFinished(SendmailLimitMs)) {
+            process.kill();
+            process.waitForFinished(-1);
+            output = QStringLiteral("sendmail did not finish");
+            return;
+        }
         exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     });
