@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "RemoteTableBench.h"
 
+#include "platform/Odbc.h"
 #include "remotedb/EmployeeLookup.h"
 
 #include <QTemporaryDir>
@@ -70,9 +71,41 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
     bench::SetLatencyCounters(state, std::move(milliseconds));
 }
 
+// The reference: the query of a look-up alone, on a connection kept open, which shows what the
+// index leaves of the look-up's time beside the login every look-up makes.
+void BM_QueryByBadgeOnOpenConnection(benchmark::State& state)
+{
+    odbc::Result<odbc::Connection> db =
+        odbc::Connection::open(qEnvironmentVariable("KORVALE_TEST_PG_CONNECT"), std::chrono::seconds(5));
+    odbc::Result<odbc::Statement> query =
+        db.ok() ? db.value().prepare(QStringLiteral("SELECT * FROM %1 WHERE (badge = ?)").arg(Table))
+                : odbc::Result<odbc::Statement>(db.error());
+    if (!query.ok()) {
+        state.SkipWithError("no query");
+        return;
+    }
+    std::vector<double> milliseconds;
+    quint32 next = 12345;
+    for (auto _ : state) {
+        next = next * 1103515245u + 12345u;
+        const QString badge = QString::number(500000 + 1 + int(next % Employees));
+        const auto start = std::chrono::steady_clock::now();
+        const bool found = query.value().execute({badge}).ok() && query.value().next().ok();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!found) {
+            state.SkipWithError("the employee was not found");
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+        milliseconds.push_back(elapsed.count() * 1000);
+    }
+    bench::SetLatencyCounters(state, std::move(milliseconds));
+}
+
 }  // namespace
 }  // namespace korvale
 
+BENCHMARK(korvale::BM_QueryByBadgeOnOpenConnection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 BENCHMARK(korvale::BM_FindEmployeeByBadge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
 int main(int argc, char* argv[])
