@@ -201,6 +201,43 @@ bool insertFirst(const TestLogWriter& log, const RemoteTestResult& record, Outco
     return true;
 }
 
+qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
+{
+    qsizetype offset = 0;
+    for (qint32 line = 0; line < count && offset < content.size(); ++line) {
+        const qsizetype end = content.indexOf('\n', offset);
+        offset = end < 0 ? content.size() : end + 1;
+    }
+    return offset;
+}
+
+// Removes the first `count` lines of the log, whose write lock the caller holds.
+Outcome dropLines(const TestLogWriter& log, qint32 count)
+{
+    const QString& shownPath = log.files.LogFilePath;
+    const QString path = resolveFilePath(shownPath);
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath, 2);
+    const QByteArray content = old.readAll();
+    if (old.error() != QFileDevice::NoError)
+        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath, 2);
+    const qsizetype keepFrom = offsetAfterLines(content, count);
+    const auto write = [&](QIODevice& out) {
+        const qsizetype kept = content.size() - keepFrom;
+        return out.write(content.constData() + keepFrom, kept) == kept;
+    };
+    AtomicWriteOptions options;
+    // Lines of writers that do not take the lock, appended to the old file since the read.
+    options.afterReplace = [&old](QIODevice& out) {
+        const QByteArray appended = old.readAll();
+        return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+    };
+    if (!replaceFileAtomically(path, write, nullptr, options))
+        return Outcome::failed(QStringLiteral("Could not write to file ") + shownPath, 2);
+    return Outcome::done();
+}
+
 // Sends the log in buffer mode and drops what was sent. A transfer asked for while one runs
 // (from events during its waits) is done by the running one, which goes round again.
 Outcome TransferBufferedLog(const TestLogWriter& log)
@@ -214,8 +251,14 @@ Outcome TransferBufferedLog(const TestLogWriter& log)
     transfer.running = true;
     do {
         transfer.pending = false;
+        // The export and the drop of the lines it sent hold the write lock together, so the
+        // transfer of another station sharing the log never sends or drops the same lines. The
+        // drop replaces the file, so each round locks the log anew.
+        const FileWriteLock lock(resolveFilePath(log.files.LogFilePath), log.clock);
+        if (!lock.isLocked())
+            break;  // the lines wait for the next transfer
         const qint32 sent = log.resultDatabase ? log.resultDatabase->ExportLogToRemoteDb() : 0;
-        if (sent <= 0 || !outcome.then(DropLogLines(log, sent)).ok())
+        if (sent <= 0 || !outcome.then(dropLines(log, sent)).ok())
             break;
     } while (transfer.pending);
     transfer.running = false;
@@ -232,15 +275,6 @@ void writeCurrentLogLine(const TestLogWriter& log, const MessageCentre& messages
     ShowOutcome(messages, WriteLogLine(log, kind, *employee, loggedTest(test), stationText, log.clock.now()));
 }
 
-qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
-{
-    qsizetype offset = 0;
-    for (qint32 line = 0; line < count && offset < content.size(); ++line) {
-        const qsizetype end = content.indexOf('\n', offset);
-        offset = end < 0 ? content.size() : end + 1;
-    }
-    return offset;
-}
 
 }  // namespace
 
@@ -300,7 +334,8 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const Remot
         // The writers of this machine always take the lock, so a rewrite of the log keeps their
         // lines. Without the lock setting the lock does not stop a line, though: a file system
         // without locks, or a lock that another program keeps through every attempt, is written past.
-        result = appendLineToFile(path, bytes, true, &error);
+        // The transfer of this station holds the lock meanwhile and keeps what is appended.
+        result = appendLineToFile(path, bytes, !log.transfer.running, &error);
         if (!lockRequired
             && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
             result = appendLineToFile(path, bytes, false, &error);
@@ -334,41 +369,13 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const Remot
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)
 {
-    const QString& shownPath = log.files.LogFilePath;
-    const QString path = resolveFilePath(shownPath);
-    QString problem;
-    if (!QFileInfo::exists(path)) {
-        problem = QStringLiteral("Could not open file ") + shownPath;
-    } else {
-        // Appenders wait while the log is rewritten, so none of their lines is lost.
-        const FileWriteLock lock(path, log.clock);
-        QFile old(path);
-        if (!lock.isLocked() || !old.open(QIODevice::ReadOnly)) {
-            problem = QStringLiteral("Could not open file ") + shownPath;
-        } else {
-            const QByteArray content = old.readAll();
-            if (old.error() != QFileDevice::NoError) {
-                problem = QStringLiteral("Could not open file ") + shownPath;
-            } else {
-                const qsizetype keepFrom = offsetAfterLines(content, count);
-                const auto write = [&](QIODevice& out) {
-                    const qsizetype kept = content.size() - keepFrom;
-                    return out.write(content.constData() + keepFrom, kept) == kept;
-                };
-                AtomicWriteOptions options;
-                // Lines of writers that do not take the lock, appended to the old file since the read.
-                options.afterReplace = [&old](QIODevice& out) {
-                    const QByteArray appended = old.readAll();
-                    return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
-                };
-                if (!replaceFileAtomically(path, write, nullptr, options))
-                    problem = QStringLiteral("Could not write to file ") + shownPath;
-            }
-        }
-    }
-    if (!problem.isEmpty())
-        return Outcome::failed(problem, 2);
-    return Outcome::done();
+    if (!QFileInfo::exists(resolveFilePath(log.files.LogFilePath)))
+        return Outcome::failed(QStringLiteral("Could not open file ") + log.files.LogFilePath, 2);
+    // Appenders wait while the log is rewritten, so none of their lines is lost.
+    const FileWriteLock lock(resolveFilePath(log.files.LogFilePath), log.clock);
+    if (!lock.isLocked())
+        return Outcome::failed(QStringLiteral("Could not open file ") + log.files.LogFilePath, 2);
+    return dropLines(log, count);
 }
 
 bool DropLeadingLogLines(const TestLogWriter& log, const MessageCentre& messages, qint32 count)

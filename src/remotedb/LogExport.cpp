@@ -16,8 +16,10 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace korvale {
 
@@ -73,9 +75,127 @@ RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const Q
     return record;
 }
 
+// Sends records one after another on one connection, in statements of many rows once the
+// first has gone in alone: a row per statement would cost a round trip each, which makes the
+// first transfer of a large log take tens of minutes. A statement of many rows that fails is
+// sent again row by row, so a duplicate is counted and a failing record stops the run where
+// it stands. Runs on the worker thread; touches only what it was given.
+class ExportRun {
+public:
+    struct Insert {
+        RemoteTestResult record;
+        ResultInsertRun run;
+    };
+    struct Sent {
+        qint32 done = 0;  // leading lines done with
+        qint32 duplicates = 0;
+        std::optional<Insert> first;    // told in full, as a single insert tells it
+        std::optional<Insert> failure;  // a later one that stopped the export
+    };
+
+    ExportRun(const Settings& settings, const ResultInsertStatement& statement, std::chrono::seconds timeout)
+        : m_settings(settings)
+        , m_statement(statement)
+        , m_timeout(timeout)
+    {
+    }
+
+    bool stopped() const { return m_stopped; }
+    const Sent& sent() const { return m_sent; }
+
+    // The record of log line `line` (counted from 1).
+    void add(qint32 line, RemoteTestResult record)
+    {
+        if (!m_sent.first) {
+            sendAlone(line, std::move(record));
+            return;
+        }
+        m_pending.append({line, std::move(record)});
+        if (m_pending.size() == BatchRows)
+            flush();
+    }
+
+    void finish()
+    {
+        if (!m_stopped)
+            flush();
+        m_batch.reset();
+    }
+
+private:
+    static constexpr qsizetype BatchRows = 50;
+
+    struct Pending {
+        qint32 line;
+        RemoteTestResult record;
+    };
+
+    void sendAlone(qint32 line, RemoteTestResult record)
+    {
+        // The prepared statement belongs to the connection, which a lost one replaces.
+        m_batch.reset();
+        Insert insert{std::move(record), {}};
+        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql,
+                                     resultInsertValues(insert.record, m_settings), m_connection);
+        const ResultInsertRun& run = insert.run;
+        const bool sent = run.opened && (run.rows.ok() || run.rows.error().isDuplicateKey());
+        if (sent && (!run.rows.ok() || run.rows.value() != 1))
+            ++m_sent.duplicates;
+        (m_sent.first ? m_sent.failure : m_sent.first) = std::move(insert);
+        if (!sent) {
+            m_stopped = true;
+            return;
+        }
+        m_sent.failure.reset();
+        m_sent.done = line;
+    }
+
+    void flush()
+    {
+        const QList<Pending> pending = std::exchange(m_pending, {});
+        if (pending.size() == BatchRows && sendTogether(pending)) {
+            m_sent.done = pending.last().line;
+            return;
+        }
+        for (const Pending& each : pending) {
+            sendAlone(each.line, each.record);
+            if (m_stopped)
+                return;
+        }
+    }
+
+    bool sendTogether(const QList<Pending>& pending)
+    {
+        if (!m_connection || m_connection->isDead())
+            return false;
+        if (!m_batch) {
+            odbc::Result<odbc::Statement> prepared =
+                m_connection->prepare(resultInsertSql(m_statement, int(pending.size())));
+            if (!prepared.ok())
+                return false;
+            m_batch.emplace(std::move(prepared.value()));
+        }
+        QList<odbc::Value> values;
+        for (const Pending& each : pending)
+            values.append(resultInsertValues(each.record, m_settings));
+        const odbc::Result<qint64> rows = m_batch->execute(values);
+        return rows.ok() && rows.value() == pending.size();
+    }
+
+    const Settings& m_settings;
+    const ResultInsertStatement& m_statement;
+    const std::chrono::seconds m_timeout;
+    std::optional<odbc::Connection> m_connection;
+    std::optional<odbc::Statement> m_batch;
+    QList<Pending> m_pending;
+    Sent m_sent;
+    bool m_stopped = false;
+};
+
 }  // namespace
 
-qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log)
+qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log,
+                           const LogTransferProgress& progress)
 {
     const Settings& settings = target.settings;
     UserInteraction& ui = target.messages.ui;
@@ -110,60 +230,46 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
                                    "database."),
                     1);
 
-    // The records go in on a worker thread while the station runs; what it found is shown after.
-    struct Insert {
-        RemoteTestResult record;
-        ResultInsertRun run;
-    };
-    struct Sent {
-        qint32 done = 0;
-        qint32 duplicates = 0;
-        std::optional<Insert> first;    // told in full, as a single insert tells it
-        std::optional<Insert> failure;  // a later one that stopped the export
-    };
     const Settings copy = settings;
-    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
-    static bool exportRunning = false;
-    std::optional<Sent> sent;
+    ExportRun run(copy, statement, RemoteDbTimeout(settings));
+    std::atomic<qint64> linesDone{0};
+    std::optional<bool> ran;
     {
         const BusyCursor busy(ui);
-        sent = RunRemoteCall(exportRunning, [&] {
-            Sent result;
-            std::optional<odbc::Connection> connection;
-            LogLine parsed;
-            for (qsizetype i = first; i < lines.size(); ++i) {
-                if (!parsed.ParseLine(lines[i], now.date().year()) || parsed.LName.isEmpty())
-                    continue;
-                Insert attempt{recordOf(parsed, copy, now), {}};
-                attempt.run = runResultInsert(copy.RemoteDbLogConnectString, timeout, statement.sql,
-                                              resultInsertValues(attempt.record, copy), connection);
-                const ResultInsertRun& run = attempt.run;
-                const bool sentOne = run.opened && (run.rows.ok() || run.rows.error().isDuplicateKey());
-                if (sentOne && (!run.rows.ok() || run.rows.value() != 1))
-                    ++result.duplicates;
-                (result.first ? result.failure : result.first) = std::move(attempt);
-                if (!sentOne)
-                    break;
-                result.failure.reset();
-                result.done = qint32(i + 1);
-            }
-            return result;
-        });
+        // The records go in on a worker thread while the station runs; what it found is shown after.
+        static bool exportRunning = false;
+        ran = RunRemoteCall(
+            exportRunning,
+            [&] {
+                LogLine parsed;
+                for (qsizetype i = first; i < lines.size() && !run.stopped(); ++i) {
+                    if (parsed.ParseLine(lines[i], now.date().year()) && !parsed.LName.isEmpty())
+                        run.add(qint32(i + 1), recordOf(parsed, copy, now));
+                    linesDone.store(i + 1, std::memory_order_relaxed);
+                }
+                run.finish();
+                return true;
+            },
+            [&] {
+                if (progress)
+                    progress(linesDone.load(std::memory_order_relaxed), lines.size());
+            });
     }
-    if (!sent)
+    if (!ran)
         return 0;
+    const ExportRun::Sent& sent = run.sent();
     // Later inserts tell only a lost connection.
-    if (sent->first)
-        resultInsertOutcome(target, sent->first->record, FlagFalse, statement.sql, sent->first->run);
-    if (sent->failure)
-        resultInsertOutcome(target, sent->failure->record, FlagTrue, statement.sql, sent->failure->run);
-    if (sent->duplicates > 0)
+    if (sent.first)
+        resultInsertOutcome(target, sent.first->record, FlagFalse, statement.sql, sent.first->run);
+    if (sent.failure)
+        resultInsertOutcome(target, sent.failure->record, FlagTrue, statement.sql, sent.failure->run);
+    if (sent.duplicates > 0)
         ShowMessage(target.messages,
                     QStringLiteral("There were %1 duplicate records already in the remote log data base that were "
                                    "not inserted")
-                        .arg(sent->duplicates),
+                        .arg(sent.duplicates),
                     2);
-    return sent->done;
+    return sent.done;
 }
 
 }  // namespace korvale

@@ -2,9 +2,15 @@
 
 #include "remotedb/ResultInsert.h"
 
+#include <functional>
+
 namespace korvale {
 
 struct TestLogWriter;
+
+// Told on the event loop now and then during a long transfer: how many of `total` records
+// (lines of the log, or rows) are done; `total` is 0 while not known.
+using LogTransferProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Sends the records of Log.txt, in file order, to the remote test-result table on one
 // connection, until a record fails other than as a duplicate. Lines that are no records are
@@ -12,6 +18,7 @@ struct TestLogWriter;
 // the last record inserted or found present, so that dropping them never drops a record that
 // was not sent. The first failing insert shows its message, later ones only a lost
 // connection; the duplicates found are told once at the end.
-qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log);
+qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log,
+                           const LogTransferProgress& progress = {});
 
 }  // namespace korvale

@@ -18,20 +18,23 @@ namespace korvale {
 // holds a flag of its own while it runs (one program-wide flag per kind), and a request that
 // finds it set gets no result and does nothing.
 
-// Runs `work` on a worker thread and this thread's events until it has returned. Without an
-// application object there is no event loop to keep, and `work` runs here.
-void RunOffEventLoop(const std::function<void()>& work);
+// Runs `work` on a worker thread and this thread's events until it has returned, calling
+// `whileWaiting` (when given) on this thread a few times a second meanwhile, to show how far
+// the work has got. Without an application object there is no event loop to keep, and `work`
+// runs here.
+void RunOffEventLoop(const std::function<void()>& work, const std::function<void()>& whileWaiting = {});
 
 // The result of `call`, run as RunOffEventLoop runs it while `running` is set; nullopt, with
 // nothing run, when a call of the same kind already runs. `call` must not touch windows or
 // anything the events may change: it gets its inputs by value.
 template <typename Call>
-std::optional<std::invoke_result_t<Call>> RunRemoteCall(bool& running, Call&& call)
+std::optional<std::invoke_result_t<Call>> RunRemoteCall(bool& running, Call&& call,
+                                                        const std::function<void()>& whileWaiting = {})
 {
     const ReentryGuard guard(running);
     std::optional<std::invoke_result_t<Call>> result;
     if (guard.granted())
-        RunOffEventLoop([&] { result.emplace(std::forward<Call>(call)()); });
+        RunOffEventLoop([&] { result.emplace(std::forward<Call>(call)()); }, whileWaiting);
     return result;
 }
 

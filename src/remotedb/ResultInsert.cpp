@@ -77,7 +77,7 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
     settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
     if (settings.RemoteDbLogConnectString.size() < 10 || settings.RemoteDbLogSqlWritePrefix.size() < 8
         || settings.RemoteDbLogDateTimeField.isEmpty())
-        return {ResultDatabase::NotSetUp, {}, {}};
+        return {ResultDatabase::NotSetUp, {}, {}, {}};
 
     // The columns written do not depend on the record.
     const RemoteResultRow row = RemoteResultRowOf(RemoteTestResult(), settings);
@@ -87,17 +87,26 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
                     QStringLiteral("The remote test result column name %1 is not a plain name, so no test "
                                    "goes to that data base.")
                         .arg(column),
+                    {},
                     {}};
     }
     if (!prefixNamesATable(settings.RemoteDbLogSqlWritePrefix))
         return {RemoteInsertFailed,
                 QStringLiteral("The remote test result statement must be INSERT INTO and a table name, so no "
                                "test goes to that data base."),
+                {},
                 {}};
-    const QStringList markers(row.columns.size(), QStringLiteral("?"));
+    const QString markers =
+        u'(' + QStringList(row.columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + u')';
     return {ResultDatabase::Inserted, {},
             settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
-                + QStringLiteral(") VALUES (") + markers.join(QLatin1String(", ")) + u')'};
+                + QStringLiteral(") VALUES ") + markers,
+            markers};
+}
+
+QString resultInsertSql(const ResultInsertStatement& statement, int rows)
+{
+    return statement.sql + (QStringLiteral(", ") + statement.markers).repeated(rows - 1);
 }
 
 QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Settings& settings)

@@ -46,9 +46,13 @@ struct ResultInsertStatement {
     // RemoteInsertFailed with `refusal` to show.
     qint32 state = ResultDatabase::Inserted;
     QString refusal;
-    QString sql;
+    QString sql;      // for one row
+    QString markers;  // the markers of one row: "(?, ?, ...)"
 };
 ResultInsertStatement resultInsertStatement(Settings& settings);
+
+// The statement of `rows` rows at once, their values one row after another.
+QString resultInsertSql(const ResultInsertStatement& statement, int rows);
 
 // The values of `record` for the statement's markers.
 QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Settings& settings);

@@ -4,41 +4,20 @@
 //   LogSharingStation <log path> <station number> <count> rewrite <lock>  rewrites the log <count> times,
 //                                                                          as the transfer does, dropping no line
 // <lock> is the lock setting, 1 or 0. The exit code is 0 when every write succeeded.
-#include "EmployeeBuilder.h"
-#include "FakeClock.h"
 #include "ScriptedUserInteraction.h"
+#include "StationProcess.h"
 #include "common/LogRepair.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
-#include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace korvale;
-
-namespace {
-
-// The lines carry the moments of a test clock, a second apart, so that a repair keeps each
-// station's order; the waits for a lock that another station holds are real, as those stations
-// run meanwhile.
-class StationClock final : public Clock {
-public:
-    QDateTime now() const override { return m_moments.now(); }
-    void waitLettingEventsRun(std::chrono::milliseconds duration) override { m_waits.waitLettingEventsRun(duration); }
-    void nextSecond() { m_moments.advance(std::chrono::seconds(1)); }
-
-private:
-    test::FakeClock m_moments;
-    SystemClock m_waits;
-};
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -52,7 +31,7 @@ int main(int argc, char* argv[])
     const int count = QByteArray(argv[3]).toInt();
     const QByteArray task(argv[4]);
 
-    StationClock clock;
+    test::StationClock clock;
     test::ScriptedUserInteraction ui;
     const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program(clock, ui, formats);
@@ -85,16 +64,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    program.employees.append(
-        test::EmployeeBuilder().names(QStringLiteral("Station") + number, QStringLiteral("Writer")).build());
-    program.employees.CurrentEmployee = 0;
-    CurrentTest& test = program.test;
-    test.WristStatus = QStringLiteral("Wok");
-    test.LeftStatus = QStringLiteral("Lok");
-    test.RightStatus = QStringLiteral("Rok");
-    test.WristReading = 1.25f;
-    test.LeftReading = 0.95f;
-    test.RightReading = 1.10f;
+    test::setUpStationTests(program, number, QStringLiteral("Writer"));
     for (int i = 0; i < count; ++i) {
         program.employees[0].EmpId = QStringLiteral("GRP-%1").arg(i);
         QString station = QStringLiteral("S") + number;

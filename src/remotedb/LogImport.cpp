@@ -1,0 +1,420 @@
+#include "remotedb/LogImport.h"
+
+#include "common/ErrorDetail.h"
+#include "common/Login.h"
+#include "common/MessageWindow.h"
+#include "common/ProgramFiles.h"
+#include "common/Settings.h"
+#include "common/StationLanguage.h"
+#include "common/TestLog.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/FileLock.h"
+#include "platform/FolderLookup.h"
+#include "platform/Odbc.h"
+#include "platform/TimeZone.h"
+#include "platform/UserInteraction.h"
+#include "remotedb/RemoteCall.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+namespace korvale {
+
+namespace {
+
+constexpr int MessageSeconds = 2;
+
+// The column settings in the order the refusal lists them, with their names.
+struct ColumnSetting {
+    const char* name;
+    QString Settings::*field;
+};
+
+const ColumnSetting ColumnSettings[] = {
+    {"RemoteDbLogLastNameField", &Settings::RemoteDbLogLastNameField},
+    {"RemoteDbLogFirstNameField", &Settings::RemoteDbLogFirstNameField},
+    {"RemoteDbLogGroupField", &Settings::RemoteDbLogGroupField},
+    {"RemoteDbLogIdField", &Settings::RemoteDbLogIdField},
+    {"RemoteDbLogDateTimeField", &Settings::RemoteDbLogDateTimeField},
+    {"RemoteDbLogWristStatField", &Settings::RemoteDbLogWristStatField},
+    {"RemoteDbLogLFootStatField", &Settings::RemoteDbLogLFootStatField},
+    {"RemoteDbLogRFootStatField", &Settings::RemoteDbLogRFootStatField},
+    {"RemoteDbLogWristResField", &Settings::RemoteDbLogWristResField},
+    {"RemoteDbLogLFootResField", &Settings::RemoteDbLogLFootResField},
+    {"RemoteDbLogRFootResField", &Settings::RemoteDbLogRFootResField},
+    {"RemoteDbLogStationIdField", &Settings::RemoteDbLogStationIdField},
+    {"RemoteDbLogGmtDiffField", &Settings::RemoteDbLogGmtDiffField},
+};
+
+// The columns a line is made of, in the order their check runs, with what a missing one is
+// called; the station and the GMT difference are read only when the result has them.
+enum Column { Last, First, Id, Group, DateTime, WristStat, LeftStat, RightStat, WristRes, LeftRes, RightRes,
+              Station, Gmt, ColumnCount };
+
+struct RequiredColumn {
+    QString Settings::*field;
+    const char* missing;
+};
+
+const RequiredColumn Columns[] = {
+    {&Settings::RemoteDbLogLastNameField, "Last Name field"},
+    {&Settings::RemoteDbLogFirstNameField, "First Name field"},
+    {&Settings::RemoteDbLogIdField, "Id field"},
+    {&Settings::RemoteDbLogGroupField, "Group field"},
+    {&Settings::RemoteDbLogDateTimeField, "DateTime field"},
+    {&Settings::RemoteDbLogWristStatField, "Wrist status field"},
+    {&Settings::RemoteDbLogLFootStatField, "Left foot status field"},
+    {&Settings::RemoteDbLogRFootStatField, "RIght foot status field"},
+    {&Settings::RemoteDbLogWristResField, "Wrist resistance field"},
+    {&Settings::RemoteDbLogLFootResField, "Left foot resistance field"},
+    {&Settings::RemoteDbLogRFootResField, "Right foot resistance  field"},
+    {&Settings::RemoteDbLogStationIdField, nullptr},
+    {&Settings::RemoteDbLogGmtDiffField, nullptr},
+};
+
+// A remote value could carry a comma or a line break that would shift the fields of the line
+// or forge a line of its own.
+QString fieldText(const QString& text)
+{
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c == u',' || c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return clean;
+}
+
+QString statusText(const QString& value, QChar letter)
+{
+    const QString word = value.trimmed();
+    if (word == QLatin1String("Pass"))
+        return QString(letter) + QStringLiteral("ok");
+    if (word == QLatin1String("Low"))
+        return QString(letter) + QStringLiteral("lo");
+    if (word == QLatin1String("High"))
+        return QString(letter) + QStringLiteral("hi");
+    if (word == QLatin1String("NotUsed"))
+        return QString(letter) + QStringLiteral("--");
+    if (letter == u'W' && word == QLatin1String("Exit"))
+        return QStringLiteral("Out");
+    return fieldText(word);
+}
+
+// The date and time as the log writes them and the insert stores them, or as a database
+// gives a timestamp back.
+QDateTime dateTimeOf(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {QStringLiteral("MM-dd-yyyy HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss.z"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
+        const QDateTime read = QDateTime::fromString(trimmed, format);
+        if (read.isValid())
+            return read;
+    }
+    return {};
+}
+
+// What the worker found; told on the event loop afterwards.
+struct ImportRun {
+    enum class Stop { Done, Empty, NoConnection, MissingColumn, BadRow, BadDate, NotWritten } stop = Stop::Done;
+    odbc::Error error;
+    qint64 row = 0;  // the row that stopped the import, counted from 1
+    QString missing;
+    QString badDate;
+    bool noFirstName = false;
+    bool noLastName = false;
+};
+
+class RowReader {
+public:
+    RowReader(const Settings& settings, const QString& gmtNow)
+        : m_settings(settings)
+        , m_gmtNow(gmtNow)
+    {
+    }
+
+    // Finds the columns of `statement`; the missing text of the first required one absent.
+    std::optional<QString> findColumns(const odbc::Statement& statement)
+    {
+        m_index.fill(-1);
+        for (int c = 0; c < statement.columnCount(); ++c) {
+            for (int k = 0; k < ColumnCount; ++k) {
+                if (m_index[k] < 0 && statement.columnName(c) == m_settings.*Columns[k].field)
+                    m_index[k] = c;
+            }
+        }
+        for (int k = 0; k < ColumnCount; ++k) {
+            if (m_index[k] < 0 && Columns[k].missing)
+                return QString::fromLatin1(Columns[k].missing);
+        }
+        return std::nullopt;
+    }
+
+    // Reads the current row of `statement` into `values`; false with `error` set.
+    bool read(odbc::Statement& statement, odbc::Error& error)
+    {
+        m_values.fill(std::nullopt);
+        for (int c = 0; c < statement.columnCount(); ++c) {
+            odbc::Result<std::optional<QString>> value = statement.text(c);
+            if (!value.ok()) {
+                error = value.error();
+                return false;
+            }
+            for (int k = 0; k < ColumnCount; ++k) {
+                if (m_index[k] == c)
+                    m_values[k] = value.value();
+            }
+        }
+        for (Column required : {Last, First, Group, Id, DateTime, WristStat}) {
+            if (!m_values[required])
+                return false;
+        }
+        return true;
+    }
+
+    QString value(Column column, const char* missing = "*") const
+    {
+        return m_values[column] ? *m_values[column] : QString::fromLatin1(missing);
+    }
+
+    // The log line of the row read; empty when its date and time cannot be read.
+    QString line(ImportRun& run) const
+    {
+        const QDateTime at = dateTimeOf(value(DateTime));
+        if (!at.isValid())
+            return {};
+        const QString last = fieldText(value(Last).trimmed());
+        const QString first = fieldText(value(First).trimmed());
+        run.noLastName = run.noLastName || last.isEmpty();
+        run.noFirstName = run.noFirstName || first.isEmpty();
+        QString line = (last + QStringLiteral(", ") + first).leftJustified(20) + QStringLiteral(", ")
+                       + fieldText(value(Group)) + u'-' + fieldText(value(Id));
+        line = line.leftJustified(41) + QStringLiteral(", ") + at.toString(QStringLiteral("MM-dd-yyyy"))
+               + QStringLiteral(", ") + at.toString(QStringLiteral("HH:mm:ss"));
+        line = line.leftJustified(63);
+        line += QStringLiteral(", ") + statusText(value(WristStat), u'W') + QStringLiteral(", ")
+                + statusText(value(LeftStat), u'L') + QStringLiteral(", ") + statusText(value(RightStat), u'R');
+        for (Column reading : {WristRes, LeftRes, RightRes})
+            line += QStringLiteral(", ") + fieldText(value(reading));
+        if (!m_settings.TestStationId.isEmpty()) {
+            const QString station = m_values[Station] ? LogStationText(*m_values[Station]) : QString();
+            const QString fallback = LogStationText(m_settings.TestStationId);
+            line += QStringLiteral(", ") + (station.isEmpty() ? fallback : station) + QStringLiteral(", ")
+                    + (m_values[Gmt] ? LogStationText(*m_values[Gmt]) : m_gmtNow);
+        }
+        return line;
+    }
+
+private:
+    const Settings& m_settings;
+    const QString m_gmtNow;
+    std::array<int, ColumnCount> m_index{};
+    std::array<std::optional<QString>, ColumnCount> m_values;
+};
+
+// Reads every row of the read query into `out`, on the worker thread.
+ImportRun readRows(const Settings& settings, const QString& gmtNow, CodePage codePage, QIODevice* out,
+                   std::atomic<qint64>& rowsRead)
+{
+    ImportRun run;
+    odbc::Result<odbc::Connection> db =
+        odbc::Connection::open(settings.RemoteDbLogConnectString, RemoteDbTimeout(settings));
+    if (!db.ok()) {
+        run.stop = ImportRun::Stop::NoConnection;
+        run.error = db.error();
+        return run;
+    }
+    const auto badRow = [&run](const odbc::Error& error) {
+        run.stop = ImportRun::Stop::BadRow;
+        run.error = error;
+        return run;
+    };
+    odbc::Result<odbc::Statement> query = db.value().prepare(settings.RemoteDbLogSqlReadPrefix.trimmed());
+    if (!query.ok())
+        return badRow(query.error());
+    odbc::Statement& statement = query.value();
+    if (const odbc::Result<qint64> executed = statement.execute(); !executed.ok())
+        return badRow(executed.error());
+    RowReader reader(settings, gmtNow);
+    if (const std::optional<QString> missing = reader.findColumns(statement)) {
+        run.stop = ImportRun::Stop::MissingColumn;
+        run.missing = *missing;
+        return run;
+    }
+    for (;;) {
+        run.row += 1;
+        const odbc::Result<bool> next = statement.next();
+        if (!next.ok())
+            return badRow(next.error());
+        if (!next.value())
+            break;
+        odbc::Error error;
+        if (!reader.read(statement, error))
+            return badRow(error);
+        const QString line = reader.line(run);
+        if (line.isEmpty()) {
+            run.stop = ImportRun::Stop::BadDate;
+            run.badDate = reader.value(DateTime);
+            return run;
+        }
+        const QByteArray bytes = encodeText(line + LineEnd, codePage);
+        if (out->write(bytes) != bytes.size()) {
+            run.stop = ImportRun::Stop::NotWritten;
+            return run;
+        }
+        rowsRead.store(run.row, std::memory_order_relaxed);
+    }
+    if (run.row == 1)
+        run.stop = ImportRun::Stop::Empty;
+    return run;
+}
+
+QString administratorDetail(const RemoteResultTarget& target, const odbc::Error& error)
+{
+    if (!target.login.AdminUnlocked)
+        return {};
+    return ErrorDetailText({error.records.isEmpty() ? RemoteInsertFailed : error.records.first().nativeCode,
+                            QStringLiteral("ODBC"), error.detail()});
+}
+
+QString failureText(const RemoteResultTarget& target, const ImportRun& run, const QString& shownPath)
+{
+    const Settings& settings = target.settings;
+    switch (run.stop) {
+    case ImportRun::Stop::NoConnection:
+        return QStringLiteral(" Could not open the remote log data base.  Check the connect and select strings in "
+                              "the Remote log data base window.")
+               + administratorDetail(target, run.error);
+    case ImportRun::Stop::MissingColumn:
+        return QStringLiteral("The remote log data base opened but did not find the ") + run.missing;
+    case ImportRun::Stop::BadRow: {
+        QString text = QStringLiteral("Problem getting query or finding log data from the remote log data base at "
+                                      "record# %1. ")
+                           .arg(run.row);
+        if (target.login.AdminUnlocked)
+            text += administratorDetail(target, run.error) + QStringLiteral("\n\r SQL was: ")
+                    + settings.RemoteDbLogSqlReadPrefix.trimmed();
+        return text;
+    }
+    case ImportRun::Stop::BadDate:
+        return QStringLiteral("Error converting data while importing from remote log data base: ") + run.badDate;
+    case ImportRun::Stop::NotWritten:
+        return QStringLiteral("Could not write to the file ") + shownPath
+               + QStringLiteral(" for writing the data base data to it");
+    case ImportRun::Stop::Done:
+    case ImportRun::Stop::Empty:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log,
+                           const LogTransferProgress& progress)
+{
+    Settings& settings = target.settings;
+    if (settings.LogDbUsage == LogUsage::Buffer) {
+        ShowMessage(target.messages,
+                    QStringLiteral("Can not import the log file if the log.txt file used as a remote database "
+                                   "buffer.  Modify the usage parameter in the remote database setup window."),
+                    MessageSeconds);
+        return false;
+    }
+    if (settings.RemoteDbLogConnectString.size() < 3)
+        return false;
+    if (settings.RemoteDbLogSqlReadPrefix.trimmed().size() < 10) {
+        ShowMessage(target.messages,
+                    QStringLiteral(" The SQL Read query has not been defined in the Remote Log data base setup window"),
+                    MessageSeconds);
+        return false;
+    }
+    QString unset;
+    for (const ColumnSetting& column : ColumnSettings) {
+        if ((settings.*column.field).isEmpty())
+            unset += u' ' + QLatin1String(column.name) + QStringLiteral(", ");
+    }
+    if (!unset.isEmpty()) {
+        ShowMessage(target.messages, unset + QStringLiteral(" has not been defined in the Remote Log data base setup window"),
+                    MessageSeconds);
+        return false;
+    }
+
+    const QDateTime now = log.clock.now();
+    const QString gmtNow = QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())));
+    const BusyCursor busy(target.messages.ui);
+    ShowMessage(target.messages, QStringLiteral("Will import log.txt file from Remote Log Database."), 1);
+
+    const QString& shownPath = log.files.LogFilePath;
+    const QString path = resolveFilePath(shownPath);
+    // Appenders wait while the log is replaced; what those that do not lock add meanwhile is
+    // carried over, as it is no remote row.
+    const FileWriteLock lock(path, log.clock);
+    if (!lock.isLocked()) {
+        ShowMessage(target.messages,
+                    QStringLiteral("Could not open the file ") + shownPath
+                        + QStringLiteral(" for writing the data base data to it"),
+                    MessageSeconds);
+        return false;
+    }
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly))
+        old.seek(old.size());
+
+    const Settings copy = settings;
+    const CodePage codePage = codePageForLanguage(log.language.LanguageOffset);
+    std::atomic<qint64> rowsRead{0};
+    static bool importRunning = false;
+    const std::optional<ImportRun> ran = RunRemoteCall(
+        importRunning,
+        [&] {
+            ImportRun run;
+            AtomicWriteOptions options;
+            options.afterReplace = [&old](QIODevice& out) {
+                if (!old.isOpen())
+                    return true;
+                const QByteArray appended = old.readAll();
+                return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+            };
+            // An empty table or a failure abandons the new file, so the log stays as it was.
+            const bool replaced = replaceFileAtomically(
+                path,
+                [&](QIODevice& out) {
+                    run = readRows(copy, gmtNow, codePage, &out, rowsRead);
+                    return run.stop == ImportRun::Stop::Done;
+                },
+                nullptr, options);
+            if (run.stop == ImportRun::Stop::Done && !replaced)
+                run.stop = ImportRun::Stop::NotWritten;
+            return run;
+        },
+        [&] {
+            if (progress)
+                progress(rowsRead.load(std::memory_order_relaxed), 0);
+        });
+    if (!ran)
+        return false;
+    if (ran->noFirstName)
+        ShowMessage(target.messages, QStringLiteral("No first name found "), MessageSeconds);
+    if (ran->noLastName)
+        ShowMessage(target.messages, QStringLiteral("No last name found"), MessageSeconds);
+    if (ran->stop == ImportRun::Stop::Empty) {
+        ShowMessage(target.messages, QStringLiteral("Could not find any log data in the remote log data base."),
+                    MessageSeconds);
+        return true;
+    }
+    if (ran->stop != ImportRun::Stop::Done) {
+        ShowMessage(target.messages, failureText(target, *ran, shownPath), MessageSeconds);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvale

@@ -1,0 +1,320 @@
+// Log.txt sent to the remote test-result table and read back from it, on SQLite through its
+// ODBC driver and on the PostgreSQL server that scripts/test starts (those cases skip
+// without it): every field comes back, a failed import keeps the log, and stations that use
+// the shared log as their buffer neither lose a test nor send one twice.
+#include "remotedb/LogExport.h"
+#include "remotedb/LogImport.h"
+
+#include "EmployeeBuilder.h"
+#include "OdbcDrivers.h"
+#include "RemoteResultSettings.h"
+#include "TestProgram.h"
+#include "common/LogLine.h"
+#include "common/TestLog.h"
+#include "platform/Odbc.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
+
+enum class Server { Sqlite, Postgres };
+
+class LogTransfer : public ::testing::TestWithParam<Server> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Server::Postgres) {
+            m_connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+            if (m_connect.isEmpty())
+                GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server";
+            // PostgreSQL folds unquoted names to lower case, so its sites give lower-case names.
+            m_table =
+                QStringLiteral("esd_log_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        } else {
+            // Two stations may write at once: each waits for the other's write to end.
+            m_connect = QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000")
+                            .arg(m_folder.filePath(QStringLiteral("results.db")));
+            m_table = QStringLiteral("ESD_RESULTS");
+        }
+        test::useResultTable(settings(), m_connect, m_table);
+        settings().TestStationId = QStringLiteral("S09");
+        t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+    }
+
+    Settings& settings() { return t.program.settings; }
+    RemoteResultTarget target() { return {t.program.settings, t.program.login, t.program.messages()}; }
+
+    void execute(const QString& sql)
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        const odbc::Result<qint64> done = db.value().execute(sql);
+        ASSERT_TRUE(done.ok()) << done.error().detail().toStdString() << "\n" << sql.toStdString();
+    }
+
+    QByteArray log() { return t.folder.exists(QStringLiteral("LOG.TXT")) ? t.folder.read(QStringLiteral("LOG.TXT")) : QByteArray(); }
+
+    // The lines of Log.txt as their fields, blanks around them taken off.
+    QList<QStringList> logFields()
+    {
+        QList<QStringList> lines;
+        for (const QByteArray& text : log().split('\n')) {
+            LogLine line;
+            if (!line.ParseLine(QString::fromLatin1(text).trimmed(), 2026))
+                continue;
+            QStringList fields;
+            for (const QString& field : {line.LName, line.FName, line.Workgroup, line.ID, line.LogDateS, line.LogTimeS,
+                                         line.WStat, line.LStat, line.RStat, line.WRes, line.LRes, line.RRes,
+                                         line.Station, line.GmtTimeDiff})
+                fields.append(field.trimmed());
+            lines.append(fields);
+        }
+        return lines;
+    }
+
+    // Tests of several kinds as the station logs them, a second apart: passes, lows and highs,
+    // straps not used, communication failures and exits.
+    void writeTests(int count)
+    {
+        settings().LogDbUsage = LogUsage::FileOnly;
+        EmployeeRecord employee = test::EmployeeBuilder().names("Doe", "Jane").build();
+        for (int i = 0; i < count; ++i) {
+            employee.EmpLastName = QStringLiteral("Name%1").arg(i);
+            employee.EmpId = QStringLiteral("QA-%1").arg(i);
+            LoggedTest test;
+            const char* statuses[][3] = {{"Wok", "Lok", "Rok"}, {"Wlo", "Lhi", "Rok"}, {"Whi", "Llo", "Rhi"}};
+            const auto& chosen = statuses[i % 3];
+            test.WristStatus = QString::fromLatin1(chosen[0]);
+            test.LeftStatus = QString::fromLatin1(chosen[1]);
+            test.RightStatus = QString::fromLatin1(chosen[2]);
+            test.WristReading = 1.25f + float(i % 7);
+            test.LeftReading = 0.5f;
+            test.RightReading = 12.75f;
+            test.ComFailFlag = toFlag(i % 11 == 5);
+            const LogLineKind kind = i % 13 == 7 ? LogLineKind::Exit : LogLineKind::Test;
+            QString station = QStringLiteral("A01");
+            const Outcome written = WriteLogLine(t.program.testLog(), kind, employee, test, station, t.clock.now());
+            ASSERT_TRUE(written.ok());
+            t.clock.advance(1s);
+        }
+    }
+
+    qint64 rowCount(const QString& what = QStringLiteral("*"))
+    {
+        const QList<QStringList> rows =
+            test::selectedRows(m_connect, QStringLiteral("SELECT COUNT(%1) FROM %2").arg(what, m_table));
+        return rows.isEmpty() ? -1 : rows.first().first().toLongLong();
+    }
+
+    QTemporaryDir m_folder;
+    test::TestProgram t;
+    QString m_connect;
+    QString m_table;
+};
+
+TEST_P(LogTransfer, ALogSentAndReadBackHasEveryFieldOfEveryLine)
+{
+    execute(test::createResultTable(m_table, true));
+    // More records than go into one statement, so both the statements of many rows and of one run.
+    writeTests(130);
+    const QList<QStringList> written = logFields();
+    ASSERT_EQ(written.size(), 130);
+    std::vector<std::pair<qint64, qint64>> told;
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog(), [&](qint64 done, qint64 total) {
+                  told.emplace_back(done, total);
+              }),
+              130);
+    EXPECT_EQ(rowCount(), 130);
+    for (const auto& [done, total] : told)
+        EXPECT_TRUE(done <= total && total == 130);
+
+    t.folder.write(QStringLiteral("LOG.TXT"), "Old, Line           , QA-1, 01-01-2026, 08:00:00, Wok\r\n");
+    EXPECT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
+    EXPECT_EQ(logFields(), written);
+    EXPECT_EQ(t.ui.messageTexts(),
+              (std::vector<QString>{
+                  QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote database."),
+                  QStringLiteral("Will import log.txt file from Remote Log Database.")}));
+    EXPECT_EQ(t.ui.busyDepth, 0);
+}
+
+TEST_P(LogTransfer, ADuplicateInAStatementOfManyRowsIsCountedAndTheRestStillGoesIn)
+{
+    execute(test::createResultTable(m_table, true));
+    writeTests(120);
+    // The 70th record is in the table already: its statement of many rows is refused whole.
+    const QByteArray all = log();
+    t.folder.write(QStringLiteral("LOG.TXT"), all.split('\n').at(69) + '\n');
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
+    t.folder.write(QStringLiteral("LOG.TXT"), all);
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 120);
+    EXPECT_EQ(rowCount(), 120);
+    EXPECT_EQ(t.ui.messageTexts().back(),
+              QStringLiteral("There were 1 duplicate records already in the remote log data base that were not "
+                             "inserted"));
+}
+
+TEST_P(LogTransfer, AnImportThatFailsHalfWayLeavesTheLogAsItWas)
+{
+    execute(test::createResultTable(m_table, false));
+    writeTests(600);
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 600);
+    const QByteArray before = "Kept, Line           , QA-1, 01-01-2026, 08:00:00, Wok, Lok, Rok, 1.00, 1.00, 1.00\r\n";
+    t.folder.write(QStringLiteral("LOG.TXT"), before);
+    // The database fails at the 400th row, after the rows before it were read and written.
+    if (GetParam() == Server::Postgres) {
+        settings().RemoteDbLogConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100");
+        settings().RemoteDbLogSqlReadPrefix =
+            QStringLiteral("SELECT * FROM %1 WHERE CASE WHEN last_name = 'Name400' THEN "
+                           "pg_terminate_backend(pg_backend_pid()) ELSE true END")
+                .arg(m_table);
+    } else {
+        // The driver reads every row at once, so the failure is a row that cannot be read.
+        execute(QStringLiteral("UPDATE %1 SET LAST_NAME = NULL WHERE LAST_NAME = 'Name400'").arg(m_table));
+        settings().RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(m_table);
+    }
+    t.program.login.AdminUnlocked = FlagTrue;
+
+    EXPECT_FALSE(ImportLogFromRemoteDb(target(), t.program.testLog()));
+    EXPECT_EQ(log(), before);
+    ASSERT_FALSE(t.ui.messageTexts().empty());
+    const QString shown = t.ui.messageTexts().back();
+    EXPECT_TRUE(shown.startsWith(
+        QStringLiteral("Problem getting query or finding log data from the remote log data base at record# 40")))
+        << shown.toStdString();
+    // The abandoned new file is gone too.
+    EXPECT_EQ(QDir(t.folder.path()).entryList({QStringLiteral(".*LOG*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+TEST_P(LogTransfer, StationsSharingTheLogAsTheirBufferLoseNoTestAndSendNoneTwice)
+{
+    // No unique key: a test sent twice would be two rows.
+    execute(test::createResultTable(m_table, false));
+    const QString logPath = t.folder.path() + QStringLiteral("/LOG.TXT");
+    const int perStation = 30;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int number : {1, 2}) {
+        auto station = std::make_unique<QProcess>();
+        station->setProcessChannelMode(QProcess::ForwardedChannels);
+        station->start(QStringLiteral(KORVALE_BUFFER_STATION),
+                       {logPath, QString::number(number), QString::number(perStation), m_connect, m_table});
+        ASSERT_TRUE(station->waitForStarted());
+        stations.push_back(std::move(station));
+    }
+    for (const auto& station : stations) {
+        ASSERT_TRUE(station->waitForFinished(-1));
+        EXPECT_EQ(station->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(station->exitCode(), 0);
+    }
+    // What a busy database left in the buffer goes with the next transfer.
+    settings().LogDbUsage = LogUsage::Buffer;
+    const qint32 left = ExportLogToRemoteDb(target(), t.program.testLog());
+    if (left > 0) {
+        ASSERT_TRUE(DropLogLines(t.program.testLog(), left).ok());
+    }
+
+    EXPECT_EQ(rowCount(), 2 * perStation);
+    EXPECT_EQ(rowCount(QStringLiteral("DISTINCT ") + settings().RemoteDbLogIdField), 2 * perStation);
+    EXPECT_TRUE(logFields().isEmpty()) << log().constData();
+}
+
+TEST_P(LogTransfer, AnImportIsRefusedOrKeepsTheLogUntilThereIsSomethingToImport)
+{
+    execute(test::createResultTable(m_table, true));
+    const QByteArray before = "Kept, Line           , QA-1, 01-01-2026, 08:00:00, Wok, Lok, Rok, 1.00, 1.00, 1.00\r\n";
+    const Settings configured = settings();
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> change;
+        bool result;
+        const char* message;
+    } cases[] = {
+        {"buffer mode", [](Settings& s) { s.LogDbUsage = LogUsage::Buffer; }, false,
+         "Can not import the log file if the log.txt file used as a remote database buffer.  Modify the usage "
+         "parameter in the remote database setup window."},
+        {"no station and GMT columns",
+         [](Settings& s) {
+             s.RemoteDbLogStationIdField.clear();
+             s.RemoteDbLogGmtDiffField.clear();
+         },
+         false,
+         " RemoteDbLogStationIdField,  RemoteDbLogGmtDiffField,  has not been defined in the Remote Log data base "
+         "setup window"},
+        {"a short read query", [](Settings& s) { s.RemoteDbLogSqlReadPrefix = QStringLiteral("  SELECT 1  "); },
+         false, " The SQL Read query has not been defined in the Remote Log data base setup window"},
+        {"a column the table lacks", [](Settings& s) { s.RemoteDbLogRFootStatField = QStringLiteral("NOPE"); }, false,
+         "The remote log data base opened but did not find the RIght foot status field"},
+        {"an empty table", [](Settings&) {}, true, "Could not find any log data in the remote log data base."},
+    };
+    for (const auto& c : cases) {
+        settings() = configured;
+        c.change(settings());
+        t.folder.write(QStringLiteral("LOG.TXT"), before);
+        t.ui.messages.clear();
+        EXPECT_EQ(ImportLogFromRemoteDb(target(), t.program.testLog()), c.result) << c.what;
+        EXPECT_EQ(log(), before) << c.what;
+        ASSERT_FALSE(t.ui.messageTexts().empty()) << c.what;
+        EXPECT_EQ(t.ui.messageTexts().back(), QString::fromLatin1(c.message)) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, ::testing::Values(Server::Sqlite, Server::Postgres),
+                         [](const ::testing::TestParamInfo<Server>& server) {
+                             return server.param == Server::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStationsOwn)
+{
+    QTemporaryDir folder;
+    test::TestProgram t;
+    Settings& settings = t.program.settings;
+    const QString connect =
+        QStringLiteral("Driver=SQLite3;Database=%1").arg(folder.filePath(QStringLiteral("results.db")));
+    test::useResultTable(settings, connect, QStringLiteral("ESD_RESULTS"));
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db.value()
+                        .execute(QStringLiteral(
+                            "CREATE TABLE ESD_RESULTS (DATE_TIME, EMPID, LAST_NAME, FIRST_NAME, DEPT, WRIST_STATUS, "
+                            "LFOOT_STATUS, RFOOT_STATUS, WRIST_RESISTANCE, LFOOT_RESISTANCE, RFOOT_RESISTANCE)"))
+                        .ok());
+        // A comma in a remote name must not shift the fields of the line.
+        ASSERT_TRUE(db.value()
+                        .execute(QStringLiteral("INSERT INTO ESD_RESULTS VALUES ('03-15-2026 08:01:02', '456', "
+                                                "'Doe', 'Jane, Jr.', 'QA', 'Pass', 'NotUsed', 'High', '01.20', "
+                                                "'-', '12.50')"))
+                        .ok());
+    }
+    settings.TestStationId = QStringLiteral("B07");
+    t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+    ASSERT_TRUE(ImportLogFromRemoteDb({settings, t.program.login, t.program.messages()}, t.program.testLog()));
+    EXPECT_EQ(QString::fromLatin1(t.folder.read(QStringLiteral("LOG.TXT"))),
+              QStringLiteral("Doe, Jane  Jr.      , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
+                             "01.20, -, 12.50, B07, -5\r\n"));
+
+    settings.TestStationId.clear();
+    ASSERT_TRUE(ImportLogFromRemoteDb({settings, t.program.login, t.program.messages()}, t.program.testLog()));
+    EXPECT_EQ(QString::fromLatin1(t.folder.read(QStringLiteral("LOG.TXT"))),
+              QStringLiteral("Doe, Jane  Jr.      , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
+                             "01.20, -, 12.50\r\n"));
+}
+
+}  // namespace
+}  // namespace korvale
