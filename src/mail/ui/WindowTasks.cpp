@@ -2,6 +2,7 @@
 
 #include "admin/ui/LogSortForm.h"
 #include "admin/ui/NamesForm.h"
+#include "common/NamesFile.h"
 #include "common/Program.h"
 #include "platform/FolderLookup.h"
 #include "reports/ui/RemoteDatabaseReports.h"
@@ -23,8 +24,12 @@ ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseRepo
         return TaskRun::said(QStringLiteral("LogSort was run"));
     };
     tasks[Type::GetNames] = [&program, owner](const ReportParameters&) {
-        // The combine window opens once the tick has mailed its message and runs by itself.
-        QTimer::singleShot(0, owner, [&program, owner] { ShowNamesForm(program, owner); });
+        // The combine window opens once the tick has mailed its message and runs by itself;
+        // the employee table is then read from the combined file, as after the Tools command.
+        QTimer::singleShot(0, [&program, owner] {
+            ShowNamesForm(program, owner);
+            ReadNamesFile(program.names(), program.messages());
+        });
         return TaskRun::said(QStringLiteral("GetNames was run"));
     };
     if (!remote)

@@ -1,9 +1,14 @@
-// The scheduled update of the employees from the remote employee database mails the list of
-// removed employees only when this run wrote it.
+// The scheduled tasks that run in windows of other subsystems: the log merge and the names
+// combine run in their windows, which close by themselves; the update of the employees from
+// the remote employee database mails the list of removed employees only when it wrote it.
+#include "../../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
+#include "EventWait.h"
 #include "TestProgram.h"
 #include "mail/ui/WindowTasks.h"
 #include "reports/ui/RemoteDatabaseReports.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -27,6 +32,37 @@ public:
 private:
     const test::ProgramFolder* m_folder;
 };
+
+QByteArray logLine(const char* who, const char* time)
+{
+    return QByteArray(who) + ", Al, G-1, 03-15-2026, " + time + ", Wok, Lok, Rok,   1.25,   0.95,   1.10, S1\r\n";
+}
+
+TEST(WindowTasks, LogSortMergesInItsWindowBeforeTheMessage)
+{
+    test::TestProgram t;
+    QDir().mkpath(t.folder.filePath(QStringLiteral("st")));
+    t.folder.write(QStringLiteral("NetList.txt"), t.folder.filePath(QStringLiteral("st")).toLatin1() + "\r\n");
+    t.folder.write(QStringLiteral("st/Log.txt"), logLine("Run", "08:00:00"));
+    const TaskRun run = WindowTasks(t.program, nullptr, nullptr)[ScheduledReportType::LogSort]({});
+    EXPECT_EQ(run.message, QStringLiteral("LogSort was run"));
+    EXPECT_EQ(t.folder.read(QStringLiteral("log.txt")), logLine("Run", "08:00:00"));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("st/Log.txt")));
+}
+
+// As the schedule has it, the message goes at once and the combine runs afterwards.
+TEST(WindowTasks, GetNamesTellsAtOnceAndCombinesAfterwards)
+{
+    test::TestProgram t;
+    t.folder.write(QStringLiteral("NAMES.TXT"),
+                   test::namesFileBytes({test::EmployeeBuilder().names("Bond", "Bea").id("G-2").build(),
+                                         test::EmployeeBuilder().names("Ames", "Al").id("G-1").build()}));
+    const TaskRun run = WindowTasks(t.program, nullptr, nullptr)[ScheduledReportType::GetNames]({});
+    EXPECT_EQ(run.message, QStringLiteral("GetNames was run"));
+    EXPECT_EQ(t.program.employees.EmployeeCount(), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return t.program.employees.EmployeeCount() == 2; }, std::chrono::seconds(60)));
+    EXPECT_EQ(t.program.employees[0].EmpLastName, QStringLiteral("Ames"));
+}
 
 TEST(WindowTasks, UpdateMailsOnlyTheListItWrote)
 {
