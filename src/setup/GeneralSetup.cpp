@@ -133,15 +133,8 @@ GeneralSetupStored GeneralSetup::ok(const GeneralSetupFields& f)
         s.GoodReadingSeconds = withinSeconds(*seconds);
     s.LogExitTime = toFlag(f.RecordExitTimes);
     s.AltViewerPath = SettingTextOfField(f.AltViewer, QStringLiteral("alt viewer path"), messages);
-    // Both messages are taken before either comma message is shown.
-    bool welcomeComma = false;
-    bool scanBadgeComma = false;
-    s.WelcomeMessage = SettingText(f.Welcome, &welcomeComma);
-    s.SecondMessage = SettingText(f.ScanBadge, &scanBadgeComma);
-    if (welcomeComma)
-        messages.append(SetupMessage::inBox(QStringLiteral("Sorry, commas are not allowed in the welcome message.")));
-    if (scanBadgeComma)
-        messages.append(SetupMessage::inBox(QStringLiteral("Sorry, commas are not allowed in the scan badge message.")));
+    s.WelcomeMessage = SettingTextOfField(f.Welcome, QStringLiteral("welcome message"), messages);
+    s.SecondMessage = SettingTextOfField(f.ScanBadge, QStringLiteral("scan badge message"), messages);
 
     s.AllowOfflineTesting = f.AllowOfflineTesting ? 1 : 0;
     s.ShowFailedOnly = toFlag(f.ShowFailedExceptions);
