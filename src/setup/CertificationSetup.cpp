@@ -10,6 +10,12 @@ namespace {
 constexpr double DefaultTrainingMonths = 12;
 constexpr double MaxTrainingMonths = 60;
 
+// Modes other than the three act as Always, so they are shown and stored as Always.
+qint16 KnownAccess(qint16 access)
+{
+    return access == ExpiredAccess::Never || access == ExpiredAccess::WithPassword ? access : ExpiredAccess::Always;
+}
+
 }  // namespace
 
 CertificationFields CertificationFieldsOf(const Settings& s)
@@ -17,9 +23,7 @@ CertificationFields CertificationFieldsOf(const Settings& s)
     CertificationFields f;
     f.WarningDays = QString::number(s.CertWarningDays);
     f.WarningInterval = QString::number(s.CertWarningInterval);
-    f.Access = s.CertExpiredAccess == ExpiredAccess::Never || s.CertExpiredAccess == ExpiredAccess::WithPassword
-                          ? s.CertExpiredAccess
-                          : ExpiredAccess::Always;
+    f.Access = KnownAccess(s.CertExpiredAccess);
     f.AccessPassword = s.CertAccessPassword;
     f.DataBasePath = s.CertDataBasePath;
     f.RetrainingMonths = QString::number(s.CertTrainingMonths);
@@ -40,9 +44,7 @@ SetupMessages StoreCertification(Settings& s, const CertificationFields& f)
     if (hadComma)
         messages.append(SetupMessage::timed(QStringLiteral("Sorry, commas will be removed from the access password."), 2));
 
-    s.CertExpiredAccess = f.Access == ExpiredAccess::Never || f.Access == ExpiredAccess::WithPassword
-                              ? f.Access
-                              : ExpiredAccess::Always;
+    s.CertExpiredAccess = KnownAccess(f.Access);
     s.CertDataBasePath = SettingTextWithNotice(f.DataBasePath, messages);
 
     if (const auto months = NumberInBox(f.RetrainingMonths)) {
