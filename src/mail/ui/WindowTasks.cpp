@@ -5,7 +5,9 @@
 #include "common/NamesFile.h"
 #include "common/Program.h"
 #include "platform/FolderLookup.h"
+#include "remotedb/LogImport.h"
 #include "reports/ui/RemoteDatabaseReports.h"
+#include "station/RemoteNamesDatabase.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -13,7 +15,8 @@
 
 namespace korvale {
 
-ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseReports* remote)
+ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseReports* remote,
+                           RemoteNamesDatabase* remoteNames)
 {
     using Type = ScheduledReportType;
     ScheduledTasks tasks;
@@ -32,6 +35,22 @@ ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseRepo
         });
         return TaskRun::said(QStringLiteral("GetNames was run"));
     };
+    // Each import tells its own failures; a log or names file that was not replaced is mailed
+    // as a failure, not as done.
+    tasks[Type::DownloadLog] = [&program](const ReportParameters&) {
+        if (!ImportLogFromRemoteDb({program.settings, program.login, program.messages()}, program.testLog()))
+            return TaskRun::failed(QStringLiteral("The test log was not replaced"));
+        return TaskRun::said(QStringLiteral("DownLoadLog was run to overwrite the log.txt file with the measurements "
+                                            "contained in the Remote Measurements Data base"));
+    };
+    if (remoteNames) {
+        tasks[Type::NDownloadNam] = [remoteNames](const ReportParameters&) {
+            if (!remoteNames->ImportNamesFromRemoteDb())
+                return TaskRun::failed(QStringLiteral("The names file was not replaced"));
+            return TaskRun::said(QStringLiteral("NDownLoadNames was run to overwrite the names.txt file with the "
+                                                "names contained in the Remote Names Data base"));
+        };
+    }
     if (!remote)
         return tasks;
     tasks[Type::Training] = [&program, remote](const ReportParameters& parameters) {

@@ -64,6 +64,16 @@ TEST(WindowTasks, GetNamesTellsAtOnceAndCombinesAfterwards)
     EXPECT_EQ(t.program.employees[0].EmpLastName, QStringLiteral("Ames"));
 }
 
+TEST(WindowTasks, AnImportThatReplacedNothingIsAFailure)
+{
+    test::TestProgram t;  // no remote test-result database set up
+    t.folder.write(QStringLiteral("LOG.TXT"), logLine("Kept", "08:00:00"));
+    const TaskRun run = WindowTasks(t.program, nullptr, nullptr)[ScheduledReportType::DownloadLog]({});
+    EXPECT_EQ(run.failure, QStringLiteral("The test log was not replaced"));
+    EXPECT_TRUE(run.message.isEmpty());
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), logLine("Kept", "08:00:00"));
+}
+
 TEST(WindowTasks, UpdateMailsOnlyTheListItWrote)
 {
     test::TestProgram t;
