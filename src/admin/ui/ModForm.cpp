@@ -38,6 +38,20 @@ QString fullNameOf(const EmployeeRecord& r)
     return r.EmpFirstName + QLatin1Char(' ') + r.EmpLastName;
 }
 
+// The position nearest to `position` that the table has; 0 when it is empty.
+qint32 nearestPosition(const EmployeeTable& employees, qint32 position)
+{
+    return std::clamp(position, 0, std::max(0, employees.EmployeeCount() - 1));
+}
+
+// Where the employee with this ID and badge stands now; when it is gone, the position nearest
+// to where it was.
+qint32 positionOrNearest(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge)
+{
+    const qint32 found = PositionNow(employees, wasAt, id, badge);
+    return found >= 0 ? found : nearestPosition(employees, wasAt);
+}
+
 }  // namespace
 
 ModForm::ModForm(Program& program, ShowInViewer viewer, QWidget* parent)
@@ -135,7 +149,7 @@ void ModForm::ShowEmployeeRecord()
 {
     const EmployeeTable& employees = m_program.employees;
     // A position past the table would show what a deleted employee left there.
-    ShownIndex = std::clamp(ShownIndex, 0, std::max(0, employees.EmployeeCount() - 1));
+    ShownIndex = nearestPosition(employees, ShownIndex);
     const EmployeeRecord none;
     const EmployeeRecord& shown = employees.isValidPosition(ShownIndex) ? employees[ShownIndex] : none;
     setBoxes(EmployeeRecordBoxes(shown, m_program.formats));
@@ -370,10 +384,7 @@ void ModForm::readNamesFileKeepingShown()
     const QString id = m_shownId;
     const QString badge = m_shownBadge;
     ReadNamesFile(m_program.names(), m_program.messages());
-    const qint32 found = PositionNow(m_program.employees, ShownIndex, id, badge);
-    if (found >= 0)
-        ShownIndex = found;
-    ShownIndex = std::clamp(ShownIndex, 0, std::max(0, m_program.employees.EmployeeCount() - 1));
+    ShownIndex = positionOrNearest(m_program.employees, ShownIndex, id, badge);
 }
 
 void ModForm::showStored(bool written, const EmployeeRecord& stored, qint32 wasAt)
@@ -382,8 +393,7 @@ void ModForm::showStored(bool written, const EmployeeRecord& stored, qint32 wasA
     EmployeeRecord identity = stored;
     if (written && ReadNamesFile(m_program.names(), m_program.messages()))
         identity = RecordAfterReadBack(stored, m_program.settings, m_program.clock.today());
-    const qint32 found = PositionNow(employees, wasAt, identity.EmpId, identity.EmpBadge);
-    ShownIndex = found >= 0 ? found : std::clamp(wasAt, 0, std::max(0, employees.EmployeeCount() - 1));
+    ShownIndex = positionOrNearest(employees, wasAt, identity.EmpId, identity.EmpBadge);
     rememberShown();
     setLineBox();
     setScrollRange();
