@@ -2,6 +2,7 @@
 // a station inserts it: on a connection of its own. bench/remote-insert starts the server and
 // runs this with KORVALE_TEST_PG_CONNECT set.
 #include "BenchSupport.h"
+#include "RemoteResultBench.h"
 
 #include "platform/Odbc.h"
 #include "remotedb/ResultInsert.h"
@@ -27,16 +28,7 @@ void BM_InsertTestResult(benchmark::State& state)
     QTemporaryDir folder;
     bench::BenchProgram bench(folder.path());
     Settings& settings = bench.program.settings;
-    settings.RemoteDbLogConnectString = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
-    settings.RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO ") + Table;
-    for (QString* column : {&settings.RemoteDbLogDateTimeField, &settings.RemoteDbLogIdField,
-                            &settings.RemoteDbLogLastNameField, &settings.RemoteDbLogFirstNameField,
-                            &settings.RemoteDbLogGroupField, &settings.RemoteDbLogWristStatField,
-                            &settings.RemoteDbLogLFootStatField, &settings.RemoteDbLogRFootStatField,
-                            &settings.RemoteDbLogWristResField, &settings.RemoteDbLogLFootResField,
-                            &settings.RemoteDbLogRFootResField, &settings.RemoteDbLogStationIdField,
-                            &settings.RemoteDbLogGmtDiffField})
-        *column = column->toLower();
+    bench::UseBenchResultTable(settings, Table);
     const RemoteResultTarget target{settings, bench.program.login, bench.program.messages()};
 
     RemoteTestResult record;
@@ -83,19 +75,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "KORVALE_TEST_PG_CONNECT is not set: run bench/remote-insert, which starts the server\n");
         return 1;
     }
-    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
-    const odbc::Result<qint64> created =
-        db.ok() ? db.value().execute(
-                      QStringLiteral("CREATE TABLE %1 (date_time VARCHAR(20), empid VARCHAR(20), last_name VARCHAR(40), "
-                                     "first_name VARCHAR(40), dept VARCHAR(20), wrist_status VARCHAR(10), "
-                                     "lfoot_status VARCHAR(10), rfoot_status VARCHAR(10), wrist_resistance VARCHAR(10), "
-                                     "lfoot_resistance VARCHAR(10), rfoot_resistance VARCHAR(10), station VARCHAR(20), "
-                                     "gmt_diff VARCHAR(5), UNIQUE (date_time, empid))")
-                          .arg(Table))
-                : odbc::Result<qint64>(db.error());
-    if (!created.ok()) {
-        std::fprintf(stderr, "no table to insert into: %s\n", qPrintable(created.error().detail()));
+    if (!bench::CreateBenchResultTable(Table))
         return 1;
-    }
     return bench::runBenchmarks(argc, argv);
 }

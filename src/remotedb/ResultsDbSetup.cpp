@@ -1,0 +1,126 @@
+#include "remotedb/ResultsDbSetup.h"
+
+#include "common/ErrorDetail.h"
+#include "common/Login.h"
+#include "common/MessageWindow.h"
+#include "common/Settings.h"
+#include "platform/Odbc.h"
+#include "platform/UserInteraction.h"
+#include "remotedb/RemoteCall.h"
+
+namespace korvale {
+
+namespace {
+
+constexpr int StatementCount = 4;  // the connect string and the three statements keep commas
+
+template <typename AnySettings>
+auto targets(AnySettings& s) -> std::array<decltype(&s.RemoteDbLogConnectString), ResultsDbTextCount>
+{
+    return {&s.RemoteDbLogConnectString, &s.RemoteDbLogSqlWritePrefix, &s.RemoteDbLogSqlReadPrefix,
+            &s.RemoteDbLogSqlDeletePrefix, &s.RemoteDbLogDateTimeField, &s.RemoteDbLogLastNameField,
+            &s.RemoteDbLogFirstNameField, &s.RemoteDbLogGroupField, &s.RemoteDbLogIdField,
+            &s.RemoteDbLogWristStatField, &s.RemoteDbLogLFootStatField, &s.RemoteDbLogRFootStatField,
+            &s.RemoteDbLogWristResField, &s.RemoteDbLogLFootResField, &s.RemoteDbLogRFootResField,
+            &s.RemoteDbLogStationIdField, &s.RemoteDbLogGmtDiffField};
+}
+
+}  // namespace
+
+const QStringList ResultsDeleteQuestions = {
+    QStringLiteral("Warning - this action will delete all stored measurement data from the Remote test data base. "
+                   "Procede?"),
+    QStringLiteral("Are you sure you want to delete all the ISO-9000 stored measurements from the Remote test data "
+                   "base?"),
+    QStringLiteral("We strongly recommend backing up the data before you delete it.  Are you absolutely positve you "
+                   "want to delete all the test data from the Remote test data base?"),
+};
+
+ResultsDbTexts ResultsDbTextsOf(const Settings& settings)
+{
+    ResultsDbTexts texts;
+    const auto from = targets(settings);
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = *from[i];
+    return texts;
+}
+
+QStringList StoreResultsDbTexts(Settings& settings, const ResultsDbTexts& texts)
+{
+    static const char* const what[ResultsDbTextCount] = {
+        "connect string", "sql write string", "sql read string", "sql delete string", "group-badge:id string",
+        "last name string", "first name string", "group-badge:id string", "id string", "id string", "id string",
+        "id string", "id string", "id string", "id string", "id string", "id string"};
+    QStringList notices;
+    const auto to = targets(settings);
+    for (int i = 0; i < ResultsDbTextCount; ++i) {
+        QString text = i == 0 ? texts[0].trimmed() : texts[size_t(i)];
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        if (i < StatementCount && text.contains(u'`')) {
+            notices.append(QStringLiteral("Sorry, the character ` is not allowed in the %1.")
+                               .arg(QLatin1StringView(what[i])));
+            text.remove(u'`');
+        } else if (i >= StatementCount && text.contains(u',')) {
+            notices.append(QStringLiteral("Sorry, commas are not allowed in the %1.").arg(QLatin1StringView(what[i])));
+            text.replace(u',', u';');
+        }
+        *to[size_t(i)] = text;
+    }
+    return notices;
+}
+
+QString StoreResultsDbUsage(Settings& settings, int usage)
+{
+    settings.LogDbUsage = usage >= LogUsage::Both && usage <= LogUsage::Buffer ? usage : LogUsage::FileOnly;
+    if (settings.RemoteDbLogConnectString.size() < 3 && settings.LogDbUsage != LogUsage::FileOnly) {
+        settings.LogDbUsage = LogUsage::FileOnly;
+        return QStringLiteral("There is no connect string so the database will not be used");
+    }
+    return {};
+}
+
+bool ResultsDeleteEnabled(const Settings& settings)
+{
+    return settings.RemoteDbLogSqlDeletePrefix.size() >= 5;
+}
+
+bool ResultsDeleteStatementSet(const Settings& settings)
+{
+    return settings.RemoteDbLogSqlDeletePrefix.size() >= 6;
+}
+
+bool DeleteRemoteResults(const RemoteResultTarget& target)
+{
+    const QString connect = target.settings.RemoteDbLogConnectString.trimmed();
+    const QString sql = target.settings.RemoteDbLogSqlDeletePrefix;
+    const std::chrono::seconds timeout = RemoteDbTimeout(target.settings);
+    static bool deleteRunning = false;
+    std::optional<odbc::Error> failure;
+    {
+        const BusyCursor busy(target.messages.ui);
+        const std::optional<std::optional<odbc::Error>> ran =
+            RunRemoteCall(deleteRunning, [&]() -> std::optional<odbc::Error> {
+                odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, timeout);
+                if (!db.ok())
+                    return db.error();
+                // Deleting a large table may take longer than one statement's time-out; the
+                // window waits for it while the station runs.
+                const odbc::Result<qint64> done = db.value().execute(sql);
+                return done.ok() ? std::nullopt : std::optional<odbc::Error>(done.error());
+            });
+        if (!ran)
+            return false;
+        failure = *ran;
+    }
+    if (!failure)
+        return true;
+    QString text = QStringLiteral("Error executing the SQL statement on the Remote Test Result data base. ");
+    if (target.login.AdminUnlocked)
+        text += ErrorDetailText({failure->records.isEmpty() ? RemoteInsertFailed : failure->records.first().nativeCode,
+                                 QStringLiteral("ODBC"), failure->detail()})
+                + QStringLiteral("\n\r SQL was: ") + sql;
+    ShowMessage(target.messages, text, 2);
+    return false;
+}
+
+}  // namespace korvale

@@ -1,0 +1,272 @@
+// The remote test-result database setup window, driven through its boxes and buttons, with
+// the remote table on SQLite through its ODBC driver.
+#include "remotedb/ui/DbLogFrm.h"
+
+#include "OdbcDrivers.h"
+#include "TestProgram.h"
+#include "platform/Odbc.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace korvale {
+namespace {
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
+
+const QByteArray LogLine =
+    "Doe, Jane           , QA-1               , 03-15-2026, 08:01:02, Wok, Lok, Rok,  01.25,  00.95,  01.10\r\n";
+
+class DbLogFrmWindow : public ::testing::Test {
+protected:
+    DbLogFrmWindow()
+    {
+        Settings& s = t.program.settings;
+        s.RemoteDbLogConnectString =
+            QStringLiteral("Driver=SQLite3;Database=%1").arg(m_folder.filePath(QStringLiteral("results.db")));
+        s.LogDbUsage = LogUsage::Both;
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbLogConnectString, 5s);
+        EXPECT_TRUE(db.ok() && db.value()
+                                   .execute(QStringLiteral(
+                                       "CREATE TABLE ESD_RESULTS (DATE_TIME, EMPID, LAST_NAME, FIRST_NAME, DEPT, "
+                                       "WRIST_STATUS, LFOOT_STATUS, RFOOT_STATUS, WRIST_RESISTANCE, "
+                                       "LFOOT_RESISTANCE, RFOOT_RESISTANCE, STATION, GMT_DIFF)"))
+                                   .ok());
+    }
+
+    std::vector<QString> boxTexts() const
+    {
+        std::vector<QString> texts;
+        for (const auto& box : t.ui.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    qint64 rows()
+    {
+        const QList<QStringList> counted = test::selectedRows(t.program.settings.RemoteDbLogConnectString,
+                                                              QStringLiteral("SELECT COUNT(*) FROM ESD_RESULTS"));
+        return counted.isEmpty() ? -1 : counted.first().first().toLongLong();
+    }
+
+    QTemporaryDir m_folder;
+    test::TestProgram t;
+    std::vector<QString> events;
+    DbLogFrm form{t.program, {}, [this] { events.push_back(QStringLiteral("menus")); }};
+};
+
+TEST_F(DbLogFrmWindow, LoadShowsTheSettingsAndEnablesTheButtonsTheyAllow)
+{
+    const struct {
+        qint32 usage;
+        const char* deleteStatement;
+        QRadioButton* DbLogFrm::*checked;
+        bool deleteEnabled;
+        bool exportEnabled;
+    } cases[] = {
+        {1, "", &DbLogFrm::UsageRadio1, false, true},
+        {2, "DELET", &DbLogFrm::UsageRadio2, true, true},
+        {3, "DELETE FROM ESD_RESULTS", &DbLogFrm::UsageRadio3, true, false},
+        {0, "DELE", &DbLogFrm::UsageRadio4, false, true},
+        {7, "", &DbLogFrm::UsageRadio4, false, true},
+    };
+    for (const auto& c : cases) {
+        t.program.settings.LogDbUsage = c.usage;
+        t.program.settings.RemoteDbLogSqlDeletePrefix = QString::fromLatin1(c.deleteStatement);
+        form.Form_Load();
+        EXPECT_TRUE((form.*c.checked)->isChecked()) << c.usage;
+        EXPECT_EQ(form.DeleteRemoteDataBut->isEnabled(), c.deleteEnabled) << c.usage;
+        EXPECT_EQ(form.ExportDataBut->isEnabled(), c.exportEnabled) << c.usage;
+        EXPECT_EQ(form.SqlDeleteText->text(), QString::fromLatin1(c.deleteStatement));
+    }
+}
+
+TEST_F(DbLogFrmWindow, OkStoresWhatWasTypedAsTheSettingsFileCanHoldIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(DbLogFrm&)> type;
+        std::function<void(const Settings&)> check;
+        std::vector<QString> boxes;
+    } cases[] = {
+        {"commas in the connect string and the statements are kept, blanks around the connect string are not",
+         [](DbLogFrm& f) {
+             f.RemoteDbConnectStringText->setText(QStringLiteral("  Driver={x,y};Database=r.db  "));
+             f.SqlReadText->setText(QStringLiteral("SELECT * FROM ESD_RESULTS ORDER BY DATE_TIME, EMPID"));
+         },
+         [](const Settings& s) {
+             EXPECT_EQ(s.RemoteDbLogConnectString, QStringLiteral("Driver={x,y};Database=r.db"));
+             EXPECT_EQ(s.RemoteDbLogSqlReadPrefix, QStringLiteral("SELECT * FROM ESD_RESULTS ORDER BY DATE_TIME, EMPID"));
+         },
+         {}},
+        {"a grave accent would come back as a comma",
+         [](DbLogFrm& f) { f.SqlWriteText->setText(QStringLiteral("INSERT INTO `results`")); },
+         [](const Settings& s) { EXPECT_EQ(s.RemoteDbLogSqlWritePrefix, QStringLiteral("INSERT INTO results")); },
+         {QStringLiteral("Sorry, the character ` is not allowed in the sql write string.")}},
+        {"commas in column names become semicolons, each told",
+         [](DbLogFrm& f) {
+             f.DateTimeText->setText(QStringLiteral("DATE,TIME"));
+             f.WristStatText->setText(QStringLiteral("W,S"));
+         },
+         [](const Settings& s) {
+             EXPECT_EQ(s.RemoteDbLogDateTimeField, QStringLiteral("DATE;TIME"));
+             EXPECT_EQ(s.RemoteDbLogWristStatField, QStringLiteral("W;S"));
+         },
+         {QStringLiteral("Sorry, commas are not allowed in the group-badge:id string."),
+          QStringLiteral("Sorry, commas are not allowed in the id string.")}},
+        {"a pasted line break in a column name or statement",
+         [](DbLogFrm& f) {
+             f.GmtDiffText->setText(QStringLiteral("GMT\r\n_DIFF"));
+             f.SqlDeleteText->setText(QStringLiteral("DELETE FROM\nESD_RESULTS"));
+         },
+         [](const Settings& s) {
+             EXPECT_EQ(s.RemoteDbLogGmtDiffField, QStringLiteral("GMT_DIFF"));
+             EXPECT_EQ(s.RemoteDbLogSqlDeletePrefix, QStringLiteral("DELETE FROMESD_RESULTS"));
+         },
+         {}},
+        {"the buffer usage", [](DbLogFrm& f) { f.UsageRadio3->setChecked(true); },
+         [](const Settings& s) { EXPECT_EQ(s.LogDbUsage, LogUsage::Buffer); }, {}},
+        {"the database without a connect string",
+         [](DbLogFrm& f) {
+             f.RemoteDbConnectStringText->setText(QStringLiteral(" ab "));
+             f.UsageRadio2->setChecked(true);
+         },
+         [](const Settings& s) { EXPECT_EQ(s.LogDbUsage, LogUsage::FileOnly); },
+         {QStringLiteral("There is no connect string so the database will not be used")}},
+        {"no connect string and the log only",
+         [](DbLogFrm& f) {
+             f.RemoteDbConnectStringText->clear();
+             f.UsageRadio4->setChecked(true);
+         },
+         [](const Settings& s) { EXPECT_EQ(s.LogDbUsage, LogUsage::FileOnly); }, {}},
+    };
+    const Settings configured = t.program.settings;
+    for (const auto& c : cases) {
+        t.program.settings = configured;
+        form.Form_Load();
+        c.type(form);
+        t.ui.boxes.clear();
+        events.clear();
+        form.OKBut->click();
+        c.check(t.program.settings);
+        EXPECT_EQ(boxTexts(), c.boxes) << c.what;
+        EXPECT_EQ(events, std::vector<QString>{QStringLiteral("menus")}) << c.what;
+        EXPECT_EQ(form.result(), QDialog::Accepted) << c.what;
+    }
+}
+
+TEST_F(DbLogFrmWindow, DeleteAsksThreeTimesAndRunsTheStatementStoredWhenTheWindowOpened)
+{
+    t.program.settings.RemoteDbLogSqlDeletePrefix = QStringLiteral("DELETE FROM ESD_RESULTS");
+    t.folder.write(QStringLiteral("LOG.TXT"), LogLine);
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::No};
+    form.Form_Load();
+    form.ExportDataBut->click();
+    ASSERT_EQ(rows(), 1);
+
+    // Typed but not stored with OK: the statement as it stood runs.
+    form.SqlDeleteText->setText(QStringLiteral("DELETE FROM NO_SUCH_TABLE"));
+    for (int yeses = 0; yeses < 3; ++yeses) {
+        t.ui.boxes.clear();
+        t.ui.boxAnswers.assign(size_t(yeses), BoxAnswer::Yes);
+        t.ui.boxAnswers.push_back(BoxAnswer::No);
+        form.DeleteRemoteDataBut->click();
+        EXPECT_EQ(t.ui.boxes.size(), size_t(yeses + 1));
+        EXPECT_EQ(rows(), 1) << yeses;
+    }
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes};
+    form.DeleteRemoteDataBut->click();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(t.ui.messages.empty());
+    // The sent line stays in the log: the question to remove it was answered No.
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), LogLine);
+}
+
+TEST_F(DbLogFrmWindow, ExportTellsWhenNothingWentAndRemovesOnlyWhatWasSentWhenAsked)
+{
+    form.Form_Load();
+    t.folder.write(QStringLiteral("LOG.TXT"), "# no record\r\n");
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Ok};
+    form.ExportDataBut->click();
+    EXPECT_EQ(boxTexts(), (std::vector<QString>{QStringLiteral("Append the Log.txt file data to the remote data base?"),
+                                                QStringLiteral("No lines were transferred")}));
+
+    t.folder.write(QStringLiteral("LOG.TXT"), LogLine + "Unsent, Line\r\n");
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+    form.ExportDataBut->click();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), QByteArray("Unsent, Line\r\n"));
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(DbLogFrmWindow, ImportAsksTwiceAndReplacesTheLogOnlyAfterTwoYeses)
+{
+    form.Form_Load();
+    t.folder.write(QStringLiteral("LOG.TXT"), LogLine);
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+    form.ExportDataBut->click();
+    const QByteArray kept = "Kept, Line           , QA-2               , 03-16-2026, 08:00:00, Wok, Lok, Rok\r\n";
+    t.folder.write(QStringLiteral("LOG.TXT"), kept);
+    Settings& s = t.program.settings;
+    for (QString* column : {&s.RemoteDbLogDateTimeField, &s.RemoteDbLogIdField, &s.RemoteDbLogLastNameField,
+                            &s.RemoteDbLogFirstNameField, &s.RemoteDbLogGroupField, &s.RemoteDbLogWristStatField,
+                            &s.RemoteDbLogLFootStatField, &s.RemoteDbLogRFootStatField, &s.RemoteDbLogWristResField,
+                            &s.RemoteDbLogLFootResField, &s.RemoteDbLogRFootResField, &s.RemoteDbLogStationIdField,
+                            &s.RemoteDbLogGmtDiffField})
+        ASSERT_FALSE(column->isEmpty());
+
+    for (const std::deque<BoxAnswer>& answers :
+         {std::deque<BoxAnswer>{BoxAnswer::No}, std::deque<BoxAnswer>{BoxAnswer::Yes, BoxAnswer::No}}) {
+        t.ui.boxes.clear();
+        t.ui.boxAnswers = answers;
+        form.ImportDataBut->click();
+        EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), kept);
+    }
+    EXPECT_EQ(t.ui.boxes.back().title, QStringLiteral("Delete local log data?"));
+
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+    form.ImportDataBut->click();
+    const QByteArray imported = t.folder.read(QStringLiteral("LOG.TXT"));
+    EXPECT_TRUE(imported.startsWith("Doe, Jane           , QA-1               , 03-15-2026, 08:01:02, Wok, Lok, Rok"))
+        << imported.constData();
+    EXPECT_TRUE(form.ImportDataBut->isEnabled());
+}
+
+TEST_F(DbLogFrmWindow, AFailedDeleteNeverWritesThePasswordToTheOperationsFile)
+{
+    t.program.settings.RemoteDbLogConnectString = QStringLiteral("Driver=NoSuchDriver;UID=esd;PWD={top;secret};Database=x");
+    t.program.settings.RemoteDbLogSqlDeletePrefix = QStringLiteral("DELETE FROM ESD_RESULTS");
+    t.program.login.AdminUnlocked = FlagTrue;
+    form.Form_Load();
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes};
+    form.DeleteRemoteDataBut->click();
+    ASSERT_FALSE(t.ui.messages.empty());
+    const QString shown = t.ui.messages.back().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error executing the SQL statement on the Remote Test Result data base.")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("secret")));
+    QFile operations(t.program.files.OperationFilePath);
+    ASSERT_TRUE(operations.open(QIODevice::ReadOnly));
+    const QByteArray logged = operations.readAll();
+    EXPECT_TRUE(logged.contains("Error executing the SQL statement")) << logged.constData();
+    EXPECT_FALSE(logged.contains("secret"));
+}
+
+TEST_F(DbLogFrmWindow, ADeleteStatementOfFiveCharactersIsRefusedWithoutAQuestion)
+{
+    t.program.settings.RemoteDbLogSqlDeletePrefix = QStringLiteral("DELET");
+    form.Form_Load();
+    t.ui.boxAnswers = {BoxAnswer::Ok};
+    form.DeleteRemoteDataBut->click();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("The Sql deletion prefix is not set")});
+}
+
+}  // namespace
+}  // namespace korvale
