@@ -38,17 +38,7 @@ void BM_ExportEmployees(benchmark::State& state)
     QTemporaryDir folder;
     bench::BenchProgram bench(folder.path());
     setUp(bench.program.settings);
-    EmployeeTable& table = bench.program.employees;
-    table.GrowEmployeeArrays();
-    for (int n = 1; n <= Employees; ++n) {
-        EmployeeRecord record;
-        record.EmpLastName = QStringLiteral("Last%1").arg(n);
-        record.EmpFirstName = QStringLiteral("First%1").arg(n);
-        record.EmpId = QStringLiteral("QA-%1").arg(n);
-        record.EmpBadge = QString::number(500000 + n);
-        SetNewEmployeeDefaults(record, bench.program.settings, QDate(2026, 3, 15));
-        table.append(record);
-    }
+    bench::fillEmployees(bench.program, Employees);
     bool running = false;
     for (auto _ : state) {
         if (!ExportNamesToRemoteDb({bench.program.names(), bench.program.settings, bench.program.login,

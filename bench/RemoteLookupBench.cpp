@@ -38,17 +38,7 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
     settings.UseBadgeToIdentifyFlag = FlagTrue;
     settings.DbLoginTimeout = 5;
 
-    EmployeeTable& table = bench.program.employees;
-    table.GrowEmployeeArrays();
-    for (int n = 1; n <= Employees; ++n) {
-        EmployeeRecord record;
-        record.EmpLastName = QStringLiteral("Last%1").arg(n);
-        record.EmpFirstName = QStringLiteral("First%1").arg(n);
-        record.EmpId = QStringLiteral("QA-%1").arg(n);
-        record.EmpBadge = QString::number(500000 + n);
-        SetNewEmployeeDefaults(record, settings, QDate(2026, 3, 15));
-        table.append(record);
-    }
+    bench::fillEmployees(bench.program, Employees);
 
     std::vector<double> milliseconds;
     bool running = false;

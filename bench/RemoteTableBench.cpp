@@ -8,6 +8,21 @@
 
 namespace korvale::bench {
 
+void fillEmployees(Program& program, int count)
+{
+    EmployeeTable& table = program.employees;
+    table.GrowEmployeeArrays();
+    for (int n = 1; n <= count; ++n) {
+        EmployeeRecord record;
+        record.EmpLastName = QStringLiteral("Last%1").arg(n);
+        record.EmpFirstName = QStringLiteral("First%1").arg(n);
+        record.EmpId = QStringLiteral("QA-%1").arg(n);
+        record.EmpBadge = QString::number(500000 + n);
+        SetNewEmployeeDefaults(record, program.settings, QDate(2026, 3, 15));
+        table.append(record);
+    }
+}
+
 int runRemoteTableBenchmarks(int argc, char* argv[], const QStringList& setUp, const char* script)
 {
     const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");

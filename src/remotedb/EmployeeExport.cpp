@@ -225,7 +225,8 @@ bool exportPlan(const EmployeeExportTarget& target, const ExportPlan& plan)
     {
         const BusyCursor busy(target.messages.ui);
         ProgressRelay relay(target.progress, QStringLiteral("Exporting the employees"));
-        run = RunRemoteCall(target.running, [&] { return runExport(connectString, timeout, plan, relay); });
+        run = RunRemoteCall(
+            target.running, [&] { return runExport(connectString, timeout, plan, relay); }, [&relay] { relay.tell(); });
     }
     if (!run) {
         ShowMessage(target.messages, TransferRunningText(), 2);

@@ -87,7 +87,7 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, const std::functio
         if (!next.value())
             break;
         ++rows;
-        if (rowsRead && rows % 500 == 0)
+        if (rowsRead)
             rowsRead(rows);
         const odbc::Result<RemoteRow> read = ReadRemoteRow(statement);
         if (!read.ok())
@@ -201,9 +201,12 @@ bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messa
     {
         const BusyCursor busy(messages.ui);
         ProgressRelay relay(progress, QStringLiteral("Importing the employees"));
-        imported = RunRemoteCall(running, [&relay, settings, today] {
-            return ReadRemoteNames(settings, today, [&relay](qint64 rows) { relay.advance(rows, 0); });
-        });
+        imported = RunRemoteCall(
+            running,
+            [&relay, settings, today] {
+                return ReadRemoteNames(settings, today, [&relay](qint64 rows) { relay.advance(rows, 0); });
+            },
+            [&relay] { relay.tell(); });
     }
     if (!imported) {
         ShowMessage(messages, TransferRunningText(), MessageSeconds);

@@ -121,7 +121,7 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>
     const auto names = RemoteNamesColumnNames(s);
     answers.rows.reserve(idNumbers.size());
     for (size_t i = 0; i < idNumbers.size(); ++i) {
-        if (asked && i % 200 == 0)
+        if (asked)
             asked(qint64(i));
         if (const odbc::Result<qint64> ran = query.execute({idNumbers[i]}); !ran.ok())
             return fail(Kind::QueryFailed, ran.error());
@@ -216,9 +216,9 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, bool
         const Settings settings = s;
         const std::vector<QString> ids = idNumbersOf(names.employees);
         const qint64 total = qint64(ids.size());
-        RunOffEventLoop([&] {
-            answers = AskRemoteForEmployees(settings, ids, [&](qint64 asked) { relay.advance(asked, total); });
-        });
+        RunOffEventLoop(
+            [&] { answers = AskRemoteForEmployees(settings, ids, [&](qint64 asked) { relay.advance(asked, total); }); },
+            [&relay] { relay.tell(); });
     }
     using Kind = ScrubAnswers::Kind;
     switch (answers.kind) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 namespace korvale {
@@ -11,8 +12,8 @@ namespace korvale {
 // (total 0 while it is not known yet); done at or above a known total ends the showing.
 using TransferProgress = std::function<void(const QString& label, qint64 done, qint64 total)>;
 
-// A counter that a worker thread raises and the event loop tells through `progress` now and
-// then, never more often than the eye can follow.
+// A count that a worker thread raises and the event loop tells through `progress` while it
+// waits for the worker (tell() is what RunOffEventLoop calls meanwhile).
 class ProgressRelay {
 public:
     ProgressRelay(TransferProgress progress, QString label);
@@ -21,11 +22,20 @@ public:
     ProgressRelay& operator=(const ProgressRelay&) = delete;
 
     // From the worker: `done` of `total` so far.
-    void advance(qint64 done, qint64 total);
+    void advance(qint64 done, qint64 total)
+    {
+        m_total.store(total, std::memory_order_relaxed);
+        m_done.store(done, std::memory_order_relaxed);
+    }
+
+    // On the event loop.
+    void tell() const;
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> m_shared;
+    TransferProgress m_progress;
+    QString m_label;
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_total{0};
 };
 
 }  // namespace korvale

@@ -173,5 +173,21 @@ TEST_F(DbFormWindow, AnExportThatCannotConnectNeverWritesThePasswordToTheOperati
     EXPECT_FALSE(logged.contains("secret"));
 }
 
+TEST_F(DbFormWindow, HelpShowsTheHelpFileUnderItsCaptionOrSaysItCannotBeOpened)
+{
+    std::vector<ViewerText> shown;
+    DbForm withViewer(t.program, remote, [&](const ViewerText& text) { shown.push_back(text); }, {});
+    withViewer.HelpBut->click();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral(" Error opening ") + t.program.files.HelpNamesDbPath});
+
+    t.folder.write(QStringLiteral("HelpRemoteNamesDataBase.txt"), "Lower case on PostgreSQL.\r\n");
+    withViewer.HelpBut->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Remote Data Base Help"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Lower case on PostgreSQL.")));
+    EXPECT_EQ(t.program.report.ViewerBatchName, QStringLiteral("Help.bat"));
+}
+
 }  // namespace
 }  // namespace korvale
