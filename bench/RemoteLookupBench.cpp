@@ -92,9 +92,29 @@ void BM_QueryByBadgeOnOpenConnection(benchmark::State& state)
     bench::SetLatencyCounters(state, std::move(milliseconds));
 }
 
+// The other reference: the login and logout every look-up makes.
+void BM_OpenAndCloseConnection(benchmark::State& state)
+{
+    const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = odbc::Connection::open(connect, std::chrono::seconds(5)).ok();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!opened) {
+            state.SkipWithError("no connection");
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+        milliseconds.push_back(elapsed.count() * 1000);
+    }
+    bench::SetLatencyCounters(state, std::move(milliseconds));
+}
+
 }  // namespace
 }  // namespace korvale
 
+BENCHMARK(korvale::BM_OpenAndCloseConnection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 BENCHMARK(korvale::BM_QueryByBadgeOnOpenConnection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 BENCHMARK(korvale::BM_FindEmployeeByBadge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
