@@ -1,6 +1,9 @@
 #include "admin/ui/BackgroundWork.h"
 
+#include "admin/ProgressLabels.h"
+
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 
 #include <thread>
@@ -30,6 +33,21 @@ Outcome RunOffEventLoop(const std::function<Outcome()>& work, const std::functio
     ticks.stop();
     tick();
     return outcome;
+}
+
+Outcome RunShowingProgress(ProgressLabels& progress, const std::vector<QLabel*>& labels,
+                           const std::function<Outcome()>& work,
+                           const std::function<void(const QStringList& texts)>& tick)
+{
+    return RunOffEventLoop(work, [&] {
+        const QStringList texts = progress.texts();
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i] && !texts[qsizetype(i)].isNull())
+                labels[i]->setText(texts[qsizetype(i)]);
+        }
+        if (tick)
+            tick(texts);
+    });
 }
 
 }  // namespace korvale

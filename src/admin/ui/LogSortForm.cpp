@@ -75,15 +75,10 @@ void LogSortForm::Runit()
     {
         const BusyCursor busy(m_program.ui);
         ProgressLabels progress(SortLabelCount);
-        QLabel* const shown[SortDuplicatesRemoved] = {Label4, Label5, Label6, Label11, Label12, Label13};
-        outcome = RunOffEventLoop(
+        outcome = RunShowingProgress(
+            progress, {Label4, Label5, Label6, Label11, Label12, Label13},
             [&] { return MergeStationLogs(m_program.files, m_program.codePage(), m_program.clock, &progress); },
-            [&] {
-                const QStringList texts = progress.texts();
-                for (int i = 0; i < SortDuplicatesRemoved; ++i) {
-                    if (!texts[i].isNull())
-                        shown[i]->setText(texts[i]);
-                }
+            [this](const QStringList& texts) {
                 if (!texts[SortDuplicatesRemoved].isEmpty())
                     DuplicateLab->show();
             });

@@ -79,16 +79,10 @@ void NamesForm::Timer1_Timer()
     // The run holds the window's labels until it is done, so the window stays until then.
     OKBut->setEnabled(false);
     ProgressLabels progress(CombineLabelCount);
-    QLabel* const shown[CombineLabelCount] = {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel};
     StatusLabel->clear();
-    const Outcome outcome = RunOffEventLoop([&] { return CombineNamesFiles(m_program.names(), &progress); },
-                                            [&] {
-                                                const QStringList texts = progress.texts();
-                                                for (int i = 0; i < CombineLabelCount; ++i) {
-                                                    if (!texts[i].isNull())
-                                                        shown[i]->setText(texts[i]);
-                                                }
-                                            });
+    const Outcome outcome =
+        RunShowingProgress(progress, {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel},
+                           [&] { return CombineNamesFiles(m_program.names(), &progress); });
     ShowOutcome(m_program.messages(), outcome);
     StatusLabel->setText(QStringLiteral("Done."));
     OKBut->setEnabled(true);
