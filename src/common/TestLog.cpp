@@ -248,20 +248,21 @@ Outcome TransferBufferedLog(const TestLogWriter& log)
         return Outcome::done();
     }
     Outcome outcome;
-    transfer.running = true;
-    do {
-        transfer.pending = false;
+    bool again = true;
+    while (again) {
         // The export and the drop of the lines it sent hold the write lock together, so the
         // transfer of another station sharing the log never sends or drops the same lines. The
-        // drop replaces the file, so each round locks the log anew.
+        // drop replaces the file, so each round locks the log anew; while this one waits for
+        // the lock, nothing is held, and a transfer that events ask for runs on its own.
         const FileWriteLock lock(resolveFilePath(log.files.LogFilePath), log.clock);
         if (!lock.isLocked())
             break;  // the lines wait for the next transfer
+        transfer.running = true;
+        transfer.pending = false;
         const qint32 sent = log.resultDatabase ? log.resultDatabase->ExportLogToRemoteDb() : 0;
-        if (sent <= 0 || !outcome.then(dropLines(log, sent)).ok())
-            break;
-    } while (transfer.pending);
-    transfer.running = false;
+        again = sent > 0 && outcome.then(dropLines(log, sent)).ok() && transfer.pending;
+        transfer.running = false;
+    }
     return outcome;
 }
 
