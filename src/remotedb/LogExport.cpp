@@ -258,8 +258,11 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     if (!ran)
         return 0;
     const ExportRun::Sent& sent = run.sent();
-    // Later inserts tell only a lost connection.
-    if (sent.first)
+    // No connection at the start is told longer than a single insert tells it; later inserts
+    // tell only a lost connection.
+    if (sent.first && !sent.first->run.opened)
+        ShowMessage(target.messages, RemoteResultOpenFailureText(target, sent.first->run.rows.error()), 3);
+    else if (sent.first)
         resultInsertOutcome(target, sent.first->record, FlagFalse, statement.sql, sent.first->run);
     if (sent.failure)
         resultInsertOutcome(target, sent.failure->record, FlagTrue, statement.sql, sent.failure->run);

@@ -316,5 +316,23 @@ TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStat
                              "01.20, -, 12.50\r\n"));
 }
 
+TEST(LogExportConnection, NoConnectionIsToldForThreeSecondsWithoutThePasswordAndSendsNothing)
+{
+    test::TestProgram t;
+    test::useResultTable(t.program.settings, QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x"),
+                         QStringLiteral("ESD_RESULTS"));
+    t.program.login.AdminUnlocked = FlagTrue;
+    t.folder.write(QStringLiteral("LOG.TXT"),
+                   "Doe, Jane           , QA-1               , 03-15-2026, 08:01:02, Wok, Lok, Rok,  01.25,  00.95,  "
+                   "01.10\r\n");
+    EXPECT_EQ(ExportLogToRemoteDb({t.program.settings, t.program.login, t.program.messages()}, t.program.testLog()), 0);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    const test::ScriptedUserInteraction::MessageShown& shown = t.ui.messages.front();
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error opening Remote Test Result data base. Error # ")))
+        << shown.text.toStdString();
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("secret")));
+    EXPECT_EQ(shown.ticks, 3 * 4 + 1);  // quarter seconds, with the tick that closes it
+}
+
 }  // namespace
 }  // namespace korvale
