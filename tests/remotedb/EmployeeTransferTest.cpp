@@ -10,6 +10,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace korvale {
@@ -43,6 +45,30 @@ protected:
     void readInIdOrder()
     {
         t.program.settings.RemoteDbNamesSqlReadPrefix += QStringLiteral(" ORDER BY ") + column("EMPID");
+    }
+
+    // Imports 2000 rows read 100 at a time while `fail` ends the session after the 500th
+    // (true when it did): the names file and the table stay as they were.
+    void importFailingHalfWay(const QString& connectTail, const std::function<bool()>& fail)
+    {
+        startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+        const std::vector<EmployeeRecord> before = namesFile();
+        execute(QStringLiteral("INSERT INTO %1 SELECT 'Doe', 'Jane', CAST(n AS VARCHAR), 'QA', CAST(n AS VARCHAR), 1, "
+                               "1, NULL FROM generate_series(1, 2000) AS n")
+                    .arg(m_table));
+        // A cursor, so the rows after the failure are still on the server.
+        Settings settings = t.program.settings;
+        settings.RemoteDbNamesConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100") + connectTail;
+        bool failed = false;
+        const ImportedNames imported = ReadRemoteNames(settings, t.clock.today(), [&](qint64 rows) {
+            if (rows == 500)
+                failed = fail();
+        });
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(imported.kind, ImportedNames::Kind::Failed);
+        EXPECT_FALSE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
+        EXPECT_EQ(namesFile(), before);
+        EXPECT_EQ(t.program.employees.records(), before);
     }
 
     bool m_running = false;
@@ -218,27 +244,29 @@ protected:
 
 TEST_P(StoppedServer, AServerStoppedHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
 {
-    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
-    const std::vector<EmployeeRecord> before = namesFile();
-    execute(QStringLiteral("INSERT INTO %1 SELECT 'Doe', 'Jane', CAST(n AS VARCHAR), 'QA', CAST(n AS VARCHAR), 1, 1, "
-                           "NULL FROM generate_series(1, 2000) AS n")
-                .arg(m_table));
-    // A cursor of 100 rows at a time, so the rows after the stop are still on the server.
-    Settings settings = t.program.settings;
-    settings.RemoteDbNamesConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100");
-    bool stopped = false;
-    const ImportedNames imported = ReadRemoteNames(settings, t.clock.today(), [&](qint64 rows) {
-        if (rows != 500)
-            return;
+    importFailingHalfWay({}, [] {
         QProcess stop;
         stop.start(qEnvironmentVariable("KORVALE_TEST_PG_STOP"), {});
-        stopped = stop.waitForFinished(-1) && stop.exitCode() == 0;
+        return stop.waitForFinished(-1) && stop.exitCode() == 0;
     });
-    ASSERT_TRUE(stopped);
-    EXPECT_EQ(imported.kind, ImportedNames::Kind::Failed);
-    EXPECT_FALSE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
-    EXPECT_EQ(namesFile(), before);
-    EXPECT_EQ(t.program.employees.records(), before);
+}
+
+// The same failure on the shared server, which another test may not have stopped first: the
+// server ends the import's session.
+TEST_P(EmployeeTransfer, ASessionTheServerEndsHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
+{
+    if (GetParam() == Backend::Sqlite)
+        GTEST_SKIP() << "a file database has no session to end";
+    const QString name = QStringLiteral("korvale_import_%1").arg(::getpid());
+    importFailingHalfWay(QStringLiteral(";ConnSettings={SET application_name = '%1'}").arg(name), [&] {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, std::chrono::seconds(5));
+        return db.ok()
+               && db.value()
+                      .execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                              "application_name = ?"),
+                               {name})
+                      .ok();
+    });
 }
 
 TEST_P(EmployeeTransfer, AnExportThatCannotBeginSaysWhyAndSendsNothing)
