@@ -19,7 +19,8 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent)
         }
         if (!*dialog) {
             *dialog = new QProgressDialog(parent);
-            (*dialog)->setWindowModality(Qt::WindowModal);
+            // Not modal: the station's entry box keeps taking typed and scanned badges.
+            (*dialog)->setWindowModality(Qt::NonModal);
             (*dialog)->setCancelButton(nullptr);
             (*dialog)->setMinimumDuration(1000);
             (*dialog)->setAutoReset(false);
