@@ -1,18 +1,39 @@
 #include "admin/ui/EmployeeSelfService.h"
+#include "admin/ui/LimitsForm.h"
+#include "admin/ui/ModForm.h"
+#include "admin/ui/ToolsMenu.h"
+#include "admin/ui/UnKnowFo.h"
 #include "app/Screenshots.h"
 #include "app/TerminationSignals.h"
 #include "common/Program.h"
 #include "common/ui/QtUserInteraction.h"
+#include "mail/ui/AutoFrm.h"
+#include "mail/ui/SchedulerMenu.h"
+#include "mail/ui/SmtpForm.h"
+#include "mail/ui/WindowTasks.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "remotedb/LogImport.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
 #include "remotedb/RemoteResultDatabase.h"
+#include "remotedb/ui/DbForm.h"
+#include "remotedb/ui/DbLogFrm.h"
+#include "remotedb/ui/RemoteDatabaseReportCommands.h"
+#include "remotedb/ui/TransferProgressDialog.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportsMenu.h"
 #include "reports/ui/SystemPrinter.h"
 #include "server/ui/StationConfigurationCommand.h"
 #include "server/ui/StationServerWindow.h"
+#include "setup/ui/CertExForm.h"
+#include "setup/ui/Configform.h"
+#include "setup/ui/DirForm.h"
+#include "setup/ui/FileMenu.h"
+#include "setup/ui/HelpForm.h"
+#include "setup/ui/HelpMenu.h"
+#include "setup/ui/SelConfigForm.h"
+#include "setup/ui/SetupMenu.h"
 #include "setup/ui/TitleWindows.h"
 #include "station/ui/NameForm.h"
 
@@ -56,13 +77,40 @@ int main(int argc, char* argv[])
     services.remoteNames = &remoteNames;
     services.showStartUpTitleWindow = [&program](QWidget* parent) { ShowStartUpTitleWindow(program, parent); };
     NameForm form(program, std::move(services));
-    form.setMenuCommand(form.mnuAbout, [&program, &form] { ShowAboutTitleWindow(program, &form); });
-    QObject::connect(&form, &NameForm::ended, &app, &QApplication::quit);
     const ShowInViewer viewer = MakeShowInViewer(program, reportPrinter, &form);
-    InstallReportsMenu(form, program, reportPrinter);
+    remoteNames.setProgress(MakeTransferProgressDialog(&form));
+    RemoteDatabaseReportCommands remoteReports(program, &form);
+    InstallReportsMenu(form, program, reportPrinter, &remoteReports);
     InstallEmployeeSelfService(form.meter(), viewer);
     InstallStationServer(form, program).setRemoteNames(&remoteNames);
     InstallStationConfiguration(form, program, viewer);
+    InstallToolsMenu(form, program,
+                     {[&remoteNames] { remoteNames.ImportNamesFromRemoteDb(); },
+                      [&remoteNames] { remoteNames.ExportNamesToRemoteDb(); },
+                      [&program] {
+                          ImportLogFromRemoteDb({program.settings, program.login, program.messages()},
+                                                program.testLog());
+                      }});
+    const auto enableMenues = [&form] { form.EnableMenues(); };
+    SetupWindows windows;
+    windows.ModForm = [&] { ShowModForm(program, viewer, &form); };
+    windows.CertExForm = [&] { ShowCertExForm(program, &form); };
+    windows.LimitsForm = [&] { ShowLimitsForm(program, &form); };
+    windows.DirForm = [&] { ShowDirForm(program, &form); };
+    windows.Configform = [&] { ShowConfigform(form, program, viewer); };
+    windows.SelConfigForm = [&] { ShowSelConfigForm(program, viewer, &form); };
+    windows.DbForm = [&] { ShowDbForm(program, remoteNames, viewer, enableMenues, &form); };
+    windows.DbLogFrm = [&] { ShowDbLogFrm(program, viewer, enableMenues, &form); };
+    windows.UnKnowFo = [&] { ShowUnKnowFo(program, &form); };
+    windows.SmtpForm = [&] { ShowSmtpForm(program, &form); };
+    InstallSetupMenu(form, program, std::move(windows));
+    InstallFileMenu(form, program);
+    InstallHelpMenu(form, program);
+    // The scheduler window lives beside the main window for the whole run.
+    AutoFrm autoFrm(program, viewer, WindowTasks(program, &form, &remoteReports, &remoteNames));
+    InstallScheduler(form, program, autoFrm);
+    QObject::connect(&form, &NameForm::ended, &autoFrm, [&autoFrm] { autoFrm.Form_Unload(); });
+    QObject::connect(&form, &NameForm::ended, &app, &QApplication::quit);
 
     // SIGTERM and SIGINT end the program as File > Exit does, without its password. One that
     // comes during start-up is answered once start-up has finished, as start-up opens the ports.
