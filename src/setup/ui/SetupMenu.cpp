@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QTimer>
-#include <QWidget>
 
 #include <memory>
 
@@ -93,14 +92,6 @@ void mnuName_Click(NameForm& form, Program& program, const std::function<void()>
         form.Timer2->start();
 }
 
-void mnuAutoGen_Click(Program& program, const std::function<QWidget*()>& showAutoFrm)
-{
-    if (!CheckPassWord(program.adminSession()))
-        return;
-    if (QWidget* scheduler = showAutoFrm())
-        scheduler->setWindowState(scheduler->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-}
-
 }  // namespace
 
 void InstallSetupMenu(NameForm& form, Program& program, SetupWindows windows)
@@ -119,8 +110,6 @@ void InstallSetupMenu(NameForm& form, Program& program, SetupWindows windows)
     }
     if (shared->ModForm)
         form.setMenuCommand(form.mnuName, [&form, &program, shared] { mnuName_Click(form, program, shared->ModForm); });
-    if (shared->AutoFrm)
-        form.setMenuCommand(form.mnuAutoGen, [&program, shared] { mnuAutoGen_Click(program, shared->AutoFrm); });
 }
 
 }  // namespace korvale

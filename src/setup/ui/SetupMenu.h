@@ -2,16 +2,14 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace korvale {
 
 class NameForm;
 class Program;
 
-// The windows behind the Setup menu and "Auto Generate Email", which app makes. A modal
-// window's function returns once the window has closed, by any of its buttons; a modeless
-// one's returns at once. An item whose window is not given stays disabled.
+// The windows behind the Setup menu, which app makes. A modal window's function returns
+// once the window has closed, by any of its buttons; a modeless one's returns at once. An
+// item whose window is not given stays disabled.
 struct SetupWindows {
     std::function<void()> ModForm;        // the employee editor
     std::function<void()> CertExForm;
@@ -23,12 +21,9 @@ struct SetupWindows {
     std::function<void()> DbLogFrm;
     std::function<void()> UnKnowFo;
     std::function<void()> SmtpForm;
-    // The report scheduler window, shown modeless; it is returned so that a minimised one can
-    // be brought back.
-    std::function<QWidget*()> AutoFrm;
 };
 
-// Puts the Setup menu commands and "Auto Generate Email" on the main window's items. Each
+// Puts the Setup menu commands on the main window's items. Each
 // passes the administrator gate and opens its window; once a setup window has closed, by OK
 // or by Cancel, the command brings KORVALE.INI, the settings read from it, the employees and
 // the main window in line with what the window left in memory.

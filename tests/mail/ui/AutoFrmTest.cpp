@@ -292,6 +292,11 @@ TEST_F(AutoFrmWindow, TheReportsMenuShowsItBehindThePassword)
     main.mnuAutoGen->trigger();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.state(), State::Editing);
+
+    // A minimised scheduler window is brought back.
+    form.setWindowState(Qt::WindowMinimized);
+    main.mnuAutoGen->trigger();
+    EXPECT_FALSE(form.isMinimized());
 }
 
 }  // namespace

@@ -52,10 +52,6 @@ struct SetupMenuStation : SetupStation {
         w.DbLogFrm = window("DbLogFrm");
         w.UnKnowFo = window("UnKnowFo");
         w.SmtpForm = window("SmtpForm");
-        w.AutoFrm = [this] {
-            shown.push_back(QStringLiteral("AutoFrm"));
-            return &scheduler;
-        };
         return w;
     }
 
@@ -63,7 +59,6 @@ struct SetupMenuStation : SetupStation {
 
     std::function<void(Settings&)> change;
     std::vector<QString> shown;
-    QWidget scheduler;
 };
 
 TEST(SetupMenu, EachCommandBringsTheSettingsFileAndTheMainWindowInLineOnceItsWindowHasClosed)
@@ -176,12 +171,12 @@ TEST(SetupMenu, ACancelledPasswordOpensNoWindowAndWritesNothing)
     for (QAction* item : {station.form.mnuName, station.form.mnuCertExp, station.form.mnuChangeAllLimits,
                           station.form.mnuDirectories, station.form.mnuConfig, station.form.mnuSelConfig,
                           station.form.mnuRemoteDataBase, station.form.mnuDbLog, station.form.mnuUnknownID,
-                          station.form.mnuEmailMethods, station.form.mnuAutoGen}) {
+                          station.form.mnuEmailMethods}) {
         SCOPED_TRACE(item->objectName().toStdString());
         station.t.ui.passwordAnswers = {std::nullopt};
         item->trigger();
     }
-    EXPECT_EQ(station.t.ui.passwordPrompts.size(), 11u);
+    EXPECT_EQ(station.t.ui.passwordPrompts.size(), 10u);
     EXPECT_TRUE(station.shown.empty());
     EXPECT_FALSE(station.t.folder.exists(Ini));
 }
@@ -213,7 +208,7 @@ TEST(SetupMenu, AnItemWithoutItsWindowStaysDisabled)
     windows.SmtpForm = [] {};
     InstallSetupMenu(station.form, station.program, windows);
     EXPECT_TRUE(station.form.mnuEmailMethods->isEnabled());
-    for (QAction* item : {station.form.mnuName, station.form.mnuConfig, station.form.mnuDbLog, station.form.mnuAutoGen})
+    for (QAction* item : {station.form.mnuName, station.form.mnuConfig, station.form.mnuDbLog})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 }
 
@@ -256,17 +251,6 @@ TEST(SetupMenu, AllUserInformationRefusesAReadOnlyNamesFileAndOpensTheEditorWith
         EXPECT_EQ(station.shown, std::vector<QString>{QStringLiteral("ModForm")});
         EXPECT_TRUE(station.t.ui.messages.empty());
     }
-}
-
-TEST(SetupMenu, AutoGenerateEmailBringsAMinimisedSchedulerWindowBack)
-{
-    SetupMenuStation station;
-    station.scheduler.show();
-    station.scheduler.setWindowState(Qt::WindowMinimized);
-    station.form.mnuAutoGen->trigger();
-    EXPECT_EQ(station.shown, std::vector<QString>{QStringLiteral("AutoFrm")});
-    EXPECT_FALSE(station.scheduler.isMinimized());
-    EXPECT_FALSE(station.t.folder.exists(Ini));
 }
 
 }  // namespace
