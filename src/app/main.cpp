@@ -24,7 +24,7 @@
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportsMenu.h"
 #include "reports/ui/SystemPrinter.h"
-#include "server/ui/StationConfigurationCommand.h"
+#include "server/ui/StationForm.h"
 #include "server/ui/StationServerWindow.h"
 #include "setup/ui/CertExForm.h"
 #include "setup/ui/Configform.h"
@@ -83,7 +83,6 @@ int main(int argc, char* argv[])
     InstallReportsMenu(form, program, reportPrinter, &remoteReports);
     InstallEmployeeSelfService(form.meter(), viewer);
     InstallStationServer(form, program).setRemoteNames(&remoteNames);
-    InstallStationConfiguration(form, program, viewer);
     InstallToolsMenu(form, program,
                      {[&remoteNames] { remoteNames.ImportNamesFromRemoteDb(); },
                       [&remoteNames] { remoteNames.ExportNamesToRemoteDb(); },
@@ -102,6 +101,7 @@ int main(int argc, char* argv[])
     windows.DbForm = [&] { ShowDbForm(program, remoteNames, viewer, enableMenues, &form); };
     windows.DbLogFrm = [&] { ShowDbLogFrm(program, viewer, enableMenues, &form); };
     windows.UnKnowFo = [&] { ShowUnKnowFo(program, &form); };
+    windows.StationForm = [&] { ShowStationForm(program, viewer, &form); };
     windows.SmtpForm = [&] { ShowSmtpForm(program, &form); };
     InstallSetupMenu(form, program, std::move(windows));
     InstallFileMenu(form, program);

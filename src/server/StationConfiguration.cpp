@@ -188,7 +188,7 @@ void StationConfiguration::store(const QString& intervalText)
     for (int line = 1; line <= m_count; ++line) {
         Row& row = m_rows[size_t(line)];
         const size_t station = size_t(line) - 1;
-        s.StationName[station] = row[NameColumn];
+        s.StationName[station] = row[StationNameColumn];
         s.StationReaderPort[station] = row[ReaderColumn];
         s.StationMeterPort[station] = row[MeterColumn];
         s.StationStatus[station] = row[StatusColumn].toUpper();

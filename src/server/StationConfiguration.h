@@ -16,7 +16,7 @@ class UserInteraction;
 // and its exit relay code taken apart.
 enum StationGridColumn : int {
     LineColumn,
-    NameColumn,
+    StationNameColumn,
     ReaderColumn,
     MeterColumn,
     StatusColumn,

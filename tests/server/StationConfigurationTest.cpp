@@ -120,12 +120,12 @@ TEST(StationConfiguration, TheCountBoxRefillsOnlyForACountOfStations)
         SCOPED_TRACE(c.text);
         Settings s = threeStations();
         StationConfiguration config(s);
-        type(config, 1, NameColumn, QStringLiteral("Edited"));
+        type(config, 1, StationNameColumn, QStringLiteral("Edited"));
         config.countChanged(QString::fromLatin1(c.text));
         EXPECT_EQ(config.count(), c.count);
         EXPECT_EQ(config.rowCount(), c.rows);
         // Only a refill drops the edit.
-        EXPECT_EQ(config.cell(1, NameColumn).toStdString(), c.count == 3 || c.count == 0 ? "Edited" : "Line A");
+        EXPECT_EQ(config.cell(1, StationNameColumn).toStdString(), c.count == 3 || c.count == 0 ? "Edited" : "Line A");
     }
 }
 
@@ -188,7 +188,7 @@ TEST(StationConfiguration, AKeyForALineNoLongerShownIsIgnored)
     Settings s = threeStations();
     StationConfiguration config(s);
     config.countChanged(QStringLiteral("5"));
-    config.enterCell(5, NameColumn);
+    config.enterCell(5, StationNameColumn);
     config.countChanged(QStringLiteral("2"));
     EXPECT_FALSE(config.keyPress(QLatin1Char('x')));
     EXPECT_EQ(config.rowCount(), 3);
@@ -202,9 +202,9 @@ struct TypedLine {
 void typeLine(StationConfiguration& config, int line, const TypedLine& l)
 {
     const char* cells[] = {l.name, l.reader, l.meter, l.status, l.door, l.relay, l.seconds};
-    for (int column = NameColumn; column < StationGridColumns; ++column) {
+    for (int column = StationNameColumn; column < StationGridColumns; ++column) {
         // Emptying takes a key and a Backspace.
-        const QString text = QString::fromUtf8(cells[column - NameColumn]);
+        const QString text = QString::fromUtf8(cells[column - StationNameColumn]);
         type(config, line, column, text.isEmpty() ? QStringLiteral("x") + StationConfiguration::Backspace : text);
     }
 }

@@ -167,4 +167,10 @@ void StationForm::showCell(int row, int column)
     item->setText(m_configuration.cell(row, column));
 }
 
+void ShowStationForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
+{
+    StationForm window(program, viewer, parent);
+    window.exec();
+}
+
 }  // namespace korvale

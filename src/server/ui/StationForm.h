@@ -55,4 +55,8 @@ private:
     StationConfiguration m_configuration;
 };
 
+// Shows the station configuration window modal over `parent`, for Setup > "Multiple reader
+// configuration".
+void ShowStationForm(Program& program, const ShowInViewer& viewer, QWidget* parent);
+
 }  // namespace korvale

@@ -46,6 +46,8 @@ const SetupCommand SetupCommands[] = {
     {&NameForm::mnuRemoteDataBase, &SetupWindows::DbForm, WriteSettings | ReadSettings | ReadNames | EnableMenus},
     {&NameForm::mnuDbLog, &SetupWindows::DbLogFrm, WriteSettings | ReadSettings | ReadNames | EnableMenus},
     {&NameForm::mnuUnknownID, &SetupWindows::UnKnowFo, WriteSettings | Arrange},
+    // With more than one remote meter, arranging the main window starts the station server again.
+    {&NameForm::mnuMultipleReaders, &SetupWindows::StationForm, WriteSettings | Arrange},
     {&NameForm::mnuEmailMethods, &SetupWindows::SmtpForm, WriteSettings},
 };
 

@@ -20,6 +20,7 @@ struct SetupWindows {
     std::function<void()> DbForm;
     std::function<void()> DbLogFrm;
     std::function<void()> UnKnowFo;
+    std::function<void()> StationForm;    // the station configuration
     std::function<void()> SmtpForm;
 };
 

@@ -7,7 +7,7 @@
 #include "TestProgram.h"
 #include "common/PasswordHash.h"
 #include "common/SettingsFile.h"
-#include "server/ui/StationConfigurationCommand.h"
+#include "setup/ui/SetupMenu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,16 +132,16 @@ TEST_F(StationFormTest, KeysEditTheCellClickedAndTheHeadingsCannotBeEntered)
     type(form, QStringLiteral("x"));
     EXPECT_EQ(shown(form, 0, LineColumn), QStringLiteral("#x"));
 
-    click(form, 0, NameColumn);
+    click(form, 0, StationNameColumn);
     click(form, 2, LineColumn);
     EXPECT_EQ(form.configuration().enteredRow(), 0);
     EXPECT_EQ(form.configuration().enteredColumn(), LineColumn);
 
-    click(form, 1, NameColumn);
+    click(form, 1, StationNameColumn);
     type(form, QStringLiteral("Dock, East\r\x1b"));
-    EXPECT_EQ(shown(form, 1, NameColumn), QStringLiteral("Dock East"));
+    EXPECT_EQ(shown(form, 1, StationNameColumn), QStringLiteral("Dock East"));
     type(form, QStringLiteral("\b\b\b\bWest"));
-    EXPECT_EQ(shown(form, 1, NameColumn), QStringLiteral("Dock West"));
+    EXPECT_EQ(shown(form, 1, StationNameColumn), QStringLiteral("Dock West"));
     EXPECT_TRUE(form.isVisible());
 
     // An arrow moves to the next cell, which the next key replaces.
@@ -154,31 +154,31 @@ TEST_F(StationFormTest, KeysEditTheCellClickedAndTheHeadingsCannotBeEntered)
 
 TEST_F(StationFormTest, TheCountBoxRefillsTheGrid)
 {
-    click(form, 3, NameColumn);
+    click(form, 3, StationNameColumn);
     type(form, QStringLiteral("Gone"));
     form.NumberOfStationsText->setText(QStringLiteral("5"));
     EXPECT_EQ(form.ConfigGrid->rowCount(), 6);
-    EXPECT_EQ(shown(form, 3, NameColumn), QStringLiteral("Line 3"));
-    EXPECT_EQ(shown(form, 5, NameColumn), QStringLiteral("Station 5"));
+    EXPECT_EQ(shown(form, 3, StationNameColumn), QStringLiteral("Line 3"));
+    EXPECT_EQ(shown(form, 5, StationNameColumn), QStringLiteral("Station 5"));
 
     form.NumberOfStationsText->setText(QStringLiteral("17"));
     EXPECT_EQ(form.ConfigGrid->rowCount(), 6);
 
     // The line entered goes with the count: keys are ignored until a cell is clicked.
-    click(form, 5, NameColumn);
+    click(form, 5, StationNameColumn);
     form.NumberOfStationsText->setText(QStringLiteral("2"));
     type(form, QStringLiteral("x"));
     EXPECT_EQ(form.ConfigGrid->rowCount(), 3);
     expectGridShowsTheLines(form);
-    click(form, 2, NameColumn);
+    click(form, 2, StationNameColumn);
     type(form, QStringLiteral("y"));
-    EXPECT_EQ(shown(form, 2, NameColumn), QStringLiteral("y"));
+    EXPECT_EQ(shown(form, 2, StationNameColumn), QStringLiteral("y"));
 }
 
 TEST_F(StationFormTest, ARefusedLineStoresNothingAndCancelKeepsTheStations)
 {
     const Settings before = t.program.settings;
-    click(form, 1, NameColumn);
+    click(form, 1, StationNameColumn);
     type(form, QStringLiteral("Renamed"));
     click(form, 2, ReaderColumn);
     type(form, QStringLiteral("0"));
@@ -279,7 +279,7 @@ TEST(StationFormSettingsFile, TheSettingsFileAfterOkHoldsTheStationsStored)
         const QString count = c.name.section(QLatin1Char(' '), 0, 0);
         form.NumberOfStationsText->setText(count);
         form.IntervalText->setText(QStringLiteral("100"));
-        click(form, 1, NameColumn);
+        click(form, 1, StationNameColumn);
         type(form, QStringLiteral("Dock, East"));
         t.ui.boxAnswers = {BoxAnswer::Yes};
         if (count == QStringLiteral("1"))
@@ -296,6 +296,14 @@ TEST(StationFormSettingsFile, TheSettingsFileAfterOkHoldsTheStationsStored)
     }
 }
 
+// The Setup menu as the program puts it on the main window, with this window alone.
+void installStationConfiguration(NameForm& form, Program& program)
+{
+    SetupWindows windows;
+    windows.StationForm = [&form, &program] { ShowStationForm(program, {}, &form); };
+    InstallSetupMenu(form, program, windows);
+}
+
 // Stations 2 and 3 made ready in memory; the main window serves one station.
 void readyThreeStations(test::MainWindowStation& station)
 {
@@ -310,7 +318,7 @@ TEST(StationConfigurationCommand, OkWritesTheSettingsFileAndStartsTheStationServ
     NameForm& form = station.load();
     ASSERT_EQ(station.outcome, StartUpOutcome::Running);
     readyThreeStations(station);
-    InstallStationConfiguration(form, station.t.program, {});
+    installStationConfiguration(form, station.t.program);
     EXPECT_TRUE(form.mnuMultipleReaders->isEnabled());
 
     bool modal = false;
@@ -339,7 +347,7 @@ TEST(StationConfigurationCommand, CancelStillWritesTheSettingsFileAndAGateGivenU
     station.t.program.settings.AdminPassword = HashPassword(QStringLiteral("opensesame"), 1000);
     station.writeSettings();
     NameForm& form = station.load();
-    InstallStationConfiguration(form, station.t.program, {});
+    installStationConfiguration(form, station.t.program);
     // Changed in memory: a write of the settings file would show it.
     station.t.program.settings.PortCheckSeconds = 30;
 

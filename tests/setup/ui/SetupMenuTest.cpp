@@ -51,6 +51,7 @@ struct SetupMenuStation : SetupStation {
         w.DbForm = window("DbForm");
         w.DbLogFrm = window("DbLogFrm");
         w.UnKnowFo = window("UnKnowFo");
+        w.StationForm = window("StationForm");
         w.SmtpForm = window("SmtpForm");
         return w;
     }
@@ -79,6 +80,7 @@ TEST(SetupMenu, EachCommandBringsTheSettingsFileAndTheMainWindowInLineOnceItsWin
         {&NameForm::mnuRemoteDataBase, "DbForm", true, true, false, false},
         {&NameForm::mnuDbLog, "DbLogFrm", true, true, false, false},
         {&NameForm::mnuUnknownID, "UnKnowFo", true, false, true, false},
+        {&NameForm::mnuMultipleReaders, "StationForm", true, false, true, false},
         {&NameForm::mnuEmailMethods, "SmtpForm", true, false, false, false},
     };
     for (const auto& c : cases) {
