@@ -30,7 +30,6 @@
 #include "setup/ui/Configform.h"
 #include "setup/ui/DirForm.h"
 #include "setup/ui/FileMenu.h"
-#include "setup/ui/HelpForm.h"
 #include "setup/ui/HelpMenu.h"
 #include "setup/ui/SelConfigForm.h"
 #include "setup/ui/SetupMenu.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/ui/HelpForm.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -8,7 +10,6 @@
 
 namespace korvale {
 
-class HelpForm;
 class NameForm;
 class Program;
 struct EditionConstants;
