@@ -134,19 +134,38 @@ private:
     std::vector<QByteArray> m_keys;
 };
 
+// The exit date as laid out, kept for the next exit: the exits of a listing fall on few days,
+// and working a date out through the locale costs more than the rest of the line.
+struct ExitDate {
+    qint64 day = -1;
+    QByteArray encoded;   // filled to ten characters in front, in the code page
+    qsizetype length = 0;  // in characters
+};
+
 // The text line of an entry with the exit it received: its head, the exit date filled to ten
 // characters in front, blanks up to the 121st character and the exit time.
-QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job)
+QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job, ExitDate& date)
 {
-    const qint64 days = exitMoment / ExitPairing::DaySeconds;
-    const QTime time = QTime(0, 0).addSecs(int(exitMoment - days * ExitPairing::DaySeconds));
-    const QString date = job.formats.shortDate(QDate::fromJulianDay(days)).rightJustified(10);
+    const qint64 day = exitMoment / ExitPairing::DaySeconds;
+    if (day != date.day) {
+        const QString text = job.formats.shortDate(QDate::fromJulianDay(day)).rightJustified(10);
+        date = {day, EncodeReportText(text, job.codePage), text.size()};
+    }
+    const int seconds = int(exitMoment - day * ExitPairing::DaySeconds);
+    const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    char time[8];
+    for (int i = 0; i < 3; ++i) {
+        time[3 * i] = char('0' + parts[i] / 10);
+        time[3 * i + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            time[3 * i + 2] = ':';
+    }
     QByteArray line = selected.text().first(selected.headSize).toByteArray();
-    line += EncodeReportText(date, job.codePage);
+    line += date.encoded;
     line += ", ";
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
-    line += QByteArray(std::max<qsizetype>(selected.fill + 10 - date.size(), 0), ' ');
-    line += time.toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    line.append(std::max<qsizetype>(selected.fill + 10 - date.length, 0), ' ');
+    line.append(time, 8);
     return line;
 }
 
@@ -222,9 +241,10 @@ private:
 
     void layOut(Share& share, size_t first, size_t last)
     {
+        ExitDate date;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
-            const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job)
+            const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job, date)
                                                       : outgoing.selected.text().toByteArray();
             share.text += text;
             share.text += "\r\n";
