@@ -37,5 +37,5 @@ build_korvale() {
   local build=$1
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALE_SANITIZE=OFF \
     -DKORVALE_TESTS=OFF -DKORVALE_BENCH=OFF >/dev/null
-  cmake --build "$build" --target korvale
+  cmake --build "$build" --target korvale lanmirk
 }
