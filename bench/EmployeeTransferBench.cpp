@@ -39,10 +39,9 @@ void BM_ExportEmployees(benchmark::State& state)
     bench::BenchProgram bench(folder.path());
     setUp(bench.program.settings);
     bench::fillEmployees(bench.program, Employees);
-    bool running = false;
     for (auto _ : state) {
         if (!ExportNamesToRemoteDb({bench.program.names(), bench.program.settings, bench.program.login,
-                                    bench.program.messages(), running})) {
+                                    bench.program.messages()})) {
             state.SkipWithError("the export failed");
             return;
         }
@@ -55,9 +54,8 @@ void BM_ImportEmployees(benchmark::State& state)
     QTemporaryDir folder;
     bench::BenchProgram bench(folder.path());
     setUp(bench.program.settings);
-    bool running = false;
     for (auto _ : state) {
-        if (!ImportNamesFromRemoteDb(bench.program.names(), bench.program.messages(), running)
+        if (!ImportNamesFromRemoteDb(bench.program.names(), bench.program.messages())
             || bench.program.employees.EmployeeCount() != Employees) {
             state.SkipWithError("the import failed");
             return;

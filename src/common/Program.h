@@ -4,6 +4,7 @@
 #include "common/CurrentTest.h"
 #include "common/EditionConstants.h"
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/Login.h"
 #include "common/MessageWindow.h"
 #include "common/NamesListModel.h"
@@ -61,6 +62,8 @@ public:
     NamesListModel nameList;
     // A read or rewrite of the names file is running; its waits let events run.
     bool namesFileBusy = false;
+    // Imports, exports, scrubs, combines, certification updates and enrolments take turns here.
+    EmployeeWork employeeWork;
     CurrentTest test;
     ReportParameters report;
     MessageWindowState message;
@@ -76,7 +79,7 @@ public:
 
     // The parts that logic takes instead of the whole program.
     Services services() const { return {clock, ui, formats}; }
-    NamesStore names() { return {employees, nameList, namesFileBusy, settings, files, language, services()}; }
+    NamesStore names() { return {employees, nameList, namesFileBusy, employeeWork, settings, files, language, services()}; }
     OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
     MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
     SettingsStore settingsStore() { return {settings, run.DefaultUnknownIdMessage, language, files, messages()}; }

@@ -1,11 +1,11 @@
 #include "remotedb/EmployeeExport.h"
 
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/Settings.h"
 #include "platform/Odbc.h"
 #include "platform/Retry.h"
 #include "platform/UserInteraction.h"
-#include "remotedb/EmployeeImport.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteNamesTable.h"
 #include "remotedb/ResultInsert.h"
@@ -221,18 +221,18 @@ bool exportPlan(const EmployeeExportTarget& target, const ExportPlan& plan)
 {
     const QString connectString = target.settings.RemoteDbNamesConnectString;
     const std::chrono::seconds timeout = RemoteDbTimeout(target.settings);
+    // Held until the outcome has been told: no other bulk work on the employees meanwhile.
+    const EmployeeTurn turn(target.names.work, EmployeeJob::Export);
+    if (!turn.granted()) {
+        ShowMessage(target.messages, turn.refusal(), 2);
+        return false;
+    }
     std::optional<ExportRun> run;
     {
         const BusyCursor busy(target.messages.ui);
         ProgressRelay relay(target.progress, QStringLiteral("Exporting the employees"));
-        run = RunRemoteCall(
-            target.running, [&] { return runExport(connectString, timeout, plan, relay); }, [&relay] { relay.tell(); });
+        RunOffEventLoop([&] { run = runExport(connectString, timeout, plan, relay); }, [&relay] { relay.tell(); });
     }
-    if (!run) {
-        ShowMessage(target.messages, TransferRunningText(), 2);
-        return false;
-    }
-    const ReentryGuard telling(target.running);
     if (!run->connected) {
         if (run->connectDetail.size() > 3)
             ShowMessage(target.messages, run->connectDetail, 4);

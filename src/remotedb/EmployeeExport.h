@@ -11,14 +11,13 @@ namespace korvale {
 
 // What an export of employees works on: the employee table and the settings (its connect
 // string is trimmed in place), the messages, and the login, since only the administrator sees
-// the statements. `running` is the flag of employee transfers: an export while one runs is
-// refused with a message.
+// the statements. An export takes the turn of the employee work (in `names`); one that cannot
+// have it is refused with a message.
 struct EmployeeExportTarget {
     const NamesStore& names;
     Settings& settings;
     const LoginState& login;
     MessageCentre messages;
-    bool& running;
     TransferProgress progress = {};
 };
 

@@ -23,12 +23,6 @@ QString rowFailureText(const QString& lastName)
 
 }  // namespace
 
-QString TransferRunningText()
-{
-    return QStringLiteral("The employees are being imported or exported or the names file is being written.  "
-                          "Please try again when that has finished.");
-}
-
 ImportedNames ReadRemoteNames(const Settings& s, QDate today, const std::function<void(qint64 rows)>& rowsRead)
 {
     using Kind = ImportedNames::Kind;
@@ -187,34 +181,32 @@ bool ApplyImportedNames(const NamesStore& names, const MessageCentre& messages, 
     return true;
 }
 
-bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
-                             const TransferProgress& progress)
+bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messages, const TransferProgress& progress)
 {
     ShowMessage(messages, QStringLiteral("Will import names.txt file from Remote Database."), 1);
     if (names.busy) {
         ShowMessage(messages, TransferRunningText(), MessageSeconds);
         return false;
     }
+    // Held until the table has been replaced: nothing else may change it meanwhile.
+    const EmployeeTurn turn(names.work, EmployeeJob::Import);
+    if (!turn.granted()) {
+        ShowMessage(messages, turn.refusal(), MessageSeconds);
+        return false;
+    }
     const Settings settings = names.settings;
     const QDate today = names.services.clock.today();
-    std::optional<ImportedNames> imported;
+    ImportedNames imported;
     {
         const BusyCursor busy(messages.ui);
         ProgressRelay relay(progress, QStringLiteral("Importing the employees"));
-        imported = RunRemoteCall(
-            running,
-            [&relay, settings, today] {
-                return ReadRemoteNames(settings, today, [&relay](qint64 rows) { relay.advance(rows, 0); });
+        RunOffEventLoop(
+            [&] {
+                imported = ReadRemoteNames(settings, today, [&relay](qint64 rows) { relay.advance(rows, 0); });
             },
             [&relay] { relay.tell(); });
     }
-    if (!imported) {
-        ShowMessage(messages, TransferRunningText(), MessageSeconds);
-        return false;
-    }
-    // Nothing else may import or export while the table is being replaced.
-    const ReentryGuard applying(running);
-    return ApplyImportedNames(names, messages, *imported);
+    return ApplyImportedNames(names, messages, imported);
 }
 
 }  // namespace korvale

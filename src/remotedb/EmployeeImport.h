@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/MessageWindow.h"
 #include "common/NamesStore.h"
 #include "common/Settings.h"
@@ -45,12 +46,9 @@ bool ApplyImportedNames(const NamesStore& names, const MessageCentre& messages, 
 
 // The import of a menu, a window, the scheduler or start-up: says it will import, reads the
 // remote table on a worker while the event loop runs (its progress told to `progress`), then
-// applies it. `running` is the flag of employee transfers: an import while one runs is refused
+// applies it. It takes the turn of the employee work: an import that cannot have it is refused
 // with a message, and so is one while the names file is being read or rewritten.
-bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
+bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messages,
                              const TransferProgress& progress = {});
-
-// The message of a transfer of employees refused because another one is running.
-QString TransferRunningText();
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 #include "remotedb/EmployeeScrub.h"
 
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/ProgramFiles.h"
@@ -188,17 +189,15 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>
     return answers;
 }
 
-void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, bool& running,
-                    const TransferProgress& progress)
+void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, const TransferProgress& progress)
 {
     const Settings& s = names.settings;
     const RemovedReport report(names);
-    if (running) {
-        ShowMessage(messages, QStringLiteral("The employees are being updated from the remote data base already."),
-                    MessageSeconds);
+    const EmployeeTurn scrubbing(names.work, EmployeeJob::Scrub);
+    if (!scrubbing.granted()) {
+        ShowMessage(messages, scrubbing.refusal(), MessageSeconds);
         return;
     }
-    const ReentryGuard scrubbing(running);
     if (!report.write({NotReadText}, {NotReadText}, messages))
         return;
     if (s.RemoteDbNamesConnectString.trimmed().size() < 3 || s.RemoteDbNamesSqlReadPrefix.trimmed().size() < 10

@@ -55,9 +55,8 @@ ScrubAnswers AskRemoteForEmployees(const Settings& settings, const std::vector<Q
 // anywhere before it leaves the names file and the table as they were.
 //
 // The remote table is asked on a worker while the event loop runs (its progress told to
-// `progress`); `running` is held meanwhile, and a scrub asked for while it is set is refused
-// with a message.
-void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, bool& running,
-                    const TransferProgress& progress = {});
+// `progress`). The scrub holds the turn of the employee work throughout; one that cannot have
+// it is refused with a message.
+void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, const TransferProgress& progress = {});
 
 }  // namespace korvale

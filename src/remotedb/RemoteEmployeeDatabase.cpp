@@ -9,7 +9,7 @@ namespace korvale {
 
 bool RemoteEmployeeDatabase::ImportNamesFromRemoteDb()
 {
-    return korvale::ImportNamesFromRemoteDb(m_program.names(), m_program.messages(), m_transferRunning, m_progress);
+    return korvale::ImportNamesFromRemoteDb(m_program.names(), m_program.messages(), m_progress);
 }
 
 qint32 RemoteEmployeeDatabase::FindEmployeeInRemoteDb(const QString& key, qint16 mode)
@@ -20,14 +20,14 @@ qint32 RemoteEmployeeDatabase::FindEmployeeInRemoteDb(const QString& key, qint16
 bool RemoteEmployeeDatabase::ExportOneNameToRemoteDb(qint32 position)
 {
     return korvale::ExportOneNameToRemoteDb(
-        {m_program.names(), m_program.settings, m_program.login, m_program.messages(), m_transferRunning, m_progress},
+        {m_program.names(), m_program.settings, m_program.login, m_program.messages(), m_progress},
         position);
 }
 
 bool RemoteEmployeeDatabase::ExportNamesToRemoteDb()
 {
     return korvale::ExportNamesToRemoteDb(
-        {m_program.names(), m_program.settings, m_program.login, m_program.messages(), m_transferRunning, m_progress});
+        {m_program.names(), m_program.settings, m_program.login, m_program.messages(), m_progress});
 }
 
 }  // namespace korvale

@@ -8,7 +8,8 @@ namespace korvale {
 class Program;
 
 // The remote employee database of the program's settings, reached over ODBC. Imports and
-// exports take turns: one asked for while another runs is refused with a message.
+// exports take the program's turn of the employee work: one asked for while other bulk work
+// runs is refused with a message.
 class RemoteEmployeeDatabase final : public RemoteNamesDatabase {
 public:
     explicit RemoteEmployeeDatabase(Program& program) : m_program(program) {}
@@ -24,7 +25,6 @@ public:
 private:
     Program& m_program;
     TransferProgress m_progress;
-    bool m_transferRunning = false;
     bool m_lookupRunning = false;
 };
 

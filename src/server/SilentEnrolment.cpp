@@ -1,6 +1,7 @@
 #include "server/SilentEnrolment.h"
 
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesStore.h"
@@ -24,6 +25,11 @@ qint32 AddUnknownBadgeSilently(const NamesStore& names, const MessageCentre& mes
     const QString key = CleanedBadgeKey(badge);
     if (s.AddUnknownId == 0 || key.isEmpty())
         return -1;
+    const EmployeeTurn enrolling(names.work, EmployeeJob::Enrolment);
+    if (!enrolling.granted()) {
+        ShowMessage(messages, enrolling.refusal(), EnrolmentMessageSeconds);
+        return -1;
+    }
 
     EmployeeTable& table = names.employees;
     EmployeeRecord record;

@@ -58,6 +58,7 @@ BadgeEnrolment::BadgeEnrolment(const NamesStore& names, const MessageCentre& mes
                                RemoteNamesDatabase* remote, const QString& key)
     : m_names(names)
     , m_messages(messages)
+    , m_turn(names.work, EmployeeJob::Enrolment)
     , m_store(store)
     , m_remote(remote)
     , m_key(CleanedBadgeKey(key))
@@ -89,6 +90,8 @@ EnrolmentStep BadgeEnrolment::start()
     if (m_key.isEmpty() || s.AddUnknownId == 0
         || (m_store == Store::Local && s.NamesDbUsage == NamesUsage::DatabaseOnly))
         return done(-1);
+    if (!m_turn.granted())
+        return notify(m_turn.refusal(), EnrolmentMessageSeconds, [] { return done(-1); });
 
     const auto named = [this] {
         if ((m_names.settings.AddUnknownId & UnknownId::AskName) == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EmployeeWork.h"
 #include "common/MessageWindow.h"
 #include "common/NamesStore.h"
 #include "platform/UserInteraction.h"
@@ -46,7 +47,8 @@ struct EnrolmentStep {
 // The new employee is a fresh record with the settings' defaults. Nothing is added when
 // enrolment is off, the key is empty, the store is the names file while the remote database
 // is the only source of names (NamesUsage::DatabaseOnly), or a question is refused or
-// cancelled.
+// cancelled, nor while bulk work on the employees runs. An enrolment holds its turn of that
+// work from its construction, so that no import or combine replaces the table under it.
 class BadgeEnrolment {
 public:
     enum class Store {
@@ -92,6 +94,7 @@ private:
 
     NamesStore m_names;
     MessageCentre m_messages;
+    EmployeeTurn m_turn;
     Store m_store;
     RemoteNamesDatabase* m_remote;
     QString m_key;

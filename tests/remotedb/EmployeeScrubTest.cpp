@@ -23,7 +23,7 @@ const QString TooFew = QStringLiteral("Did not remove any names from the Korvale
 
 class EmployeeScrub : public test::RemoteNamesFixture {
 protected:
-    void scrub() { ScrubEmployees(t.program.names(), t.program.messages(), m_running); }
+    void scrub() { ScrubEmployees(t.program.names(), t.program.messages()); }
 
     QStringList reportLines(const QString& path)
     {
@@ -55,8 +55,6 @@ protected:
         insert(name.constData(), ("New" + number).constData(), card.constData(), " QA ", number.constData(), 0, 1,
                "2028-03-01");
     }
-
-    bool m_running = false;
 };
 
 TEST_P(EmployeeScrub, EmployeesTheRemoteTableKnowsAreUpdatedAndTheOthersRemovedAndListed)

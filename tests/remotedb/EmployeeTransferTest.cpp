@@ -30,16 +30,16 @@ constexpr int AQuarterSecond = 2;
 
 class EmployeeTransfer : public test::RemoteNamesFixture {
 protected:
-    bool import() { return ImportNamesFromRemoteDb(t.program.names(), t.program.messages(), m_running); }
+    bool import() { return ImportNamesFromRemoteDb(t.program.names(), t.program.messages()); }
     bool exportAll()
     {
         return ExportNamesToRemoteDb(
-            {t.program.names(), t.program.settings, t.program.login, t.program.messages(), m_running});
+            {t.program.names(), t.program.settings, t.program.login, t.program.messages()});
     }
     bool exportOne(qint32 position)
     {
         return ExportOneNameToRemoteDb(
-            {t.program.names(), t.program.settings, t.program.login, t.program.messages(), m_running}, position);
+            {t.program.names(), t.program.settings, t.program.login, t.program.messages()}, position);
     }
     // Rows come back in ID order, so a test can compare them in that order.
     void readInIdOrder()
@@ -70,8 +70,6 @@ protected:
         EXPECT_EQ(namesFile(), before);
         EXPECT_EQ(t.program.employees.records(), before);
     }
-
-    bool m_running = false;
 };
 
 std::vector<EmployeeRecord> sortedById(std::vector<EmployeeRecord> records)
@@ -224,21 +222,14 @@ TEST_P(EmployeeTransfer, ARowThatFailsHalfWayLeavesTheNamesFileAndTheTableAsThey
     EXPECT_EQ(t.program.employees.records(), before);
 }
 
-// The server that scripts/test lets a test stop.
+// The server that scripts/test starts for this test alone to stop.
 class StoppedServer : public EmployeeTransfer {
 protected:
-    void SetUp() override
-    {
-        const QString connect = postgresConnect();
-        if (!connect.isEmpty() && !odbc::Connection::open(connect, std::chrono::seconds(5)).ok())
-            GTEST_SKIP() << "another test has stopped the stoppable server already";
-        EmployeeTransfer::SetUp();
-    }
     QString postgresConnect() const override
     {
-        if (qEnvironmentVariable("KORVALE_TEST_PG_STOP").isEmpty())
+        if (qEnvironmentVariable("KORVALE_TEST_PG_STOP2").isEmpty())
             return {};
-        return qEnvironmentVariable("KORVALE_TEST_PG_STOPPABLE_CONNECT");
+        return qEnvironmentVariable("KORVALE_TEST_PG_STOPPABLE2_CONNECT");
     }
 };
 
@@ -246,13 +237,12 @@ TEST_P(StoppedServer, AServerStoppedHalfWayThroughTheImportLeavesTheNamesFileAsI
 {
     importFailingHalfWay({}, [] {
         QProcess stop;
-        stop.start(qEnvironmentVariable("KORVALE_TEST_PG_STOP"), {});
+        stop.start(qEnvironmentVariable("KORVALE_TEST_PG_STOP2"), {});
         return stop.waitForFinished(-1) && stop.exitCode() == 0;
     });
 }
 
-// The same failure on the shared server, which another test may not have stopped first: the
-// server ends the import's session.
+// The same failure on the shared server, come another way: the server ends the import's session.
 TEST_P(EmployeeTransfer, ASessionTheServerEndsHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
 {
     if (GetParam() == Backend::Sqlite)
@@ -380,7 +370,7 @@ TEST_P(EmployeeTransfer, OneEmployeeIsAppendedByPosition)
 TEST_P(EmployeeTransfer, ATransferAskedForWhileOneRunsIsRefused)
 {
     startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build()});
-    m_running = true;
+    const EmployeeTurn running(t.program.employeeWork, EmployeeJob::Export);
     EXPECT_FALSE(exportAll());
     EXPECT_FALSE(import());
     EXPECT_EQ(t.ui.messageTexts(), (std::vector<QString>{TransferRunningText(), WillImport, TransferRunningText()}));

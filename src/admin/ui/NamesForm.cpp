@@ -17,6 +17,7 @@ namespace {
 
 constexpr int RunDelay = 50;     // ms after loading
 constexpr int CloseDelay = 2000;  // ms after the run
+constexpr int CombineRefusedSeconds = 3;
 
 }  // namespace
 
@@ -80,9 +81,13 @@ void NamesForm::Timer1_Timer()
     OKBut->setEnabled(false);
     ProgressLabels progress(CombineLabelCount);
     StatusLabel->clear();
+    // The combine rewrites the whole names file: no other bulk work nor an enrolment meanwhile.
+    const EmployeeTurn combining(m_program.employeeWork, EmployeeJob::Combine);
     const Outcome outcome =
-        RunShowingProgress(progress, {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel},
-                           [&] { return CombineNamesFiles(m_program.names(), &progress); });
+        combining.granted()
+            ? RunShowingProgress(progress, {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel},
+                                 [&] { return CombineNamesFiles(m_program.names(), &progress); })
+            : Outcome::failed(combining.refusal(), CombineRefusedSeconds);
     ShowOutcome(m_program.messages(), outcome);
     StatusLabel->setText(QStringLiteral("Done."));
     OKBut->setEnabled(true);

@@ -9,8 +9,8 @@ namespace korvale {
 class Program;
 
 // The Reports menu's commands that use the remote databases: the training report and the
-// scrub of the employees against the remote employee database. One object serves the menu and
-// the report schedule, so a scrub asked for while one runs is refused.
+// scrub of the employees against the remote employee database. The menu and the report schedule
+// share the program's turn of the employee work, so a scrub asked for while one runs is refused.
 class RemoteDatabaseReportCommands final : public RemoteDatabaseReports {
 public:
     // `window` is the window the scrub's progress is shown over.
@@ -22,7 +22,6 @@ public:
 private:
     Program& m_program;
     QWidget* m_window;
-    bool m_scrubRunning = false;
 };
 
 }  // namespace korvale

@@ -3,7 +3,9 @@
 
 #include "EmployeeBuilder.h"
 #include "TestProgram.h"
+#include "common/NamesFile.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
+#include "station/BadgeEnrolment.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -154,6 +156,40 @@ TEST_F(DbFormWindow, ExportAndImportStoreTheTextsFirstAndAskBeforeTheyRun)
     EXPECT_EQ(t.program.settings.NamesDbUsage, NamesUsage::DatabaseOnly);
     EXPECT_TRUE(t.ui.messages.empty());
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(DbFormWindow, AnImportAskedForWhileABadgeIsBeingEnrolledIsRefusedAndTheNewEmployeeStays)
+{
+    Settings& s = t.program.settings;
+    s.NamesDbUsage = NamesUsage::DatabaseWhenMissing;
+    s.AddUnknownId = 1;
+    s.WorkGroupDefaultId = QStringLiteral("PRD");
+    form.Form_Load();
+
+    // The station asks whether to add the badge; the import is asked for meanwhile.
+    std::optional<BadgeEnrolment> enrolment(std::in_place, t.program.names(), t.program.messages(),
+                                            BadgeEnrolment::Store::Local, nullptr, QStringLiteral("12345"));
+    ASSERT_EQ(enrolment->next().kind, EnrolmentStep::Kind::Ask);
+    t.ui.boxAnswers.push_back(BoxAnswer::Yes);
+    form.ImportNamesBut->click();
+    EXPECT_EQ(t.ui.messageTexts(),
+              (std::vector<QString>{QStringLiteral("Will import names.txt file from Remote Database."),
+                                    QStringLiteral("An unknown badge is being added to the user list.  Please try "
+                                                   "again when that has finished.")}));
+
+    // There is no names file yet: the enrolment's rewrite asks to create one.
+    t.ui.boxAnswers.push_back(BoxAnswer::Yes);
+    EnrolmentStep step = enrolment->answer(BoxAnswer::Yes);
+    while (step.kind == EnrolmentStep::Kind::Notify)
+        step = enrolment->next();
+    ASSERT_EQ(step.kind, EnrolmentStep::Kind::Done);
+    EXPECT_GE(step.position, 0);
+    enrolment.reset();
+    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+    ASSERT_EQ(t.program.employees.EmployeeCount(), 1);
+    EXPECT_EQ(t.program.employees[0].EmpBadge, QStringLiteral("12345"));
+    // Once the enrolment has closed, an import may run again.
+    EXPECT_FALSE(t.program.employeeWork.refusal(EmployeeJob::Import));
 }
 
 TEST_F(DbFormWindow, AnExportThatCannotConnectNeverWritesThePasswordToTheOperationsFile)

@@ -422,19 +422,28 @@ TEST(ReportsMenuCommands, TrainingAndTheEmployeeUpdateShowTheRemoteDatabasesFile
     }
 }
 
+// A station with the real remote databases' commands and a records folder where John Smith
+// passed on 3/2/2026; the training report is asked for work group A.
+struct TrainingStation : MenuStation {
+    TrainingStation()
+    {
+        QDir().mkpath(t.folder.filePath(QStringLiteral("ESD/Records")));
+        t.folder.write(QStringLiteral("ESD/Records/d0000000001d"),
+                       "Scolaris record\r\n1234\r\nJohn Smith\r\nCourse, 3/2/2026 [Last Activity]\r\n"
+                       "88% *[Cert. Test]*\r\n");
+        program.settings.CertDataBasePath = t.folder.filePath(QStringLiteral("ESD/Records"));
+        InstallReportsMenu(form, program, printer, &commands);
+        t.ui.inputAnswers = {QStringLiteral("a")};
+    }
+
+    RemoteDatabaseReportCommands commands{program};
+};
+
 // The training command of the real remote databases: the records folder read off the event
 // loop, the expiry raised in the table and the names file, and the report shown.
 TEST(ReportsMenuCommands, TrainingFromARecordsFolderRaisesTheExpiryAndShowsWhoPassed)
 {
-    MenuStation station;
-    QDir().mkpath(station.t.folder.filePath(QStringLiteral("ESD/Records")));
-    station.t.folder.write(QStringLiteral("ESD/Records/d0000000001d"),
-                           "Scolaris record\r\n1234\r\nJohn Smith\r\nCourse, 3/2/2026 [Last Activity]\r\n"
-                           "88% *[Cert. Test]*\r\n");
-    station.program.settings.CertDataBasePath = station.t.folder.filePath(QStringLiteral("ESD/Records"));
-    RemoteDatabaseReportCommands remote(station.program);
-    InstallReportsMenu(station.form, station.program, station.printer, &remote);
-    station.t.ui.inputAnswers = {QStringLiteral("a")};
+    TrainingStation station;
 
     const QString shown = station.run(&NameForm::mnuTraining);
 
@@ -446,6 +455,29 @@ TEST(ReportsMenuCommands, TrainingFromARecordsFolderRaisesTheExpiryAndShowsWhoPa
     EXPECT_TRUE(station.t.ui.boxes.empty());
     EXPECT_EQ(station.program.employees[0].EmpCertExpires, QDate(2027, 3, 2));
     EXPECT_TRUE(station.t.folder.read(QStringLiteral("NAMES.TXT")).contains("03/02/2027"));
+}
+
+// The certification update waits its turn: while the employees are being updated from the remote
+// data base (the scheduler's run), training raises no date and says what runs.
+TEST(ReportsMenuCommands, TrainingWhileTheEmployeesAreBeingUpdatedIsRefusedAndRaisesNothing)
+{
+    TrainingStation station;
+    const QDate expires = station.program.employees[0].EmpCertExpires;
+    const QByteArray names = station.t.folder.read(QStringLiteral("NAMES.TXT"));
+
+    {
+        const EmployeeTurn scrubbing(station.program.employeeWork, EmployeeJob::Scrub);
+        station.run(&NameForm::mnuTraining);
+    }
+
+    ASSERT_EQ(station.t.ui.boxes.size(), 1u);
+    EXPECT_EQ(station.t.ui.boxes[0].text, QStringLiteral("The employees are being updated from the remote data base.  "
+                                                         "Please try again when that has finished."));
+    EXPECT_EQ(station.windows.shown, 0);
+    EXPECT_EQ(station.program.employees[0].EmpCertExpires, expires);
+    EXPECT_EQ(station.t.folder.read(QStringLiteral("NAMES.TXT")), names);
+    // The refused run gave the turn back untouched.
+    EXPECT_FALSE(station.program.employeeWork.refusal(EmployeeJob::CertificationUpdate));
 }
 
 // The update command of the real remote databases: the remote employee table (SQLite through
