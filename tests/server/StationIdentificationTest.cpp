@@ -232,6 +232,23 @@ TEST(StationIdentification, AFullEmployeeTableRefusesTheEnrolment)
               QStringLiteral("The employee list is full, so the badge number 4321 could not be added."));
 }
 
+TEST(StationIdentification, NoBadgeIsEnrolledWhileTheEmployeesAreBeingImported)
+{
+    Server server;
+    server.program.settings.AddUnknownId = UnknownId::Add;
+    const QByteArray names = server.folder.read(QStringLiteral("Names.txt"));
+    {
+        const EmployeeTurn importing(server.program.employeeWork, EmployeeJob::Import);
+        EXPECT_EQ(server.identify("4321\r\n").kind, Kind::NotFound);
+    }
+    EXPECT_EQ(server.ui.messageTexts().back(),
+              QStringLiteral("The employees are being imported from the remote data base.  Please try again when "
+                             "that has finished."));
+    EXPECT_EQ(server.folder.read(QStringLiteral("Names.txt")), names);
+    // Once the import is over, the same badge is enrolled.
+    EXPECT_EQ(server.identify("4321\r\n").kind, Kind::AwaitTest);
+}
+
 TEST(StationIdentification, RefusedEmployeesStayTheStationsButDoNotTest)
 {
     Server server;
