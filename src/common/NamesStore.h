@@ -14,7 +14,8 @@ struct Settings;
 
 // What the names file's reads and rewrites work on: the employee table, the name list refilled
 // from it, the flag of a read or rewrite running, the turn of the bulk work on the table, and
-// the settings, paths and language they read and write with. It refers to parts the program owns, so a const one still changes them.
+// the settings, paths and language they read and write with. It refers to parts the program
+// owns, so a const one still changes them.
 struct NamesStore {
     EmployeeTable& employees;
     NamesListModel& nameList;

@@ -79,7 +79,10 @@ public:
 
     // The parts that logic takes instead of the whole program.
     Services services() const { return {clock, ui, formats}; }
-    NamesStore names() { return {employees, nameList, namesFileBusy, employeeWork, settings, files, language, services()}; }
+    NamesStore names()
+    {
+        return {employees, nameList, namesFileBusy, employeeWork, settings, files, language, services()};
+    }
     OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
     MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
     SettingsStore settingsStore() { return {settings, run.DefaultUnknownIdMessage, language, files, messages()}; }

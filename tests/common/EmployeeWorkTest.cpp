@@ -12,7 +12,8 @@ namespace {
 const QString TransferRunning = QStringLiteral(
     "The employees are being imported or exported or the names file is being written.  "
     "Please try again when that has finished.");
-const QString ScrubRunningAlready = QStringLiteral("The employees are being updated from the remote data base already.");
+const QString ScrubRunningAlready =
+    QStringLiteral("The employees are being updated from the remote data base already.");
 
 QString tryAgain(const char* running)
 {
