@@ -175,13 +175,11 @@ SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipien
     Upload upload;
     if (form.uuencode) {
         QString error;
-        const std::optional<QByteArray> body = UuencodedBody(message, &error);
-        if (!body)
+        const std::optional<QByteArray> composed =
+            ComposedMessage(form, recipients, message, QDateTime::currentDateTime(), &error);
+        if (!composed)
             return SendResult::failed(error);
-        upload.bytes = headers->join("\r\n")
-                       + "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
-                         "Content-Transfer-Encoding: 8bit\r\n\r\n"
-                       + *body;
+        upload.bytes = *composed;
         curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
         curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
         curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
