@@ -165,7 +165,9 @@ def main():
 
     handler = Handler(args.folder)
     handler.implicit = args.implicit_tls is not None
-    kwargs = {"hostname": "127.0.0.1", "port": 0}
+    # The start-up probe's stock five seconds run out on a loaded machine; a sink that truly
+    # fails to start still says so.
+    kwargs = {"hostname": "127.0.0.1", "port": 0, "ready_timeout": 300}
     if args.auth:
         user, password = args.auth[0].encode(), args.auth[1].encode()
 
