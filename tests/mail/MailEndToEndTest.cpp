@@ -175,7 +175,9 @@ TEST_F(MailEndToEnd, NoPasswordWithoutTls)
                    QStringLiteral("--auth-without-tls")});
     Settings& s = logInTo(sink);
     MailingOutcome outcome = mailer.SendEmailMsgTo(QStringLiteral("qa@example.com"), QStringLiteral("M1Task was run"));
-    EXPECT_EQ(outcome.notices.size(), 1);
+    ASSERT_EQ(outcome.notices.size(), 1);
+    // The notice goes to the screen and the operations log: it must not quote the password.
+    EXPECT_FALSE(outcome.notices[0].text.contains(QStringLiteral("s3cret")));
     EXPECT_TRUE(sink.received().empty());
 
     // A site's internal relay may be allowed to take it in clear.
