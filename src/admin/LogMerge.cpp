@@ -2,6 +2,7 @@
 
 #include "admin/NamesCombine.h"
 #include "admin/ProgressLabels.h"
+#include "common/LogRepair.h"
 #include "common/NamesDistribution.h"
 #include "common/NamesFileWriter.h"
 #include "common/ProgramFiles.h"
@@ -387,21 +388,6 @@ private:
     std::thread m_thread;  // last, so that it starts once the rest is ready
 };
 
-// Copies what the file holds after `fd`'s position to `out`.
-bool copyToEnd(int fd, QIODevice& out)
-{
-    std::vector<char> buffer(size_t(1) << 16);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        if (out.write(buffer.data(), n) != n)
-            return false;
-    }
-}
-
 void closeFile(FileDescriptor& file)
 {
     if (file.fd >= 0)
@@ -731,7 +717,7 @@ bool MergeRun::merge()
         return out.write(buffer) == buffer.size();
     };
     AtomicWriteOptions options;
-    options.afterReplace = [&local](QIODevice& out) { return copyToEnd(local.fd, out); };
+    options.afterReplace = [&local](QIODevice& out) { return CopyToEnd(local.fd, out); };
     QString error;
     const bool replaced = replaceFileAtomically(m_localLog, write, &error, options);
     showCounts();

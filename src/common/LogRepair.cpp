@@ -132,21 +132,6 @@ QString becauseOf(const ErrorInfo& error)
     return QStringLiteral(" while trying to repair it, due to ") + ErrorDetailText(error);
 }
 
-// Copies what the file holds after `fd`'s position to `out`, a chunk at a time.
-bool copyToEnd(int fd, QIODevice& out)
-{
-    std::vector<char> buffer(size_t(1) << 16);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        if (out.write(buffer.data(), n) != n)
-            return false;
-    }
-}
-
 // Where a line lies in the old file.
 struct LineSpan {
     qint64 offset;
@@ -497,7 +482,7 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
     };
     AtomicWriteOptions options;
     // Lines of writers that do not take the lock, appended to the old file since the read.
-    options.afterReplace = [&file](QIODevice& out) { return copyToEnd(file.fd, out); };
+    options.afterReplace = [&file](QIODevice& out) { return CopyToEnd(file.fd, out); };
     if (!replaceFileAtomically(path, write, &problem, options)) {
         const int error = errno;
         outcome.then(fetchError != 0 ? readError(fetchError)
@@ -509,6 +494,20 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
 }
 
 }  // namespace
+
+bool CopyToEnd(int fd, QIODevice& out)
+{
+    std::vector<char> buffer(size_t(1) << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (out.write(buffer.data(), n) != n)
+            return false;
+    }
+}
 
 std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear)
 {

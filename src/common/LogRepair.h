@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 namespace korvale {
 
 struct MessageCentre;
@@ -26,5 +28,9 @@ void RepairLogFile(const TestLogWriter& log, const MessageCentre& messages);
 // starting with a character up to "0", fewer than five commas or an empty field before one
 // of them, no month-day-year date or time of day, or a moment not after the start of 2000.
 std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear);
+
+// Copies what the file holds after `fd`'s position to `out`, a chunk at a time; false on a
+// read or write failure.
+bool CopyToEnd(int fd, QIODevice& out);
 
 }  // namespace korvale
