@@ -7,6 +7,7 @@
 #include "common/NamesLine.h"
 #include "common/NamesStore.h"
 #include "common/ProgramFiles.h"
+#include "common/TextHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
@@ -36,17 +37,6 @@ constexpr int FlagComma = 14;  // the update flag follows this comma of the rema
 constexpr qsizetype TableCapacity = EmployeeTable::Capacity + 1;
 constexpr int LinesPerProgress = 1000;
 
-QStringView trimBlanks(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.sliced(from, to - from);
-}
-
 // The comma that ends the next field: the first comma, unless it is the first character.
 qsizetype separatingComma(QStringView text)
 {
@@ -60,7 +50,7 @@ std::optional<QString> takeField(QStringView& rest)
     const qsizetype comma = separatingComma(rest);
     if (comma < 0)
         return std::nullopt;
-    QString field = trimBlanks(rest.first(comma)).toString();
+    QString field = TrimBlanks(rest.first(comma)).toString();
     rest = rest.sliced(comma + 1);
     return field;
 }
@@ -94,7 +84,7 @@ UpdateFlag readUpdateFlag(const QString& remainder)
     if (p < 0 || p >= remainder.size() - 1)
         return {false, remainder};
     const qsizetype next = remainder.indexOf(u',', p + 1);
-    const QStringView text = trimBlanks(QStringView(remainder).sliced(p + 1, (next < 0 ? remainder.size() : next) - p - 1));
+    const QStringView text = TrimBlanks(QStringView(remainder).sliced(p + 1, (next < 0 ? remainder.size() : next) - p - 1));
     bool isNumber = false;
     const double value = text.toDouble(&isNumber);
     if (!isNumber)
@@ -291,7 +281,7 @@ bool CombineRun::readServerNamesFile()
     bool full = false;
     if (read.result == TextRead::Result::Read) {
         forEachLine(QStringView(read.text), [&](QStringView whole) {
-            const QStringView line = trimBlanks(whole);
+            const QStringView line = TrimBlanks(whole);
             if (IsNamesCommentLine(line))
                 return true;
             QStringView rest = line;
@@ -307,16 +297,16 @@ bool CombineRun::readServerNamesFile()
             // A line that ends early keeps the stand-ins for what it lacks; an empty field with
             // more after it is kept as it is, with the rest of the line.
             if (const std::optional<QString> first = takeField(rest)) {
-                if (!first->isEmpty() || !trimBlanks(rest).isEmpty())
+                if (!first->isEmpty() || !TrimBlanks(rest).isEmpty())
                     record.first = *first;
                 if (const std::optional<QString> id = takeField(rest)) {
-                    if (!id->isEmpty() || !trimBlanks(rest).isEmpty())
+                    if (!id->isEmpty() || !TrimBlanks(rest).isEmpty())
                         record.id = *id;
                     record.remainder = readUpdateFlag(rest.toString()).remainder;
-                } else if (const QStringView idText = trimBlanks(rest); !idText.isEmpty()) {
+                } else if (const QStringView idText = TrimBlanks(rest); !idText.isEmpty()) {
                     record.id = idText.toString();
                 }
-            } else if (const QStringView firstText = trimBlanks(rest); !firstText.isEmpty()) {
+            } else if (const QStringView firstText = TrimBlanks(rest); !firstText.isEmpty()) {
                 record.first = firstText.toString();
             }
             m_table.records.push_back(std::move(record));
@@ -386,7 +376,7 @@ void CombineRun::readStationNamesFile(const QString& path)
     qint64 linesRead = 0;
     if (!failed) {
         forEachLine(QStringView(read.text), [&](QStringView whole) {
-            const QStringView line = trimBlanks(whole);
+            const QStringView line = TrimBlanks(whole);
             if (IsNamesCommentLine(line))
                 return true;
             if (++linesRead % LinesPerProgress == 0)

@@ -5,6 +5,7 @@
 #include "common/PasswordHash.h"
 #include "common/Program.h"
 #include "common/SettingsReading.h"
+#include "common/TextHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
@@ -325,22 +326,11 @@ QString singleText(ValueForm form, float value)
     return form == P ? PlainNumberText(value) + QLatin1Char(' ') : PlainNumberText(value);
 }
 
-QString withoutOuterBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.sliced(start, end - start);
-}
-
 QString textValue(ValueForm form, const QString& text)
 {
     switch (form) {
     case R:
-        return withoutOuterBlanks(text);
+        return TrimBlanks(text).toString();
     case G:
         return QString(text).replace(QLatin1Char(','), QLatin1Char('`'));
     default:

@@ -4,6 +4,17 @@
 
 namespace korvale {
 
+QStringView TrimBlanks(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
 void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem)
 {
     QStringView rest = list;

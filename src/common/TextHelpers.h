@@ -20,6 +20,9 @@ int ListItemPosition(QStringView list, QStringView item);
 // Calls `onItem` with each entry of such a list, trimmed, in order, until it returns false.
 void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem);
 
+// The text without the blanks (spaces only, not tabs or line ends) at its start and end.
+QStringView TrimBlanks(QStringView text);
+
 // A name typed first name first into the stored form: "Mary Ann Smith" -> "Smith, Mary Ann".
 // The last word is the last name; a name of one word comes back as it is.
 QString ToLastFirstName(const QString& text);

@@ -1,6 +1,7 @@
 #include "mail/ScheduleFile.h"
 
 #include "common/NumberText.h"
+#include "common/TextHelpers.h"
 
 #include <array>
 #include <cmath>
@@ -58,17 +59,6 @@ constexpr std::array<DayCode, 9> DayCodes{{
 
 const QString StampDateFormat = QStringLiteral("M/d/yyyy");
 
-QString trimBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.sliced(start, end - start).toString();
-}
-
 // Splits off the token before the first blank; false when the text holds no blank.
 bool takeToken(QString& rest, QString& token)
 {
@@ -76,7 +66,7 @@ bool takeToken(QString& rest, QString& token)
     if (blank < 0)
         return false;
     token = rest.left(blank);
-    rest = trimBlanks(QStringView(rest).sliced(blank + 1));
+    rest = TrimBlanks(QStringView(rest).sliced(blank + 1)).toString();
     return true;
 }
 
@@ -254,7 +244,7 @@ ScheduleRead ReadScheduleText(const QByteArray& bytes)
     const QStringList lines = fileLines(bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ScheduleLine line;
-        const QString text = trimBlanks(lines[i]);
+        const QString text = TrimBlanks(lines[i]).toString();
         const int lineNumber = static_cast<int>(i + 1);
         if (text.isEmpty() || text.startsWith(u';')) {
             line.CommentText = text.isEmpty() ? QStringLiteral(";") : text;
