@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
+#include "NamesFixture.h"
 
+#include "common/NamesFile.h"
 #include "common/SettingsReading.h"
 
 #include <QApplication>
@@ -15,6 +17,13 @@ BenchProgram::BenchProgram(const QString& folder)
 {
     QDir::setCurrent(folder);
     ReadSettingsFile(program, [](Program&, StagedSettings&) {});
+}
+
+NamesFixtureProgram::NamesFixtureProgram()
+{
+    WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
+    if (!ReadNamesFile(b.program.names(), b.program.messages()))
+        qFatal("cannot read the names fixture");
 }
 
 void SetLatencyCounters(benchmark::State& state, std::vector<double> milliseconds)

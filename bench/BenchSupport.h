@@ -8,6 +8,7 @@
 #include "platform/UserInteraction.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,15 @@ struct BenchProgram {
     NoUser ui;
     LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
     Program program{clock, ui, formats};
+};
+
+// A program in a temporary folder whose names file, NAMES.TXT of FixtureEmployees employees,
+// is written and read: the table most benchmarks measure against.
+struct NamesFixtureProgram {
+    NamesFixtureProgram();
+
+    QTemporaryDir dir;
+    BenchProgram b{dir.path()};
 };
 
 // Sets the counters median_ms, p95_ms and max_ms from the times of single calls, in

@@ -1,12 +1,8 @@
 // Finding an employee again by ID and badge among 100,000, as the station does on every reply
 // of the meter (the position of the employee under test may have changed since the test began).
 #include "BenchSupport.h"
-#include "NamesFixture.h"
-
-#include "common/NamesFile.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +11,9 @@ using namespace korvale::bench;
 
 namespace {
 
-struct Fixture {
+struct Fixture : NamesFixtureProgram {
     Fixture()
     {
-        WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
-        if (!ReadNamesFile(b.program.names(), b.program.messages()))
-            qFatal("cannot read the names fixture");
         // The keys as a badge reader or the meter's caller would give them: any case.
         QRandomGenerator random(7);
         const EmployeeTable& table = b.program.employees;
@@ -30,8 +23,6 @@ struct Fixture {
         }
     }
 
-    QTemporaryDir dir;
-    BenchProgram b{dir.path()};
     std::vector<std::pair<QString, QString>> keys;
 };
 

@@ -4,16 +4,13 @@
 // report that walks the table once. The names-file rewrite afterwards is the names file's own
 // cost and is left out.
 #include "BenchSupport.h"
-#include "NamesFixture.h"
 #include "ReportBench.h"
 
-#include "common/NamesFile.h"
 #include "reports/CertificationReport.h"
 #include "reports/TrainingReport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +21,8 @@ using namespace korvale::bench;
 
 namespace {
 
-struct Fixture {
-    Fixture()
-    {
-        WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
-        if (!ReadNamesFile(b.program.names(), b.program.messages()))
-            qFatal("cannot read the names fixture");
-        b.program.settings.NamesDbUsage = NamesUsage::FileOnly;
-    }
+struct Fixture : NamesFixtureProgram {
+    Fixture() { b.program.settings.NamesDbUsage = NamesUsage::FileOnly; }
 
     // A records folder of `count` record files for employees spread over the whole table.
     QString records(int count)
@@ -52,9 +43,6 @@ struct Fixture {
         }
         return folder;
     }
-
-    QTemporaryDir dir;
-    BenchProgram b{dir.path()};
 };
 
 Fixture& fixture()
