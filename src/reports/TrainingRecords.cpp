@@ -1,6 +1,7 @@
 #include "reports/TrainingRecords.h"
 
 #include "common/DateText.h"
+#include "common/NumberText.h"
 
 #include <QIODevice>
 
@@ -11,24 +12,6 @@ namespace {
 const QLatin1StringView LastActivity("[Last Activity]");
 const QLatin1StringView CertificationTest("*[Cert. Test]*");
 constexpr double PassingScore = 70.0;
-
-// The number a score text starts with; 0 when there is none. Digits past a score's few are
-// still read, but a number too long to mean anything only fails to pass.
-double leadingNumber(QStringView text)
-{
-    text = text.trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    bool point = false;
-    while (end < text.size() && end < 32 && (text[end].isDigit() || (!point && text[end] == u'.'))) {
-        point = point || text[end] == u'.';
-        ++end;
-    }
-    bool ok = false;
-    const double value = text.left(end).toDouble(&ok);
-    return ok ? value : 0.0;
-}
 
 // The lines of a record file, without their line ends, up to its end or to a line too long
 // for a record file.
@@ -131,7 +114,7 @@ TrainingFileRead ReadTrainingRecordFile(QIODevice& file, int months, QDate today
             const qsizetype percent = line->indexOf(u'%');
             if (percent < 0)
                 continue;
-            if (leadingNumber(QStringView(*line).left(percent)) >= PassingScore && !record.userId.isEmpty()
+            if (LeadingNumber(QStringView(*line).left(percent)) >= PassingScore && !record.userId.isEmpty()
                 && !record.firstName.isEmpty() && !record.lastName.isEmpty() && record.newExpiry > oldest)
                 return {record, false};
         }
