@@ -169,13 +169,6 @@ bool readRecordsFolder(const TrainingReportJob& job, TrainingImport& import, Tra
     return true;
 }
 
-QString paddedTo(QString text, qsizetype width)
-{
-    if (text.size() < width)
-        text += QString(width - text.size(), u' ');
-    return text;
-}
-
 // Lists the trained employees of the report's work groups; false when a file failed.
 bool writeReport(const TrainingReportJob& job, const std::vector<std::pair<qint32, QDate>>& trained)
 {
@@ -197,9 +190,9 @@ bool writeReport(const TrainingReportJob& job, const std::vector<std::pair<qint3
         && files.writeLine(QStringLiteral("LastName, FirstName            Grp  ID       Date course was passed"))
         && files.writeLine(QString());
     for (const auto& [e, date] : listed) {
-        QString line = paddedTo(e->EmpLastName + QStringLiteral(", ") + e->EmpFirstName, 30);
-        line = paddedTo(line + GetWorkGroup(e->EmpId) + u' ', 35);
-        line = paddedTo(line + GetIdNumber(e->EmpId) + u' ', 45);
+        QString line = (e->EmpLastName + QStringLiteral(", ") + e->EmpFirstName).leftJustified(30);
+        line = (line + GetWorkGroup(e->EmpId) + u' ').leftJustified(35);
+        line = (line + GetIdNumber(e->EmpId) + u' ').leftJustified(45);
         written = written && files.writeLine(line + FormatDateMMDDYYYY(date));
     }
     written = written && files.openCsv();
