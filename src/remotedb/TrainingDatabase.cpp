@@ -2,6 +2,7 @@
 
 #include "common/Program.h"
 #include "remotedb/CertificationUpdate.h"
+#include "remotedb/RemoteNamesTable.h"
 
 #include <QDateTime>
 
@@ -39,17 +40,17 @@ bool ReadTrainingDatabase(const QString& connectString, std::chrono::seconds log
     for (odbc::Result<bool> more = rows.next(); more.ok(); more = rows.next()) {
         if (!more.value())
             return true;
-        TrainingRecord record;
-        const auto userName = rows.text(0);
-        const auto first = userName.ok() ? rows.text(1) : userName;
-        const auto last = first.ok() ? rows.text(2) : first;
-        const auto date = last.ok() ? rows.text(3) : last;
-        if (!date.ok() || !userName.value() || !first.value() || !last.value() || !date.value())
+        const odbc::Result<RemoteRow> row = ReadRemoteRow(rows);
+        if (!row.ok())
             return false;
-        record.userId = userName.value()->trimmed();
-        record.firstName = *first.value();
-        record.lastName = *last.value();
-        record.trainingDate = dateOf(*date.value());
+        const RemoteRow& r = row.value();
+        if (r.size() < 4 || !r[0] || !r[1] || !r[2] || !r[3])
+            return false;
+        TrainingRecord record;
+        record.userId = r[0]->trimmed();
+        record.firstName = *r[1];
+        record.lastName = *r[2];
+        record.trainingDate = dateOf(*r[3]);
         if (!record.trainingDate.isValid())
             return false;
         apply(record);
