@@ -6,6 +6,7 @@
 #include "common/NamesDistribution.h"
 #include "common/NamesFileWriter.h"
 #include "common/ProgramFiles.h"
+#include "common/TextHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FileDescriptor.h"
@@ -44,17 +45,6 @@ constexpr qint64 LinesPerProgress = 1 << 12;
 QString systemText(int number)
 {
     return QString::fromLocal8Bit(std::strerror(number));
-}
-
-QByteArrayView trimBlanks(QByteArrayView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == ' ')
-        ++from;
-    while (to > from && text[to - 1] == ' ')
-        --to;
-    return text.sliced(from, to - from);
 }
 
 bool isMergeYear(QByteArrayView year)
@@ -833,7 +823,7 @@ QByteArrayView LogMergeKey(QByteArrayView line)
         const qsizetype at = rest.indexOf(',');
         if (at < 0)
             return {};
-        rest = trimBlanks(rest.sliced(at + 1));
+        rest = TrimBlanks(rest.sliced(at + 1));
         if (rest.isEmpty())
             return {};
     }

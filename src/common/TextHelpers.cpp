@@ -15,6 +15,17 @@ QStringView TrimBlanks(QStringView text)
     return text.sliced(from, to - from);
 }
 
+QByteArrayView TrimBlanks(QByteArrayView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == ' ')
+        ++from;
+    while (to > from && text[to - 1] == ' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
 void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem)
 {
     QStringView rest = list;

@@ -2,6 +2,7 @@
 
 #include "common/Outcome.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,7 @@ void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& o
 
 // The text without the blanks (spaces only, not tabs or line ends) at its start and end.
 QStringView TrimBlanks(QStringView text);
+QByteArrayView TrimBlanks(QByteArrayView text);
 
 // A name typed first name first into the stored form: "Mary Ann Smith" -> "Smith, Mary Ann".
 // The last word is the last name; a name of one word comes back as it is.
