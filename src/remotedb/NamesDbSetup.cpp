@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Settings.h"
+#include "remotedb/RemoteDbSetup.h"
 
 #include <cmath>
 
@@ -39,8 +40,7 @@ QStringList StoreNamesDbTexts(Settings& settings, const NamesDbTexts& texts)
     QStringList notices;
     const auto to = targets(settings);
     for (int i = 0; i < NamesDbTextCount; ++i) {
-        QString text = i == 0 ? texts[0].trimmed() : texts[size_t(i)];
-        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        QString text = RemoteDbSetupText(texts[size_t(i)], i == 0);
         if (text.contains(u',')) {
             notices.append(QStringLiteral("Sorry, commas are not allowed in the %1.")
                                .arg(QLatin1StringView(what[i])));
@@ -53,14 +53,7 @@ QStringList StoreNamesDbTexts(Settings& settings, const NamesDbTexts& texts)
 
 QString StoreNamesDbChoices(Settings& settings, int usage, const QString& timeoutText)
 {
-    QString notice;
-    settings.NamesDbUsage = usage >= NamesUsage::DatabaseWhenMissing && usage <= NamesUsage::DatabaseFirst
-                                ? usage
-                                : NamesUsage::FileOnly;
-    if (settings.RemoteDbNamesConnectString.size() < 3 && settings.NamesDbUsage != NamesUsage::FileOnly) {
-        settings.NamesDbUsage = NamesUsage::FileOnly;
-        notice = QStringLiteral("There is no connect string so the database will not be used");
-    }
+    const QString notice = StoreRemoteDbUsage(settings.NamesDbUsage, usage, settings.RemoteDbNamesConnectString);
     // The driver counts whole seconds; a fraction gets the next whole second.
     const double timeout = LeadingNumber(timeoutText);
     if (timeout > 0)

@@ -7,6 +7,7 @@
 #include "platform/Odbc.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteDbSetup.h"
 
 namespace korvale {
 
@@ -54,8 +55,7 @@ QStringList StoreResultsDbTexts(Settings& settings, const ResultsDbTexts& texts)
     QStringList notices;
     const auto to = targets(settings);
     for (int i = 0; i < ResultsDbTextCount; ++i) {
-        QString text = i == 0 ? texts[0].trimmed() : texts[size_t(i)];
-        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        QString text = RemoteDbSetupText(texts[size_t(i)], i == 0);
         if (i < StatementCount && text.contains(u'`')) {
             notices.append(QStringLiteral("Sorry, the character ` is not allowed in the %1.")
                                .arg(QLatin1StringView(what[i])));
@@ -71,12 +71,7 @@ QStringList StoreResultsDbTexts(Settings& settings, const ResultsDbTexts& texts)
 
 QString StoreResultsDbUsage(Settings& settings, int usage)
 {
-    settings.LogDbUsage = usage >= LogUsage::Both && usage <= LogUsage::Buffer ? usage : LogUsage::FileOnly;
-    if (settings.RemoteDbLogConnectString.size() < 3 && settings.LogDbUsage != LogUsage::FileOnly) {
-        settings.LogDbUsage = LogUsage::FileOnly;
-        return QStringLiteral("There is no connect string so the database will not be used");
-    }
-    return {};
+    return StoreRemoteDbUsage(settings.LogDbUsage, usage, settings.RemoteDbLogConnectString);
 }
 
 bool ResultsDeleteEnabled(const Settings& settings)
