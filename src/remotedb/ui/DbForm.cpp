@@ -5,6 +5,7 @@
 #include "common/Program.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/NamesDbSetup.h"
+#include "remotedb/ui/SetupFormParts.h"
 #include "station/RemoteNamesDatabase.h"
 
 #include <QGridLayout>
@@ -29,12 +30,7 @@ DbForm::DbForm(Program& program, RemoteNamesDatabase& remote, ShowInViewer viewe
     setWindowTitle(QStringLiteral("Names Data Base Setup Window"));
 
     auto* fields = new QGridLayout;
-    const auto row = [&](QLineEdit*& box, const char* label) {
-        box = new QLineEdit;
-        const int at = fields->rowCount();
-        fields->addWidget(new QLabel(QString::fromLatin1(label)), at, 0);
-        fields->addWidget(box, at, 1);
-    };
+    const auto row = [&](QLineEdit*& box, const char* label) { box = AddTextRow(fields, label); };
     row(RemoteDbConnectStringText, "Connect string");
     fields->addWidget(new QLabel(QStringLiteral("Can leave connect string blank if data base does not exist.")),
                       fields->rowCount(), 1);
@@ -104,24 +100,22 @@ std::array<QLineEdit*, 12> DbForm::texts() const
             BadgeText,                 GroupText,   IdText,        WristUsedText, FootUsedText,  CertificationExpirationText};
 }
 
+UsageButtons DbForm::usageButtons() const
+{
+    return {UsageRadio1, UsageRadio2, UsageRadio3, UsageRadio4};
+}
+
 void DbForm::Form_Load()
 {
     const NamesDbTexts values = NamesDbTextsOf(m_program.settings);
-    const auto boxes = texts();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(values[i]);
-    QRadioButton* const usage[] = {UsageRadio1, UsageRadio2, UsageRadio3};
-    const qint32 chosen = m_program.settings.NamesDbUsage;
-    (chosen >= 1 && chosen <= 3 ? usage[chosen - 1] : UsageRadio4)->setChecked(true);
+    FillBoxes(texts(), values);
+    CheckUsage(usageButtons(), m_program.settings.NamesDbUsage);
     TimeoutText->setText(SignedNumberText(m_program.settings.DbLoginTimeout));
 }
 
 void DbForm::storeTexts()
 {
-    NamesDbTexts values;
-    const auto boxes = texts();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        values[i] = boxes[i]->text();
+    const NamesDbTexts values = TextsOfBoxes(texts());
     for (const QString& notice : StoreNamesDbTexts(m_program.settings, values))
         m_program.ui.messageBox(notice, BoxButtons::Ok);
 }
@@ -129,7 +123,7 @@ void DbForm::storeTexts()
 void DbForm::OKBut_Click()
 {
     storeTexts();
-    const int usage = UsageRadio1->isChecked() ? 1 : UsageRadio2->isChecked() ? 2 : UsageRadio3->isChecked() ? 3 : 4;
+    const int usage = CheckedUsage(usageButtons());
     const QString notice = StoreNamesDbChoices(m_program.settings, usage, TimeoutText->text());
     if (!notice.isEmpty())
         m_program.ui.messageBox(notice, BoxButtons::Ok);

@@ -61,6 +61,7 @@ private:
     // The twelve texts into the settings, each comma told in a box.
     void storeTexts();
     std::array<QLineEdit*, 12> texts() const;
+    std::array<QRadioButton*, 4> usageButtons() const;
 
     Program& m_program;
     RemoteNamesDatabase& m_remote;

@@ -6,6 +6,7 @@
 #include "platform/UserInteraction.h"
 #include "remotedb/LogImport.h"
 #include "remotedb/ResultsDbSetup.h"
+#include "remotedb/ui/SetupFormParts.h"
 #include "remotedb/ui/TransferProgressDialog.h"
 
 #include <QGridLayout>
@@ -63,12 +64,7 @@ DbLogFrm::DbLogFrm(Program& program, ShowInViewer viewer, std::function<void()> 
     setWindowTitle(QStringLiteral("Test Results data base configuration form"));
 
     auto* fields = new QGridLayout;
-    const auto row = [&](QLineEdit*& box, const char* label) {
-        box = new QLineEdit;
-        const int at = fields->rowCount();
-        fields->addWidget(new QLabel(QString::fromLatin1(label)), at, 0);
-        fields->addWidget(box, at, 1);
-    };
+    const auto row = [&](QLineEdit*& box, const char* label) { box = AddTextRow(fields, label); };
     row(RemoteDbConnectStringText, "Connect string");
     row(SqlWriteText, "SQL write prefix");
     row(SqlReadText, "SQL read prefix");
@@ -144,30 +140,28 @@ RemoteResultTarget DbLogFrm::target()
     return {m_program.settings, m_program.login, m_program.messages()};
 }
 
+UsageButtons DbLogFrm::usageButtons() const
+{
+    return {UsageRadio1, UsageRadio2, UsageRadio3, UsageRadio4};
+}
+
 void DbLogFrm::Form_Load()
 {
     const ResultsDbTexts values = ResultsDbTextsOf(m_program.settings);
-    const auto boxes = texts();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(values[i]);
+    FillBoxes(texts(), values);
     DeleteRemoteDataBut->setEnabled(ResultsDeleteEnabled(m_program.settings));
     // In buffer mode every test sends the log and drops what it sent; a second export here
     // could drop lines between its count and its question that it never sent.
     ExportDataBut->setEnabled(m_program.settings.LogDbUsage != LogUsage::Buffer);
-    QRadioButton* const usage[] = {UsageRadio1, UsageRadio2, UsageRadio3};
-    const qint32 chosen = m_program.settings.LogDbUsage;
-    (chosen >= 1 && chosen <= 3 ? usage[chosen - 1] : UsageRadio4)->setChecked(true);
+    CheckUsage(usageButtons(), m_program.settings.LogDbUsage);
 }
 
 void DbLogFrm::OKBut_Click()
 {
-    ResultsDbTexts values;
-    const auto boxes = texts();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        values[i] = boxes[i]->text();
+    const ResultsDbTexts values = TextsOfBoxes(texts());
     for (const QString& notice : StoreResultsDbTexts(m_program.settings, values))
         m_program.ui.messageBox(notice, BoxButtons::Ok);
-    const int usage = UsageRadio1->isChecked() ? 1 : UsageRadio2->isChecked() ? 2 : UsageRadio3->isChecked() ? 3 : 4;
+    const int usage = CheckedUsage(usageButtons());
     const QString notice = StoreResultsDbUsage(m_program.settings, usage);
     if (!notice.isEmpty())
         m_program.ui.messageBox(notice, BoxButtons::Ok);

@@ -64,6 +64,7 @@ public:
 
 private:
     std::array<QLineEdit*, 17> texts() const;
+    std::array<QRadioButton*, 4> usageButtons() const;
     bool askYes(const QString& question, const QString& title = {});
     RemoteResultTarget target();
 
