@@ -222,12 +222,8 @@ void DbLogFrm::ImportDataBut_Click()
     if (!askYes(QStringLiteral("Are you positive you want to delete the log.txt file?"),
                 QStringLiteral("Delete local log data?")))
         return;
-    ImportDataBut->setEnabled(false);
-    {
-        TransferShown shown(this, QStringLiteral("Rows read into Log.txt"));
-        ImportLogFromRemoteDb(target(), m_program.testLog(), shown.progress());
-    }
-    ImportDataBut->setEnabled(true);
+    TransferShown shown(this, QStringLiteral("Rows read into Log.txt"));
+    ImportLogFromRemoteDb(target(), m_program.testLog(), shown.progress());
 }
 
 void ShowDbLogFrm(Program& program, const ShowInViewer& viewer, const std::function<void()>& enableMenues,
