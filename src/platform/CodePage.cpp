@@ -20,6 +20,24 @@ const char* codecName(CodePage codePage)
     return "windows-1252";
 }
 
+// Every code page here reads the bytes below 0x80 as ASCII, and most text is ASCII: such text
+// needs no converter, which matters as making one takes a lock that all threads share.
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString decodeCodePage(QByteArrayView bytes, CodePage codePage)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    return QStringDecoder(codecName(codePage), QStringDecoder::Flag::Stateless)(bytes);
+}
+
 }  // namespace
 
 CodePage codePageForLanguage(int languageOffset)
@@ -51,8 +69,7 @@ QString decodeText(const QByteArray& bytes, CodePage codePage)
         QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
         return decoder(QByteArrayView(bytes).sliced(2));
     }
-    QStringDecoder decoder(codecName(codePage), QStringDecoder::Flag::Stateless);
-    return decoder(bytes);
+    return decodeCodePage(bytes, codePage);
 }
 
 TextEncodingFound detectTextEncoding(QByteArrayView start)
@@ -90,7 +107,7 @@ QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage)
     case TextEncoding::NotText:
         break;
     }
-    return QStringDecoder(codecName(codePage), QStringDecoder::Flag::Stateless)(bytes);
+    return decodeCodePage(bytes, codePage);
 }
 
 QByteArray encodeText(const QString& text, CodePage codePage)
