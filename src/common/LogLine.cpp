@@ -101,7 +101,13 @@ QString timeText(QTime time)
 {
     if (!time.isValid())
         return {};
-    return QString::asprintf("%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, QLatin1Char(':'));
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
+        text[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return text;
 }
 
 // The columns both report lines start with: name, ID, date and time of day.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace korvale {
 
 namespace {
@@ -21,10 +23,13 @@ QString firstSeparator(const QString& pattern, const QString& fieldLetters, cons
     return fallback;
 }
 
+std::atomic<quint64> nextId{1};
+
 }  // namespace
 
 LocaleFormats::LocaleFormats(const QLocale& locale)
     : m_locale(locale)
+    , m_id(nextId++)
 {
     m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
     if (!m_shortDate.contains(QStringLiteral("yyyy")))
@@ -38,7 +43,18 @@ LocaleFormats::LocaleFormats(const QLocale& locale)
 
 QString LocaleFormats::shortDate(QDate date) const
 {
-    return m_locale.toString(date, m_shortDate);
+    // Reports write the same few dates on line after line, on several threads: each thread
+    // keeps the last one it made, as the locale's formatting costs more than the rest of a line.
+    thread_local struct {
+        quint64 formats = 0;
+        qint64 day = 0;
+        QString text;
+    } last;
+    if (!date.isValid())
+        return m_locale.toString(date, m_shortDate);
+    if (last.formats != m_id || last.day != date.toJulianDay())
+        last = {m_id, date.toJulianDay(), m_locale.toString(date, m_shortDate)};
+    return last.text;
 }
 
 QString LocaleFormats::longDate(QDate date) const

@@ -31,6 +31,7 @@ private:
     QString m_time;
     QString m_dateSeparator;
     QString m_timeSeparator;
+    quint64 m_id;  // tells the dates formatted by these formats from another's in a cache
 };
 
 }  // namespace korvale
