@@ -210,6 +210,10 @@ private:
     struct Share {
         QByteArray text;
         QByteArray csv;
+        // The records' texts, freed by the writer once the share is written: one thread freeing
+        // what the parsing threads allocated, rather than the pairing thread or all the
+        // layout threads at once, which would wait on each other's allocator locks.
+        std::vector<QByteArray> spent;
     };
     struct Batch {
         std::vector<Outgoing> records;
@@ -250,7 +254,7 @@ private:
             share.text += "\r\n";
             share.csv += SqueezeListingBlanks(text);
             share.csv += "\r\n";
-            outgoing.selected.bytes = QByteArray();  // freed here rather than by the pairing thread
+            share.spent.push_back(std::move(outgoing.selected.bytes));
         }
     }
 

@@ -75,8 +75,9 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
         }
         roomMade.notify_all();
     };
+    // The taking thread waits for the parts about half the time, so they get a thread more.
     const bool read = reader.readPartsInOrder(
-        WorkerThreads::forBulkWork(),
+        WorkerThreads::forBulkWork() + 1,
         [&](int p, QByteArrayView line) {
             const bool here = std::this_thread::get_id() == caller;
             Part& part = here ? direct : *parts[size_t(p)];
