@@ -109,7 +109,8 @@ bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
     if (m_current && !flush(*m_current))
         return false;
     file = std::make_unique<File>();
-    file->target = path;
+    // An existing report file of another letter case is the one replaced.
+    file->target = resolveFilePath(path);
     file->pending.reserve(FlushBytes + 4096);
     file->file.setFileTemplate(newFileTemplate(path));
     errno = 0;
@@ -123,6 +124,7 @@ bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
     file->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                               | QFileDevice::ReadOther);
     m_current = file.get();
+    m_dropper.add([target = file->target] { QFile::remove(target); });
     return true;
 }
 
@@ -177,14 +179,13 @@ bool ReportFileWriter::commit()
         if (file && !flush(*file))
             return false;
     }
+    m_dropper.waitUntilAtMost(0);  // else the old file's removal could take the new one
     for (File* file : {m_text.get(), m_csv.get()}) {
         if (!file)
             continue;
         file->file.close();
-        // An existing report file of another letter case is the one replaced.
-        const QString target = resolveFilePath(file->target);
         if (std::rename(QFile::encodeName(file->file.fileName()).constData(),
-                        QFile::encodeName(target).constData())
+                        QFile::encodeName(file->target).constData())
             != 0) {
             m_error = errnoOr(EIO);
             return false;
@@ -197,6 +198,7 @@ bool ReportFileWriter::commit()
 
 void ReportFileWriter::discard()
 {
+    m_dropper.waitUntilAtMost(0);
     m_text.reset();  // the temporary files remove themselves
     m_csv.reset();
     m_current = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WorkerThreads.h"
 #include "platform/CodePage.h"
 
 #include <QByteArray>
@@ -92,6 +93,9 @@ private:
     File* m_current = nullptr;
     bool m_committed = false;
     int m_error = 0;
+    // Removes the previous run's files while the report is being written: they go whatever
+    // becomes of this run, and the kernel takes a while to drop a large file's cached pages.
+    WorkerThreads m_dropper{1};
 };
 
 }  // namespace korvale
