@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <atomic>
 
 namespace korvale {
@@ -44,17 +45,22 @@ LocaleFormats::LocaleFormats(const QLocale& locale)
 QString LocaleFormats::shortDate(QDate date) const
 {
     // Reports write the same few dates on line after line, on several threads: each thread
-    // keeps the last one it made, as the locale's formatting costs more than the rest of a line.
-    thread_local struct {
+    // keeps the dates it made last, as the locale's formatting costs more than the rest of a
+    // line. A report's lines may come in any order of days, so a few days are kept, each in
+    // the place its day number gives it.
+    struct Made {
         quint64 formats = 0;
         qint64 day = 0;
         QString text;
-    } last;
+    };
+    thread_local std::array<Made, 16> made;
     if (!date.isValid())
         return m_locale.toString(date, m_shortDate);
-    if (last.formats != m_id || last.day != date.toJulianDay())
-        last = {m_id, date.toJulianDay(), m_locale.toString(date, m_shortDate)};
-    return last.text;
+    const qint64 day = date.toJulianDay();
+    Made& kept = made[size_t(day) % made.size()];
+    if (kept.formats != m_id || kept.day != day)
+        kept = {m_id, day, m_locale.toString(date, m_shortDate)};
+    return kept.text;
 }
 
 QString LocaleFormats::longDate(QDate date) const
