@@ -5,6 +5,7 @@
 #include "platform/LocaleFormats.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace korvale {
@@ -76,7 +77,7 @@ bool containsIgnoringCase(QStringView text, const char (&word)[4])
 void fillRight(QString& text, qsizetype width)
 {
     if (text.size() < width)
-        text.append(QString(width - text.size(), QLatin1Char(' ')));
+        text.resize(width, QLatin1Char(' '));
 }
 
 void fillLeft(QString& text, qsizetype width)
@@ -113,12 +114,20 @@ QString timeText(QTime time)
 // The columns both report lines start with: name, ID, date and time of day.
 void appendLeadingColumns(QString& line, const LogLine& record, const LocaleFormats& formats)
 {
+    // Piece by piece: a sum of texts would make a new text for each plus.
     const QLatin1StringView sep(", ");
-    line += record.LName + sep + record.FName + sep;
+    line += record.LName;
+    line += sep;
+    line += record.FName;
+    line += sep;
     fillRight(line, 26);
-    line += record.Workgroup + QLatin1Char('-') + record.ID + sep;
+    line += record.Workgroup;
+    line += QLatin1Char('-');
+    line += record.ID;
+    line += sep;
     fillRight(line, 48);
-    line += formats.shortDate(record.LogDate) + sep;
+    line += formats.shortDate(record.LogDate);
+    line += sep;
     fillRight(line, 60);
     line += timeText(record.LogTime);
 }
@@ -303,22 +312,25 @@ QString LogLine::FillLine(const LocaleFormats& formats)
     } else if (bExit) {
         line += QLatin1StringView("Out,   *,   *,      *,      *,      *, ");
     } else {
-        line += WStat + sep;
-        fillRight(line, 75);
-        line += LStat + sep;
-        fillRight(line, 80);
-        line += RStat + sep;
-        fillRight(line, 85);
-        line += WRes + sep;
-        fillRight(line, 93);
-        line += LRes + sep;
-        fillRight(line, 101);
-        line += RRes + sep;
+        const QString* columns[] = {&WStat, &LStat, &RStat, &WRes, &LRes, &RRes};
+        const qsizetype ends[] = {75, 80, 85, 93, 101};
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            line += *columns[i];
+            line += sep;
+            if (i < std::size(ends))
+                fillRight(line, ends[i]);
+        }
     }
     fillRight(line, 109);
     const QLatin1StringView none("    , ");
-    line += Station.isEmpty() ? QString(none) : Station + sep;
-    line += GmtTimeDiff.isEmpty() ? QString(none) : GmtTimeDiff + sep;
+    for (const QString* column : {&Station, &GmtTimeDiff}) {
+        if (column->isEmpty()) {
+            line += none;
+        } else {
+            line += *column;
+            line += sep;
+        }
+    }
     if (ExitDate.isValid()) {
         ExitDateS = formats.shortDate(ExitDate);
         QString shown = ExitDateS;
