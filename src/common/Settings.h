@@ -22,6 +22,12 @@ inline constexpr qint16 CasiRusco = 3;
 inline constexpr qint16 GeneralSerial = 4;
 inline constexpr qint16 RW400 = 5;
 inline constexpr qint16 Usb = 6;
+
+// A badge reader on a serial port of its own, opened with its type's settings.
+constexpr bool IsSerialReader(qint16 barCodeFlag)
+{
+    return barCodeFlag >= Hid5352 && barCodeFlag <= RW400;
+}
 }  // namespace BarCode
 
 // AddUnknownId: bits. Any bit set allows the enrolment of unknown badges.

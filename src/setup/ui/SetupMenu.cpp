@@ -51,11 +51,6 @@ const SetupCommand SetupCommands[] = {
     {&NameForm::mnuEmailMethods, &SetupWindows::SmtpForm, WriteSettings},
 };
 
-bool IsSerialReader(qint16 barCodeFlag)
-{
-    return barCodeFlag >= BarCode::Hid5352 && barCodeFlag <= BarCode::RW400;
-}
-
 void RunAfterwards(NameForm& form, Program& program, unsigned afterwards)
 {
     if (afterwards & WriteSettings)
@@ -72,7 +67,7 @@ void RunAfterwards(NameForm& form, Program& program, unsigned afterwards)
         form.EnableMenues();
     if (afterwards & Arrange)
         form.ArrangeMainScreen();
-    if ((afterwards & OpenReaderPort) && IsSerialReader(program.settings.BarCodeFlag))
+    if ((afterwards & OpenReaderPort) && BarCode::IsSerialReader(program.settings.BarCodeFlag))
         form.OpenProxComm();
 }
 

@@ -470,7 +470,7 @@ void NameForm::startSingleStation()
     });
     runStartUpStep([&] {
         Timer1->stop();
-        if (p.settings.BarCodeFlag >= BarCode::Hid5352 && p.settings.BarCodeFlag <= BarCode::RW400)
+        if (BarCode::IsSerialReader(p.settings.BarCodeFlag))
             OpenProxComm();
     });
     runStartUpStep([&] { OpenStartUpMeterPort(p, Comm1, m_meter->reply()); });
