@@ -1,6 +1,7 @@
 #include "EditorStation.h"
 
 #include "../../common/NamesTestData.h"
+#include "TestProgram.h"
 #include "common/NamesFile.h"
 #include "common/SettingsReading.h"
 
@@ -17,14 +18,10 @@ AdminStation::AdminStation(const std::vector<EmployeeRecord>& employees)
 
 std::vector<EmployeeRecord> NamesOnDisk(const Program& program)
 {
-    ScriptedUserInteraction ui;
-    FakeClock clock;
-    const LocaleFormats formats{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Program other(clock, ui, formats);
-    ReadSettingsFile(other, [](Program&, StagedSettings&) {});
-    other.files.NamesFilePath = program.files.NamesFilePath;
-    EXPECT_TRUE(ReadNamesFile(other.names(), other.messages()));
-    return other.employees.records();
+    TestProgram other;
+    other.program.files.NamesFilePath = program.files.NamesFilePath;
+    EXPECT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    return other.program.employees.records();
 }
 
 QStringList NamesSummary(const std::vector<EmployeeRecord>& employees)

@@ -5,6 +5,7 @@
 
 #include "../../common/NamesTestData.h"
 #include "../../station/ui/MeterStation.h"
+#include "EditorStation.h"
 #include "EmployeeBuilder.h"
 #include "TestProgram.h"
 #include "admin/ui/EmployeeSelfService.h"
@@ -24,6 +25,7 @@ namespace korvale {
 namespace {
 
 using test::namesFileBytes;
+using test::NamesOnDisk;
 
 const QString NamesFile = QStringLiteral("NAMES.TXT");
 
@@ -48,15 +50,6 @@ const EmployeeRecord Rick = employee(QStringLiteral("Roe"), QStringLiteral("Rick
 const EmployeeRecord Jane = employee(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("PRD-1234"),
                                      QStringLiteral("777"));
 const EmployeeRecord Mo = employee(QStringLiteral("Poe"), QStringLiteral("Mo"), QStringLiteral("QA-7"), QStringLiteral("70"));
-
-// The employees as the names file holds them now, read by a station of their own.
-std::vector<EmployeeRecord> namesOnDisk(const Program& program)
-{
-    test::TestProgram other;
-    other.program.files.NamesFilePath = program.files.NamesFilePath;
-    EXPECT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
-    return other.program.employees.records();
-}
 
 const EmployeeRecord& byId(const std::vector<EmployeeRecord>& records, const QString& id)
 {
@@ -207,11 +200,11 @@ TEST_F(SickFormTest, LeaveAcrossAMonthAndTheYearEndIsSummarisedAndStoredWithOk)
     EXPECT_EQ(lines[6], QStringLiteral("02  A  ") + QStringLiteral("V  ").repeated(5) + QStringLiteral("A  ").repeated(22));
     EXPECT_EQ(lines[9], QStringLiteral("05  ") + QStringLiteral("T  ").repeated(2) + QStringLiteral("A  ").repeated(29));
     EXPECT_EQ(lines[16], QStringLiteral("12  ") + QStringLiteral("A  ").repeated(19) + QStringLiteral("V  ").repeated(12));
-    EXPECT_EQ(byId(namesOnDisk(program), Jane.EmpId).EmpAttendance, Jane.EmpAttendance);
+    EXPECT_EQ(byId(NamesOnDisk(program), Jane.EmpId).EmpAttendance, Jane.EmpAttendance);
 
     form.OKBut->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    const std::vector<EmployeeRecord> onDisk = namesOnDisk(program);
+    const std::vector<EmployeeRecord> onDisk = NamesOnDisk(program);
     const EmployeeRecord& jane = byId(onDisk, Jane.EmpId);
     EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 1, 6), QStringLiteral("VVVVVA"));
     EXPECT_EQ(letters(QString::fromLatin1(jane.EmpAttendance), 33, 37), QStringLiteral("VVVVV"));
@@ -251,7 +244,7 @@ TEST_F(SickFormTest, ANamesFileChangedByAnotherStationWhileTheEditorIsOpenKeepsB
     });
     form.OKBut->click();
 
-    const std::vector<EmployeeRecord> onDisk = namesOnDisk(program);
+    const std::vector<EmployeeRecord> onDisk = NamesOnDisk(program);
     ASSERT_EQ(onDisk.size(), 4u);
     EXPECT_EQ(onDisk[0].EmpFullName, QStringLiteral("Abe, Ada"));
     EXPECT_EQ(byId(onDisk, Mo.EmpId).EmpFullName, QStringLiteral("Poe, Maurice"));
@@ -335,7 +328,7 @@ TEST_F(SickFormTest, OkStoresTheBoxesAsTheyCanBeStored)
         f.open();
         f.enter(c.status, c.start, c.stop);
         f.form.OKBut->click();
-        const std::vector<EmployeeRecord> onDisk = namesOnDisk(f.program);
+        const std::vector<EmployeeRecord> onDisk = NamesOnDisk(f.program);
         const EmployeeRecord& jane = byId(onDisk, Jane.EmpId);
         EXPECT_EQ(jane.EmpStatus, c.storedStatus);
         EXPECT_EQ(jane.EmpStatusStart, c.storedStart);
@@ -352,7 +345,7 @@ TEST_F(SickFormTest, ExpiredWithUpdateAndOkMarksTodaySoTheStationsRefuseHer)
     form.Command1->click();
     frame().UseBut->click();
     form.OKBut->click();
-    const std::vector<EmployeeRecord> onDisk = namesOnDisk(program);
+    const std::vector<EmployeeRecord> onDisk = NamesOnDisk(program);
     const EmployeeRecord& jane = byId(onDisk, Jane.EmpId);
     EXPECT_EQ(jane.EmpStatus, QStringLiteral("X"));
     EXPECT_EQ(jane.EmpStatusStart, QDate(2026, 3, 15));
@@ -419,7 +412,7 @@ TEST(SickFormFromTheTestWindow, TheLeaveButtonOpensTheEditorForTheEmployeeUnderT
     EXPECT_FALSE(timerRan);
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
     EXPECT_EQ(program.employees.CurrentEmployee, 1);
-    const std::vector<EmployeeRecord> onDisk = namesOnDisk(program);
+    const std::vector<EmployeeRecord> onDisk = NamesOnDisk(program);
     EXPECT_EQ(onDisk[0].EmpFullName, QStringLiteral("Roe, Richard"));
     EXPECT_EQ(onDisk[1].EmpStatus, QStringLiteral("h"));
     EXPECT_EQ(onDisk[1].EmpAttendance[74 - 1], u'h');
