@@ -22,6 +22,23 @@ namespace {
 const QString Table = QStringLiteral("bench_employees");
 constexpr int Employees = 100000;
 
+// Times one `call`, which says whether it did what was asked; false, with the benchmark
+// skipped for `failure`, when it did not.
+template <class Call>
+bool timeCall(benchmark::State& state, std::vector<double>& milliseconds, const char* failure, Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = call();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!done) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    state.SetIterationTime(elapsed.count());
+    milliseconds.push_back(elapsed.count() * 1000);
+    return true;
+}
+
 void BM_FindEmployeeByBadge(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -47,16 +64,11 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
         next = next * 1103515245u + 12345u;  // employees from all over the table
         const int n = 1 + int(next % Employees);
         const QString badge = QString::number(500000 + n);
-        const auto start = std::chrono::steady_clock::now();
-        const qint32 position =
-            FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), running, badge, 0);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (position != n - 1) {
-            state.SkipWithError("the employee was not found");
+        if (!timeCall(state, milliseconds, "the employee was not found", [&] {
+                return FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), running, badge, 0) ==
+                       n - 1;
+            }))
             return;
-        }
-        state.SetIterationTime(elapsed.count());
-        milliseconds.push_back(elapsed.count() * 1000);
     }
     bench::SetLatencyCounters(state, std::move(milliseconds));
 }
@@ -79,15 +91,9 @@ void BM_QueryByBadgeOnOpenConnection(benchmark::State& state)
     for (auto _ : state) {
         next = next * 1103515245u + 12345u;
         const QString badge = QString::number(500000 + 1 + int(next % Employees));
-        const auto start = std::chrono::steady_clock::now();
-        const bool found = query.value().execute({badge}).ok() && query.value().next().ok();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (!found) {
-            state.SkipWithError("the employee was not found");
+        if (!timeCall(state, milliseconds, "the employee was not found",
+                      [&] { return query.value().execute({badge}).ok() && query.value().next().ok(); }))
             return;
-        }
-        state.SetIterationTime(elapsed.count());
-        milliseconds.push_back(elapsed.count() * 1000);
     }
     bench::SetLatencyCounters(state, std::move(milliseconds));
 }
@@ -98,15 +104,9 @@ void BM_OpenAndCloseConnection(benchmark::State& state)
     const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
     std::vector<double> milliseconds;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool opened = odbc::Connection::open(connect, std::chrono::seconds(5)).ok();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (!opened) {
-            state.SkipWithError("no connection");
+        if (!timeCall(state, milliseconds, "no connection",
+                      [&] { return odbc::Connection::open(connect, std::chrono::seconds(5)).ok(); }))
             return;
-        }
-        state.SetIterationTime(elapsed.count());
-        milliseconds.push_back(elapsed.count() * 1000);
     }
     bench::SetLatencyCounters(state, std::move(milliseconds));
 }
