@@ -1,6 +1,5 @@
 #include "../common/NamesTestData.h"
 #include "EmployeeBuilder.h"
-#include "EventWait.h"
 #include "KorvaleProcess.h"
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
@@ -72,11 +71,7 @@ public:
         ASSERT_TRUE(korvale.waitUntilPortOpen(1, 120s)) << korvale.output().constData();
         for (size_t station = 0; station < m_readers.size(); ++station)
             ASSERT_TRUE(korvale.waitUntilPortOpen(int(2 * station + 2), Soon)) << station;
-        const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return korvale.lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord); },
-            60s))
-            << korvale.output().constData();
+        ASSERT_TRUE(korvale.waitUntilStartedUp(60s)) << korvale.output().constData();
     }
 
     test::PseudoTerminal& reader(int station) { return *m_readers[size_t(station)]; }

@@ -1,7 +1,6 @@
 #include "../common/NamesTestData.h"
 #include "DeviceLocks.h"
 #include "EmployeeBuilder.h"
-#include "EventWait.h"
 #include "KorvaleProcess.h"
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
@@ -59,10 +58,7 @@ TEST(StationServerEndToEnd, SixteenStationsHaveTheirPortsOpenedReportedAndClosed
 
     // The start-up's last word is logged once its window closes; the missing adapter was
     // reported before it, once.
-    const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return linesContaining(korvale.lines(QStringLiteral("OPERATION.TXT")), lastWord) > 0; }, 60s))
-        << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitUntilStartedUp(60s)) << korvale.output().constData();
     const QStringList operations = korvale.lines(QStringLiteral("OPERATION.TXT"));
     EXPECT_EQ(linesContaining(operations, QStringLiteral(", Com port problem.. Error trying to read Com port  32.  "
                                                          "Please make sure the correct com port is selected in the "

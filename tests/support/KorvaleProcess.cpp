@@ -152,6 +152,15 @@ bool KorvaleProcess::waitForTestWindows(qsizetype count, std::chrono::millisecon
     return waitForLines(TestWindowsFile, count, timeout).size() >= count;
 }
 
+bool KorvaleProcess::waitUntilStartedUp(std::chrono::milliseconds timeout)
+{
+    const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
+    const auto startedUp = [&] {
+        return lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord);
+    };
+    return pollUntil(timeout, [&] { return !isRunning() || startedUp(); }) && startedUp();
+}
+
 qsizetype KorvaleProcess::steps(const char* step)
 {
     return output().count(QByteArrayLiteral("korvale.steps: ") + step + '\n');

@@ -45,6 +45,9 @@ public:
     // Waits until the program has ended; true when it ended by itself with exit status 0.
     bool waitForCleanEnd(std::chrono::milliseconds timeout);
 
+    // Waits until the start-up has logged its last word, which it does once its window has
+    // closed and every port has been opened.
+    bool waitUntilStartedUp(std::chrono::milliseconds timeout);
     // Waits until the program has opened the device of port `number`.
     bool waitUntilPortOpen(int number, std::chrono::milliseconds timeout);
     // Waits until a file of the program folder, found in any letter case, holds at least

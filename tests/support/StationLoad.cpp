@@ -5,7 +5,6 @@
 #include "common/SettingsFile.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -150,15 +149,9 @@ bool StationLoad::start(QString& why)
             }
         }
     }
-    const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
-    const QDeadlineTimer deadline(120s);
-    while (!m_korvale.lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord)) {
-        if (deadline.hasExpired()) {
-            why = QStringLiteral("the start-up did not end");
-            return false;
-        }
-        QCoreApplication::processEvents();
-        ::usleep(20000);
+    if (!m_korvale.waitUntilStartedUp(120s)) {
+        why = QStringLiteral("the start-up did not end");
+        return false;
     }
     return true;
 }
