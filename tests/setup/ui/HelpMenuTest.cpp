@@ -220,7 +220,7 @@ TEST(HelpMenu, AboutShowsTheTitleWindowOfTheEdition)
 // letter case it spells them: a folder that tells case apart finds nothing else.
 TEST(HelpMenu, TheHelpTextsAreDeliveredUnderTheNamesTheProgramOpens)
 {
-    const QDir delivered(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../../../help")));
+    const QDir delivered(QStringLiteral(KORVALE_HELP_DIR));
     ASSERT_TRUE(delivered.exists());
     const ProgramFiles files;
     for (const QString& path : {files.HelpFilePath, files.HelpConfigPath, files.HelpReaderPath, files.HelpAutoGenPath,
