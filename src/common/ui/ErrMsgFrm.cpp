@@ -1,10 +1,16 @@
 #include "common/ui/ErrMsgFrm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace korvale {
 
@@ -14,9 +20,11 @@ namespace {
 constexpr int TwipsPerPixel = 15;
 constexpr int DesignWidth = 5265;
 constexpr int DesignHeight = 3390;
+constexpr int TextMargin = 240;
 constexpr int ButtonLeft = 1560;
 constexpr int ButtonWidth = 1695;
 constexpr int ButtonHeight = 615;
+constexpr int ButtonBottomMargin = 255;
 
 int px(double twips)
 {
@@ -34,7 +42,12 @@ ErrMsgFrm::ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& re
     setModal(true);
     setAutoFillBackground(true);
 
-    LabelText = new QLabel(QStringLiteral("Label1"), this);
+    // The text scrolls in its place, so a text of any length leaves OK in sight.
+    TextArea = new QScrollArea(this);
+    TextArea->setFrameShape(QFrame::NoFrame);
+    TextArea->setWidgetResizable(true);
+    TextArea->viewport()->setAutoFillBackground(false);
+    LabelText = new QLabel(QStringLiteral("Label1"));
     LabelText->setObjectName(QStringLiteral("LabelText"));
     LabelText->setWordWrap(true);
     LabelText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -43,10 +56,23 @@ ErrMsgFrm::ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& re
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     LabelText->setFont(font);
+    TextArea->setWidget(LabelText);
 
     OKBut = new QPushButton(QStringLiteral("OK"), this);
     OKBut->setObjectName(QStringLiteral("OKBut"));
+    OKBut->setMinimumSize(px(ButtonWidth), px(ButtonHeight));
     connect(OKBut, &QPushButton::clicked, this, &ErrMsgFrm::OKBut_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(TextMargin), px(TextMargin), px(TextMargin), px(ButtonBottomMargin));
+    layout->addWidget(TextArea, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addSpacing(px(ButtonLeft - TextMargin));
+    buttonRow->addWidget(OKBut);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    FitToDesktop(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(250);
@@ -83,11 +109,11 @@ void ErrMsgFrm::applyRequest(const MessageWindowRequest& request)
     setPalette(palette);
     LabelText->setPalette(palette);
 
-    const double width = DesignWidth * request.sizeFactor;
-    const double height = DesignHeight * request.sizeFactor;
-    setFixedSize(px(width), px(height));
-    LabelText->setGeometry(px(240), px(240), px(width - 300), px(height - ButtonHeight - 600));
-    OKBut->setGeometry(px(ButtonLeft), px(height - ButtonHeight - 500), px(ButtonWidth), px(ButtonHeight));
+    // Long texts get a larger window, as large as the screen allows; beyond that they scroll.
+    const QRect room = ScreenRoom(this);
+    const QSize wanted(px(DesignWidth * request.sizeFactor), px(DesignHeight * request.sizeFactor));
+    const QSize least = layout()->minimumSize().expandedTo(QSize(CaptionWidth(this), 0));
+    setFixedSize(wanted.expandedTo(least).boundedTo(room.size()));
 }
 
 void ErrMsgFrm::Timer1_Timer()

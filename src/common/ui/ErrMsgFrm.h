@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace korvale {
@@ -25,6 +26,7 @@ public:
     void Timer1_Timer();
     void OKBut_Click();
 
+    QScrollArea* TextArea = nullptr;  // LabelText scrolls in it
     QLabel* LabelText = nullptr;
     QPushButton* OKBut = nullptr;
     QTimer* Timer1 = nullptr;

@@ -1,0 +1,88 @@
+#include "common/ui/WindowSizing.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace korvale {
+
+namespace {
+
+// Before a window is shown its frame is not known; borders are a few pixels wide.
+constexpr int BorderWidth = 4;
+
+// Title bars commonly show the caption in the desktop's font, bold, beside an icon and up to
+// three buttons each about as wide as the bar is high.
+QFont titleFont()
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+class DesktopFit final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowTitleChange)
+            widen(window);
+        else if (event->type() == QEvent::Show)
+            KeepOnScreen(window);
+        return false;
+    }
+
+    static void widen(QWidget* window)
+    {
+        const int needed = CaptionWidth(window);
+        if (window->minimumWidth() < needed)
+            window->setMinimumWidth(std::min(needed, ScreenRoom(window).width()));
+    }
+};
+
+}  // namespace
+
+int TitleBarHeight()
+{
+    return QFontMetrics(titleFont()).height() + 12;
+}
+
+int CaptionWidth(const QWidget* window)
+{
+    if (window->windowTitle().isEmpty())
+        return 0;
+    return QFontMetrics(titleFont()).horizontalAdvance(window->windowTitle()) + 4 * TitleBarHeight();
+}
+
+QRect ScreenRoom(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry().adjusted(BorderWidth, TitleBarHeight() + BorderWidth, -BorderWidth, -BorderWidth);
+}
+
+void FitToDesktop(QWidget* window)
+{
+    window->installEventFilter(new DesktopFit(window));
+    DesktopFit::widen(window);
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen->availableGeometry();
+    // move() places the frame; the title bar and borders come around the client area.
+    const QSize outer = window->size() + QSize(2 * BorderWidth, TitleBarHeight() + BorderWidth);
+    const QPoint at = window->pos();
+    const int left = std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width()));
+    const int top = std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height()));
+    if (left != at.x() || top != at.y())
+        window->move(left, top);
+}
+
+}  // namespace korvale

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace korvale {
+
+// Windows are sized from the fonts of the desktop they show on: the sizes of the design are
+// the least a window takes, and no window leaves its screen.
+
+// The height of a window manager's title bar at the desktop's font, as it is reckoned here.
+int TitleBarHeight();
+
+// The width a title bar needs to show `window`'s caption whole beside the window's icon and
+// buttons.
+int CaptionWidth(const QWidget* window);
+
+// The room a window's client area has on its screen: the screen's free area without a title
+// bar and borders.
+QRect ScreenRoom(const QWidget* window);
+
+// Keeps the window at least as wide as its caption needs, now and whenever the caption
+// changes, and on its screen whenever it is shown.
+void FitToDesktop(QWidget* window);
+
+// Moves the window, with its frame and title bar, into its screen's free area where it would
+// stand out of it.
+void KeepOnScreen(QWidget* window);
+
+}  // namespace korvale

@@ -1,0 +1,497 @@
+#include "WindowGallery.h"
+
+#include "../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
+#include "admin/ui/LimitsForm.h"
+#include "admin/ui/LogSortForm.h"
+#include "admin/ui/ModForm.h"
+#include "admin/ui/NamesForm.h"
+#include "admin/ui/SickForm.h"
+#include "admin/ui/UnKnowFo.h"
+#include "common/HelpFile.h"
+#include "common/NamesFile.h"
+#include "common/ui/ErrMsgFrm.h"
+#include "common/ui/PassForm.h"
+#include "launcher/OpenBrowserForm.h"
+#include "mail/ui/AutoFrm.h"
+#include "mail/ui/SmtpForm.h"
+#include "remotedb/ui/DbForm.h"
+#include "remotedb/ui/DbLogFrm.h"
+#include "reports/ui/DispForm.h"
+#include "reports/ui/IndividualEmployeeSelectionForm.h"
+#include "server/ui/StationForm.h"
+#include "server/ui/StationServerWindow.h"
+#include "setup/ui/CertExForm.h"
+#include "setup/ui/ConFigReaderForm.h"
+#include "setup/ui/Configform.h"
+#include "setup/ui/DirForm.h"
+#include "setup/ui/HelpForm.h"
+#include "setup/ui/SelConfigForm.h"
+#include "setup/ui/TitleForm.h"
+#include "setup/ui/TitleMorvena.h"
+#include "setup/ui/TitleOther.h"
+#include "setup/ui/TitleVanteo.h"
+#include "station/RemoteNamesDatabase.h"
+#include "station/ui/Admission.h"
+#include "station/ui/CartoonForm.h"
+#include "station/ui/MeterPort.h"
+#include "station/ui/NameForm.h"
+#include "station/ui/PressForm.h"
+#include "station/ui/PrinterCheckForm.h"
+#include "station/ui/RS232Form.h"
+#include "station/ui/SimForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace korvale::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A line of the names file of a networked station, as long as a broken file can make one.
+const QString LongNetListLine = QStringLiteral("/mnt/stations/") + QString(10000, QLatin1Char('x'));
+
+// The scheduled reports of a site, as the demo folder has them.
+const QByteArray Schedule =
+    "MTWTF---, 07:30, Daily log, *, quality@example.com, 00-00-0000 00:00\r\n"
+    "M-------, 06:00, Exceptions, PRD, production.lead@example.com, 00-00-0000 00:00\r\n";
+
+class NoRemoteNames final : public RemoteNamesDatabase {
+public:
+    bool ImportNamesFromRemoteDb() override { return false; }
+    qint32 FindEmployeeInRemoteDb(const QString&, qint16) override { return -2; }
+    bool ExportOneNameToRemoteDb(qint32) override { return false; }
+};
+
+// Windows that the scene owns, shown as they are given.
+class OwnedWindows final : public Scene {
+public:
+    template <typename... Windows>
+    explicit OwnedWindows(std::unique_ptr<Windows>... windows)
+    {
+        (m_windows.push_back(std::move(windows)), ...);
+        for (const auto& window : m_windows)
+            window->show();
+    }
+
+    std::vector<QWidget*> windows() const override
+    {
+        std::vector<QWidget*> shown;
+        for (const auto& window : m_windows) {
+            if (window->isVisible())
+                shown.push_back(window.get());
+        }
+        return shown;
+    }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+};
+
+// The main window, maximised as the station keeps it.
+class MainWindow final : public Scene {
+public:
+    explicit MainWindow(NameForm& form)
+        : m_form(form)
+    {
+        m_form.showMaximized();
+    }
+
+    std::vector<QWidget*> windows() const override { return {&m_form}; }
+
+private:
+    NameForm& m_form;
+};
+
+// The windows of a test at the single station, as they stand.
+class TestWindows final : public Scene {
+public:
+    explicit TestWindows(MeterPort& meter)
+        : m_meter(meter)
+    {
+    }
+
+    ~TestWindows() override
+    {
+        if (m_meter.testWindow())
+            m_meter.requestTestWindowClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<QWidget*> windows() const override
+    {
+        std::vector<QWidget*> shown;
+        const auto add = [&shown](QWidget* window) {
+            if (window && window->isVisible())
+                shown.push_back(window);
+        };
+        add(m_meter.pressFormLoaded() ? &m_meter.pressForm() : nullptr);
+        add(m_meter.cartoonFormLoaded() ? &m_meter.cartoonForm() : nullptr);
+        add(m_meter.testWindow());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            add(qobject_cast<SimForm*>(window));
+        return shown;
+    }
+
+private:
+    MeterPort& m_meter;
+};
+
+std::unique_ptr<Scene> openTest(GalleryStation& s)
+{
+    s.program.employees.CurrentEmployee = 0;
+    OpenTest(s.program, s.form->meter());
+    return std::make_unique<TestWindows>(s.form->meter());
+}
+
+// The result pulse to the meter runs its course at once, the clock moving with it.
+void finishPulse(GalleryStation& s)
+{
+    MeterPort& meter = s.form->meter();
+    while (meter.sendResultsTimerEnabled()) {
+        s.t.clock.advance(std::chrono::milliseconds(meter.sendResultsTimer().interval()));
+        meter.SendResultsTimer_Timer();
+    }
+}
+
+SimForm* simulator()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* sim = qobject_cast<SimForm*>(window); sim && sim->isVisible())
+            return sim;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Scene> failedTest(GalleryStation& s)
+{
+    auto scene = openTest(s);
+    SimForm* sim = simulator();
+    sim->WristText->setText(QStringLiteral("0.2"));
+    sim->LeftText->setText(QStringLiteral("80"));
+    sim->SimulateBut->click();
+    finishPulse(s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return scene;
+}
+
+std::unique_ptr<Scene> passedTest(GalleryStation& s)
+{
+    auto scene = openTest(s);
+    simulator()->SimulateBut->click();
+    finishPulse(s);
+    return scene;
+}
+
+// A meter that sends a long reply the evaluation cannot read.
+std::unique_ptr<Scene> communicationFailure(GalleryStation& s)
+{
+    s.program.settings.Simulation = 0;
+    auto scene = openTest(s);
+    s.meterPort().inject("W=" + QByteArray(20, '?') + " L=" + QByteArray(60, '#') + " R=" + QByteArray(60, '*'));
+    finishPulse(s);
+    return scene;
+}
+
+// The message window as ShowMessage and the station's direct messages show it.
+class MessageScene final : public Scene {
+public:
+    MessageScene(Program& program, const MessageWindowRequest& request)
+        : m_logic(program.messages())
+        , m_window(std::make_unique<ErrMsgFrm>(m_logic, request))
+    {
+        m_window->Timer1->stop();
+        m_window->show();
+    }
+
+    std::vector<QWidget*> windows() const override { return {m_window.get()}; }
+
+private:
+    MessageWindowLogic m_logic;
+    std::unique_ptr<ErrMsgFrm> m_window;
+};
+
+std::unique_ptr<Scene> message(GalleryStation& s, const QString& caption, const QString& text, bool design)
+{
+    MessageWindowRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.designColours = design;
+    request.sizeFactor = std::max(1.0, std::sqrt(double(text.size()) / 160));
+    return std::make_unique<MessageScene>(s.program, request);
+}
+
+// What the viewer shows, in the viewer as it opens.
+std::unique_ptr<Scene> viewer(GalleryStation& s, const ViewerText& view)
+{
+    auto form = std::make_unique<DispForm>(s.program, s.printer, s.form.get());
+    form->Form_Load();
+    form->showText(view);
+    return std::make_unique<OwnedWindows>(std::move(form));
+}
+
+std::unique_ptr<Scene> helpInViewer(GalleryStation& s)
+{
+    ViewerText shown;
+    ShowHelpFile(s.program, [&shown](const ViewerText& view) { shown = view; },
+                 s.t.folder.filePath(QStringLiteral("HelpConfig.TXT")));
+    return viewer(s, shown);
+}
+
+std::unique_ptr<Scene> stationServer(GalleryStation& s)
+{
+    Settings& settings = s.program.settings;
+    settings.NumberOfRemoteMeters = 3;
+    const QString names[] = {QStringLiteral("Line 1 entry"), QStringLiteral("Stores"), QStringLiteral("Exit west")};
+    for (int station = 0; station < 3; ++station) {
+        settings.StationName[size_t(station)] = names[station];
+        settings.StationReaderPort[size_t(station)] = QString::number(2 * station + 3);
+        settings.StationMeterPort[size_t(station)] = QString::number(2 * station + 4);
+        settings.StationStatus[size_t(station)] = QStringLiteral("Active");
+    }
+    // The second station's meter port is missing, as a station with an unplugged adapter.
+    int made = 0;
+    InstallStationServer(*s.form, s.program, [&s, made]() mutable {
+        auto port = std::make_unique<FakeSerialPort>(s.t.clock);
+        port->failOpen = ++made == 4;
+        return port;
+    });
+    s.form->showMaximized();
+    s.form->PortsReady = FlagTrue;
+    s.form->ArrangeMainScreen();
+    return std::make_unique<MainWindow>(*s.form);
+}
+
+template <typename Window>
+std::unique_ptr<Scene> loaded(std::unique_ptr<Window> window)
+{
+    window->Form_Load();
+    return std::make_unique<OwnedWindows>(std::move(window));
+}
+
+const std::vector<GalleryEntry> Gallery = {
+    {QStringLiteral("main-window-name-list"),
+     [](GalleryStation& s) {
+         s.form->ArrangeMainScreen();
+         return std::make_unique<MainWindow>(*s.form);
+     }},
+    {QStringLiteral("main-window-badge-entry"),
+     [](GalleryStation& s) {
+         Settings& settings = s.program.settings;
+         settings.EmployeeSelectionType = Selection::Badge;
+         settings.BarCodeFlag = BarCode::GeneralSerial;
+         ApplyEmployeeSelectionType(settings, settings.EmployeeSelectionType);
+         settings.ShowLastPerson = FlagTrue;
+         s.form->ArrangeMainScreen();
+         auto scene = std::make_unique<MainWindow>(*s.form);
+         s.program.employees.CurrentEmployee = 1;
+         s.program.test.LastTestedEmployee = 1;
+         s.form->Timer2_Timer();
+         return scene;
+     }},
+    {QStringLiteral("main-window-station-server"), stationServer},
+    {QStringLiteral("test-window"), openTest},
+    {QStringLiteral("test-passed"), passedTest},
+    {QStringLiteral("test-failed-with-simulator"), failedTest},
+    {QStringLiteral("test-communication-failure"), communicationFailure},
+    {QStringLiteral("message"),
+     [](GalleryStation& s) {
+         return message(s, QString(), QStringLiteral("The name Doe, Jane is already in use."), false);
+     }},
+    {QStringLiteral("message-port-problem"),
+     [](GalleryStation& s) {
+         return message(s, QStringLiteral("Com port problem."),
+                        QStringLiteral("Error trying to read Com port  3.  Please make sure the correct com port is "
+                                       "selected in the setup menu."),
+                        true);
+     }},
+    {QStringLiteral("message-long"),
+     [](GalleryStation& s) {
+         QString text;
+         for (int i = 0; i < 12; ++i)
+             text += QStringLiteral("Could not reach the station folder /mnt/stations/line%1/ for the log merge. ").arg(i);
+         return message(s, QString(), text, false);
+     }},
+    {QStringLiteral("message-very-long-line"),
+     [](GalleryStation& s) {
+         return message(s, QString(), QStringLiteral("Could not reach ") + LongNetListLine, false);
+     }},
+    {QStringLiteral("password-prompt"),
+     [](GalleryStation& s) {
+         auto form = std::make_unique<PassForm>(s.program.ui);
+         form->PassFormLabel->setText(QStringLiteral("Please enter the administrator password."));
+         return std::make_unique<OwnedWindows>(std::move(form));
+     }},
+    {QStringLiteral("message-box"),
+     [](GalleryStation& s) {
+         auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("korvale"),
+                                                  QStringLiteral("Do you want to reset the log file?  The old log is "
+                                                                 "kept as LogOld.txt."),
+                                                  QMessageBox::Yes | QMessageBox::No, s.form.get());
+         return std::make_unique<OwnedWindows>(std::move(box));
+     }},
+    {QStringLiteral("input-box"),
+     [](GalleryStation& s) {
+         auto box = std::make_unique<QInputDialog>(s.form.get());
+         box->setWindowTitle(QStringLiteral("korvale"));
+         box->setLabelText(QStringLiteral("Enter the month of the report (MM/YYYY)"));
+         box->setTextValue(QStringLiteral("03/2026"));
+         return std::make_unique<OwnedWindows>(std::move(box));
+     }},
+    {QStringLiteral("printer-check"),
+     [](GalleryStation&) { return std::make_unique<OwnedWindows>(std::make_unique<PrinterCheckForm>()); }},
+    {QStringLiteral("title"),
+     [](GalleryStation& s) { return loaded(std::make_unique<TitleForm>(s.program, s.form.get())); }},
+    {QStringLiteral("title-vanteo"),
+     [](GalleryStation& s) { return loaded(std::make_unique<TitleVanteo>(s.program, s.form.get())); }},
+    {QStringLiteral("title-morvena"),
+     [](GalleryStation& s) { return loaded(std::make_unique<TitleMorvena>(s.program, s.form.get())); }},
+    {QStringLiteral("title-other"),
+     [](GalleryStation& s) { return loaded(std::make_unique<TitleOther>(s.program, s.form.get())); }},
+    {QStringLiteral("help"),
+     [](GalleryStation& s) { return loaded(std::make_unique<HelpForm>(s.program, s.form.get())); }},
+    {QStringLiteral("help-in-viewer"), helpInViewer},
+    {QStringLiteral("report-viewer"),
+     [](GalleryStation& s) {
+         QString report = QStringLiteral("Daily Log for 03-15-2026\n\n");
+         for (int i = 0; i < 40; ++i)
+             report += QStringLiteral("Doe, Jane            PRD-1234    03-15-2026  08:%1:05  Wok, Lok, Rok   01.23  05.00  "
+                                      "04.90\n")
+                           .arg(10 + i);
+         return viewer(s, {QStringLiteral("Daily Log"), report, s.program.settings.PrinterFontName,
+                           s.program.settings.PrinterFontSize + 1, s.program.settings.PrinterFontSize});
+     }},
+    {QStringLiteral("individual-employee-selection"),
+     [](GalleryStation& s) {
+         return std::make_unique<OwnedWindows>(
+             std::make_unique<IndividualEmployeeSelectionForm>(s.program.employees, s.form.get()));
+     }},
+    {QStringLiteral("general-configuration"),
+     [](GalleryStation& s) {
+         ConfigformMainWindow link;
+         link.meterPort = &s.form->Comm1;
+         return std::make_unique<OwnedWindows>(std::make_unique<Configform>(s.program, link, ShowInViewer(), s.form.get()));
+     }},
+    {QStringLiteral("employee-selection-configuration"),
+     [](GalleryStation& s) {
+         return std::make_unique<OwnedWindows>(std::make_unique<SelConfigForm>(s.program, ShowInViewer(), s.form.get()));
+     }},
+    {QStringLiteral("reader-parameters"),
+     [](GalleryStation& s) { return std::make_unique<OwnedWindows>(std::make_unique<ConFigReaderForm>(s.program, s.form.get())); }},
+    {QStringLiteral("directories"),
+     [](GalleryStation& s) { return std::make_unique<OwnedWindows>(std::make_unique<DirForm>(s.program, s.form.get())); }},
+    {QStringLiteral("certification-configuration"),
+     [](GalleryStation& s) { return std::make_unique<OwnedWindows>(std::make_unique<CertExForm>(s.program, s.form.get())); }},
+    {QStringLiteral("multiple-reader-configuration"),
+     [](GalleryStation& s) {
+         return std::make_unique<OwnedWindows>(std::make_unique<StationForm>(s.program, ShowInViewer(), s.form.get()));
+     }},
+    {QStringLiteral("email-methods"),
+     [](GalleryStation& s) { return std::make_unique<OwnedWindows>(std::make_unique<SmtpForm>(s.program, s.form.get())); }},
+    {QStringLiteral("remote-database-of-names"),
+     [](GalleryStation& s) {
+         static NoRemoteNames remote;
+         return loaded(std::make_unique<DbForm>(s.program, remote, ShowInViewer(), std::function<void()>(), s.form.get()));
+     }},
+    {QStringLiteral("remote-database-of-test-results"),
+     [](GalleryStation& s) {
+         return loaded(std::make_unique<DbLogFrm>(s.program, ShowInViewer(), std::function<void()>(), s.form.get()));
+     }},
+    {QStringLiteral("unknown-id-configuration"),
+     [](GalleryStation& s) { return loaded(std::make_unique<UnKnowFo>(s.program, s.form.get())); }},
+    {QStringLiteral("all-user-information"),
+     [](GalleryStation& s) { return loaded(std::make_unique<ModForm>(s.program, ShowInViewer(), s.form.get())); }},
+    {QStringLiteral("leave-editor"),
+     [](GalleryStation& s) {
+         s.program.employees.CurrentEmployee = 0;
+         auto form = std::make_unique<SickForm>(s.program, ShowInViewer(), s.form.get());
+         form->Form_Load();
+         return std::make_unique<OwnedWindows>(std::move(form));
+     }},
+    {QStringLiteral("change-all-limits"),
+     [](GalleryStation& s) { return loaded(std::make_unique<LimitsForm>(s.program, s.form.get())); }},
+    {QStringLiteral("combine-names"),
+     [](GalleryStation& s) {
+         auto form = std::make_unique<NamesForm>(s.program, s.form.get());
+         auto scene = std::make_unique<OwnedWindows>(std::move(form));
+         for (QWidget* window : scene->windows())
+             static_cast<NamesForm*>(window)->Timer1->stop();
+         return scene;
+     }},
+    {QStringLiteral("log-sort"),
+     [](GalleryStation& s) { return std::make_unique<OwnedWindows>(std::make_unique<LogSortForm>(s.program, s.form.get())); }},
+    {QStringLiteral("scheduler"),
+     [](GalleryStation& s) {
+         auto form = std::make_unique<AutoFrm>(s.program, ShowInViewer(), ScheduledTasks());
+         form->Form_Load();
+         return std::make_unique<OwnedWindows>(std::move(form));
+     }},
+    {QStringLiteral("update-launcher"),
+     [](GalleryStation&) {
+         return std::make_unique<OwnedWindows>(std::make_unique<OpenBrowserForm>(QStringLiteral("https://example.com")));
+     }},
+};
+
+}  // namespace
+
+GalleryStation::GalleryStation()
+{
+    const QDir help(QStringLiteral(KORVALE_HELP_FOLDER));
+    for (const QString& name : help.entryList(QDir::Files))
+        QFile::copy(help.filePath(name), t.folder.filePath(name));
+    t.folder.write(QStringLiteral("GENREPORTS.TXT"), Schedule);
+    QImage logo(320, 240, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    logo.save(t.folder.filePath(QStringLiteral("DistributorLogo.bmp")));
+
+    t.folder.write(QStringLiteral("NAMES.TXT"),
+                   namesFileBytes({EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build(),
+                                   EmployeeBuilder()
+                                       .names("Vandenberghe-Castellanos", "Maximiliana Josephine")
+                                       .id("MAINTENANCE-1048576")
+                                       .badge("4410723")
+                                       .build(),
+                                   EmployeeBuilder().names("Poe", "Ed").id("A-99").required(FlagTrue, FlagFalse).build()}));
+    EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
+
+    Settings& settings = program.settings;
+    settings.CompanyName = QStringLiteral("Northfield Electronics Assembly");
+    settings.Simulation = FlagTrue;
+    settings.AllowVacationChange = FlagTrue;
+    settings.AskPasswordEachTest = FlagTrue;
+    settings.TestStationId = QStringLiteral("ST1");
+
+    NameFormServices services;
+    services.printerReady = [] { return true; };
+    services.makeSerialPort = [this] { return std::make_unique<FakeSerialPort>(t.clock); };
+    form = std::make_unique<NameForm>(program, std::move(services));
+    form->setWindowTitle(settings.CompanyName + QStringLiteral(" ISO-9000 ESD PROTECTION TEST LOG"));
+}
+
+GalleryStation::~GalleryStation()
+{
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+FakeSerialPort& GalleryStation::meterPort()
+{
+    return static_cast<FakeSerialPort&>(form->Comm1);
+}
+
+const std::vector<GalleryEntry>& WindowGallery()
+{
+    return Gallery;
+}
+
+}  // namespace korvale::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "FakeSerialPort.h"
+#include "TestProgram.h"
+#include "reports/ui/ReportPrinter.h"
+
+#include <QPrinter>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korvale {
+class NameForm;
+}
+
+namespace korvale::test {
+
+// A printer that prints nothing: its dialog is always cancelled.
+class NoPrinter final : public ReportPrinter {
+public:
+    std::optional<int> chooseCopies(QWidget*) override { return std::nullopt; }
+    QPrinter& nextJob() override { return m_printer; }
+
+private:
+    QPrinter m_printer;
+};
+
+// A single station to open the program's windows on, in its own program folder: fake serial
+// ports, the meter simulator on, the help texts of the program and a few employees, one of
+// them with a long name.
+class GalleryStation {
+public:
+    GalleryStation();
+    ~GalleryStation();
+    GalleryStation(const GalleryStation&) = delete;
+    GalleryStation& operator=(const GalleryStation&) = delete;
+
+    FakeSerialPort& meterPort();
+
+    TestProgram t;
+    Program& program = t.program;
+    NoPrinter printer;
+    std::unique_ptr<NameForm> form;
+};
+
+// The windows a scene shows together. Destroying the scene closes them.
+class Scene {
+public:
+    virtual ~Scene() = default;
+    // The scene's windows that are shown, in the order they opened.
+    virtual std::vector<QWidget*> windows() const = 0;
+};
+
+// One row of the gallery: a window of the program (or windows that are shown together) and
+// how the program opens it, with the content a user meets there.
+struct GalleryEntry {
+    QString name;  // also the file name of its picture
+    std::function<std::unique_ptr<Scene>(GalleryStation&)> open;
+};
+
+// Every window of the program.
+const std::vector<GalleryEntry>& WindowGallery();
+
+}  // namespace korvale::test
