@@ -41,7 +41,12 @@ TEST_P(WindowFit, ShowsItsTextsWholeOnTheScreen)
     ASSERT_FALSE(windows.empty());
 
     for (const QWidget* window : windows) {
-        SCOPED_TRACE(qPrintable(window->windowTitle()));
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                    .arg(window->windowTitle())
+                                    .arg(window->x())
+                                    .arg(window->y())
+                                    .arg(window->width())
+                                    .arg(window->height())));
         EXPECT_EQ(window->screen(), QGuiApplication::primaryScreen());
         const QStringList textFaults = TextFitFaults(window);
         EXPECT_TRUE(textFaults.isEmpty()) << qPrintable(joined(textFaults));

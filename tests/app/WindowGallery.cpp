@@ -149,7 +149,7 @@ private:
 
 std::unique_ptr<Scene> openTest(GalleryStation& s)
 {
-    s.program.employees.CurrentEmployee = 0;
+    s.program.employees.CurrentEmployee = 1;
     OpenTest(s.program, s.form->meter());
     return std::make_unique<TestWindows>(s.form->meter());
 }
@@ -198,7 +198,8 @@ std::unique_ptr<Scene> communicationFailure(GalleryStation& s)
 {
     s.program.settings.Simulation = 0;
     auto scene = openTest(s);
-    s.meterPort().inject("W=" + QByteArray(20, '?') + " L=" + QByteArray(60, '#') + " R=" + QByteArray(60, '*'));
+    s.meterPort().inject("W=01.2?M=OK, L=0#.00M=?K, R=04.9*M=O?, 00.75M<W<10.00M, 00.75M<F<35.00M, W=01.23M=OK, "
+                         "L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M");
     finishPulse(s);
     return scene;
 }

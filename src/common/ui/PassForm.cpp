@@ -1,8 +1,11 @@
 #include "common/ui/PassForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/PasswordPrompt.h"
 #include "platform/UserInteraction.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +39,6 @@ PassForm::PassForm(UserInteraction& ui, QWidget* parent)
     setObjectName(QStringLiteral("PassForm"));
     setWindowTitle(QStringLiteral("Password"));
     setModal(true);
-    setFixedSize(px(3315), px(2220));
     setAutoFillBackground(true);
     QPalette magenta = palette();
     magenta.setColor(QPalette::Window, QColor(255, 0, 255));
@@ -44,25 +46,45 @@ PassForm::PassForm(UserInteraction& ui, QWidget* parent)
 
     PassFormLabel = new QLabel(QStringLiteral("Please enter the password."), this);
     PassFormLabel->setObjectName(QStringLiteral("PassFormLabel"));
-    PassFormLabel->setGeometry(px(0), px(240), px(3375), px(615));
+    PassFormLabel->setMinimumHeight(px(615));
     PassFormLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     PassFormLabel->setWordWrap(true);
     PassFormLabel->setFont(designFont(font()));
 
     PassEdit = new QLineEdit(this);
     PassEdit->setObjectName(QStringLiteral("PassEdit"));
-    PassEdit->setGeometry(px(360), px(960), px(2655), px(375));
+    PassEdit->setMinimumSize(px(2655), px(375));
     PassEdit->setFont(designFont(font()));
     PassEdit->setEchoMode(QLineEdit::Password);
     PassEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
 
     PassOKBut = new QPushButton(QStringLiteral("&OK"), this);
     PassOKBut->setObjectName(QStringLiteral("PassOKBut"));
-    PassOKBut->setGeometry(px(360), px(1560), px(1095), px(495));
+    PassOKBut->setMinimumSize(px(1095), px(495));
 
     PassCancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
     PassCancelBut->setObjectName(QStringLiteral("PassCancelBut"));
-    PassCancelBut->setGeometry(px(1920), px(1560), px(1095), px(495));
+    PassCancelBut->setMinimumSize(px(1095), px(495));
+
+    // The design's places, each row as tall as its text needs at the desktop's fonts.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(px(120), px(240), px(300), px(165));
+    layout->setSpacing(0);
+    layout->addWidget(PassFormLabel);
+    layout->addSpacing(px(105));
+    auto* editRow = new QHBoxLayout;
+    editRow->addSpacing(px(240));
+    editRow->addWidget(PassEdit);
+    layout->addLayout(editRow);
+    layout->addSpacing(px(225));
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addSpacing(px(240));
+    buttonRow->addWidget(PassOKBut);
+    buttonRow->addSpacing(px(465));
+    buttonRow->addWidget(PassCancelBut);
+    layout->addLayout(buttonRow);
+    FitToDesktop(this);
 
     // Enter belongs to the edit alone: no button takes it as the dialog's default, so a
     // refused entry is not confirmed a second time.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -26,7 +27,10 @@ QFont titleFont()
 
 class DesktopFit final : public QObject {
 public:
-    using QObject::QObject;
+    explicit DesktopFit(QWidget* window)
+        : QObject(window)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -38,12 +42,36 @@ public:
         return false;
     }
 
-    static void widen(QWidget* window)
+    void widen(QWidget* window)
     {
-        const int needed = CaptionWidth(window);
+        const int needed = std::min(CaptionWidth(window), ScreenRoom(window).width());
+        // In a window laid out by a grid or a column, a row of the caption's width and no
+        // height holds the window wide enough and leaves its height to the layout.
+        QLayout* layout = window->layout();
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        auto* column = qobject_cast<QBoxLayout*>(layout);
+        if (column && column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop)
+            column = nullptr;
+        if (grid || column) {
+            if (!m_strut) {
+                m_strut = new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+                if (grid)
+                    grid->addItem(m_strut, grid->rowCount(), 0, 1, grid->columnCount());
+                else
+                    column->addItem(m_strut);
+            }
+            m_strut->changeSize(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            layout->invalidate();
+            return;
+        }
+        if (window->maximumWidth() < needed)
+            window->setMaximumWidth(needed);
         if (window->minimumWidth() < needed)
-            window->setMinimumWidth(std::min(needed, ScreenRoom(window).width()));
+            window->setMinimumWidth(needed);
     }
+
+private:
+    QSpacerItem* m_strut = nullptr;
 };
 
 }  // namespace
@@ -66,10 +94,19 @@ QRect ScreenRoom(const QWidget* window)
     return screen->availableGeometry().adjusted(BorderWidth, TitleBarHeight() + BorderWidth, -BorderWidth, -BorderWidth);
 }
 
+QRect FrameWithTitleBar(const QWidget* window)
+{
+    QRect frame = window->frameGeometry();
+    if (frame.height() - window->height() < TitleBarHeight() / 2)
+        frame.setHeight(frame.height() + TitleBarHeight());
+    return frame;
+}
+
 void FitToDesktop(QWidget* window)
 {
-    window->installEventFilter(new DesktopFit(window));
-    DesktopFit::widen(window);
+    auto* fit = new DesktopFit(window);
+    window->installEventFilter(fit);
+    fit->widen(window);
 }
 
 void KeepOnScreen(QWidget* window)

@@ -20,6 +20,10 @@ int CaptionWidth(const QWidget* window);
 // bar and borders.
 QRect ScreenRoom(const QWidget* window);
 
+// Where the window stands with its frame and title bar, also where the platform leaves the
+// title bar out of the frame it reports (or the window has not been shown yet).
+QRect FrameWithTitleBar(const QWidget* window);
+
 // Keeps the window at least as wide as its caption needs, now and whenever the caption
 // changes, and on its screen whenever it is shown.
 void FitToDesktop(QWidget* window);

@@ -1,6 +1,7 @@
 #include "station/ui/CartoonForm.h"
 
 #include "common/TestOutcome.h"
+#include "common/ui/WindowSizing.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/PressForm.h"
@@ -64,12 +65,12 @@ void CartoonForm::Form_Load()
     // bottom edge. A window that is not open stands at its design place.
     int top = 0;
     if (screenWidthTwips(this) >= WideScreenTwips) {
-        top = m_meter.pressFormLoaded() ? m_meter.pressForm().frameGeometry().bottom() + 1
+        top = m_meter.pressFormLoaded() ? FrameWithTitleBar(&m_meter.pressForm()).bottom() + 1
                                         : twips(PressForm::DesignTop + PressForm::DesignHeight);
     } else {
-        const int testBottom = m_meter.testWindow() ? m_meter.testWindow()->frameGeometry().bottom() + 1
+        const int testBottom = m_meter.testWindow() ? FrameWithTitleBar(m_meter.testWindow()).bottom() + 1
                                                     : twips(RS232Form::DesignTop + RS232Form::DesignHeight);
-        top = testBottom - frameGeometry().height();
+        top = testBottom - FrameWithTitleBar(this).height();
     }
     move(x(), top);
     Timer1->start();

@@ -1,10 +1,13 @@
 #include "station/ui/PressForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "station/ui/FormLook.h"
 #include "station/StationStrings.h"
 
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QTimer>
 
@@ -16,20 +19,35 @@ PressForm::PressForm(Program& program)
 {
     setDesignFont(this);
     setBackColour(this, QColor(Qt::white));
-    setFixedSize(twips(DesignWidth), twips(DesignHeight));
     move(twips(DesignLeft), twips(DesignTop));
 
-    int top = 120;
+    // The prompts one below the other, each keeping its line when hidden, as wide as their
+    // texts need; the animation below them.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(0, twips(120), 0, 0);
+    layout->setSpacing(0);
     for (QLabel** label : {&Label166, &Label167, &Label168, &Label169}) {
         *label = new QLabel(this);
-        (*label)->setGeometry(twips(120), twips(top), width() - twips(120), twips(255));
-        top += 240;
+        (*label)->setMinimumHeight(twips(240));
+        QSizePolicy keepLine = (*label)->sizePolicy();
+        keepLine.setRetainSizeWhenHidden(true);
+        (*label)->setSizePolicy(keepLine);
+        layout->addWidget(*label);
     }
+    layout->addSpacing(twips(120));
     const QSize frameSize(twips(2625), twips(1725));
     for (int i = 0; i < PressFrameCount; ++i)
         Image1[size_t(i)] = PressButtonFrame(i, frameSize);
     MainImage = new QLabel(this);
-    MainImage->setGeometry(QRect(QPoint(0, twips(1200)), frameSize));
+    MainImage->setFixedSize(frameSize);
+    layout->addWidget(MainImage);
+    layout->addSpacing(twips(DesignHeight - 1200) - frameSize.height());
+    for (QLabel* label : {Label166, Label167, Label168, Label169})
+        label->setContentsMargins(twips(120), 0, twips(120), 0);
+    FitToDesktop(this);
+    // Other windows place themselves by this one before it is shown.
+    layout->activate();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

@@ -6,14 +6,17 @@
 #include "common/TestLog.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
+#include "common/ui/WindowSizing.h"
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
 #include "station/MeterFeedback.h"
 #include "station/ui/MeterPort.h"
+#include "station/ui/PressForm.h"
 #include "station/ReadingCheck.h"
 #include "station/StationStrings.h"
 #include "station/ui/VirtualKey.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,7 +33,7 @@ namespace korvale {
 
 namespace {
 
-constexpr int ClientHeight = 6720;  // room for the lowest button below the frames
+constexpr int FrameWidth = 6615;
 constexpr int WideScreenTwips = 12000;
 constexpr int InstructionPointSize = 12;
 
@@ -72,11 +75,11 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     , m_meter(meter)
 {
     setDesignFont(this);
-    setFixedSize(twips(DesignWidth), twips(ClientHeight));
     move(twips(DesignLeft), twips(DesignTop));
 
+    // The frames and buttons in their design order and sizes, each growing as its texts need.
     Frame103 = new QGroupBox(QStringLiteral("Operator Information"), this);
-    Frame103->setGeometry(twipsRect(120, 120, 6615, 2295));
+    Frame103->setMinimumSize(twips(FrameWidth), twips(2295));
     auto* operatorGrid = new QGridLayout(Frame103);
     addPair(operatorGrid, 0, 0, Label104, NameLabel, 3);
     addPair(operatorGrid, 1, 0, Label105, DateLabel);
@@ -89,13 +92,13 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     addPair(operatorGrid, 4, 2, Label112, FootHiLabel);
 
     Frame120 = new QGroupBox(QStringLiteral("Action"), this);
-    Frame120->setGeometry(twipsRect(120, 2400, 6615, 2295));
+    Frame120->setMinimumSize(twips(FrameWidth), twips(2295));
     auto* actionGrid = new QGridLayout(Frame120);
     InsTitleLabel = new QLabel;
-    InsTitleLabel->setFixedHeight(twips(615));
+    InsTitleLabel->setMinimumHeight(twips(615));
     InsTitleLabel->setAlignment(Qt::AlignCenter);
     InsLabel = new QLabel;
-    InsLabel->setFixedHeight(twips(855));
+    InsLabel->setMinimumHeight(twips(855));
     InsLabel->setWordWrap(true);
     InsLabel->setAlignment(Qt::AlignCenter);
     actionGrid->addWidget(InsTitleLabel, 0, 0, 1, 2);
@@ -108,7 +111,7 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     tightenRows(actionGrid);
 
     Frame140 = new QGroupBox(QStringLiteral("Results"), this);
-    Frame140->setGeometry(twipsRect(120, 4680, 6615, 1095));
+    Frame140->setMinimumSize(twips(FrameWidth), twips(1095));
     auto* resultGrid = new QGridLayout(Frame140);
     addPair(resultGrid, 0, 0, Label141, WristResultLabel);
     addPair(resultGrid, 1, 0, Label142, LeftResultLabel);
@@ -119,22 +122,46 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
         setBackColour(value, QColor(Qt::white));
 
     OtherStrapLabel = new QLabel(this);
-    OtherStrapLabel->setGeometry(twipsRect(120, 5880, 2400, 375));
+    OtherStrapLabel->setMinimumSize(twips(2400), twips(375));
+    OtherStrapLabel->setWordWrap(true);
     OtherStrapLabel->hide();
+    // The label keeps its place while hidden, so the buttons stay where they were.
+    QSizePolicy keepPlace = OtherStrapLabel->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    OtherStrapLabel->setSizePolicy(keepPlace);
 
     CancelButton = new QPushButton(this);
-    CancelButton->setGeometry(twipsRect(2640, 5880, 1935, 375));
     VacationBut = new QPushButton(QStringLiteral("Modify &Sick time"), this);
-    VacationBut->setGeometry(twipsRect(4680, 5880, 1935, 375));
     PasswordBut = new QPushButton(QStringLiteral("Modify &Password"), this);
-    PasswordBut->setGeometry(twipsRect(4680, 6240, 1935, 375));
     for (QPushButton* button : {CancelButton, VacationBut, PasswordBut}) {
+        button->setMinimumSize(twips(1935), twips(375));
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(twips(120), twips(120), twips(105), twips(105));
+    layout->setSpacing(0);
+    layout->addWidget(Frame103);
+    layout->addWidget(Frame120);
+    layout->addWidget(Frame140);
+    auto* buttons = new QGridLayout;
+    buttons->setContentsMargins(0, twips(105), 0, 0);
+    buttons->setHorizontalSpacing(twips(120));
+    buttons->setVerticalSpacing(0);
+    buttons->addWidget(OtherStrapLabel, 0, 0, Qt::AlignTop);
+    buttons->addWidget(CancelButton, 0, 1, Qt::AlignTop);
+    buttons->addWidget(VacationBut, 0, 2);
+    buttons->addWidget(PasswordBut, 1, 2);
+    buttons->setColumnStretch(0, 1);
+    layout->addLayout(buttons);
+
     TimeLeftLabel = new QLabel(QStringLiteral("30"), this);
     TimeLeftLabel->hide();
+    FitToDesktop(this);
+    // Other windows place themselves by this one before it is shown.
+    layout->activate();
 
     LeaveFormTimer = new QTimer(this);
     LeaveFormTimer->setInterval(2000);
@@ -164,11 +191,13 @@ void RS232Form::Form_Load()
     const Program& p = m_program;
 
     if (screenWidthTwips(this) >= WideScreenTwips) {
-        // To the right of the result pictures.
-        const int cartoonRight = m_meter.cartoonFormLoaded()
-                                     ? m_meter.cartoonForm().frameGeometry().right() + 1
-                                     : twips(CartoonForm::DesignLeft + CartoonForm::DesignWidth);
-        move(cartoonRight, y());
+        // To the right of the result pictures, and of the press-button window above them,
+        // which the desktop's fonts may make the wider.
+        int right = m_meter.cartoonFormLoaded() ? FrameWithTitleBar(&m_meter.cartoonForm()).right() + 1
+                                                : twips(CartoonForm::DesignLeft + CartoonForm::DesignWidth);
+        if (m_meter.pressFormLoaded())
+            right = std::max(right, FrameWithTitleBar(&m_meter.pressForm()).right() + 1);
+        move(right, y());
     }
 
     setWindowTitle(p.settings.CompanyName + QLatin1Char(' ') + StationCaption(p.language, 102));

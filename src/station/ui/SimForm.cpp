@@ -1,5 +1,8 @@
 #include "station/ui/SimForm.h"
 
+#include "common/ui/WindowSizing.h"
+#include "station/ui/RS232Form.h"
+
 #include "common/EmployeeTable.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
@@ -154,13 +157,27 @@ SimForm::SimForm(Program& program, MeterPort& meter)
     side->addWidget(ComFailCheck1);
     side->addWidget(SimulateBut);
     side->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(Frame2);
-    layout->addWidget(Frame1);
-    layout->addLayout(side);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Frame2);
+    row->addWidget(Frame1);
+    row->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
 
     resize(twips(DesignWidth), twips(DesignHeight));
     move(twips(DesignLeft), twips(DesignTop));
+    FitToDesktop(this);
+    layout->activate();
+    // Below the test window, or beside it where the screen ends first, so that neither covers
+    // the other's buttons.
+    if (const RS232Form* test = m_meter.testWindow()) {
+        const QRect beside = FrameWithTitleBar(test);
+        const QRect room = ScreenRoom(this);
+        if (beside.bottom() + 1 + FrameWithTitleBar(this).height() <= room.bottom() + 1)
+            move(beside.left(), beside.bottom() + 1);
+        else
+            move(beside.right() + 1, beside.top());
+    }
 }
 
 SimForm::~SimForm() = default;

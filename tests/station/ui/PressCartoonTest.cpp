@@ -1,4 +1,6 @@
 #include "station/ui/CartoonForm.h"
+
+#include "common/ui/WindowSizing.h"
 #include "station/ui/PressForm.h"
 
 #include "MeterStation.h"
@@ -163,8 +165,10 @@ TEST(CartoonForm, TheWindowsStandSideBySideOnAWideScreen)
     RS232Form& window = s.startTest();
     CartoonForm& cartoon = s.meter->cartoonForm();
     if (screenWidthTwips(&window) >= 12000) {
-        EXPECT_EQ(window.x(), twips(CartoonForm::DesignLeft + CartoonForm::DesignWidth));
-        EXPECT_EQ(cartoon.y(), s.meter->pressForm().frameGeometry().bottom() + 1);
+        // Right of the pictures and of the press-button window, whichever reaches further.
+        const int pressRight = FrameWithTitleBar(&s.meter->pressForm()).right() + 1;
+        EXPECT_EQ(window.x(), std::max(twips(CartoonForm::DesignLeft + CartoonForm::DesignWidth), pressRight));
+        EXPECT_EQ(cartoon.y(), FrameWithTitleBar(&s.meter->pressForm()).bottom() + 1);
     } else {
         EXPECT_EQ(window.x(), twips(RS232Form::DesignLeft));
         EXPECT_EQ(cartoon.frameGeometry().bottom(), window.frameGeometry().bottom());

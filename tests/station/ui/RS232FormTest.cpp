@@ -64,8 +64,8 @@ TEST(RS232Form, OpeningShowsTheEmployeeAndMakesTheMeterPortReady)
     EXPECT_EQ(s.t.program.run.TestWindowClosedAt, s.t.clock.now());
 }
 
-// The frames keep their designed places and sizes; every row within them shows in full,
-// one below the other.
+// The frames keep at least their designed sizes, one below the other; every row within them
+// shows in full, one below the other.
 TEST(RS232Form, EveryRowOfTheFramesShowsInFull)
 {
     MeterStation s;
@@ -92,10 +92,15 @@ TEST(RS232Form, EveryRowOfTheFramesShowsInFull)
           {window.Label142, window.LeftResultLabel},
           {window.Label143, window.RightResultLabel}}},
     };
+    window.layout()->activate();
+    int frameTop = 0;
     for (const auto& f : frames) {
         SCOPED_TRACE(qPrintable(f.frame->title()));
-        EXPECT_EQ(f.frame->geometry(), f.design);
-        f.frame->layout()->activate();
+        // The design's size is the least; the frames stand one below the other.
+        EXPECT_GE(f.frame->width(), f.design.width());
+        EXPECT_GE(f.frame->height(), f.design.height());
+        EXPECT_GE(f.frame->y(), frameTop);
+        frameTop = f.frame->geometry().bottom() + 1;
         int rowTop = f.frame->contentsRect().top();
         for (const std::vector<QLabel*>& row : f.rows) {
             for (QLabel* label : row) {
