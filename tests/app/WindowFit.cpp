@@ -199,7 +199,8 @@ void checkGrid(const QTableView* grid, QStringList& faults)
             const QString text = index.data().toString();
             if (text.isEmpty())
                 continue;
-            const QSize needed = grid->sizeHintForIndex(index);
+            // The grid's line is drawn inside the cell.
+            const QSize needed = grid->sizeHintForIndex(index) + QSize(grid->showGrid() ? 1 : 0, 0);
             if (grid->columnWidth(column) < needed.width() || grid->rowHeight(row) < grid->fontMetrics().height())
                 faults << nameOf(grid) + QStringLiteral(": cell \"%1\" needs %2, has %3x%4")
                                              .arg(text, sizeText(needed))

@@ -1,5 +1,7 @@
 #include "admin/ui/LimitsForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "admin/LimitText.h"
 #include "common/NamesFile.h"
 #include "common/Program.h"
@@ -91,6 +93,7 @@ LimitsForm::LimitsForm(Program& program, QWidget* parent)
     connect(SetDefaultsBut, &QPushButton::clicked, this, &LimitsForm::SetDefaultsBut_Click);
     connect(OKBut, &QPushButton::clicked, this, &LimitsForm::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &LimitsForm::CancelBut_Click);
+    FitToDesktop(this);
 }
 
 void LimitsForm::Form_Load()

@@ -1,5 +1,7 @@
 #include "admin/ui/LogSortForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "admin/LogMerge.h"
 #include "admin/ProgressLabels.h"
 #include "admin/ui/BackgroundWork.h"
@@ -59,6 +61,7 @@ LogSortForm::LogSortForm(Program& program, QWidget* parent)
     Timer1->setInterval(RunDelay);
     connect(Timer1, &QTimer::timeout, this, &LogSortForm::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &LogSortForm::Command1_Click);
+    FitToDesktop(this);
 }
 
 void LogSortForm::Timer1_Timer()

@@ -1,5 +1,7 @@
 #include "admin/ui/ModForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "admin/ui/LeaveStatusFrame.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
@@ -130,6 +132,7 @@ ModForm::ModForm(Program& program, ShowInViewer viewer, QWidget* parent)
     connect(DeleteBut, &QPushButton::clicked, this, &ModForm::DeleteBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &ModForm::CancelBut_Click);
     connect(UserNumScroll, &QScrollBar::valueChanged, this, &ModForm::UserNumScroll_Change);
+    FitToDesktop(this);
 }
 
 void ModForm::Form_Load()

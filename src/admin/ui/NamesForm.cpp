@@ -1,5 +1,7 @@
 #include "admin/ui/NamesForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "admin/NamesCombine.h"
 #include "admin/ProgressLabels.h"
 #include "admin/ui/BackgroundWork.h"
@@ -59,6 +61,7 @@ NamesForm::NamesForm(Program& program, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &NamesForm::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &NamesForm::Timer2_Timer);
     connect(OKBut, &QPushButton::clicked, this, &NamesForm::OKBut_Click);
+    FitToDesktop(this);
 }
 
 void NamesForm::showEvent(QShowEvent* event)

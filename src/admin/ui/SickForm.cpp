@@ -1,5 +1,7 @@
 #include "admin/ui/SickForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "admin/ui/LeaveStatusFrame.h"
 #include "common/HelpFile.h"
 #include "common/MessageWindow.h"
@@ -46,6 +48,7 @@ SickForm::SickForm(Program& program, ShowInViewer viewer, QWidget* parent)
     connect(OKBut, &QPushButton::clicked, this, &SickForm::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &SickForm::CancelBut_Click);
     connect(HelpBut, &QPushButton::clicked, this, &SickForm::HelpBut_Click);
+    FitToDesktop(this);
 }
 
 bool SickForm::Form_Load()

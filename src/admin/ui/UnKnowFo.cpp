@@ -1,5 +1,7 @@
 #include "admin/ui/UnKnowFo.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "platform/UserInteraction.h"
@@ -62,6 +64,7 @@ UnKnowFo::UnKnowFo(Program& program, QWidget* parent)
 
     connect(OKBut, &QPushButton::clicked, this, &UnKnowFo::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &UnKnowFo::CancelBut_Click);
+    FitToDesktop(this);
 }
 
 void UnKnowFo::Form_Load()

@@ -1,5 +1,7 @@
 #include "mail/ui/AutoFrm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/AdminGate.h"
 #include "common/HelpFile.h"
 #include "common/MessageWindow.h"
@@ -54,6 +56,7 @@ AutoFrm::AutoFrm(Program& program, ShowInViewer viewer, ScheduledTasks tasks, QW
         m_changed = false;
         SaveBut->setEnabled(false);
     };
+    FitToDesktop(this);
 }
 
 AutoFrm::~AutoFrm() = default;

@@ -1,5 +1,7 @@
 #include "mail/ui/SmtpForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
@@ -50,6 +52,7 @@ SmtpForm::SmtpForm(Program& program, QWidget* parent)
 {
     buildControls();
     Form_Load();
+    FitToDesktop(this);
 }
 
 void SmtpForm::buildControls()

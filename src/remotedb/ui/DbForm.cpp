@@ -1,5 +1,7 @@
 #include "remotedb/ui/DbForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/HelpFile.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
@@ -92,6 +94,7 @@ DbForm::DbForm(Program& program, RemoteNamesDatabase& remote, ShowInViewer viewe
     connect(HelpBut, &QPushButton::clicked, this, &DbForm::HelpBut_Click);
     connect(ImportNamesBut, &QPushButton::clicked, this, &DbForm::ImportNamesBut_Click);
     connect(ExportNamesBut, &QPushButton::clicked, this, &DbForm::ExportNamesBut_Click);
+    FitToDesktop(this);
 }
 
 std::array<QLineEdit*, 12> DbForm::texts() const

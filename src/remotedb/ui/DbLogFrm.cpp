@@ -1,5 +1,7 @@
 #include "remotedb/ui/DbLogFrm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/HelpFile.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
@@ -120,6 +122,7 @@ DbLogFrm::DbLogFrm(Program& program, ShowInViewer viewer, std::function<void()> 
     connect(DeleteRemoteDataBut, &QPushButton::clicked, this, &DbLogFrm::DeleteRemoteDataBut_Click);
     connect(ExportDataBut, &QPushButton::clicked, this, &DbLogFrm::ExportDataBut_Click);
     connect(ImportDataBut, &QPushButton::clicked, this, &DbLogFrm::ImportDataBut_Click);
+    FitToDesktop(this);
 }
 
 std::array<QLineEdit*, 17> DbLogFrm::texts() const

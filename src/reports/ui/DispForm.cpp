@@ -1,5 +1,7 @@
 #include "reports/ui/DispForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "reports/ui/OutsidePrograms.h"
@@ -63,6 +65,7 @@ DispForm::DispForm(Program& program, ReportPrinter& printer, QWidget* parent)
     connect(PrintViaMacroBut, &QPushButton::clicked, this, &DispForm::PrintViaMacroBut_Click);
 
     resize(twips(12000), twips(7500));
+    FitToDesktop(this);
 }
 
 void DispForm::Form_Load()

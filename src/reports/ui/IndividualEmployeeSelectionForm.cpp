@@ -1,5 +1,7 @@
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/EmployeeTable.h"
 #include "reports/ReportPrompts.h"
 #include "station/ui/FormLook.h"
@@ -57,6 +59,7 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     connect(OKBut, &QPushButton::clicked, this, &IndividualEmployeeSelectionForm::OKBut_Click);
 
     setFixedSize(twips(4725), twips(2700));
+    FitToDesktop(this);
 }
 
 void IndividualEmployeeSelectionForm::CancelBut_Click()

@@ -1,5 +1,7 @@
 #include "server/ui/StationForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/HelpFile.h"
 #include "common/Program.h"
 #include "platform/UserInteraction.h"
@@ -84,6 +86,7 @@ StationForm::StationForm(Program& program, ShowInViewer viewer, QWidget* parent)
     connect(OKBut, &QPushButton::clicked, this, &StationForm::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &StationForm::CancelBut_Click);
     connect(HelpBut, &QPushButton::clicked, this, &StationForm::HelpBut_Click);
+    FitToDesktop(this);
 }
 
 void StationForm::OKBut_Click()

@@ -14,8 +14,9 @@ namespace korvale {
 
 namespace {
 
-// The widget shows row 0 of the texts, the captions, as its header.
-void showCell(const GridTexts& texts, QTableWidget* grid, int row, int column)
+// The widget shows row 0 of the texts, the captions, as its header. The window widens the
+// cell's column when its text needs it.
+void showCell(const GridTexts& texts, NameForm& form, QTableWidget* grid, int row, int column)
 {
     const QString text = texts.text(row, column);
     if (row == 0) {
@@ -25,16 +26,17 @@ void showCell(const GridTexts& texts, QTableWidget* grid, int row, int column)
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setItem(row - 1, column, item);
+    form.StationGridCellChanged(grid, row - 1, column);
 }
 
-void showGrid(const GridTexts& texts, QTableWidget* grid)
+void showGrid(const GridTexts& texts, NameForm& form, QTableWidget* grid)
 {
     if (grid->columnCount() < texts.columnCount())
         grid->setColumnCount(texts.columnCount());
     grid->setRowCount(std::max(0, texts.rowCount() - 1));
     for (int row = 0; row < texts.rowCount(); ++row) {
         for (int column = 0; column < texts.columnCount(); ++column)
-            showCell(texts, grid, row, column);
+            showCell(texts, form, grid, row, column);
     }
 }
 
@@ -49,8 +51,10 @@ StationServerWindow::StationServerWindow(NameForm& form, Program& program, const
     };
     for (const auto& [texts, grid] :
          {std::pair{&m_server.StationStatusGrid, form.StationStatusGrid}, std::pair{&m_server.LogGrid, form.LogGrid}}) {
-        texts->cellChanged = [texts = texts, grid = grid](int row, int column) { showCell(*texts, grid, row, column); };
-        texts->shapeChanged = [texts = texts, grid = grid] { showGrid(*texts, grid); };
+        texts->cellChanged = [texts = texts, &form, grid = grid](int row, int column) {
+            showCell(*texts, form, grid, row, column);
+        };
+        texts->shapeChanged = [texts = texts, &form, grid = grid] { showGrid(*texts, form, grid); };
     }
 }
 

@@ -1,5 +1,7 @@
 #include "setup/ui/CertExForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "setup/CertificationSetup.h"
 
@@ -62,6 +64,7 @@ CertExForm::CertExForm(Program& program, QWidget* parent)
 
     connect(CertExOKBut, &QPushButton::clicked, this, &CertExForm::CertExOKBut_Click);
     connect(CertExCancelBut, &QPushButton::clicked, this, &CertExForm::CertExCancelBut_Click);
+    FitToDesktop(this);
 }
 
 void CertExForm::CertExOKBut_Click()

@@ -1,5 +1,7 @@
 #include "setup/ui/ConFigReaderForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "setup/ui/OkCancelButtons.h"
 
@@ -36,6 +38,7 @@ ConFigReaderForm::ConFigReaderForm(Program& program, QWidget* parent)
     connect(OptionFirst, &QRadioButton::clicked, this, &ConFigReaderForm::OptionFirst_Click);
     connect(OptionLast, &QRadioButton::clicked, this, &ConFigReaderForm::OptionLast_Click);
     connect(OptionMiddle, &QRadioButton::clicked, this, &ConFigReaderForm::OptionMiddle_Click);
+    FitToDesktop(this);
 }
 
 void ConFigReaderForm::createControls()

@@ -1,5 +1,7 @@
 #include "setup/ui/Configform.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/HelpFile.h"
 #include "common/Program.h"
 #include "platform/ScreenSaver.h"
@@ -89,6 +91,7 @@ Configform::Configform(Program& program, ConfigformMainWindow mainWindow, ShowIn
     connect(CancelBut, &QPushButton::clicked, this, &Configform::CancelBut_Click);
     connect(HelpBut, &QPushButton::clicked, this, &Configform::HelpBut_Click);
     connect(ChangeFontNameBut, &QPushButton::clicked, this, &Configform::ChangeFontNameBut_Click);
+    FitToDesktop(this);
 }
 
 void Configform::createControls()

@@ -1,5 +1,7 @@
 #include "setup/ui/DirForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/NamesFile.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
@@ -51,6 +53,7 @@ DirForm::DirForm(Program& program, QWidget* parent)
 
     connect(OKBut, &QPushButton::clicked, this, &DirForm::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &DirForm::CancelBut_Click);
+    FitToDesktop(this);
 }
 
 void DirForm::OKBut_Click()

@@ -1,5 +1,7 @@
 #include "setup/ui/HelpForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
@@ -36,6 +38,7 @@ HelpForm::HelpForm(Program& program, QWidget* parent)
     TextBox->setReadOnly(true);
     TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextBox->move(0, CloseBut->height());
+    FitToDesktop(this);
 }
 
 void HelpForm::Form_Load()

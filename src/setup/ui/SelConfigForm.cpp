@@ -1,5 +1,7 @@
 #include "setup/ui/SelConfigForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/HelpFile.h"
 #include "common/Program.h"
 #include "setup/ui/ConFigReaderForm.h"
@@ -65,6 +67,7 @@ SelConfigForm::SelConfigForm(Program& program, ShowInViewer viewer, QWidget* par
     connect(HelpBut, &QPushButton::clicked, this, &SelConfigForm::HelpBut_Click);
     connect(OKBut, &QPushButton::clicked, this, &SelConfigForm::OKBut_Click);
     connect(CancelBut, &QPushButton::clicked, this, &SelConfigForm::CancelBut_Click);
+    FitToDesktop(this);
 }
 
 void SelConfigForm::createControls()

@@ -1,5 +1,7 @@
 #include "setup/ui/TitleDialog.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "setup/ui/TitleBranding.h"
 #include "station/ui/FormLook.h"
@@ -62,6 +64,7 @@ EditionTitleDialog::EditionTitleDialog(Program& program, const FirmTexts& firm, 
     Command1->setGeometry(twipsRect(5760, 4440, 1095, 495));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &EditionTitleDialog::Command1_Click);
+    FitToDesktop(this);
 }
 
 QLabel* EditionTitleDialog::contactLabel(int top)

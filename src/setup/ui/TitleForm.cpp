@@ -1,5 +1,7 @@
 #include "setup/ui/TitleForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "setup/ui/TitleBranding.h"
@@ -40,6 +42,7 @@ TitleForm::TitleForm(Program& program, QWidget* parent)
     Command1->setGeometry(twipsRect(5640, 4200, 1095, 495));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &TitleForm::Command1_Click);
+    FitToDesktop(this);
 }
 
 void TitleForm::Form_Load()

@@ -1,5 +1,7 @@
 #include "setup/ui/TitleOther.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
@@ -32,6 +34,7 @@ TitleOther::TitleOther(Program& program, QWidget* parent)
     CommandButton1->setGeometry(twipsRect(5520, 5205, 1335, 420));
     CommandButton1->setDefault(true);
     connect(CommandButton1, &QPushButton::clicked, this, &TitleOther::CommandButton1_Click);
+    FitToDesktop(this);
 }
 
 bool TitleOther::Form_Load()

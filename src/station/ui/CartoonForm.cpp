@@ -54,6 +54,7 @@ CartoonForm::CartoonForm(MeterPort& meter)
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &CartoonForm::Timer1_Timer);
+    FitToDesktop(this);
 }
 
 CartoonForm::~CartoonForm() = default;

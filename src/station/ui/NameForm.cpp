@@ -169,14 +169,10 @@ QTableWidget* makeGrid(QWidget* parent, const QRect& geometry)
     return grid;
 }
 
-// Columns of a station grid, their widths as parts of the grid's width.
-void buildGridColumns(QTableWidget* grid, const QStringList& captions, const std::vector<double>& widths)
+void setColumns(QTableWidget* grid, const QStringList& captions)
 {
-    const int gridWidth = grid->width();
     grid->setColumnCount(int(captions.size()));
     grid->setHorizontalHeaderLabels(captions);
-    for (int column = 0; column < grid->columnCount(); ++column)
-        grid->setColumnWidth(column, int(std::lround(gridWidth * widths[size_t(column)])));
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -595,6 +591,7 @@ void NameForm::ArrangeMainScreen()
     }
     MoreNameLabel->setVisible(a.showMoreName);
 
+    arrangeEntryLines();
     if (!NameOrIDTextN->isHidden() && isVisible())
         NameOrIDTextN->setFocus();
 
@@ -609,22 +606,21 @@ void NameForm::StartRemoteStations()
     MoreNameLabel->hide();
 
     const int stations = std::clamp<qint32>(s.NumberOfRemoteMeters, 0, MaxRemoteMeters);
-    buildGridColumns(StationStatusGrid,
-                     {QStringLiteral("Station"), QStringLiteral("Name"), QStringLiteral("Stat"),
-                      QStringLiteral("Action"), QStringLiteral("Employee ID"), QStringLiteral("Employee Name"),
-                      QStringLiteral("Readings")},
-                     {0.04, 0.07, 0.05, 0.17, 0.1, 0.2, 0.37});
+    setColumns(StationStatusGrid, {QStringLiteral("Station"), QStringLiteral("Name"), QStringLiteral("Stat"),
+                                   QStringLiteral("Action"), QStringLiteral("Employee ID"),
+                                   QStringLiteral("Employee Name"), QStringLiteral("Readings")});
     StationStatusGrid->setRowCount(stations);
     for (int station = 0; station < stations; ++station) {
         setCell(StationStatusGrid, station, 0, SignedNumberText(station + 1));
         setCell(StationStatusGrid, station, 1, s.StationName[size_t(station)]);
     }
-    buildGridColumns(LogGrid,
-                     {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Sta#"),
-                      QStringLiteral("Employee Name"), QStringLiteral("Employee ID"), QStringLiteral("Test Status"),
-                      QStringLiteral("Wrist"), QStringLiteral("L foot"), QStringLiteral("R foot")},
-                     {0.08, 0.08, 0.04, 0.192, 0.125, 0.101, 0.125, 0.125, 0.125});
+    setColumns(LogGrid, {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Sta#"),
+                         QStringLiteral("Employee Name"), QStringLiteral("Employee ID"), QStringLiteral("Test Status"),
+                         QStringLiteral("Wrist"), QStringLiteral("L foot"), QStringLiteral("R foot")});
     LogGrid->setRowCount(1);
+    // Each column's share of the grid's width, as designed; none narrower than its texts.
+    m_statusColumns = GridColumns(StationStatusGrid, {0.04, 0.07, 0.05, 0.17, 0.1, 0.2, 0.37});
+    m_logColumns = GridColumns(LogGrid, {0.08, 0.08, 0.04, 0.192, 0.125, 0.101, 0.125, 0.125, 0.125});
     for (QWidget* control : std::initializer_list<QWidget*>{StationStatusGrid, LogGrid, StationStatusLabel, LogLabel})
         control->show();
     Form_Resize();
@@ -642,6 +638,11 @@ void NameForm::StartRemoteStations()
         CheckClosedComportsTimer->setInterval(interval);
         CheckClosedComportsTimer->start();
     }
+}
+
+void NameForm::StationGridCellChanged(QTableWidget* grid, int row, int column)
+{
+    (grid == LogGrid ? m_logColumns : m_statusColumns).noteCell(row, column);
 }
 
 void NameForm::setRemoteStations(std::unique_ptr<RemoteStations> stations)
@@ -691,41 +692,86 @@ void NameForm::Form_Resize()
     // Sizes in twips of the window's outer size, as the layout was designed.
     const int width = frameGeometry().width() * TwipsPerPixel;
     const int height = frameGeometry().height() * TwipsPerPixel;
+    const int clientHeight = centralWidget()->height();
 
+    // The prompt over the name list takes the lines its text needs; the list starts below it
+    // and ends inside the window.
+    const int w = width - 100;
+    if (w > 0)
+        SelectYourNameLabel->resize(twips(w), SelectYourNameLabel->height());
+    SelectYourNameLabel->resize(SelectYourNameLabel->width(),
+                                std::max(twips(375), SelectYourNameLabel->heightForWidth(SelectYourNameLabel->width())));
+    List1N->move(List1N->x(), std::max(twips(360), SelectYourNameLabel->geometry().bottom() + 1));
     if (width - 370 > 0)
         List1N->resize(twips(width - 370), List1N->height());
     if (height - 1120 > 0)
-        List1N->resize(List1N->width(), twips(height - 1120));
-
-    const int w = width - 100;
+        List1N->resize(List1N->width(), std::min(twips(height - 1120), clientHeight - List1N->y() - twips(60)));
     if (w > 0) {
-        SelectYourNameLabel->resize(twips(w), SelectYourNameLabel->height());
         StationStatusGrid->resize(twips(int(0.985 * w)), StationStatusGrid->height());
         LogGrid->resize(twips(int(0.985 * w)), LogGrid->height());
     }
 
+    // The grid headings as large as their texts; the station grid as tall as its rows.
+    for (QLabel* label : {StationStatusLabel, LogLabel})
+        label->resize(label->sizeHint().expandedTo(label->size()));
+    StationStatusGrid->move(StationStatusGrid->x(), std::max(StationStatusGrid->y(), StationStatusLabel->geometry().bottom() + 1));
     if (height > 100) {
-        const int gridTop = StationStatusGrid->y() * TwipsPerPixel;
-        int gridHeight = int(height * 1.9 / 3);
+        const int gridTop = StationStatusGrid->y();
+        int gridHeight = twips(int(height * 1.9 / 3));
         const QTableWidget* grid = StationStatusGrid;
-        const int rowHeight =
-            (grid->rowCount() > 0 ? grid->rowHeight(0) : grid->verticalHeader()->defaultSectionSize()) * TwipsPerPixel;
-        const int rows = (m_program.settings.NumberOfRemoteMeters + 1) * rowHeight;
+        const int rowHeight = grid->rowCount() > 0 ? grid->rowHeight(0) : grid->verticalHeader()->defaultSectionSize();
+        const int rows = grid->horizontalHeader()->sizeHint().height()
+                         + m_program.settings.NumberOfRemoteMeters * rowHeight + 2 * grid->frameWidth();
         if (rows < gridHeight)
-            gridHeight = rows + 80;
-        StationStatusGrid->resize(StationStatusGrid->width(), twips(gridHeight));
-        const int d = int((height - gridHeight) * 0.85);
+            gridHeight = rows;
+        StationStatusGrid->resize(StationStatusGrid->width(), gridHeight);
+        const int logTop = gridTop + gridHeight + std::max(twips(int(height * 0.04)), LogLabel->height());
+        const int d =
+            std::min(twips(int((height - gridHeight * TwipsPerPixel) * 0.85)), clientHeight - logTop - twips(60));
         if (d > 0)
-            LogGrid->setGeometry(LogGrid->x(), twips(gridTop + gridHeight + int(height * 0.04)), LogGrid->width(),
-                                 twips(d));
+            LogGrid->setGeometry(LogGrid->x(), logTop, LogGrid->width(), d);
     }
+    m_statusColumns.fit();
+    m_logColumns.fit();
 
     for (QLabel* label : {StationStatusLabel, LogLabel})
-        label->move(twips(w / 2 - label->width() * TwipsPerPixel / 2), label->y());
+        label->move(twips(w) / 2 - label->width() / 2, label->y());
     if (LogGrid->y() * TwipsPerPixel - 200 > 0)
-        LogLabel->move(LogLabel->x(), twips(LogGrid->y() * TwipsPerPixel - 350));
+        LogLabel->move(LogLabel->x(), LogGrid->y() - LogLabel->height());
 
+    arrangeEntryLines();
     keepMaximised();
+}
+
+void NameForm::arrangeEntryLines()
+{
+    // The typed and badge entry stands in the middle of the window, its lines one below the
+    // other at their designed places or lower, each as tall as its text needs.
+    const QWidget* client = centralWidget();
+    const int lineWidth = std::max(twips(8895), client->width());
+    const int entryLeft = (lineWidth - twips(5175)) / 2;
+    const struct {
+        QWidget* control;
+        int designTop;
+        int designHeight;
+    } lines[] = {{TimeLabel, 720, 615},         {WelcomeLabel, 1680, 615},   {TypeYourNameLabel, 2520, 1215},
+                 {MoreNameLabel, 3840, 495},    {NameOrIDTextN, 4680, 375},  {LastPersonLabel, 5400, 495}};
+    int below = 0;
+    for (const auto& line : lines) {
+        const int top = std::max(twips(line.designTop), below);
+        int lineHeight = twips(line.designHeight);
+        if (auto* label = qobject_cast<QLabel*>(line.control)) {
+            label->setGeometry(0, top, lineWidth, lineHeight);
+            lineHeight = std::max(lineHeight, label->heightForWidth(lineWidth));
+            label->resize(lineWidth, lineHeight);
+        } else {
+            lineHeight = std::max(lineHeight, line.control->sizeHint().height());
+            line.control->setGeometry(entryLeft, top, twips(5175), lineHeight);
+        }
+        if (!line.control->isHidden())
+            below = top + lineHeight;
+    }
+    CustomerImage->move(entryLeft, LastPersonLabel->y());
 }
 
 void NameForm::keepMaximised()

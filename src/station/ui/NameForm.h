@@ -2,6 +2,7 @@
 
 #include "platform/Flag.h"
 #include "station/RemoteNamesDatabase.h"
+#include "station/ui/GridColumns.h"
 #include "station/ui/StartUp.h"
 
 #include <QByteArray>
@@ -78,6 +79,8 @@ public:
     // The station server, which the app installs; the window starts it, checks its ports on
     // CheckClosedComportsTimer and closes them as it unloads.
     void setRemoteStations(std::unique_ptr<RemoteStations> stations);
+    // A cell of a station grid has a new text: its column may need to widen.
+    void StationGridCellChanged(QTableWidget* grid, int row, int column);
     void StartRemoteStations();
     void CheckClosedComportsTimer_Timer();
     void CloseRemoteComStations();
@@ -213,6 +216,7 @@ private:
     void refreshMenuItem(QAction* item);
     void syncPasswordExpirationTimer();
     void keepMaximised();
+    void arrangeEntryLines();
     void loadCustomerLogo();
     bool testRunning() const;
     void startSingleStation();
@@ -232,6 +236,8 @@ private:
     std::unique_ptr<RemoteStations> m_remoteStations;
     SingleCopyLock m_singleCopy;
     QHash<QAction*, MenuItemState> m_menuItems;
+    GridColumns m_statusColumns;
+    GridColumns m_logColumns;
     bool m_unloaded = false;
 
 public:

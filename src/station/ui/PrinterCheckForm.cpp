@@ -1,5 +1,7 @@
 #include "station/ui/PrinterCheckForm.h"
 
+#include "common/ui/WindowSizing.h"
+
 #include "station/ui/FormLook.h"
 
 #include <QLabel>
@@ -21,6 +23,7 @@ PrinterCheckForm::PrinterCheckForm(QWidget* parent)
     Label1->setWordWrap(true);
     Label1->setGeometry(twips(240), twips(240), width() - twips(480), height() - twips(480));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitToDesktop(this);
 }
 
 }  // namespace korvale

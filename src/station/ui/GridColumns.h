@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+class QTableWidget;
+
+namespace korvale {
+
+// The columns of a station grid: each takes its share of the grid's width, but never less
+// than its caption and the texts it has shown need at the grid's font. What a wide column
+// can spare goes to the narrow ones, so that every column stays in view.
+class GridColumns {
+public:
+    GridColumns() = default;
+    GridColumns(QTableWidget* grid, std::vector<double> shares);
+
+    // A cell has changed: its column may need more room.
+    void noteCell(int row, int column);
+    // Lays the columns out over the grid's present width.
+    void fit();
+
+private:
+    QTableWidget* m_grid = nullptr;
+    std::vector<double> m_shares;
+    std::vector<int> m_needed;
+};
+
+}  // namespace korvale
