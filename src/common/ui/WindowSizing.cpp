@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -37,8 +38,10 @@ public:
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::WindowTitleChange)
             widen(window);
-        else if (event->type() == QEvent::Show)
+        else if (event->type() == QEvent::Show) {
+            growToLayout(window);
             KeepOnScreen(window);
+        }
         return false;
     }
 
@@ -71,6 +74,21 @@ public:
     }
 
 private:
+    // A window opens at most two thirds of the screen large, which can leave wrapped texts
+    // too little height; it gets what its layout asks for, as far as the screen has room.
+    static void growToLayout(QWidget* window)
+    {
+        const QLayout* layout = window->layout();
+        if (!layout || layout->sizeConstraint() == QLayout::SetFixedSize)
+            return;
+        const QSize room = ScreenRoom(window).size();
+        QSize wanted = window->size().expandedTo(window->sizeHint()).boundedTo(room);
+        if (window->hasHeightForWidth())
+            wanted.setHeight(std::min(room.height(), std::max(wanted.height(), window->heightForWidth(wanted.width()))));
+        if (wanted != window->size())
+            window->resize(wanted);
+    }
+
     QSpacerItem* m_strut = nullptr;
 };
 
@@ -120,6 +138,29 @@ void KeepOnScreen(QWidget* window)
     const int top = std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height()));
     if (left != at.x() || top != at.y())
         window->move(left, top);
+}
+
+int FitRow(const std::vector<QWidget*>& controls, int gap)
+{
+    int right = -1;
+    for (QWidget* control : controls) {
+        const int left = right < 0 ? control->x() : std::max(control->x(), right + gap);
+        control->setGeometry(QRect(QPoint(left, control->y()), control->size().expandedTo(control->sizeHint())));
+        right = control->geometry().right() + 1;
+    }
+    return right;
+}
+
+void FitAroundControls(QWidget* window, int margin)
+{
+    QRect used;
+    for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isHidden())
+            used |= control->geometry();
+    }
+    const QSize needed(used.right() + 1 + margin, used.bottom() + 1 + margin);
+    window->setMinimumSize(window->minimumSize().expandedTo(needed));
+    window->resize(window->size().expandedTo(needed));
 }
 
 }  // namespace korvale

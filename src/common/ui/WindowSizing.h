@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <vector>
+
 class QWidget;
 
 namespace korvale {
@@ -31,5 +33,14 @@ void FitToDesktop(QWidget* window);
 // Moves the window, with its frame and title bar, into its screen's free area where it would
 // stand out of it.
 void KeepOnScreen(QWidget* window);
+
+// A row of controls at the design's places: each grows to what its text needs at its font
+// and the controls after it move right as far as that takes, `gap` apart at least. Returns
+// the row's right edge.
+int FitRow(const std::vector<QWidget*>& controls, int gap);
+
+// Makes the window at least large enough for the controls it shows, with `margin` to spare
+// at the right and the bottom.
+void FitAroundControls(QWidget* window, int margin);
 
 }  // namespace korvale

@@ -48,9 +48,14 @@ DispForm::DispForm(Program& program, ReportPrinter& printer, QWidget* parent)
     CloseBut = new QPushButton(QStringLiteral("Close"), this);
     PrintBut = new QPushButton(QStringLiteral("Print"), this);
     PrintViaMacroBut = new QPushButton(QStringLiteral("Print via macro"), this);
-    CloseBut->setGeometry(twipsRect(0, 0, ButtonWidth, ButtonHeight));
-    PrintBut->setGeometry(twipsRect(ButtonWidth, 0, ButtonWidth, ButtonHeight));
-    PrintViaMacroBut->setGeometry(twipsRect(2 * ButtonWidth, 0, MacroButtonWidth, ButtonHeight));
+    // One row, each button as large as its caption needs at the desktop's font and at least
+    // as designed.
+    int left = 0;
+    for (const auto& [button, designWidth] :
+         {std::pair{CloseBut, ButtonWidth}, std::pair{PrintBut, ButtonWidth}, std::pair{PrintViaMacroBut, MacroButtonWidth}}) {
+        button->setGeometry(QRect(QPoint(left, 0), button->sizeHint().expandedTo(QSize(twips(designWidth), twips(ButtonHeight)))));
+        left = button->geometry().right() + 1;
+    }
     CloseBut->setDefault(true);
     CloseBut->setAutoDefault(true);
     PrintBut->setAutoDefault(false);
@@ -94,12 +99,9 @@ void DispForm::Form_Unload()
 
 void DispForm::Form_Resize()
 {
-    const int top = twips(TextTop);
+    // The text box starts below the buttons, at the design's place or lower.
+    const int top = std::max(twips(TextTop), CloseBut->height());
     TextBox->setGeometry(0, top, width(), std::max(0, height() - top));
-    // The text box starts a little above the buttons' lower edge; the buttons stay clickable.
-    CloseBut->raise();
-    PrintBut->raise();
-    PrintViaMacroBut->raise();
 }
 
 void DispForm::done(int result)
@@ -170,6 +172,9 @@ void DispForm::showText(const ViewerText& view)
     QFont font = TextBox->font();
     if (FontNameAccepted(view.fontName))
         font.setFamily(view.fontName);
+    // Reports and help texts line their columns up with blanks; a face that is missing gives
+    // way to a fixed-pitch one.
+    font.setStyleHint(QFont::TypeWriter);
     if (view.fontSize > 0)
         font.setPointSizeF(view.fontSize);
     font.setBold(false);

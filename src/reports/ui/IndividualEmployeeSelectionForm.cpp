@@ -6,6 +6,7 @@
 #include "reports/ReportPrompts.h"
 #include "station/ui/FormLook.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +25,10 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     CancelBut = new QPushButton(QStringLiteral("Cancel"), this);
     AllBut = new QPushButton(QStringLiteral("All"), this);
     OKBut = new QPushButton(QStringLiteral("OK"), this);
-    CancelBut->setGeometry(twipsRect(120, 120, 1095, 375));
-    AllBut->setGeometry(twipsRect(1335, 120, 1095, 375));
-    OKBut->setGeometry(twipsRect(2550, 120, 1095, 375));
-    for (QPushButton* button : {CancelBut, AllBut, OKBut})
+    for (QPushButton* button : {CancelBut, AllBut, OKBut}) {
+        button->setMinimumSize(twips(1095), twips(375));
         button->setAutoDefault(false);
+    }
 
     // A list model keeps filling fast for a table of a hundred thousand employees.
     QStringList names;
@@ -43,7 +43,7 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     if (auto* list = qobject_cast<QListView*>(EmployeeSelectionCombo->view()))
         list->setUniformItemSizes(true);
     EmployeeSelectionCombo->setCurrentIndex(-1);
-    EmployeeSelectionCombo->setGeometry(twipsRect(120, 615, 4455, 315));
+    EmployeeSelectionCombo->setMinimumSize(twips(4455), twips(315));
 
     HelpLab = new QLabel(QStringLiteral("If a report is desired for a single employee then click the arrow in the "
                                         "selection box, choose the emplyee, and press the OK button.  If all "
@@ -52,13 +52,27 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
                                         "Cancel button."),
                          this);
     HelpLab->setWordWrap(true);
-    HelpLab->setGeometry(twipsRect(120, 1050, 4455, 1455));
+    HelpLab->setMinimumSize(twips(4455), twips(1455));
+    HelpLab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The design's rows, each as tall as its texts need at the desktop's fonts.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(twips(120), twips(120), twips(150), twips(120));
+    layout->setSpacing(twips(120));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(twips(120));
+    for (QPushButton* button : {CancelBut, AllBut, OKBut})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addWidget(EmployeeSelectionCombo);
+    layout->addWidget(HelpLab);
 
     connect(CancelBut, &QPushButton::clicked, this, &IndividualEmployeeSelectionForm::CancelBut_Click);
     connect(AllBut, &QPushButton::clicked, this, &IndividualEmployeeSelectionForm::AllBut_Click);
     connect(OKBut, &QPushButton::clicked, this, &IndividualEmployeeSelectionForm::OKBut_Click);
 
-    setFixedSize(twips(4725), twips(2700));
     FitToDesktop(this);
 }
 

@@ -22,7 +22,8 @@ namespace korvale {
 
 namespace {
 
-// Two columns of labelled boxes and check boxes, then the buttons.
+// Two columns of labelled boxes and check boxes, then the buttons. A note stands under its
+// box and wraps there, which keeps the window narrow enough for a small screen.
 class FormGrid {
 public:
     explicit FormGrid(QWidget* parent)
@@ -51,9 +52,13 @@ public:
         if (!label.isEmpty())
             m_layout->addWidget(new QLabel(label, m_parent), row, 3 * column);
         m_layout->addWidget(widget, row, 3 * column + 1);
-        if (!note.isEmpty())
-            m_layout->addWidget(new QLabel(note, m_parent), row, 3 * column + 2);
         ++row;
+        if (!note.isEmpty()) {
+            auto* noteLabel = new QLabel(note, m_parent);
+            noteLabel->setWordWrap(true);
+            m_layout->addWidget(noteLabel, row, 3 * column + 1);
+            ++row;
+        }
     }
 
     int nextRow() const { return std::max(m_rows[0], m_rows[1]); }

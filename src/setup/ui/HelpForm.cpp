@@ -9,6 +9,7 @@
 #include "station/ui/FormLook.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -29,7 +30,8 @@ HelpForm::HelpForm(Program& program, QWidget* parent)
 
     CloseBut = new QPushButton(QStringLiteral("Close"), this);
     CloseBut->setObjectName(QStringLiteral("CloseBut"));
-    CloseBut->setGeometry(0, 0, twips(1215), twips(255));
+    // As large as its caption needs at the desktop's font, and at least as designed.
+    CloseBut->setGeometry(QRect(QPoint(0, 0), CloseBut->sizeHint().expandedTo(QSize(twips(1215), twips(255)))));
     CloseBut->setDefault(true);
     connect(CloseBut, &QPushButton::clicked, this, &HelpForm::CloseBut_Click);
 
@@ -37,6 +39,8 @@ HelpForm::HelpForm(Program& program, QWidget* parent)
     TextBox->setObjectName(QStringLiteral("TextBox"));
     TextBox->setReadOnly(true);
     TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The help text lines up its columns with blanks.
+    TextBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     TextBox->move(0, CloseBut->height());
     FitToDesktop(this);
 }

@@ -48,6 +48,8 @@ bool TitleOther::Form_Load()
 
     CommandButton1->setText(CancelCaption(m_program.language));
     Label1->setText(RightsNotice(m_program.clock.today().year()));
+    FitRow({Label1, Label2, CommandButton1}, twips(120));
+    FitAroundControls(this, twips(120));
     Timer1->start();
     return true;
 }
