@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
@@ -145,7 +146,13 @@ int FitRow(const std::vector<QWidget*>& controls, int gap)
     int right = -1;
     for (QWidget* control : controls) {
         const int left = right < 0 ? control->x() : std::max(control->x(), right + gap);
-        control->setGeometry(QRect(QPoint(left, control->y()), control->size().expandedTo(control->sizeHint())));
+        QSize size = control->size();
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (label && label->wordWrap())
+            size.setHeight(std::max(size.height(), label->heightForWidth(size.width())));  // wraps in its width
+        else
+            size = size.expandedTo(control->sizeHint());
+        control->setGeometry(QRect(QPoint(left, control->y()), size));
         right = control->geometry().right() + 1;
     }
     return right;

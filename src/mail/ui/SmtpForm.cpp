@@ -59,7 +59,7 @@ void SmtpForm::buildControls()
 {
     setWindowTitle(QStringLiteral("Setup Email Window"));
     setModal(true);
-    setFixedSize(7680 / 15, 8400 / 15);
+    resize(7680 / 15, 8400 / 15);
     auto line = [&](QLabel*& label, const QString& caption, QLineEdit*& edit, int y) {
         label = new QLabel(caption, this);
         label->setGeometry(twips(240, y, 1800, 285));
@@ -114,6 +114,8 @@ void SmtpForm::buildControls()
     cmdExit = new QPushButton(QStringLiteral("Exit"), this);
     cmdExit->setGeometry(twips(4080, 7440, 1200, 375));
 
+    fitToTexts();
+
     connect(OptionMethod0, &QRadioButton::clicked, this, &SmtpForm::OptionMethod_Click);
     connect(OptionMethod1, &QRadioButton::clicked, this, &SmtpForm::OptionMethod_Click);
     connect(optEncodeType0, &QRadioButton::clicked, this, &SmtpForm::optEncodeType_Click);
@@ -124,6 +126,32 @@ void SmtpForm::buildControls()
     connect(cmdExit, &QPushButton::clicked, this, &SmtpForm::cmdExit_Click);
 }
 
+void SmtpForm::fitToTexts()
+{
+    // Every control at its design place, as large as its text needs at the desktop's font,
+    // the ones after it in its row moved right; the boxes of a column stay lined up.
+    const int gap = 120 / 15;
+    const auto fitLines = [gap](const std::vector<std::pair<QWidget*, QWidget*>>& lines) {
+        int boxLeft = 0;
+        for (const auto& [label, box] : lines)
+            boxLeft = std::max(boxLeft, FitRow({label, box}, gap) - box->width());
+        for (const auto& [label, box] : lines)
+            box->move(boxLeft, box->y());
+    };
+    for (QWidget* single : std::initializer_list<QWidget*>{OptionMethod0, OptionMethod1, ckStartMinimized, optEncodeType1,
+                                                          ckHtml, ckReceipt, ckLogin, ckPopLogin})
+        FitRow({single}, gap);
+    fitLines({{lblServer, txtServer}, {lblPopServer, txtPopServer}, {lblFromName, txtFromName}, {lblFrom, txtFrom}});
+    FitRow({optEncodeType0, cboPriority, lblPort, txtPort}, gap);
+    fitLines({{lblUserName, txtUserName}, {lblPassword, txtPassword}});
+    const int frameHeight = fraOptions->height();
+    FitAroundControls(fraOptions, gap);
+    fraOptions->resize(fraOptions->width(), frameHeight);
+    fraOptions->setMinimumSize(0, 0);
+    FitAroundControls(this, gap);
+    setFixedSize(size());
+}
+
 int SmtpForm::optionsFrameTwips() const
 {
     return fraOptions->height() * 15;
@@ -132,6 +160,9 @@ int SmtpForm::optionsFrameTwips() const
 void SmtpForm::setFrameTwips(int height)
 {
     fraOptions->resize(fraOptions->width(), height / 15);
+    // What the short frame leaves out of sight is hidden, so no half of it shows.
+    for (QWidget* control : std::initializer_list<QWidget*>{lblUserName, txtUserName, lblPassword, txtPassword})
+        control->setVisible(fraOptions->rect().contains(control->geometry()));
 }
 
 void SmtpForm::EnableSmtpControls(bool enable)

@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildControls();
+    void fitToTexts();
     void setFrameTwips(int twips);
 
     Program& m_program;

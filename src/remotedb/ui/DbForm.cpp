@@ -1,6 +1,7 @@
 #include "remotedb/ui/DbForm.h"
 
 #include "common/ui/WindowSizing.h"
+#include "common/ui/WrappedCaption.h"
 
 #include "common/HelpFile.h"
 #include "common/NumberText.h"
@@ -10,6 +11,7 @@
 #include "remotedb/ui/SetupFormParts.h"
 #include "station/RemoteNamesDatabase.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,8 +62,12 @@ DbForm::DbForm(Program& program, RemoteNamesDatabase& remote, ShowInViewer viewe
         "database but use the names.txt file if the database is unavailable."));
     UsageRadio4 = new QRadioButton(
         QStringLiteral("Never read the name from the remote data base, always use the names.txt file."));
-    for (QRadioButton* radio : {UsageRadio1, UsageRadio2, UsageRadio3, UsageRadio4})
-        usageLayout->addWidget(radio);
+    // Each button stands beside its own caption, so the group keeps them exclusive.
+    auto* usageGroup = new QButtonGroup(usage);
+    for (QRadioButton* radio : {UsageRadio1, UsageRadio2, UsageRadio3, UsageRadio4}) {
+        usageGroup->addButton(radio);
+        usageLayout->addWidget(WithWrappedCaption(radio, radio->text()));
+    }
 
     TimeoutText = new QLineEdit;
     auto* timeout = new QHBoxLayout;

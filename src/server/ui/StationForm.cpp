@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <cmath>
@@ -45,7 +46,7 @@ StationForm::StationForm(Program& program, ShowInViewer viewer, QWidget* parent)
     , m_configuration(program.settings)
 {
     setWindowTitle(QStringLiteral("Configure multiple reader window"));
-    setFixedSize(twips(DesignWidth), twips(DesignHeight));
+    resize(twips(DesignWidth), twips(DesignHeight));
 
     Label1 = new QLabel(QStringLiteral("Number of reader stations"), this);
     Label1->setGeometry(twipsRect(240, 240, 1935, 255));
@@ -65,12 +66,9 @@ StationForm::StationForm(Program& program, ShowInViewer viewer, QWidget* parent)
     ConfigGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ConfigGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ConfigGrid->setColumnCount(StationGridColumns);
-    for (int column = 0; column < StationGridColumns; ++column) {
-        ConfigGrid->setColumnWidth(
-            column, int(std::lround(ConfigGrid->width() * StationGridHeadings[size_t(column)].share)));
-    }
     ConfigGrid->installEventFilter(this);
     showGrid();
+    fitToTexts();
     {
         // The cell of the load is the heading cell top left, entered by no one.
         const QSignalBlocker blocker(ConfigGrid);
@@ -136,6 +134,25 @@ bool StationForm::eventFilter(QObject* watched, QEvent* event)
             showCell(m_configuration.enteredRow(), m_configuration.enteredColumn());
     }
     return true;
+}
+
+void StationForm::fitToTexts()
+{
+    // The top row at its design places, pushed right as its texts need; the grid below it,
+    // wide enough for every column's texts, and the window around them.
+    FitRow({Label1, NumberOfStationsText, Label2, IntervalText, OKBut, CancelBut, HelpBut}, twips(120));
+    const int rowBottom = std::max({Label2->geometry().bottom(), OKBut->geometry().bottom(), Label1->geometry().bottom()});
+    std::vector<double> shares;
+    for (const StationGridHeading& heading : StationGridHeadings)
+        shares.push_back(heading.share);
+    m_columns = GridColumns(ConfigGrid, shares);
+    const int gridWidth = m_columns.neededWidth() + 2 * ConfigGrid->frameWidth()
+                          + ConfigGrid->verticalScrollBar()->sizeHint().width();
+    ConfigGrid->setGeometry(ConfigGrid->x(), std::max(ConfigGrid->y(), rowBottom + twips(60)),
+                            std::max(ConfigGrid->width(), gridWidth), ConfigGrid->height());
+    FitAroundControls(this, twips(120));
+    setFixedSize(size());
+    m_columns.fit();
 }
 
 void StationForm::showGrid()

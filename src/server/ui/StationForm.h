@@ -2,6 +2,7 @@
 
 #include "common/TextViewer.h"
 #include "server/StationConfiguration.h"
+#include "station/ui/GridColumns.h"
 
 #include <QDialog>
 
@@ -45,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitToTexts();
     void NumberOfStationsText_Change();
     void ConfigGrid_EnterCell(int row, int column);
     void showGrid();
@@ -53,6 +55,7 @@ private:
     Program& m_program;
     ShowInViewer m_viewer;
     StationConfiguration m_configuration;
+    GridColumns m_columns;
 };
 
 // Shows the station configuration window modal over `parent`, for Setup > "Multiple reader

@@ -35,6 +35,11 @@ void GridColumns::noteCell(int row, int column)
     }
 }
 
+int GridColumns::neededWidth() const
+{
+    return std::accumulate(m_needed.begin(), m_needed.end(), 0);
+}
+
 void GridColumns::fit()
 {
     if (!m_grid)

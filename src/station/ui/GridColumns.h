@@ -18,6 +18,8 @@ public:
     void noteCell(int row, int column);
     // Lays the columns out over the grid's present width.
     void fit();
+    // The width of the grid's view that holds every column at the width its texts need.
+    int neededWidth() const;
 
 private:
     QTableWidget* m_grid = nullptr;

@@ -103,18 +103,28 @@ struct StationFormTest : ::testing::Test {
 TEST_F(StationFormTest, IsLaidOutAsDesigned)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Configure multiple reader window"));
-    EXPECT_EQ(form.size(), QSize(760, 448));
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Number of reader stations"));
     EXPECT_EQ(form.Label2->text(), QStringLiteral("Port status check interval (normally 60 secs, 0 to disable)"));
-    EXPECT_EQ(form.NumberOfStationsText->geometry(), QRect(144, 16, 33, 19));
-    EXPECT_EQ(form.IntervalText->geometry(), QRect(336, 16, 33, 19));
-    EXPECT_EQ(form.OKBut->geometry(), QRect(376, 16, 57, 25));
-    EXPECT_EQ(form.CancelBut->geometry(), QRect(448, 16, 57, 25));
-    EXPECT_EQ(form.HelpBut->geometry(), QRect(512, 16, 57, 25));
-    EXPECT_EQ(form.ConfigGrid->geometry(), QRect(8, 48, 745, 393));
-    const int widths[] = {42, 156, 89, 82, 134, 78, 75, 78};
-    for (int column = 0; column < StationGridColumns; ++column)
-        EXPECT_EQ(form.ConfigGrid->columnWidth(column), widths[column]) << column;
+    // The design's sizes are the least; the top row keeps its order left to right and the
+    // grid stands below it, every column as wide as its texts.
+    EXPECT_GE(form.width(), 760);
+    EXPECT_GE(form.height(), 448);
+    const QWidget* row[] = {form.Label1, form.NumberOfStationsText, form.Label2, form.IntervalText,
+                            form.OKBut,  form.CancelBut,            form.HelpBut};
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right()) << i;
+    for (const QWidget* control : row)
+        EXPECT_LT(control->geometry().bottom(), form.ConfigGrid->y());
+    int columns = 0;
+    for (int column = 0; column < StationGridColumns; ++column) {
+        for (int line = 0; line < form.ConfigGrid->rowCount(); ++line) {
+            EXPECT_GE(form.ConfigGrid->columnWidth(column),
+                      form.ConfigGrid->sizeHintForIndex(form.ConfigGrid->model()->index(line, column)).width())
+                << line << ", " << column;
+        }
+        columns += form.ConfigGrid->columnWidth(column);
+    }
+    EXPECT_LE(columns, form.ConfigGrid->viewport()->width());
 
     EXPECT_EQ(form.NumberOfStationsText->text(), QStringLiteral(" 3"));
     EXPECT_EQ(form.IntervalText->text(), QStringLiteral(" 60"));
