@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace korvale {
@@ -64,7 +66,7 @@ AutoFrm::~AutoFrm() = default;
 void AutoFrm::buildControls()
 {
     setWindowTitle(QStringLiteral("Automatically generate and email reports"));
-    setFixedSize(11160 / 15, 6225 / 15);
+    resize(11160 / 15, 6225 / 15);
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8.25);
     auto label = [&](const QString& text, QRect place) {
@@ -130,6 +132,73 @@ void AutoFrm::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &AutoFrm::Timer1_Timer);
+    fitToTexts();
+}
+
+void AutoFrm::fitToTexts()
+{
+    // The design's places, each control as large as its text needs at the desktop's fonts;
+    // what follows a grown control moves right or down.
+    const int gap = 120 / 15;
+    const int headingsRight = FitRow({Label2, Label3, Label1, Label4, Label5, Label6}, gap);
+    const int headingsBottom = Label2->geometry().bottom() + 1;
+    GenEdit->setGeometry(GenEdit->x(), std::max(GenEdit->y(), headingsBottom), std::max(GenEdit->width(), headingsRight),
+                         GenEdit->height());
+
+    int bandTop = std::max(5280 / 15, GenEdit->geometry().bottom() + 1 + gap);
+    int below = bandTop;
+    for (QCheckBox* box : {AttachBodyCheck, AttachCsvFileCheck, AttachTxtFileCheck}) {
+        box->move(box->x(), below);
+        FitRow({box}, gap);
+        below = box->geometry().bottom() + 1;
+    }
+    const int checksRight = std::max({AttachBodyCheck->geometry().right(), AttachCsvFileCheck->geometry().right(),
+                                      AttachTxtFileCheck->geometry().right()});
+
+    // The clock's values are as wide as a long date or time.
+    const int valueWidth = DateLabel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00 AM"));
+    for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel})
+        value->setMinimumWidth(std::max(value->width(), valueWidth));
+
+    // The buttons in one row between the check boxes and the clock, or in two where one would
+    // leave the screen.
+    const std::vector<QPushButton*> buttons{StartBut, PauseBut, SaveBut, UndoBut, ClearBut, CancelBut, HelpBut, SetupBut};
+    int buttonsRight = 0;
+    int buttonsBottom = bandTop;
+    const auto placeButtons = [&](size_t perRow) {
+        buttonsRight = 0;
+        for (size_t row = 0; row * perRow < buttons.size(); ++row) {
+            std::vector<QWidget*> line;
+            for (size_t i = row * perRow; i < std::min(buttons.size(), (row + 1) * perRow); ++i) {
+                buttons[i]->move(std::max(2160 / 15, checksRight + 1 + gap), bandTop + int(row) * (buttons[0]->height() + 1));
+                line.push_back(buttons[i]);
+            }
+            buttonsRight = std::max(buttonsRight, FitRow(line, 805 / 15 - 780 / 15));
+            buttonsBottom = line.back()->geometry().bottom() + 1;
+        }
+    };
+    placeButtons(buttons.size());
+    const int clockWidth = Label9->sizeHint().width() + gap + valueWidth;
+    if (buttonsRight + gap + clockWidth > ScreenRoom(this).width() - gap)
+        placeButtons(buttons.size() / 2);
+
+    int clockTop = bandTop;
+    for (const auto& [caption, value] : {std::pair{Label7, DateLabel}, std::pair{Label8, TimeLabel}, std::pair{Label9, ZoneLabel}}) {
+        caption->move(std::max(8760 / 15, buttonsRight + gap), clockTop);
+        value->move(value->x(), clockTop);
+        clockTop = std::max(caption->geometry().bottom(), value->geometry().bottom()) + 1;
+    }
+    const int valueLeft = std::max({FitRow({Label7, DateLabel}, gap), FitRow({Label8, TimeLabel}, gap),
+                                    FitRow({Label9, ZoneLabel}, gap)}) - DateLabel->width();
+    for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel})
+        value->move(std::max(value->x(), valueLeft), value->y());
+
+    const int statusTop = std::max({6000 / 15, below, buttonsBottom, clockTop});
+    for (QLabel* status : {Label11, SmtpStatusLabel})
+        status->move(status->x(), statusTop);
+    FitRow({Label11, SmtpStatusLabel}, gap);
+    FitAroundControls(this, gap);
+    setFixedSize(size());
 }
 
 void AutoFrm::setEditText(const QString& text)

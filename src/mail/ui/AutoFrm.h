@@ -96,6 +96,7 @@ protected:
 
 private:
     void buildControls();
+    void fitToTexts();
     void setEditText(const QString& text);
     void GenEdit_Change();
     void attachmentClicked(QCheckBox* box, qint16 bit);
