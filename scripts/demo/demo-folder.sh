@@ -1,13 +1,14 @@
 # Functions that scripts/run and scripts/screenshots share (sourced, not run).
 
-# Puts the sample settings (meter simulator on, no administrator password) and the sample
-# employees into the program folder $1, keeping files a previous run left there, and the
-# program's help texts, which are the program's own and always replaced.
+# Puts the sample settings (meter simulator on, no administrator password), the sample
+# employees and the sample report schedule into the program folder $1, keeping files a
+# previous run left there, and the program's help texts, which are the program's own and
+# always replaced.
 prepare_demo_folder() {
   local folder=$1 here
   here=$(dirname "${BASH_SOURCE[0]}")
   mkdir -p "$folder"
-  for file in KORVALE.INI Names.txt; do
+  for file in KORVALE.INI Names.txt GENREPORTS.TXT; do
     [ -e "$folder/$file" ] || cp "$here/$file" "$folder/$file"
   done
   cp "$here"/../../help/* "$folder/"

@@ -61,10 +61,10 @@ using namespace std::chrono_literals;
 // A line of the names file of a networked station, as long as a broken file can make one.
 const QString LongNetListLine = QStringLiteral("/mnt/stations/") + QString(10000, QLatin1Char('x'));
 
-// The scheduled reports of a site, as the demo folder has them.
-const QByteArray Schedule =
-    "MTWTF---, 07:30, Daily log, *, quality@example.com, 00-00-0000 00:00\r\n"
-    "M-------, 06:00, Exceptions, PRD, production.lead@example.com, 00-00-0000 00:00\r\n";
+// The scheduled reports of a site.
+const QByteArray Schedule = "; The reports of the quality office\r\n"
+                            "MoTuWeThFr 07:30 DailyLog ALL quality@example.com\r\n"
+                            "Mo 06:00G-05 Exception24 PRD production.lead@example.com;quality@example.com\r\n";
 
 class NoRemoteNames final : public RemoteNamesDatabase {
 public:

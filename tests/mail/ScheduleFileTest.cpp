@@ -1,5 +1,7 @@
 #include "mail/ScheduleFile.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -174,6 +176,26 @@ TEST(ScheduleFile, SavedTextEndsWithOneLineBreak)
 {
     EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo 7:00 ex   \r\n\r\n")), QByteArray("mo 7:00 ex\r\n"));
     EXPECT_EQ(ScheduleFileBytes(QStringLiteral("a\nb")), QByteArray("a\r\nb\r\n"));
+}
+
+// The demo folder's schedule reads as a new user finds it: its notes as comments and one
+// entry, the daily log on working days, mailed to no one.
+TEST(ScheduleFile, TheDemoScheduleReadsWithoutError)
+{
+    QFile file(QStringLiteral(KORVALE_DEMO_FOLDER "GENREPORTS.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ScheduleRead read = ReadScheduleText(file.readAll());
+    ASSERT_FALSE(read.error) << qPrintable(read.error->text);
+    std::vector<const ScheduleLine*> entries;
+    for (const ScheduleLine& line : read.table) {
+        if (!line.isComment())
+            entries.push_back(&line);
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->ReportType, ScheduledReportType::DailyLog);
+    EXPECT_EQ(entries[0]->DayBits, 0x1F);
+    EXPECT_EQ(entries[0]->DueTime, 730);
+    EXPECT_LE(entries[0]->EmailList.trimmed().size(), 3) << "the demo mails nothing";
 }
 
 }  // namespace
