@@ -720,8 +720,10 @@ void NameForm::Form_Resize()
         int gridHeight = twips(int(height * 1.9 / 3));
         const QTableWidget* grid = StationStatusGrid;
         const int rowHeight = grid->rowCount() > 0 ? grid->rowHeight(0) : grid->verticalHeader()->defaultSectionSize();
-        const int rows = grid->horizontalHeader()->sizeHint().height()
-                         + m_program.settings.NumberOfRemoteMeters * rowHeight + 2 * grid->frameWidth();
+        // The stations and one more row, or more where the header is taller than a row.
+        const int rows = std::max(twips((m_program.settings.NumberOfRemoteMeters + 1) * rowHeight * TwipsPerPixel + 80),
+                                  grid->horizontalHeader()->sizeHint().height()
+                                      + m_program.settings.NumberOfRemoteMeters * rowHeight + 2 * grid->frameWidth());
         if (rows < gridHeight)
             gridHeight = rows;
         StationStatusGrid->resize(StationStatusGrid->width(), gridHeight);
