@@ -156,7 +156,7 @@ void AutoFrm::fitToTexts()
                                       AttachTxtFileCheck->geometry().right()});
 
     // The clock's values are as wide as a long date or time.
-    const int valueWidth = DateLabel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00 AM"));
+    const int valueWidth = DateLabel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 AM"));
     for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel})
         value->setMinimumWidth(std::max(value->width(), valueWidth));
 

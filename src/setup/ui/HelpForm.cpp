@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvale {
 
@@ -56,6 +58,16 @@ void HelpForm::Form_Load()
         return;
     }
     TextBox->setPlainText(decodeText(bytes, m_program.codePage()));
+
+    // As wide as the longest line, so that no line wraps and the columns stay lined up, as far
+    // as the screen allows.
+    int longest = 0;
+    const QFontMetrics metrics(TextBox->font());
+    for (const QString& line : TextBox->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int needed = longest + 2 * int(std::ceil(TextBox->document()->documentMargin())) + 2 * TextBox->frameWidth()
+                       + TextBox->verticalScrollBar()->sizeHint().width() + metrics.averageCharWidth();
+    resize(std::min(std::max(width(), needed), ScreenRoom(this).width()), height());
 }
 
 void HelpForm::CloseBut_Click()
