@@ -7,7 +7,25 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include <poll.h>
+#include <termios.h>
+
 namespace korvale {
+
+namespace {
+
+// A terminal whose device has gone is hung up: it says so when polled and no longer has
+// line settings.
+bool deviceVanished(int descriptor)
+{
+    pollfd polled{descriptor, POLLIN, 0};
+    if (::poll(&polled, 1, 0) < 0 || (polled.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+    termios attributes{};
+    return ::tcgetattr(descriptor, &attributes) != 0;
+}
+
+}  // namespace
 
 bool ParseSerialSettings(const QString& text, SerialLineSettings& settings)
 {
@@ -227,6 +245,15 @@ void SerialPort::onError()
     const QSerialPort::SerialPortError error = m_port->error();
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
+    if (m_port->isOpen() && !deviceVanished(int(m_port->handle()))) {
+        // A read that found nothing (input taken a moment earlier) is reported as an error
+        // too, with whatever error number was left over. The device is still there: reading
+        // goes on, and asking for the buffer size again turns reading back on where Qt
+        // switched it off.
+        m_port->clearError();
+        m_port->setReadBufferSize(m_port->readBufferSize());
+        return;
+    }
     // A vanished device reports a read error for as long as the port stays open, so it is
     // closed here; whoever watches the port may open it again.
     recordError();

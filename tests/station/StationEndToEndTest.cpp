@@ -77,7 +77,9 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
         QByteArray answer;  // result and detail byte; none after a communication failure
         const char* logLine;
     } tests[] = {
-        {"a pass", "777\r\n", "W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M",
+        // The badge follows a burst of noise longer than the reader buffer, which the port
+        // takes without closing.
+        {"a pass", QByteArray(4096, '-') + "777\r\n", "W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M",
          QByteArray("\xFF\x7E", 2), "Doe, Jane +, PRD-1234 +, DATE, Wok, Lok, Rok, 01\\.23, 05\\.00, 04\\.90"},
         // Al's badge ends Jane's good-reading hold.
         {"a failure", "A555\r", "W=00.50M=LO, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M",

@@ -43,6 +43,12 @@ bool FakeSerialPort::setSettings(const QString& text)
     return true;
 }
 
+void FakeSerialPort::vanish()
+{
+    m_open = false;
+    emit lost();
+}
+
 bool FakeSerialPort::open()
 {
     if (failOpen)

@@ -35,6 +35,8 @@ public:
     void inject(const QByteArray& bytes);
     // The same, one event per chunk.
     void injectInChunks(const QByteArray& bytes, int chunkSize);
+    // The device goes away: the port closes and says it was lost.
+    void vanish();
 
     // Everything written, joined; and the writes one by one.
     QByteArray written() const;

@@ -55,6 +55,8 @@ BadgeReader::BadgeReader(Program& program, Identification& identification, Meter
     , m_entryBox(entryBox)
     , m_readerInput(readerInput)
 {
+    QObject::connect(&proxComm, &AbstractSerialPort::lost, &m_proxCommCheckTimer, [this] { ProxCommLost(); });
+    QObject::connect(&m_proxCommCheckTimer, &QTimer::timeout, [this] { ProxCommCheckTimer_Timer(); });
 }
 
 void BadgeReader::OpenProxComm()
@@ -65,6 +67,45 @@ void BadgeReader::OpenProxComm()
     OpenReaderPort(m_program, m_proxComm);
     if (m_proxComm.isOpen())
         m_readerInput.clear();
+}
+
+void BadgeReader::CloseProxComm()
+{
+    m_proxCommCheckTimer.stop();
+    m_proxComm.close();
+}
+
+void BadgeReader::ProxCommLost()
+{
+    const qint32 seconds = m_program.settings.PortCheckSeconds;
+    const QString port = QStringLiteral("The badge reader port %1 was lost (%2); ")
+                             .arg(m_proxComm.commPort())
+                             .arg(m_proxComm.lastError());
+    if (seconds <= 0) {
+        AppendOperationsLog(m_program.operationsLog(),
+                            port + QStringLiteral("with the port check off it is not opened again."));
+        return;
+    }
+    AppendOperationsLog(m_program.operationsLog(),
+                        port + QStringLiteral("it is tried again every %1 seconds.").arg(seconds));
+    m_proxCommCheckTimer.start(seconds * 1000);
+}
+
+void BadgeReader::ProxCommCheckTimer_Timer()
+{
+    // The station server has taken the ports over, or the port is back already.
+    if (m_program.settings.NumberOfRemoteMeters > 1 || m_proxComm.isOpen()) {
+        m_proxCommCheckTimer.stop();
+        return;
+    }
+    // The port keeps the number and line settings it had; what waits on it is stale.
+    if (!m_proxComm.open())
+        return;
+    m_proxCommCheckTimer.stop();
+    m_proxComm.readAll();
+    m_readerInput.clear();
+    AppendOperationsLog(m_program.operationsLog(),
+                        QStringLiteral("The badge reader port %1 is open again.").arg(m_proxComm.commPort()));
 }
 
 void BadgeReader::ProxComm_Receive()

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
 class QLineEdit;
-class QTimer;
 
 namespace korvale {
 
@@ -34,6 +34,15 @@ public:
     // Opens the reader port unless it is open already; a port that cannot be opened stays
     // closed without a word.
     void OpenProxComm();
+    // Closes the reader port for good (the program ends).
+    void CloseProxComm();
+
+    // The reader's device went away: noted once in the operations file, then the port is
+    // tried again with its own number and line settings every PortCheckSeconds (never when
+    // that check is off) until it opens, which is noted too.
+    void ProxCommLost();
+    void ProxCommCheckTimer_Timer();
+    const QTimer& proxCommCheckTimer() const { return m_proxCommCheckTimer; }
 
     // The receive event of ProxComm and the event of the reader's delay timer Timer1.
     void ProxComm_Receive();
@@ -72,6 +81,7 @@ private:
     QLineEdit& m_entryBox;
     QByteArray& m_readerInput;
     bool m_overflowNoted = false;
+    QTimer m_proxCommCheckTimer;
 };
 
 }  // namespace korvale

@@ -196,8 +196,13 @@ void MeterPort::Comm1_Receive()
 {
     Program& p = m_program;
     const ReplyCollector::Port port{p.settings.SharedComPort != 0, p.test.TestInProgress != 0, m_testWindow != nullptr};
-    if (!ReplyCollector::takesData(port))
-        return;  // the data waits in the port until the next test drops it
+    if (!ReplyCollector::takesData(port)) {
+        // The next test drops whatever came before it anyway; taken away now, a meter or a
+        // line that chatters between tests cannot fill the memory meanwhile.
+        if (!port.testInProgress)
+            Comm1.readAll();
+        return;
+    }
     if (m_pulse.running())
         return;  // the pulse drops what comes meanwhile
     const QDateTime now = p.clock.now();

@@ -507,7 +507,7 @@ void NameForm::Form_Unload()
     PasswordExpirationTimer->stop();
     CheckClosedComportsTimer->stop();
     Comm1.close();
-    ProxComm.close();
+    m_badgeReader->CloseProxComm();
     m_singleCopy.release();
     m_unloaded = true;
 }

@@ -47,6 +47,46 @@ TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
     EXPECT_EQ(s.script.busyDepth, 0);
 }
 
+TEST(BadgeReaderPort, ALostPortIsTriedAgainAtThePortCheckIntervalUntilItOpens)
+{
+    ReaderStation s(BarCode::GeneralSerial);
+    s.program.settings.PortCheckSeconds = 30;
+    const auto notes = [&s](const char* text) { return s.folder.read(QStringLiteral("OPERATION.TXT")).count(text); };
+
+    s.readerInput = "12";
+    s.readerPort.failOpen = true;
+    s.readerPort.vanish();
+    EXPECT_EQ(notes("badge reader port 2 was lost"), 1);
+    ASSERT_TRUE(s.badgeReader->proxCommCheckTimer().isActive());
+    EXPECT_EQ(s.badgeReader->proxCommCheckTimer().interval(), 30000);
+
+    // Tries that fail say nothing more.
+    s.badgeReader->ProxCommCheckTimer_Timer();
+    s.badgeReader->ProxCommCheckTimer_Timer();
+    EXPECT_FALSE(s.readerPort.isOpen());
+    EXPECT_EQ(notes("badge reader port 2 was lost"), 1);
+
+    // The port comes back as it was, its stale input dropped, and reads the next badge.
+    s.program.settings.ProximityComport = 7;
+    s.readerPort.failOpen = false;
+    s.readerPort.pending = "99";
+    s.badgeReader->ProxCommCheckTimer_Timer();
+    EXPECT_TRUE(s.readerPort.isOpen());
+    EXPECT_EQ(s.readerPort.commPort(), 2);
+    EXPECT_FALSE(s.badgeReader->proxCommCheckTimer().isActive());
+    EXPECT_EQ(notes("badge reader port 2 is open again"), 1);
+    EXPECT_TRUE(s.readerInput.isEmpty());
+    s.scan("12345\r");
+    EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+    EXPECT_TRUE(s.script.messages.empty());
+
+    // With the port check off the loss is noted and the port stays closed.
+    s.program.settings.PortCheckSeconds = 0;
+    s.readerPort.vanish();
+    EXPECT_EQ(notes("badge reader port 2 was lost"), 2);
+    EXPECT_FALSE(s.badgeReader->proxCommCheckTimer().isActive());
+}
+
 TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
 {
     ReaderStation s(BarCode::GeneralSerial);

@@ -188,15 +188,19 @@ TEST(MeterPort, AReplyInManyPiecesIsJudgedOnceAndLaterDataIsOnlyShown)
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("Wok, Lok, Rok, 01.23, 05.00, 04.90")});
 }
 
-TEST(MeterPort, DataThatDoesNotBeginWithWIsDroppedAndDataOutsideATestWaits)
+TEST(MeterPort, DataThatDoesNotBeginWithWOrComesOutsideATestIsDropped)
 {
     MeterStation s;
     s.port->open();
-    s.port->inject("garbage");
-    EXPECT_EQ(s.port->pending, QByteArray("garbage")) << "no test: the data stays in the port";
+    // Nothing piles up in the port between tests, however much comes.
+    const QByteArray chatter(1 << 20, 'W');
+    for (int i = 0; i < 10; ++i) {
+        s.port->inject(chatter);
+        ASSERT_TRUE(s.port->pending.isEmpty()) << "chunk " << i;
+    }
+    EXPECT_TRUE(s.meter->reply().text().isEmpty());
 
     RS232Form& window = s.startTest();
-    EXPECT_TRUE(s.port->pending.isEmpty()) << "the test start drops it";
     s.port->inject("X=01.23M=OK");
     EXPECT_TRUE(s.meter->reply().text().isEmpty());
     EXPECT_TRUE(s.meter->reply().awaitingData());

@@ -2,6 +2,7 @@
 
 #include "EventWait.h"
 #include "MainWindowStation.h"
+#include "station/ui/BadgeReader.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/RS232Form.h"
 
@@ -50,6 +51,22 @@ TEST(ReaderOnAPseudoTerminal, AGeneralRS232BadgeStartsItsTest)
     ASSERT_TRUE(waitUntil([&] { return !testedName(form).isEmpty(); }));
     EXPECT_EQ(testedName(form), QStringLiteral("Doe, Jane"));
     EXPECT_FALSE(form.isEnabled());
+}
+
+TEST(ReaderOnAPseudoTerminal, ALongBurstLeavesThePortOpenForTheNextBadge)
+{
+    MainWindowStation station;
+    NameForm& form = startWithReader(station, 4);
+    ASSERT_TRUE(form.ProxComm.isOpen()) << qPrintable(form.ProxComm.lastError());
+
+    // Noise without a line end, more than one read takes; the cleaning drops it from the
+    // front of the badge that follows.
+    ASSERT_TRUE(station.reader.send(QByteArray(4096, '-')));
+    ASSERT_TRUE(waitUntil([&] { return form.ReaderInput.size() == BadgeReader::ReaderInputLimit; }));
+    EXPECT_TRUE(form.ProxComm.isOpen()) << qPrintable(form.ProxComm.lastError());
+    ASSERT_TRUE(station.reader.send("777\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return !testedName(form).isEmpty(); }));
+    EXPECT_EQ(testedName(form), QStringLiteral("Doe, Jane"));
 }
 
 TEST(ReaderOnAPseudoTerminal, TheRW400KeepsItsNulBytesAndItsPortAcrossThePollingCycle)
