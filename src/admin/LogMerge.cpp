@@ -424,11 +424,65 @@ bool endsWith(const QString& path, const QByteArray& tail)
     return file.seek(file.size() - tail.size()) && file.read(tail.size()) == tail;
 }
 
+// The history's size a merge put on record before it appended; none when there is no record
+// or it is not a size.
+std::optional<off_t> readHistorySize(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readWhole(path);
+    if (!bytes)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 size = bytes->trimmed().toLongLong(&ok);
+    if (!ok || size < 0)
+        return std::nullopt;
+    return off_t(size);
+}
+
+// Writes `bytes` into `fd` at `at`: where they end, or -1 with errno set.
+off_t writeAt(int fd, const QByteArray& bytes, off_t at)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return -1;
+        }
+        done += n;
+    }
+    return at + done;
+}
+
+// Copies the whole of `from` into `to` at `at`: where the copy ends, or -1 with errno set.
+off_t copyAt(int from, int to, off_t at)
+{
+    struct stat status {};
+    if (::fstat(from, &status) != 0)
+        return -1;
+    loff_t in = 0;
+    loff_t out = at;
+    while (in < status.st_size) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(status.st_size - in), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return -1;
+        }
+    }
+    return off_t(out);
+}
+
 struct Station {
     QString folder;
     QString log;      // the station's Log.txt
     QString aside;    // where its lines wait while they are merged
     QString history;  // LogHist.txt
+    QString historySize;  // the history's size before the station's lines, while they are appended
     bool recovered = false;  // left aside by a merge that was killed
     FileDescriptor file;
     std::unique_ptr<FileLines> lines;
@@ -470,8 +524,7 @@ private:
     void putBack();
     void giveBack(Station& station);
     void archive(Station& station);
-    bool appendWholeFile(Station& station);
-    bool appendLines(Station& station);
+    bool appendToHistory(Station& station, int history);
 
     const ProgramFiles& m_files;
     CodePage m_codePage;
@@ -534,6 +587,7 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
     station->log = resolveFileName(dir, QStringLiteral("Log.txt"));
     station->aside = resolveFileName(dir, QStringLiteral("LogMerging.txt"));
     station->history = resolveFileName(dir, QStringLiteral("LogHist.txt"));
+    station->historySize = resolveFileName(dir, QStringLiteral("LogHistSize.txt"));
     label(SortInput1Name, QStringLiteral("log1.txt"));
     label(SortInput2Name, station->log + QStringLiteral(" searching..."));
     label(SortOutputName, QStringLiteral("log.txt"));
@@ -742,73 +796,97 @@ void MergeRun::giveBack(Station& station)
 
 void MergeRun::archive(Station& station)
 {
-    // A log whose every line ends in CR LF is archived as it is, copied by the system; any
-    // other is written line by line.
-    const bool asItIs = !station.recovered && station.lines && station.lines->crLfLines;
-    if (!(asItIs && appendWholeFile(station)) && !appendLines(station))
-        return;
-    observe(LogMergeStep::StationArchived, station.folder);
-    closeFile(station.file);
-    if (!QFile::remove(station.aside) && QFileInfo::exists(station.aside))
-        tell(QStringLiteral("Could not delete ") + station.aside, MessageSeconds);
-}
-
-bool MergeRun::appendWholeFile(Station& station)
-{
-    struct stat from {};
-    if (::fstat(station.file.fd, &from) != 0)
-        return false;
     FileDescriptor history;
-    history.fd = ::open(QFile::encodeName(station.history).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (history.fd < 0)
-        return false;
-    // Under the history's lock, so that the archive gets all of the log or, cut back, none.
+    history.fd = ::open(QFile::encodeName(station.history).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (history.fd < 0) {
+        tell(QStringLiteral("Could not open ") + station.history + QStringLiteral(": ") + systemText(errno),
+             MessageSeconds);
+        return;
+    }
+    // Under the history's lock, so that two merges never append to it at once.
     bool locked = false;
     for (int attempt = 0; attempt < FileWriteLock::DefaultAttempts && !locked; ++attempt) {
         locked = tryLockWholeFile(history.fd, true) == LockOutcome::Locked;
         if (!locked)
             m_clock.waitLettingEventsRun(std::chrono::milliseconds(250));
     }
-    struct stat to {};
-    if (!locked || ::fstat(history.fd, &to) != 0)
-        return false;
-    loff_t in = 0;
-    loff_t out = to.st_size;
-    while (in < from.st_size) {
-        const ssize_t n = ::copy_file_range(station.file.fd, &in, history.fd, &out, size_t(from.st_size - in), 0);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            // Not one line of it stays: the lines are written out one by one instead.
-            if (::ftruncate(history.fd, to.st_size) != 0)
-                tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + systemText(errno),
-                     MessageSeconds);
-            return false;
-        }
+    if (!locked) {
+        tell(QStringLiteral("Could not open ") + station.history + QStringLiteral(": it is locked by another program"),
+             MessageSeconds);
+        return;
     }
-    return true;
+    if (!appendToHistory(station, history.fd))
+        return;
+    observe(LogMergeStep::StationArchived, station.folder);
+    // The size goes before the log aside, so a size on record always belongs to lines that
+    // still wait aside.
+    if (!QFile::remove(station.historySize) && QFileInfo::exists(station.historySize)) {
+        tell(QStringLiteral("Could not delete ") + station.historySize, MessageSeconds);
+        return;
+    }
+    closeFile(station.file);
+    if (!QFile::remove(station.aside) && QFileInfo::exists(station.aside))
+        tell(QStringLiteral("Could not delete ") + station.aside, MessageSeconds);
 }
 
-bool MergeRun::appendLines(Station& station)
+// Appends the station's lines to its history. The history's size is put on record first: a
+// merge killed while it appends leaves part of the lines, cut anywhere, and the next merge
+// cuts the history back to that size before it appends them all again.
+bool MergeRun::appendToHistory(Station& station, int history)
 {
-    const std::optional<QByteArray> bytes = readWhole(station.aside);
-    if (!bytes) {
-        tell(QStringLiteral("Could not open ") + station.aside, MessageSeconds);
+    struct stat status {};
+    if (::fstat(history, &status) != 0) {
+        tell(QStringLiteral("Could not open ") + station.history + QStringLiteral(": ") + systemText(errno),
+             MessageSeconds);
         return false;
     }
-    const QByteArray text = archiveText(*bytes);
-    // A killed merge may have archived these lines already; the archive is one write, so it
-    // holds all of them at its end or none.
-    if (text.isEmpty() || (station.recovered && endsWith(station.history, text)))
-        return true;
+    off_t size = status.st_size;
+    if (station.recovered) {
+        if (const std::optional<off_t> before = readHistorySize(station.historySize)) {
+            if (*before < size && ::ftruncate(history, *before) != 0) {
+                tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + systemText(errno),
+                     MessageSeconds);
+                return false;
+            }
+            size = std::min(size, *before);
+        } else if (const std::optional<QByteArray> bytes = readWhole(station.aside);
+                   bytes && endsWith(station.history, archiveText(*bytes))) {
+            return true;  // archived whole by a merge killed before it put a size on record
+        }
+    }
     QString error;
-    const AppendResult appended = appendToFile(station.history, text, true, &error);
-    if (appended == AppendResult::NotOpened) {
-        tell(QStringLiteral("Could not open ") + station.history, MessageSeconds);
+    if (!replaceFileAtomically(station.historySize, QByteArray::number(qint64(size)) + "\r\n", &error)) {
+        tell(QStringLiteral("Could not write ") + station.historySize + QStringLiteral(": ") + error, MessageSeconds);
         return false;
     }
-    if (appended != AppendResult::Appended) {
-        tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + error, MessageSeconds);
+
+    // A history that ends inside a line (cut by hand, or by a merge of older days) is given a
+    // line end first, so the station's first line stands on its own.
+    off_t at = size;
+    char last = '\n';
+    if (at > 0 && ::pread(history, &last, 1, at - 1) == 1 && last != '\n')
+        at = writeAt(history, QByteArrayLiteral("\r\n"), at);
+    // A log whose every line ends in CR LF is archived as it is, copied by the system; any
+    // other is written line by line.
+    if (at >= 0 && !station.recovered && station.lines && station.lines->crLfLines) {
+        at = copyAt(station.file.fd, history, at);
+    } else if (at >= 0) {
+        const std::optional<QByteArray> bytes = readWhole(station.aside);
+        if (!bytes) {
+            tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + systemText(errno),
+                 MessageSeconds);
+            return false;
+        }
+        at = writeAt(history, archiveText(*bytes), at);
+    }
+    if (at < 0) {
+        const int number = errno;
+        // Not one line of it stays. Should the cut fail too, the size stays on record for the
+        // next merge to cut back to.
+        if (::ftruncate(history, size) == 0)
+            QFile::remove(station.historySize);
+        tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + systemText(number),
+             MessageSeconds);
         return false;
     }
     return true;

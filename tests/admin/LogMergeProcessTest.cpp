@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace korvale {
@@ -43,6 +45,26 @@ std::map<QByteArray, int> countLines(const QByteArray& bytes)
             ++counts[line];
     }
     return counts;
+}
+
+// How the lines of `bytes` differ from `expected`, each once: "missing 0, repeated 0, cut 0"
+// when they do not.
+std::string tally(const QByteArray& bytes, const std::map<QByteArray, int>& expected)
+{
+    int missing = 0;
+    int repeated = 0;
+    int cut = 0;
+    const std::map<QByteArray, int> counts = countLines(bytes);
+    for (const auto& [line, count] : counts) {
+        if (!expected.count(line))
+            cut += count;
+        else if (count > 1)
+            repeated += count - 1;
+    }
+    for (const auto& [line, count] : expected)
+        missing += counts.count(line) ? 0 : 1;
+    return "missing " + std::to_string(missing) + ", repeated " + std::to_string(repeated) + ", cut "
+           + std::to_string(cut);
 }
 
 // `who`'s tests, a minute apart, so that the logs interleave in time.
@@ -134,6 +156,56 @@ TEST(LogMergeProcessTest, AMergeKilledAtAnyStepIsFinishedByTheNext)
             EXPECT_TRUE(merge(t).ok());
         EXPECT_FALSE(site.anyStationLog());
         site.expectEveryLineOnce();
+    }
+}
+
+// The station's lines reach its history only in part when the merge is killed in the middle
+// of the write (the file size limit does it at a byte it chooses): the next merge leaves
+// every line in the history once and none cut, whether the log was copied whole (CR LF
+// lines) or line by line.
+TEST(LogMergeProcessTest, AMergeKilledWhileItArchivesLeavesEveryHistoryLineOnceAfterTheNext)
+{
+    TestProgram t;
+    const QByteArray older = tests(9, 15000);
+    const QByteArray stationLines = tests(1, 20000);
+    const struct {
+        const char* what;
+        QByteArray log;
+    } cases[] = {
+        {"CR LF lines", stationLines},
+        {"LF lines", QByteArray(stationLines).replace("\r\n", "\n")},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = t.folder.path() + QStringLiteral("site%1/").arg(++run);
+        const QString station = dir + QStringLiteral("station1");
+        const QString history = station + QStringLiteral("/LogHist.txt");
+        QDir().mkpath(station);
+        write(dir + QStringLiteral("log.txt"), tests(0, 50));
+        write(dir + QStringLiteral("NetList.txt"), station.toLocal8Bit() + "\r\n");
+        write(station + QStringLiteral("/Log.txt"), c.log);
+        write(history, older);
+
+        // Past the new local log, half way into the station's lines in the history.
+        const qint64 limit = older.size() + stationLines.size() / 2 + 7;
+        ASSERT_LT(tests(0, 50).size() + stationLines.size(), limit);
+        QProcess merger;
+        merger.start(QStringLiteral(KORVALE_LOG_MERGE_STATION),
+                     {dir, QStringLiteral("limit"), QString::number(limit)});
+        ASSERT_TRUE(merger.waitForFinished(120000));
+        ASSERT_EQ(merger.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(merger.exitCode(), SIGXFSZ);
+        ASSERT_EQ(QFileInfo(history).size(), limit) << "killed while it archived";
+
+        t.program.files.ProgramDir = dir;
+        EXPECT_TRUE(merge(t).ok());
+        std::map<QByteArray, int> expected = countLines(older);
+        const std::map<QByteArray, int> own = countLines(stationLines);
+        expected.insert(own.begin(), own.end());
+        EXPECT_EQ(tally(read(history), expected), "missing 0, repeated 0, cut 0");
+        EXPECT_TRUE(read(history).endsWith("\r\n"));
+        EXPECT_FALSE(QFile::exists(station + QStringLiteral("/LogMerging.txt")));
     }
 }
 

@@ -160,20 +160,30 @@ TEST_F(LogMergeTest, MergesEveryStationIntoTheLocalLogAndArchivesItsLines)
     EXPECT_FALSE(t.folder.exists(QStringLiteral("log.txt"))) << "the local log keeps its own spelling";
 }
 
-// The archive holds every line ended by CR LF, whatever the station's log ended them with.
+// The archive holds every line ended by CR LF, whatever the station's log ended them with,
+// and the station's first line on a line of its own after a history that ends mid-line.
 TEST_F(LogMergeTest, TheHistoryGetsEveryLineEndedByCrLf)
 {
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"a, b, c, 03-15-2026, 1\nd, e, f, 03-15-2026, 2", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
-        {"a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n", "a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n"},
-        {"a, b, c, 03-15-2026, 1\rd, e, f, 03-15-2026, 2\r\n", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
+    const struct {
+        QByteArray before;
+        QByteArray log;
+        QByteArray after;
+    } cases[] = {
+        {"", "a, b, c, 03-15-2026, 1\nd, e, f, 03-15-2026, 2", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
+        {"", "a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n", "a, b, c, 03-15-2026, 1\r\n\r\nno key\r\n"},
+        {"", "a, b, c, 03-15-2026, 1\rd, e, f, 03-15-2026, 2\r\n", "a, b, c, 03-15-2026, 1\r\nd, e, f, 03-15-2026, 2\r\n"},
+        {"old\r\ncut, 03-1", "a, b, c, 03-15-2026, 1\r\n", "old\r\ncut, 03-1\r\na, b, c, 03-15-2026, 1\r\n"},
+        {"cut, 03-1", "a, b, c, 03-15-2026, 1\n", "cut, 03-1\r\na, b, c, 03-15-2026, 1\r\n"},
     };
     writeNetList({station(1)});
-    for (const auto& [log, history] : cases) {
+    for (const auto& c : cases) {
         QFile::remove(stationFile(1, "LogHist.txt"));
-        writeStation(1, log);
+        if (!c.before.isEmpty())
+            write(stationFile(1, "LogHist.txt"), c.before);
+        writeStation(1, c.log);
         EXPECT_TRUE(merge().ok());
-        EXPECT_EQ(read(stationFile(1, "LogHist.txt")), history) << log.constData();
+        EXPECT_EQ(read(stationFile(1, "LogHist.txt")), c.after) << c.log.constData();
+        EXPECT_FALSE(QFile::exists(stationFile(1, "LogHistSize.txt")));
     }
 }
 
@@ -255,7 +265,8 @@ TEST_F(LogMergeTest, LinesLeftAsideAreNotMergedTwice)
     QDir().mkpath(stationFile(1, "LogHist.txt"));
     writeNetList({station(1)});
     EXPECT_TRUE(merge().ok());
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Could not open ") + stationFile(1, "LogHist.txt")});
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Could not open ") + stationFile(1, "LogHist.txt")
+                                               + QStringLiteral(": Is a directory")});
     EXPECT_EQ(read(stationFile(1, "LogMerging.txt")), one);
 
     QDir().rmdir(stationFile(1, "LogHist.txt"));
