@@ -70,6 +70,17 @@ qsizetype updateFlagComma(QStringView remainder)
     return at;
 }
 
+// The rest of a line after the ID's comma, with one leading blank however many it had: the
+// written line puts a blank after that comma and keeps the remainder's own, so taking every
+// blank along would make each run add one.
+QString remainderAsRead(QStringView rest)
+{
+    qsizetype text = 0;
+    while (text < rest.size() && rest[text] == u' ')
+        ++text;
+    return text == rest.size() ? QString() : QLatin1Char(' ') + rest.sliced(text).toString();
+}
+
 struct UpdateFlag {
     bool changed = false;
     QString remainder;  // with the flag written as "0" when it was a number
@@ -292,17 +303,17 @@ bool CombineRun::readServerNamesFile()
                 full = true;
                 return false;
             }
-            CombineRecord record{*last, QStringLiteral("zzz"),
-                                 QLatin1Char(' ') + QString::number(m_table.records.size()), {}};
             // A line that ends early keeps the stand-ins for what it lacks; an empty field with
-            // more after it is kept as it is, with the rest of the line.
+            // more after it is kept as it is, with the rest of the line. The stand-in ID is the
+            // position's digits alone, as the next run reads them back from the written line.
+            CombineRecord record{*last, QStringLiteral("zzz"), QString::number(m_table.records.size()), {}};
             if (const std::optional<QString> first = takeField(rest)) {
                 if (!first->isEmpty() || !TrimBlanks(rest).isEmpty())
                     record.first = *first;
                 if (const std::optional<QString> id = takeField(rest)) {
                     if (!id->isEmpty() || !TrimBlanks(rest).isEmpty())
                         record.id = *id;
-                    record.remainder = readUpdateFlag(rest.toString()).remainder;
+                    record.remainder = readUpdateFlag(remainderAsRead(rest)).remainder;
                 } else if (const QStringView idText = TrimBlanks(rest); !idText.isEmpty()) {
                     record.id = idText.toString();
                 }
@@ -387,7 +398,7 @@ void CombineRun::readStationNamesFile(const QString& path)
             const std::optional<QString> id = first ? takeField(rest) : std::nullopt;
             if (!id || last->isEmpty() || first->isEmpty() || id->isEmpty())
                 return true;
-            const UpdateFlag flag = readUpdateFlag(rest.toString());
+            const UpdateFlag flag = readUpdateFlag(remainderAsRead(rest));
             CombineRecord record{*last, *first, *id, flag.remainder};
             const WorkTable::Match match = m_table.firstMatch(record);
             if (match.position >= 0) {

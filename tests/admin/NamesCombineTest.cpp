@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -227,7 +228,7 @@ TEST_F(NamesCombineTest, ServerLinesKeepWhatTheyHoldAndLoseTheirUpdateFlags)
     EXPECT_EQ(written(), (std::vector<Row>{row("Bare", "Flag", "2-2", "B"), row("Blank", "Flag", "3-3", "C"),
                                            row("Lonely", "zzz", "0", "", ""), row("Nofirst", "", "4-4", "D")}));
     // The "zzz" record: the names padded to 21 characters, its position as ID, an empty rest.
-    EXPECT_EQ(writtenLines().at(2), QStringLiteral("Lonely, zzz,          0, ") + QString(500, QLatin1Char(' ')));
+    EXPECT_EQ(writtenLines().at(2), QStringLiteral("Lonely, zzz,         0, ") + QString(500, QLatin1Char(' ')));
 }
 
 TEST_F(NamesCombineTest, WrittenLinesPadTheNamesAndKeepALongRestWhole)
@@ -239,6 +240,33 @@ TEST_F(NamesCombineTest, WrittenLinesPadTheNamesAndKeepALongRestWhole)
     const QString longRest = rest(QString(600, QLatin1Char('A')));
     EXPECT_EQ(FormatNamesRecord({QStringLiteral("Featherstonehaugh"), QStringLiteral("Al"), QStringLiteral("1"), longRest}),
               QStringLiteral("Featherstonehaugh, Al, 1, ") + longRest);
+}
+
+// Run after run the combine writes the same file: what it adds to a line (the padding, the
+// blank after the ID) it takes off again when it reads the line back.
+TEST_F(NamesCombineTest, ACombineOfItsOwnFileWritesTheSameBytes)
+{
+    writeServer({line(QStringLiteral("Ames, Al, 1-1"), QStringLiteral("SRV")),
+                 line(QStringLiteral("Featherstonehaugh, Al, 2-2"), QString(600, QLatin1Char('A'))),
+                 line(QStringLiteral("Cole, Cy, 3-3"), QStringLiteral("TWO")).replace(QStringLiteral("3-3,"),
+                                                                                     QStringLiteral("3-3,   ")),
+                 QStringLiteral("Lonely,")});
+    writeStation(1, {line(QStringLiteral("Bond, Bea, 4-4"), QString(600, QLatin1Char('B')), QStringLiteral(" 1"))});
+    writeNetList({stationFolder(1)});
+    ASSERT_TRUE(combine());
+    const QByteArray first = t.folder.read(QStringLiteral("Names.txt"));
+    for (int run = 2; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        setChanged(t.folder.filePath(QStringLiteral("Names.txt")), QDateTime::currentDateTime().addSecs(-3600));
+        ASSERT_TRUE(combine());
+        const QByteArray again = t.folder.read(QStringLiteral("Names.txt"));
+        EXPECT_EQ(again.size(), first.size());
+        const QList<QByteArray> lines = again.split('\n');
+        const QList<QByteArray> firstLines = first.split('\n');
+        for (qsizetype i = 0; i < std::min(lines.size(), firstLines.size()); ++i)
+            EXPECT_EQ(QString::fromLatin1(lines[i]), QString::fromLatin1(firstLines[i])) << "line " << i;
+    }
+    EXPECT_EQ(written().size(), 5u);
 }
 
 TEST_F(NamesCombineTest, SortsByUpperCaseNamesKeepingTableOrderForEqualKeys)
