@@ -27,6 +27,7 @@ void buildFolderPaths(ProgramFiles& f, const QString& namesDir, const QString& l
     f.OccupancyTxtPath = txt + QStringLiteral("OCCUPANCY.TXT");
     f.OperationFilePath = txt + QStringLiteral("OPERATION.TXT");
     f.OperationOldPath = txt + QStringLiteral("OPERATION_OLD.TXT");
+    f.UnrecordedFilePath = txt + QStringLiteral("UNRECORDED.TXT");
 
     f.MonthlyCsvPath = csv + QStringLiteral("REPORT.CSV");
     f.ExceptCsvPath = csv + QStringLiteral("EXCEPT.CSV");

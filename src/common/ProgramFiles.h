@@ -47,6 +47,8 @@ struct ProgramFiles {
     QString OccupancyTxtPath;
     QString OperationFilePath;
     QString OperationOldPath;
+    // The test lines the log could not take, the only copy of those tests: never rotated.
+    QString UnrecordedFilePath;
     QString MonthlyCsvPath;
     QString ExceptCsvPath;
     QString CertifCsvPath;

@@ -218,10 +218,14 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
     const QString path = resolveFilePath(shownPath);
     QFile old(path);
     if (!old.open(QIODevice::ReadOnly))
-        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath, 2);
+        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
+                                   + old.errorString(),
+                               2);
     const QByteArray content = old.readAll();
     if (old.error() != QFileDevice::NoError)
-        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath, 2);
+        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
+                                   + old.errorString(),
+                               2);
     const qsizetype keepFrom = offsetAfterLines(content, count);
     const auto write = [&](QIODevice& out) {
         const qsizetype kept = content.size() - keepFrom;
@@ -233,8 +237,9 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
         const QByteArray appended = old.readAll();
         return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
     };
-    if (!replaceFileAtomically(path, write, nullptr, options))
-        return Outcome::failed(QStringLiteral("Could not write to file ") + shownPath, 2);
+    QString error;
+    if (!replaceFileAtomically(path, write, &error, options))
+        return Outcome::failed(QStringLiteral("Could not write to file ") + shownPath + QStringLiteral(": ") + error, 2);
     return Outcome::done();
 }
 
@@ -339,7 +344,7 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const Remot
         result = appendLineToFile(path, bytes, !log.transfer.running, &error);
         if (!lockRequired
             && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
-            result = appendLineToFile(path, bytes, false, &error);
+            result = appendLineToFileUnlocked(path, bytes, log.clock, &error, log.beforeUnlockedWrite);
         if (result == AppendResult::Appended)
             return Attempt::Done;
         // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays.
@@ -348,9 +353,9 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const Remot
     if (appended)
         return bufferMode ? TransferBufferedLog(log) : Outcome::done();
 
-    // Kept where it can be recovered from, before anything lets events run.
-    const bool kept = AppendOperationsLog(log.operationsLog, QStringLiteral("Not recorded in ") + log.files.LogFilePath
-                                                                 + QStringLiteral(": ") + line);
+    // Kept where it can be recovered from, before anything lets events run: the line as the log
+    // would hold it, in a file that nothing rotates or rewrites.
+    const bool kept = appendLineToFile(resolveFilePath(log.files.UnrecordedFilePath), bytes, false) == AppendResult::Appended;
     if (!kept)
         std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(log.files.LogFilePath), qPrintable(line));
     const Outcome outcome =
@@ -361,7 +366,7 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const Remot
             : Outcome::failed(
                 QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
                     + QStringLiteral(" (") + error + QStringLiteral(").  Its line was kept in ")
-                    + (kept ? log.files.OperationFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
+                    + (kept ? log.files.UnrecordedFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
                 2);
     if (bufferMode)
         insertRecord(log, record);
@@ -375,7 +380,9 @@ Outcome DropLogLines(const TestLogWriter& log, qint32 count)
     // Appenders wait while the log is rewritten, so none of their lines is lost.
     const FileWriteLock lock(resolveFilePath(log.files.LogFilePath), log.clock);
     if (!lock.isLocked())
-        return Outcome::failed(QStringLiteral("Could not open file ") + log.files.LogFilePath, 2);
+        return Outcome::failed(QStringLiteral("Could not open file ") + log.files.LogFilePath + QStringLiteral(": ")
+                                   + lock.error(),
+                               2);
     return dropLines(log, count);
 }
 

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace korvale {
 
 class Clock;
@@ -26,10 +28,10 @@ struct TestOutcome;
 // then transfer the log and drop the lines sent; anything else append only. A test is never
 // lost: under "insert only" a failed insert, or no database set up, appends the line too.
 
-// What the writers of the test log work on: the settings that route and lock it, its path,
-// the language its lines are encoded in, the result database (none: not set up) with the state
-// of a buffered transfer, and the operations log that keeps a line the log did not take. It
-// refers to parts the program owns.
+// What the writers of the test log work on: the settings that route and lock it, its path
+// and that of the file of lines it did not take, the language its lines are encoded in, the
+// result database (none: not set up) with the state of a buffered transfer, and the operations
+// log. It refers to parts the program owns.
 struct TestLogWriter {
     const Settings& settings;
     const ProgramFiles& files;
@@ -38,6 +40,8 @@ struct TestLogWriter {
     ResultDatabase* resultDatabase;
     LogTransferState& transfer;
     OperationsLogTarget operationsLog;
+    // Runs between the opening of the log and a write past its lock (tests delay it there).
+    std::function<void()> beforeUnlockedWrite = {};
 };
 
 // What the log line of a test says of it. After a communication failure the statuses and
@@ -81,8 +85,9 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 
 // Appends `line` (no line end) to Log.txt on a line of its own: up to 13 attempts 0.25 s
 // apart while events run, under the write lock. With LockLogFile set a lock that stays held is
-// a failure; without it the line is then written past the lock. A line that could not be
-// written goes to OPERATION.TXT (or the error output) and the outcome fails with its message.
+// a failure; without it the line is then written past the lock, and written again to a log
+// that a rewrite replaced meanwhile unless the rewrite took it along. A line that could not be
+// written goes to UNRECORDED.TXT (or the error output) and the outcome fails with its message.
 // In buffer mode the log is then transferred, or, when the line could not be written,
 // `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);

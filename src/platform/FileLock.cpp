@@ -33,11 +33,19 @@ struct Opened {
     int errorNumber = 0;
 };
 
+// True while `path` names `file`: a rewrite that renamed a new file over it makes it false.
+bool names(const QByteArray& path, const struct stat& file)
+{
+    struct stat named {};
+    return ::stat(path.constData(), &named) == 0 && file.st_ino == named.st_ino && file.st_dev == named.st_dev;
+}
+
 // Opens `path`; with `lock`, the result is locked, on the file that `path` names at that moment.
+// A new file gets what the umask leaves of read and write for everyone.
 Opened openLocked(const QByteArray& path, bool lock, int flags)
 {
     for (;;) {
-        const int fd = ::open(path.constData(), flags | O_CLOEXEC, 0644);
+        const int fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
         if (fd < 0)
             return {-1, AppendResult::NotOpened, errno};
         if (!lock)
@@ -49,9 +57,8 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
             return {-1, outcome == LockOutcome::HeldElsewhere ? AppendResult::LockHeld : AppendResult::NotLocked,
                     number};
         }
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino
-            && held.st_dev == named.st_dev)
+        struct stat held {};
+        if (::fstat(fd, &held) == 0 && names(path, held))
             return {fd};
         ::close(fd);  // replaced meanwhile: lock the new file instead
     }
@@ -66,30 +73,50 @@ bool endsMidLine(int fd)
            && last != '\n';
 }
 
-AppendResult append(const QString& path, const QByteArray& bytes, bool lock, bool ownLine, QString* error)
+QString openingError(const QString& path, const Opened& opened)
 {
-    const Opened opened = openLocked(QFile::encodeName(path), lock, O_RDWR | O_APPEND | O_CREAT);
-    if (opened.fd < 0) {
-        if (error) {
-            const QString what = opened.failure == AppendResult::NotOpened ? QStringLiteral("Cannot open")
-                                                                            : QStringLiteral("Cannot lock");
-            *error = errnoText(what, path, opened.errorNumber);
-        }
-        return opened.failure;
-    }
+    const QString what =
+        opened.failure == AppendResult::NotOpened ? QStringLiteral("Cannot open") : QStringLiteral("Cannot lock");
+    return errnoText(what, path, opened.errorNumber);
+}
+
+// Writes `bytes` at the end of the open file `fd` and closes it.
+AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes, bool ownLine, QString* error)
+{
     QFile file;
-    file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
-    AppendResult result =
-        appendWhole(file, ownLine && endsMidLine(opened.fd) ? QByteArrayLiteral("\r\n") + bytes : bytes);
-    QString reason = file.errorString();
+    file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+    QString reason;
+    AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
+                                      &reason);
     file.close();
-    if (::close(opened.fd) != 0 && result == AppendResult::Appended) {
+    if (::close(fd) != 0 && result == AppendResult::Appended) {
         result = AppendResult::NotWritten;
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (result != AppendResult::Appended && error)
         *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
     return result;
+}
+
+AppendResult append(const QString& path, const QByteArray& bytes, bool lock, bool ownLine, QString* error)
+{
+    const Opened opened = openLocked(QFile::encodeName(path), lock, O_RDWR | O_APPEND | O_CREAT);
+    if (opened.fd < 0) {
+        if (error)
+            *error = openingError(path, opened);
+        return opened.failure;
+    }
+    return writeAndClose(opened.fd, path, bytes, ownLine, error);
+}
+
+// Whether the file `fd` holds `line` (with its line end) as a line of its own.
+bool holdsLine(int fd, const QByteArray& line)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
+        return false;
+    const QByteArray content = file.readAll();
+    return content.startsWith(line) || content.contains('\n' + line);
 }
 
 }  // namespace
@@ -120,6 +147,49 @@ AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool 
     return append(path, line, lock, true, error);
 }
 
+AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock, QString* error,
+                                      const std::function<void()>& beforeWrite)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const Opened opened = openLocked(name, false, O_RDWR | O_APPEND | O_CREAT);
+    if (opened.fd < 0) {
+        if (error)
+            *error = openingError(path, opened);
+        return opened.failure;
+    }
+    if (beforeWrite)
+        beforeWrite();
+    struct stat written {};
+    const bool known = ::fstat(opened.fd, &written) == 0;
+    AppendResult result = writeAndClose(opened.fd, path, line, true, error);
+    if (result != AppendResult::Appended || !known || names(name, written))
+        return result;
+
+    // The line went to a file that a rewrite has replaced, maybe after the rewrite copied the
+    // old file's last lines over. The rewrite holds the new file's lock until it has, so under
+    // that lock the new file shows whether the line came along; if not, it is appended there.
+    bool lockRefused = false;
+    retryLettingEventsRun(clock, FileWriteLock::DefaultAttempts, LockRetryPause, [&](int attempt) {
+        const bool lock = !lockRefused && attempt < FileWriteLock::DefaultAttempts;
+        const Opened now = openLocked(name, lock, O_RDWR | O_APPEND | O_CREAT);
+        if (now.fd < 0) {
+            result = now.failure;
+            if (error)
+                *error = openingError(path, now);
+            lockRefused = now.failure == AppendResult::NotLocked;
+            return now.failure == AppendResult::NotOpened ? Attempt::GiveUp : Attempt::Again;
+        }
+        if (holdsLine(now.fd, line)) {
+            ::close(now.fd);
+            result = AppendResult::Appended;
+        } else {
+            result = writeAndClose(now.fd, path, line, true, error);
+        }
+        return Attempt::Done;
+    });
+    return result;
+}
+
 AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* error)
 {
     const qint64 start = file.size();
@@ -132,8 +202,9 @@ AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* er
     }
     if (done == bytes.size() && file.flush())
         return AppendResult::Appended;
+    // Taken now: the cut below reports errors of its own.
     if (error)
-        *error = QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+        *error = file.errorString();
     // Cut back only what is surely ours: nobody appended behind the part written.
     if (file.size() == start + done)
         file.resize(start);

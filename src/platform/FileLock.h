@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 
 namespace korvale {
@@ -40,9 +42,20 @@ AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool loc
 // mid-write, a copy cut short), a line end goes first, so the line stands on its own.
 AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error = nullptr);
 
+// As appendLineToFile without the lock, for a writer that could not have it. A rewrite of the
+// file (read, a new file renamed over it, what was appended meanwhile copied over) does not
+// wait for such a writer, whose line may then reach the old file only: when the file written
+// is no longer the one `path` names, the line is appended to the new one too, unless the
+// rewrite took it along. That is judged under the new file's lock, tried like the others
+// while events run. `beforeWrite` runs between the opening and the write (tests delay the
+// write there).
+AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock,
+                                      QString* error = nullptr, const std::function<void()>& beforeWrite = {});
+
 // Writes `bytes` whole at the end of `file` (open for appending). When only part of them goes
 // through (a full disk, a quota, the file size limit), the file is cut back to where it ended,
-// so no half line is left for the next writer to merge with: NotWritten.
+// so no half line is left for the next writer to merge with: NotWritten, with the reason the
+// write failed in `error`.
 AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* error = nullptr);
 
 // A write past the file size limit must fail like any other, not end the program: called once

@@ -40,6 +40,8 @@ int main(int argc, char* argv[])
     program.files.LogFilePath = logPath;
     program.files.OperationFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
+    program.files.UnrecordedFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/UNRECORDED") + number + QStringLiteral(".TXT");
 
     if (task == "rewrite") {
         // A drop needs a log to rewrite: start once the appending stations have made it.

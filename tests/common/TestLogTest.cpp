@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -53,11 +54,13 @@ const QString OpeningError =
 
 // The message when Log.txt cannot take the line names the log, the reason in brackets and
 // where the line went instead.
-void expectNotRecorded(const QString& message, const Program& program, const QString& keptIn)
+void expectNotRecorded(const QString& message, const Program& program, const QString& keptIn,
+                       const QString& reason = {})
 {
     EXPECT_TRUE(message.startsWith(QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
                                    + program.files.LogFilePath + QStringLiteral(" (")))
         << qPrintable(message);
+    EXPECT_TRUE(message.contains(reason + QStringLiteral(").  "))) << qPrintable(message);
     EXPECT_TRUE(message.endsWith(QStringLiteral(").  Its line was kept in ") + keptIn + QLatin1Char('.')))
         << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("in use"))) << qPrintable(message);
@@ -413,14 +416,16 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
         const char* what;
         std::function<QString(test::TestProgram&)> logPath;
         std::chrono::milliseconds waited;  // opens are tried 13 times; a failed write is not retried
+        const char* reason;
     } cases[] = {
         {"missing folder", [](test::TestProgram& t) { return t.folder.filePath(QStringLiteral("missing/LOG.TXT")); },
-         12 * 250ms},
+         12 * 250ms, "No such file or directory"},
         {"a folder", [](test::TestProgram& t) {
              QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
-         }, 12 * 250ms},
-        {"full disk", [](test::TestProgram&) { return QStringLiteral("/dev/full"); }, 0ms},
+         }, 12 * 250ms, "Is a directory"},
+        {"full disk", [](test::TestProgram&) { return QStringLiteral("/dev/full"); }, 0ms,
+         "No space left on device"},
     };
     for (const auto& c : cases) {
         for (const bool bufferMode : {false, true}) {
@@ -442,12 +447,13 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                 EXPECT_EQ(f.t.clock.waited, c.waited);
                 const std::vector<QString> messages = f.t.ui.messageTexts();
                 ASSERT_EQ(messages.size(), 1u);
-                expectNotRecorded(messages[0], f.t.program, f.t.program.files.OperationFilePath);
-                const QByteArray kept = f.t.folder.read(QStringLiteral("OPERATION.TXT"));
-                EXPECT_TRUE(kept.contains(exitLine ? "PRD-1234           , 03-15-2026, 08:30:00, Out,  *,  *"
-                                                   : "PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok"))
+                expectNotRecorded(messages[0], f.t.program, f.t.program.files.UnrecordedFilePath,
+                                  QString::fromLatin1(c.reason));
+                const QByteArray kept = f.t.folder.read(QStringLiteral("UNRECORDED.TXT"));
+                EXPECT_TRUE(kept.startsWith(exitLine ? Start.toLatin1() + "Out,  *,  *"
+                                                     : Start.toLatin1() + "Wok, Lok, Rok"))
                     << kept.constData();
-                EXPECT_TRUE(kept.contains("Not recorded in ")) << kept.constData();
+                EXPECT_TRUE(kept.endsWith("\r\n")) << kept.constData();
                 ASSERT_EQ(database.inserted.size(), bufferMode ? 1u : 0u) << "buffer mode inserts the test directly";
                 if (bufferMode) {
                     EXPECT_EQ(database.inserted[0].WristStatus, exitLine ? QStringLiteral("Out") : QStringLiteral("Wok"));
@@ -458,11 +464,31 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
     }
 }
 
+// The file of unrecorded lines holds the only copy of those tests: however many there are,
+// none is ever rotated away, and each is a line as the log would have held it.
+TEST(TestLog, EveryUnrecordedTestCanBeFoundAfterwards)
+{
+    LogFixture f;
+    f.t.program.files.LogFilePath = QStringLiteral("/dev/full");
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        f.setClock(QTime(8, 0, 0).addSecs(i), -5 * 3600);
+        QString station = QStringLiteral("A01");
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+        expected << QStringLiteral("Doe, Jane           , PRD-1234           , 03-15-2026, ")
+                        + QTime(8, 0, 0).addSecs(i).toString(QStringLiteral("hh:mm:ss"))
+                        + QStringLiteral(", Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5");
+    }
+    EXPECT_EQ(splitLines(QString::fromLatin1(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")))), expected);
+    EXPECT_EQ(f.t.ui.messageTexts().size(), 300u);
+}
+
 TEST(TestLog, ALineThatNeitherFileTakesGoesToTheErrorOutput)
 {
     LogFixture f;
     f.t.program.files.LogFilePath = QStringLiteral("/dev/full");
-    f.t.program.files.OperationFilePath = f.t.folder.filePath(QStringLiteral("missing/OPERATION.TXT"));
+    f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("missing/UNRECORDED.TXT"));
     QString station = QStringLiteral("A01");
     testing::internal::CaptureStderr();
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
@@ -492,12 +518,47 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
         if (lockSetting) {
             EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{OpeningError});
             EXPECT_EQ(f.logLines(), QStringList{QStringLiteral("first")});
-            EXPECT_TRUE(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("PRD-1234"));
+            EXPECT_TRUE(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")).contains("PRD-1234"));
         } else {
             EXPECT_TRUE(f.t.ui.messages.empty());
             ASSERT_EQ(f.logLines().size(), 2);
             EXPECT_TRUE(f.logLines()[1].startsWith(QStringLiteral("Doe, Jane")));
         }
+    }
+}
+
+// A station that writes past a lock that another program keeps may open the log just before a
+// rewrite replaces it and write just after the rewrite copied the old log's last lines over:
+// the line is written to the new log, once, whether or not the rewrite took it along.
+TEST(TestLog, ALineWrittenPastTheLockWhileTheLogIsReplacedEndsUpInTheNewLog)
+{
+    // The line the station writes, as a log that takes it holds it.
+    LogFixture golden;
+    QString goldenStation = QStringLiteral("A01");
+    WriteTestLogLine(golden.t.program.testLog(), golden.t.program.messages(), golden.t.program.employees,
+                     golden.t.program.test, goldenStation);
+    ASSERT_EQ(golden.logLines().size(), 1);
+    const QByteArray line = golden.logLines()[0].toLatin1() + "\r\n";
+
+    for (const bool takenAlong : {false, true}) {
+        SCOPED_TRACE(takenAlong ? "the rewrite took it along" : "the rewrite missed it");
+        LogFixture f;
+        f.t.program.settings.LockLogFile = FlagFalse;
+        const QString path = f.t.folder.filePath(QStringLiteral("LOG.TXT"));
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "old\r\nfirst\r\n");
+        test::LockHoldingProcess holder(path);
+        ASSERT_TRUE(holder.holdsLock());
+
+        TestLogWriter writer = f.t.program.testLog();
+        writer.beforeUnlockedWrite = [&] {
+            // The rewrite: the new log, with what it took of the old one, renamed over it.
+            f.t.folder.write(QStringLiteral("NEWLOG.TXT"), takenAlong ? "first\r\n" + line : QByteArray("first\r\n"));
+            ASSERT_EQ(::rename(qPrintable(f.t.folder.filePath(QStringLiteral("NEWLOG.TXT"))), qPrintable(path)), 0);
+        };
+        EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
+                                 QStringLiteral("A01"), f.t.clock.now())
+                        .ok());
+        EXPECT_EQ(f.log(), "first\r\n" + line);
     }
 }
 
@@ -556,7 +617,7 @@ TEST(TestLog, TheWriterTakesItsInputsAndReturnsItsMessages)
     const Outcome failed = WriteLogLine(t.program.testLog(), LogLineKind::Exit, employee, test, QString(), at);
     EXPECT_EQ(failed.kind, Outcome::Kind::Failed);
     ASSERT_EQ(failed.notices.size(), 2);
-    expectNotRecorded(failed.notices[1].text, t.program, t.program.files.OperationFilePath);
+    expectNotRecorded(failed.notices[1].text, t.program, t.program.files.UnrecordedFilePath);
     EXPECT_EQ(failed.notices[1].seconds, 2);
     EXPECT_TRUE(t.ui.messages.empty());
 }
@@ -601,7 +662,9 @@ TEST(TestLog, DropLeadingLogLinesWaitsABoundedTimeForALockThatAnotherProgramKeep
     ASSERT_TRUE(holder.holdsLock());
     EXPECT_FALSE(DropLeadingLogLines(t.program.testLog(), t.program.messages(), 1));
     EXPECT_EQ(t.clock.waited, 12 * 250ms);
-    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath});
+    EXPECT_EQ(t.ui.messageTexts(), std::vector<QString>{QStringLiteral("Could not open file ") + t.program.files.LogFilePath
+                                                        + QStringLiteral(": ") + t.program.files.LogFilePath
+                                                        + QStringLiteral(" is locked by another program")});
     EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), QByteArray("one\r\ntwo\r\n"));
 }
 

@@ -39,6 +39,8 @@ int main(int argc, char* argv[])
     program.files.LogFilePath = logPath;
     program.files.OperationFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
+    program.files.UnrecordedFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/UNRECORDED") + number + QStringLiteral(".TXT");
     RemoteResultDatabase database(program);
     program.resultDatabase = &database;
 
