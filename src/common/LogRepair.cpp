@@ -484,10 +484,11 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
     // Lines of writers that do not take the lock, appended to the old file since the read.
     options.afterReplace = [&file](QIODevice& out) { return CopyToEnd(file.fd, out); };
     if (!replaceFileAtomically(path, write, &problem, options)) {
+        // The system's own words for a call that failed; the rewrite's for anything else.
         const int error = errno;
         outcome.then(fetchError != 0 ? readError(fetchError)
                                  : Outcome::failed(QStringLiteral("Error writing ") + shownPath
-                                                       + becauseOf(systemError(error, problem)),
+                                                       + becauseOf(systemError(error, error != 0 ? QString() : problem)),
                                                    MessageSeconds));
     }
     return outcome;

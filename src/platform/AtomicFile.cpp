@@ -134,9 +134,24 @@ Temporary createTemporary(const QString& folder, const QString& fileName, mode_t
 bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                            QString* error, const AtomicWriteOptions& options)
 {
-    auto fail = [error](const QString& text) {
+    // The error number of the call that failed, taken right after that call: the clean-up
+    // after it makes calls of its own.
+    int failedCall = 0;
+    const auto systemFailure = [&failedCall, &path](const char* what) {
+        failedCall = errno;
+        return errnoText(QLatin1String(what), path);
+    };
+    // Qt loses the reason of a write that went through in part and then failed; the system's
+    // error number still has it (cleared before each write, so it is never an older one).
+    const auto writeFailure = [&failedCall](const QString& file, const QFileDevice& device) {
+        failedCall = errno;
+        return QStringLiteral("Cannot write %1: %2")
+            .arg(file, failedCall != 0 ? QString::fromLocal8Bit(std::strerror(failedCall)) : device.errorString());
+    };
+    auto fail = [error, &failedCall](const QString& text) {
         if (error)
             *error = text;
+        errno = failedCall;
         return false;
     };
 
@@ -150,7 +165,7 @@ bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevi
     const Temporary temporary =
         createTemporary(folder, target.fileName(), rewrite ? mode_t(S_IRUSR | S_IWUSR) : toMode(options.newFilePermissions));
     if (temporary.fd < 0)
-        return fail(errnoText(QStringLiteral("Cannot create a temporary file beside"), path));
+        return fail(systemFailure("Cannot create a temporary file beside"));
     const int fd = temporary.fd;
     const QString tempPath = QFile::decodeName(temporary.name);
     if (rewrite)
@@ -159,23 +174,28 @@ bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevi
     QFile file;
     bool ok = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     QString problem;
+    errno = 0;
     if (!ok) {
-        problem = QStringLiteral("Cannot write %1: %2").arg(tempPath, file.errorString());
+        problem = writeFailure(tempPath, file);
     } else if (!write(file)) {
         ok = false;
-        problem = QStringLiteral("Writing %1 was abandoned").arg(path);
-    } else if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // A call that the system refused says why; a writer that gave up for a reason of its
+        // own reports that itself.
+        problem = file.error() != QFileDevice::NoError || errno != 0
+                      ? writeFailure(path, file)
+                      : QStringLiteral("Writing %1 was abandoned").arg(path);
+    } else if (errno = 0; !file.flush() || file.error() != QFileDevice::NoError) {
         ok = false;
-        problem = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        problem = writeFailure(path, file);
     }
     file.close();
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        problem = errnoText(QStringLiteral("Cannot flush"), path);
+        problem = systemFailure("Cannot flush");
     }
     if (ok && ::rename(temporary.name.constData(), targetName.constData()) != 0) {
         ok = false;
-        problem = errnoText(QStringLiteral("Cannot replace"), path);
+        problem = systemFailure("Cannot replace");
     }
     if (!ok) {
         ::unlink(temporary.name.constData());
@@ -187,15 +207,16 @@ bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevi
         // Others may append to the new file too (writers that do not lock).
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
         QFile replaced;
+        errno = 0;
         ok = replaced.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                            QFileDevice::DontCloseHandle)
              && options.afterReplace(replaced);
         if (!ok)
-            problem = QStringLiteral("Cannot write %1: %2").arg(path, replaced.errorString());
+            problem = writeFailure(path, replaced);
         replaced.close();
         if (ok && ::fsync(fd) != 0) {
             ok = false;
-            problem = errnoText(QStringLiteral("Cannot flush"), path);
+            problem = systemFailure("Cannot flush");
         }
     }
     ::close(fd);

@@ -31,7 +31,9 @@ struct AtomicWriteOptions {
     std::function<bool(QIODevice&)> afterReplace;
 };
 
-// `write` fills the fresh file and returns false to abandon the rewrite.
+// `write` fills the fresh file and returns false to abandon the rewrite. On failure `error`
+// says what failed and why, and errno holds the error number of the call that failed (0 when
+// `write` gave up without a failed write).
 bool replaceFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                            QString* error = nullptr, const AtomicWriteOptions& options = {});
 

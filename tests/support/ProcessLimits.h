@@ -1,0 +1,35 @@
+#pragma once
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace korvale::test {
+
+// For its lifetime, files of the test process cannot grow past `bytes`, and a write past that
+// fails as on a full disk ("File too large") instead of ending the process, as in the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    struct sigaction m_signalBefore {};
+};
+
+// For its lifetime, files the test process creates get what `mask` leaves of their mode.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_before;
+};
+
+}  // namespace korvale::test
