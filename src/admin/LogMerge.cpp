@@ -541,7 +541,7 @@ Outcome MergeRun::run()
     // One merge at a time: a second one, started by the scheduler or another window while the
     // first waits for a file, would take the same files.
     FileDescriptor running;
-    running.fd = ::open(QFile::encodeName(programFile("LogSort.lck")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    running.fd = ::open(QFile::encodeName(programFile("LogSort.lck")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (running.fd < 0 || tryLockWholeFile(running.fd, true) != LockOutcome::Locked)
         return Outcome::failed(QStringLiteral("LogSort is already running."), MessageSeconds);
 
@@ -664,7 +664,7 @@ bool MergeRun::merge()
     }
 
     FileDescriptor local;
-    local.fd = ::open(QFile::encodeName(m_localLog).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    local.fd = ::open(QFile::encodeName(m_localLog).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     if (local.fd < 0) {
         tell(QStringLiteral("Could not open log.txt: ") + systemText(errno), MessageSeconds);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Umask.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -23,8 +25,7 @@ namespace korvale {
 // unlocked; the next rewrite of the same target removes such files, since they are full
 // copies (of names with their passwords, say) that nothing else would ever remove.
 struct AtomicWriteOptions {
-    QFileDevice::Permissions newFilePermissions =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFileDevice::Permissions newFilePermissions = ReadWriteForAll;
     // Called once the new file has replaced the target, with the new file still locked and
     // open at its end: a rewriter of a file that others append to copies here what the old
     // file gained since it was read. False reports a failure (the file is replaced anyway).

@@ -3,6 +3,7 @@
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
 #include "reports/LogReader.h"
+#include "platform/Umask.h"
 #include "reports/ReportFiles.h"
 
 #include <QFile>
@@ -321,8 +322,7 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
     QTemporaryFile copy(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!copy.open())
         return status;
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    copy.setPermissions(UnderUmask(ReadWriteForAll));
 
     // One thread reads the log into blocks of lines, worker threads filter them side by side,
     // and one thread writes them in file order.

@@ -2,6 +2,7 @@
 
 #include "common/ProgramFiles.h"
 #include "platform/FolderLookup.h"
+#include "platform/Umask.h"
 #include "reports/ReportText.h"
 
 #include <QFile>
@@ -120,9 +121,8 @@ bool ReportFileWriter::open(const QString& path, std::unique_ptr<File>& file)
         m_current = nullptr;
         return false;
     }
-    // Reports are read by other programs and stations, as files the station creates are.
-    file->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ReadOther);
+    // Reports are read by other programs and stations, as far as the umask lets files be read.
+    file->file.setPermissions(UnderUmask(ReadWriteForAll));
     m_current = file.get();
     m_dropper.add([target = file->target] { QFile::remove(target); });
     return true;
