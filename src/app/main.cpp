@@ -5,7 +5,9 @@
 #include "admin/ui/UnKnowFo.h"
 #include "app/Screenshots.h"
 #include "app/TerminationSignals.h"
+#include "common/PasswordHashing.h"
 #include "common/Program.h"
+#include "common/SettingsFile.h"
 #include "common/ui/QtUserInteraction.h"
 #include "mail/ui/AutoFrm.h"
 #include "mail/ui/SchedulerMenu.h"
@@ -38,6 +40,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 // The folder after "--screenshot", a hidden option for scripts/screenshots; empty when absent.
@@ -45,6 +49,17 @@ QString screenshotFolder(const QStringList& arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+// korvale --hash-employee-passwords: hashes every employee test password still kept in clear
+// in the names file of the program folder, says how many, and ends.
+int hashEmployeePasswords(korvale::Program& program)
+{
+    korvale::ReadSettingsFile(program);
+    const korvale::Outcome outcome = korvale::HashClearTestPasswords(program.names());
+    for (const korvale::Notice& notice : outcome.notices)
+        std::printf("%s\n", qPrintable(notice.text));
+    return outcome.ok() ? 0 : 1;
 }
 
 }  // namespace
@@ -66,6 +81,8 @@ int main(int argc, char* argv[])
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);
+    if (QApplication::arguments().contains(QStringLiteral("--hash-employee-passwords")))
+        return hashEmployeePasswords(program);
     RemoteResultDatabase remoteResults(program);
     program.resultDatabase = &remoteResults;
     RemoteEmployeeDatabase remoteNames(program);
