@@ -71,27 +71,22 @@ bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64&
     return part.lastDateValid;
 }
 
-// The seconds of the day of a log time: hours before the first ":" (which stands after at least
-// one character), minutes in the two characters after it, and, when `withSeconds`, seconds in
-// the two characters after a second ":". A number out of its range counts as 0. False when
-// the time has no such ":".
-bool secondsOfTime(QByteArrayView time, bool withSeconds, int& seconds)
+// The seconds of the day of a log time, read as hours and minutes: hours before the first ":"
+// (which stands after at least one character), minutes in the two characters after it; the
+// seconds are ignored. A number out of its range counts as 0. False when the time has no
+// such ":".
+bool secondsOfTime(QByteArrayView time, int& seconds)
 {
     const qsizetype colon = time.indexOf(':');
     if (colon < 1)
         return false;
     int hours = LeadingWholeNumber(time.first(colon));
     int minutes = twoDigitNumber(time, colon + 1);
-    int secs = 0;
-    if (withSeconds && colon + 3 < time.size() && time[colon + 3] == ':')
-        secs = twoDigitNumber(time, colon + 4);
     if (hours > 23)
         hours = 0;
     if (minutes > 59)
         minutes = 0;
-    if (secs > 59)
-        secs = 0;
-    seconds = hours * 3600 + minutes * 60 + secs;
+    seconds = hours * 3600 + minutes * 60;
     return true;
 }
 
@@ -124,7 +119,7 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
     const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
     qint64 day = 0;
     int seconds = 0;
-    if (!dayOfDate(record.date, context.request.currentYear, part, day) || !secondsOfTime(record.time, twice, seconds)) {
+    if (!dayOfDate(record.date, context.request.currentYear, part, day) || !secondsOfTime(record.time, seconds)) {
         ++part.skippedLines;
         return;
     }

@@ -16,7 +16,8 @@ namespace korvale {
 
 // The two reports that list who has not shown good strap results in a period. They read the
 // log alike; the not-tested-twice report also asks for two passing tests more than three hours
-// apart, counts a line strictly inside the period only, and keeps the seconds of its times.
+// apart and counts a line strictly inside the period only. Both read a line's time to the
+// minute.
 enum class ExceptionReportKind { Exceptions, NotTestedTwice };
 
 // A moment as whole seconds of the wall clock, so that moments compare exactly.

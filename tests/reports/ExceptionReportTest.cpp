@@ -352,13 +352,19 @@ struct TwiceCase {
     const char* csvRow;
 };
 
-// Two passing tests must lie more than three hours apart, to the second.
+// Two passing tests must lie more than three hours apart, their times read to the minute.
 TEST_F(ExceptionRun, NotTestedTwiceAsksForTwoPassesMoreThanThreeHoursApart)
 {
     const TwiceCase cases[] = {
         {"exactly three hours apart", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good) + line("Ng", "09:10:00", Good),
          "ggg  06:10  09:10", " 1, Ng, Al, A-1, ggg,  06:10,  09:10"},
-        {"one second more", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good) + line("Ng", "09:10:01", Good), "", ""},
+        {"2:59:59 apart", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good) + line("Ng", "09:09:59", Good),
+         "ggg  06:10  09:09", " 1, Ng, Al, A-1, ggg,  06:10,  09:09"},
+        {"3:00:01 apart within the same minutes: three hours", FlagTrue, FlagTrue,
+         line("Ng", "06:10:00", Good) + line("Ng", "09:10:01", Good), "ggg  06:10  09:10",
+         " 1, Ng, Al, A-1, ggg,  06:10,  09:10"},
+        {"3:00:01 apart across a minute: three hours and one minute", FlagTrue, FlagTrue,
+         line("Ng", "06:10:59", Good) + line("Ng", "09:11:00", Good), "", ""},
         {"the later one first in the file", FlagTrue, FlagTrue,
          line("Ng", "09:11:00", Good) + line("Ng", "06:10:00", Good), "", ""},
         {"one pass", FlagTrue, FlagTrue, line("Ng", "06:10:00", Good), "ggg  06:10       ",
@@ -369,8 +375,11 @@ TEST_F(ExceptionRun, NotTestedTwiceAsksForTwoPassesMoreThanThreeHoursApart)
         {"not tested", FlagTrue, FlagTrue, "", "xxx              ", " 1, Ng, Al, A-1, xxx"},
         {"tests at the very start and stop do not count", FlagTrue, FlagTrue,
          line("Ng", "06:00:00", Good) + line("Ng", "18:00:00", Good), "xxx              ", " 1, Ng, Al, A-1, xxx"},
-        {"a second after the start counts", FlagTrue, FlagTrue,
-         line("Ng", "06:00:01", Good) + line("Ng", "17:59:59", Good), "", ""},
+        {"a test within the start's minute is at the start", FlagTrue, FlagTrue,
+         line("Ng", "06:00:30", Good) + line("Ng", "17:59:59", Good), "ggg  17:59       ",
+         " 1, Ng, Al, A-1, ggg,  17:59"},
+        {"the minute after the start counts", FlagTrue, FlagTrue,
+         line("Ng", "06:01:00", Good) + line("Ng", "17:59:59", Good), "", ""},
         {"wrist only: a good wrist passes whatever the feet", FlagTrue, FlagFalse,
          line("Ng", "06:10:00", "Wok, Llo, Rhi, 0, 0, 0") + line("Ng", "09:11:00", "Wok, L- , R- , 0, 0, 0"), "", ""},
         {"wrist only: good feet do not pass", FlagTrue, FlagFalse,
