@@ -1,5 +1,7 @@
 #include "reports/ListingPass.h"
 
+#include "platform/FolderLookup.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,7 +10,7 @@ namespace korvale {
 
 int LogOpenError(const QString& path)
 {
-    QFile log(path);
+    QFile log(resolveFilePath(path));
     errno = 0;
     if (log.open(QIODevice::ReadOnly))
         return 0;

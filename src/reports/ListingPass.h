@@ -13,7 +13,8 @@
 
 namespace korvale {
 
-// The system's error number when the log cannot be opened for reading, else 0. The listings
+// The system's error number when the log, found in any letter case, cannot be opened for
+// reading, else 0. The listings
 // ask before reading, so that a missing log and a failure while reading get their own
 // messages.
 int LogOpenError(const QString& path);

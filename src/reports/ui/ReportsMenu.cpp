@@ -237,7 +237,7 @@ void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerSta
                                                + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
                                            BoxButtons::OkCancel, BoxIcon::Question);
     if (answer == BoxAnswer::Ok)
-        startAltViewer(path);
+        startAltViewer(resolveFilePath(path));
 }
 
 bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
