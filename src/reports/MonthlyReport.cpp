@@ -218,6 +218,11 @@ QString PreviousYearWarning()
     return QStringLiteral("The month specified is greater than this month, so will use the previous year data.");
 }
 
+QString NotAMonthMessage(int month)
+{
+    return QStringLiteral("The month ") + QString::number(month) + QStringLiteral(" is not a month from 1 to 12.");
+}
+
 MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& parameters)
 {
     ReReadNamesFileIfNeeded(program.names(), program.messages());
@@ -260,10 +265,7 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     }
     const int month = job.parameters.ReportMonth;
     if (month < 1 || month > 12) {
-        status.failure = writeFailure(textFile, job.files.txtPath,
-                                      {9, WriterName,
-                                       QStringLiteral("The month ") + QString::number(month)
-                                           + QStringLiteral(" is not a month from 1 to 12.")});
+        status.failure = NotAMonthMessage(month);
         return status;
     }
     const MonthLayout layout(job, month);

@@ -62,6 +62,9 @@ int MonthlyReportYear(int month, QDate today);
 // The notice for job.previousYear.
 QString PreviousYearWarning();
 
+// The failure of a monthly or vacation report asked for a month outside 1 to 12.
+QString NotAMonthMessage(int month);
+
 MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& parameters);
 
 ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgress& progress = {});

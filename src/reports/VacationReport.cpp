@@ -65,10 +65,7 @@ ReportStatus WriteVacationReport(const VacationReportJob& job)
     }
     const int month = job.parameters.ReportMonth;
     if (month < 1 || month > 12) {
-        status.failure = writeFailure(QStringLiteral("file"),
-                                      {9, WriterName,
-                                       QStringLiteral("The month ") + QString::number(month)
-                                           + QStringLiteral(" is not a month from 1 to 12.")});
+        status.failure = NotAMonthMessage(month);
         return status;
     }
     const QDate first(job.reportYear, month, 1);

@@ -140,8 +140,7 @@ TEST_F(MonthlyReportRun, AMonthOutsideTheYearIsRefusedAfterThePreviousYearNotice
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(t.ui.boxes.size(), 2u);
     EXPECT_TRUE(t.ui.boxes[0].text.startsWith(QStringLiteral("The month specified is greater")));
-    EXPECT_TRUE(t.ui.boxes[1].text.startsWith(QStringLiteral(" Error opening report file ")));
-    EXPECT_TRUE(t.ui.boxes[1].text.contains(QStringLiteral("13")));
+    EXPECT_EQ(t.ui.boxes[1].text, QStringLiteral("The month 13 is not a month from 1 to 12."));
     EXPECT_FALSE(t.folder.exists(ReportTxt));
     EXPECT_FALSE(t.folder.exists(ReportCsv));
 }

@@ -101,9 +101,8 @@ TEST_F(VacationRun, AMonthOutsideTheYearIsRefusedAndWritesNothing)
 
         ASSERT_EQ(t.ui.boxes.size(), c.previousYearNotice ? 2u : 1u);
         EXPECT_EQ(t.ui.boxes[0].text == PreviousYear, c.previousYearNotice);
-        EXPECT_TRUE(t.ui.boxes.back().text.startsWith(QStringLiteral(" Error opening vacation report file to write: ")))
-            << t.ui.boxes.back().text.toStdString();
-        EXPECT_TRUE(t.ui.boxes.back().text.contains(QString::number(c.month)));
+        EXPECT_EQ(t.ui.boxes.back().text,
+                  QStringLiteral("The month %1 is not a month from 1 to 12.").arg(c.month));
         EXPECT_FALSE(t.folder.exists(VacationTxt));
         EXPECT_FALSE(t.folder.exists(VacationCsv));
     }
