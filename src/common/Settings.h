@@ -228,7 +228,7 @@ struct Settings {
     Flag SmtpLogin = 0;
     Flag PopLogin = 0;
     qint16 EmailPriority = 0;            // MailPriority
-    qint16 SmtpPort = 0;
+    qint32 SmtpPort = 0;                 // 1-65535, 0 the mail library's default
     QString SmtpSpareParam2;
     Flag AllowMinimizedStartup = 0;
     Flag SharedComPort = 0;

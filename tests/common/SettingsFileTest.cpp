@@ -165,7 +165,7 @@ void changeEverySetting(Settings& s, int stations)
     s.SmtpLogin = FlagTrue;
     s.PopLogin = FlagTrue;
     s.EmailPriority = 1;
-    s.SmtpPort = 587;
+    s.SmtpPort = 65535;  // above 16 signed bits
     s.SmtpSpareParam2 = QStringLiteral("spare2");
     s.AllowMinimizedStartup = FlagTrue;
     s.SharedComPort = 0;

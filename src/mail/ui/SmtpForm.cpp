@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <optional>
 
 namespace korvale {
 
@@ -30,18 +31,22 @@ QRect twips(int x, int y, int width, int height)
     return QRect(x / 15, y / 15, width / 15, height / 15);
 }
 
-// The whole part of a port typed as a number; none when the text is no number or the
-// number does not fit the setting's 16 bits.
-std::optional<qint16> portNumber(const QString& text)
+// What the port box holds: the whole part of a number typed, or why it cannot be a port.
+struct PortText {
+    std::optional<qint32> port;
+    QString refusal;
+};
+
+PortText portNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();
     const LeadingNumberScan scan = ScanLeadingNumber(trimmed);
     if (!scan.found() || scan.length != trimmed.size())
-        return std::nullopt;
+        return {std::nullopt, QStringLiteral("The SmtpPort number must be numeric")};
     const double port = std::floor(scan.value);
-    if (!(port >= -32768 && port <= 32767))
-        return std::nullopt;
-    return static_cast<qint16>(port);
+    if (!(port >= 0 && port <= 65535))
+        return {std::nullopt, QStringLiteral("The SmtpPort number must be from 1 to 65535, or 0 for the default")};
+    return {static_cast<qint32>(port), QString()};
 }
 
 }  // namespace
@@ -259,10 +264,10 @@ void SmtpForm::cmdOK_Click()
     s.PopLogin = toFlag(ckPopLogin->isChecked());
     s.EmailPriority = static_cast<qint16>(cboPriority->currentIndex());
     s.AllowMinimizedStartup = ckStartMinimized->isChecked() ? 1 : 0;
-    if (const std::optional<qint16> port = portNumber(txtPort->text()))
-        s.SmtpPort = *port;
+    if (const PortText port = portNumber(txtPort->text()); port.port)
+        s.SmtpPort = *port.port;
     else
-        m_program.ui.messageBox(QStringLiteral("The SmtpPort number must be numeric"), BoxButtons::Ok);
+        m_program.ui.messageBox(port.refusal, BoxButtons::Ok);
     accept();
 }
 

@@ -49,15 +49,19 @@ TEST_F(SmtpFormWindow, MapiDisablesTheSmtpControlsAndOkKeepsTheirValues)
 
 TEST_F(SmtpFormWindow, PortTexts)
 {
+    const QString numeric = QStringLiteral("The SmtpPort number must be numeric");
+    const QString range = QStringLiteral("The SmtpPort number must be from 1 to 65535, or 0 for the default");
     const struct {
         const char* text;
-        qint16 stored;
-        bool message;
+        qint32 stored;
+        const QString* message;  // none: stored without a word
     } cases[] = {
-        {"25.9", 25, false}, {"0", 0, false}, {" 465 ", 465, false},
-        {"abc", 587, true},  {"25x", 587, true}, {"70000", 587, true},
+        {"25.9", 25, nullptr},      {"0", 0, nullptr},         {" 465 ", 465, nullptr},
+        {"65535", 65535, nullptr},  {"abc", 587, &numeric},    {"25x", 587, &numeric},
+        {"65536", 587, &range},     {"99999", 587, &range},    {"-1", 587, &range},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         t.program.settings.SmtpPort = 587;
         t.ui.boxes.clear();
         SmtpForm form(t.program);
@@ -65,10 +69,10 @@ TEST_F(SmtpFormWindow, PortTexts)
         if (c.message)
             t.ui.boxAnswers.push_back(BoxAnswer::Ok);
         form.cmdOK_Click();
-        EXPECT_EQ(t.program.settings.SmtpPort, c.stored) << c.text;
-        EXPECT_EQ(t.ui.boxes.size(), c.message ? 1u : 0u) << c.text;
+        EXPECT_EQ(t.program.settings.SmtpPort, c.stored);
+        ASSERT_EQ(t.ui.boxes.size(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The SmtpPort number must be numeric"));
+            EXPECT_EQ(t.ui.boxes[0].text, *c.message);
         }
     }
 }
