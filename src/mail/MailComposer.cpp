@@ -39,6 +39,21 @@ QByteArray headerText(const QString& text)
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
+// The sender's name as a phrase that mail readers never take for addresses, a group or a
+// comment: a quoted string when it is ASCII, an encoded word when it is not.
+QByteArray displayName(const QString& name)
+{
+    if (!isAscii(name))
+        return headerText(name);
+    QByteArray quoted = "\"";
+    for (const char c : name.toLatin1()) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 QByteArray crlfLines(const QString& text)
 {
     QString lines = text;
@@ -101,7 +116,7 @@ std::optional<QList<QByteArray>> MailHeaders(const MailForm& form, const QString
     }
     const QByteArray sender = "<" + form.senderAddress.toLatin1() + ">";
     QList<QByteArray> headers;
-    headers.append("From: " + (form.senderName.isEmpty() ? sender : headerText(form.senderName) + " " + sender));
+    headers.append("From: " + (form.senderName.isEmpty() ? sender : displayName(form.senderName) + " " + sender));
     headers.append("To: " + to.join(", "));
     headers.append("Subject: " + headerText(subject));
     const int offset = date.offsetFromUtc() / 60;

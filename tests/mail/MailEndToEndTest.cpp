@@ -78,6 +78,43 @@ TEST_F(MailEndToEnd, PlainSmtpCarriesBodyAttachmentAndHeaders)
     EXPECT_EQ(m.files[0].second, QByteArray("Doe,John,12:00\r\n"));
 }
 
+// The sender's name is a display name, whatever it holds: mail readers find one sender, the
+// address of the settings, and the name as it was set.
+TEST_F(MailEndToEnd, TheSenderNameIsQuotedAsADisplayName)
+{
+    SmtpSink sink;
+    t.program.settings.SmtpPort = static_cast<qint16>(sink.port());
+    const char* const names[] = {
+        "Werk 2: QA <boss@corp.example>",        // a group and an address, unquoted
+        "Korvale report generator (no reply)",  // a comment, unquoted
+        "Say \"hi\", \\ then go",                // a quote and a backslash
+        "Werk 2; Qualit\xc3\xa4t",                 // not ASCII
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        t.program.settings.SmtpSenderName = QString::fromUtf8(name);
+        ASSERT_TRUE(mailer.SendEmailMsgTo(QStringLiteral("qa@example.com"), QStringLiteral("LogSort was run"))
+                        .notices.isEmpty());
+        const auto received = sink.received();
+        ASSERT_FALSE(received.empty());
+        const auto expected = std::vector<std::pair<QString, QString>>{
+            {QString::fromUtf8(name), QStringLiteral("reports@example.com")}};
+        EXPECT_EQ(received.back().senders, expected) << received.back().from.toStdString();
+    }
+}
+
+TEST(MailHeaders, TheSenderNameIsAQuotedPhrase)
+{
+    MailForm form;
+    form.senderAddress = QStringLiteral("korvale-reports@example.com");
+    form.senderName = QStringLiteral("Werk 2: QA \"<boss@corp.example>\" \\");
+    const std::optional<QList<QByteArray>> headers =
+        MailHeaders(form, {QStringLiteral("qa@example.com")}, QStringLiteral("s"), QDateTime::currentDateTime());
+    ASSERT_TRUE(headers);
+    EXPECT_EQ(headers->front(),
+              QByteArray(R"(From: "Werk 2: QA \"<boss@corp.example>\" \\" <korvale-reports@example.com>)"));
+}
+
 TEST_F(MailEndToEnd, SizeCasesSendOneMessageEach)
 {
     SmtpSink sink;

@@ -70,6 +70,8 @@ std::vector<SmtpSink::Received> SmtpSink::received() const
         received.login = info[QStringLiteral("login")].toString();
         received.subject = message[QStringLiteral("subject")].toString();
         received.from = message[QStringLiteral("from")].toString();
+        for (const QJsonValue& sender : message[QStringLiteral("senders")].toArray())
+            received.senders.emplace_back(sender[0].toString(), sender[1].toString());
         received.bodyType = message[QStringLiteral("bodyType")].toString();
         received.body = message[QStringLiteral("body")].toString();
         received.priority = message[QStringLiteral("priority")].toString();

@@ -32,6 +32,8 @@ public:
         QString login;  // empty: no log-in
         QString subject;
         QString from;
+        // The From header's addresses as a mail reader parses them: display name, address.
+        std::vector<std::pair<QString, QString>> senders;
         QString bodyType;
         QString body;
         QString priority;

@@ -45,7 +45,9 @@ def uudecoded(text):
 
 def parsed(raw):
     message = email.message_from_bytes(raw, policy=email.policy.default)
-    info = {"subject": str(message["Subject"]), "from": str(message["From"]), "headerTo": str(message["To"]),
+    senders = [[a.display_name, a.addr_spec] for a in message["From"].addresses] if message["From"] else []
+    info = {"subject": str(message["Subject"]), "from": str(message["From"]), "senders": senders,
+            "headerTo": str(message["To"]),
             "priority": message["X-Priority"], "receipt": message["Disposition-Notification-To"],
             "date": message["Date"], "messageId": message["Message-ID"], "bodyType": None, "body": None,
             "files": []}
