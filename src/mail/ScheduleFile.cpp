@@ -150,6 +150,8 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
             break;
         }
     }
+    if (std::abs(line.ReportParameter) > MaxReportHours)
+        return QStringLiteral("Did not find a legitimate number of hours in line ");
     for (const TypeName& type : TypeNames) {
         if (report.startsWith(QLatin1StringView(type.prefix))) {
             line.ReportType = type.type;

@@ -54,6 +54,10 @@ inline constexpr quint16 LastOfMonth = 0x100;
 
 inline constexpr qint16 NoZone = -9999;
 
+// The most hours a report's period may cover, a hundred years: a larger parameter cannot be a
+// report period, and the schedule refuses it as it refuses a wrong time.
+inline constexpr double MaxReportHours = 876600;
+
 // One line of GENREPORTS.TXT: a comment (CommentText set) or an entry.
 struct ScheduleLine {
     QString CommentText;

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvale {
@@ -66,10 +67,15 @@ ReportParameters ScheduledReportParameters(const ScheduleLine& line, const QDate
     parameters.ReportDate = base.date();
     parameters.ReportMonth = static_cast<qint16>(base.date().month());
     parameters.ReportStop = base;
-    const double hours = line.ReportParameter != 0 ? std::abs(line.ReportParameter) : 12.0;
+    // The table may hold any parameter; the period never reaches past what a report covers.
+    const double hours = line.ReportParameter != 0 ? std::min(std::abs(line.ReportParameter), MaxReportHours) : 12.0;
     parameters.ReportStart = base.addSecs(-static_cast<qint64>(RoundHalfEven(hours * 60)) * 60);
     parameters.ReportEmployeeName.clear();
     parameters.ReportEmployeeIndex = ReportParameters::AllEmployees;
+    // A scheduled run selects by its period alone, which the report's title shows: no window
+    // of the time of day is left over from a run of the Reports menu.
+    parameters.ExceptionFromTime = QTime(0, 0, 0);
+    parameters.ExceptionToTime = QTime(23, 59, 59);
     return parameters;
 }
 

@@ -27,7 +27,8 @@ bool IsDue(const ScheduleLine& line, const QDateTime& now, double gmtDiff);
 
 // The report parameters of a run: the work group ("all" in any case is every group), the day
 // and month, and the period that ends at the due moment on the entry's clock (for an entry at
-// 0:00, at the start of the previous local day) and covers 12 hours or the entry's parameter.
+// 0:00, at the start of the previous local day) and covers 12 hours or the entry's parameter
+// (at most MaxReportHours). The exception report's time-of-day window is the whole day.
 ReportParameters ScheduledReportParameters(const ScheduleLine& line, const QDateTime& now, double gmtDiff,
                                            ReportParameters parameters);
 

@@ -61,6 +61,7 @@ TEST(ScheduleFile, TimesZonesAndReportTokens)
         {"mo 7:00 2exception48", 700, NoZone, Type::TwoException, 48},
         {"mo 7:00 ex-6", 700, NoZone, Type::Exception, -6},
         {"mo 7:00 ex1.5", 700, NoZone, Type::Exception, 1.5},
+        {"mo 7:00 ex876600", 700, NoZone, Type::Exception, MaxReportHours},
         {"mo 7:00 OPERATIONS", 700, NoZone, Type::OperationMsg, 0},
         {"mo 7:00 ndownload", 700, NoZone, Type::NDownloadNam, 0},
     };
@@ -75,6 +76,12 @@ TEST(ScheduleFile, TimesZonesAndReportTokens)
     EXPECT_EQ(errorOf("mo 8:5 ex"), QStringLiteral("Did not find a time in line  1"));
     EXPECT_EQ(errorOf("mo 12345: ex"), QStringLiteral("Did not find a legitimate time in line  1"));
     EXPECT_EQ(errorOf("mo 7:00 xyz"), QStringLiteral("Did not find a report type in line  1"));
+    // More hours than a report can cover is no period: refused with the line, never overflowed.
+    for (const char* report : {"ex1e20", "ex1e17", "2e-876601", "ex9999999999999999999999"}) {
+        EXPECT_EQ(errorOf(QByteArray("mo 7:00 ex\r\nTu 07:00 ") + report + " ALL qa@example.com\r\n"),
+                  QStringLiteral("Did not find a legitimate number of hours in line  2"))
+            << report;
+    }
 }
 
 TEST(ScheduleFile, WorkGroupMailAndStampTokens)

@@ -74,8 +74,13 @@ TEST(ScheduleTiming, ReportPeriods)
 {
     ReportParameters parameters;
     parameters.ReportEmployeeName = QStringLiteral("Kept, From Before");
+    // A time-of-day window that a run of the Reports menu left.
+    parameters.ExceptionFromTime = QTime(6, 0);
+    parameters.ExceptionToTime = QTime(18, 30);
     ScheduleLine line = entry(ScheduleDay::Monday, 700);
     ReportParameters p = ScheduledReportParameters(line, at(2026, 3, 16, 7, 0, 1), 0, parameters);
+    EXPECT_EQ(p.ExceptionFromTime, QTime(0, 0));
+    EXPECT_EQ(p.ExceptionToTime, QTime(23, 59, 59));
     EXPECT_EQ(p.ReportStop, at(2026, 3, 16, 7, 0));
     EXPECT_EQ(p.ReportStart, at(2026, 3, 15, 19, 0));
     EXPECT_EQ(p.ReportDate, QDate(2026, 3, 16));
@@ -92,6 +97,10 @@ TEST(ScheduleTiming, ReportPeriods)
     line.ReportParameter = -24;
     EXPECT_EQ(ScheduledReportParameters(line, at(2026, 3, 16, 7, 0, 1), 0, parameters).ReportStart,
               at(2026, 3, 15, 7, 0));
+    // However large a parameter the table holds, the period covers at most a hundred years.
+    line.ReportParameter = 1e20;
+    EXPECT_EQ(ScheduledReportParameters(line, at(2026, 3, 16, 7, 0, 1), 0, parameters).ReportStart,
+              at(2026, 3, 16, 7, 0).addSecs(-qint64(MaxReportHours) * 3600));
 
     // At 0:00 the report is of the day before: the first of the month reports the last month.
     ScheduleLine midnight = entry(ScheduleDay::FirstOfMonth, 0);

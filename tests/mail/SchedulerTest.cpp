@@ -1,6 +1,7 @@
 // The scheduler's tick driven by the test clock, with real report writers, a real SMTP server
 // and the schedule file on disk.
 #include "EventWait.h"
+#include "SharedFixture.h"
 #include "SmtpSink.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
@@ -17,12 +18,7 @@ using test::SmtpSink;
 using test::TestProgram;
 using TickEnd = Scheduler::TickEnd;
 
-QByteArray sharedFixture(const char* name)
-{
-    QFile file(QStringLiteral(KORVALE_REPORTS_SHARED_FIXTURE) + QLatin1StringView(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
+using test::sharedFixture;
 
 class SchedulerRun : public ::testing::Test {
 protected:
@@ -37,6 +33,13 @@ protected:
         t.program.settings.BarCodeFlag = 0;
     }
 
+    // The shared names file and test log, the names read.
+    void useSharedFixture()
+    {
+        t.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
+        t.folder.write(QStringLiteral("NAMES.TXT"), sharedFixture("NAMES.TXT"));
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+    }
     void writeSchedule(const QByteArray& text) { t.folder.write(QStringLiteral("GENREPORTS.TXT"), text); }
     QByteArray schedule() const { return t.folder.read(QStringLiteral("GENREPORTS.TXT")); }
     TickEnd tickAt(Scheduler& scheduler, const QDateTime& now)
@@ -52,9 +55,7 @@ protected:
 
 TEST_F(SchedulerRun, AMonthlyReportOnTheFirstIsWrittenAndMailedOnce)
 {
-    t.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
-    t.folder.write(QStringLiteral("NAMES.TXT"), sharedFixture("NAMES.TXT"));
-    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+    ASSERT_NO_FATAL_FAILURE(useSharedFixture());
     writeSchedule("; monthly matrix for the managers\r\nfi 0:00 monthly ALL qa@example.com\r\n");
     Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
     ASSERT_TRUE(scheduler.ReadAutoFile());
@@ -103,6 +104,22 @@ TEST_F(SchedulerRun, AFailedReportIsMailedAsOneLineNeverAsOldFiles)
     EXPECT_FALSE(received[0].body.contains(QStringLiteral("last month")));
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_FALSE(scheduler.ScheduleStopFlag);
+}
+
+// The heading shows the period the run used, never a time-of-day window it did not use.
+TEST_F(SchedulerRun, AScheduledExceptionReportHeadsThePeriodItUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(useSharedFixture());
+    writeSchedule("mo 7:00 ex ALL no\r\n");
+    Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+
+    const QList<QByteArray> lines = t.folder.read(QStringLiteral("EXCEPT.TXT")).split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(" from 3/15/2026 19:00 to 3/16/2026 07:00 ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "For Wrist strap, Left Heel, and Right Heel    \r");
 }
 
 // Tasks given to the scheduler, counting their runs.
