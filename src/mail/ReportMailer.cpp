@@ -16,6 +16,18 @@ MailingOutcome stopped(const QString& text, const QString& detail)
     return {true, {{text + QStringLiteral("  ") + detail, MailFailureSeconds}}};
 }
 
+// Said after why a message did not go: a run is stamped whatever becomes of its mail, so the
+// operations log must tell what to send again by hand, and to whom.
+QString notSent(const QString& what, const QString& addresses)
+{
+    return QStringLiteral("  Not sent: ") + what + QStringLiteral(" to ") + addresses;
+}
+
+QString notSent(const MailMessage& message, const QString& addresses)
+{
+    return notSent(QLatin1Char('"') + message.subject + QLatin1Char('"'), addresses);
+}
+
 }  // namespace
 
 ReportMailer::ReportMailer(const Settings& settings, Clock& clock, const LocaleFormats& formats,
@@ -36,7 +48,8 @@ MailingOutcome ReportMailer::SendEmailTo(const QString& addressList, const QStri
         return {};
     QFile file(txtPath);
     if (!file.open(QIODevice::ReadOnly))
-        return stopped(QStringLiteral(" Error opening (while sending email) the file ") + txtPath, file.errorString());
+        return stopped(QStringLiteral(" Error opening (while sending email) the file ") + txtPath,
+                       file.errorString() + notSent(QStringLiteral("the report"), addressList));
     const QString text = decodeText(file.readAll(), codePage);
     file.close();
     return send(addressList, ReportMessages(m_settings.EmailAttachments, text, txtPath, csvPath, today()), true);
@@ -61,13 +74,13 @@ MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<
         for (const MailMessage& message : messages) {
             const SendResult result = smtp.send(form, recipients, message);
             if (result.kind == SendResult::Kind::Refused) {
-                outcome.notices.append({result.explanation, MailRefusalSeconds});
+                outcome.notices.append({result.explanation + notSent(message, addressList), MailRefusalSeconds});
             } else if (result.kind == SendResult::Kind::Failed) {
                 const MailingOutcome failed = stopped(
                     (report ? QStringLiteral(" Error4 sending email to ")
                             : QStringLiteral(" Error3 sending message to email address "))
                         + addressList,
-                    result.explanation);
+                    result.explanation + notSent(message, addressList));
                 outcome.notices.append(failed.notices);
                 outcome.stopsScheduler = true;
                 return outcome;
@@ -82,14 +95,15 @@ MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<
                        QStringLiteral("The mail transfer agent ") + sendmailProgram + QStringLiteral(" is missing"));
     }
     // Each address gets its own messages; a failure leaves the earlier addresses' mail sent.
-    for (const QString& address : MailAddresses(addressList)) {
+    const QStringList addresses = MailAddresses(addressList);
+    for (qsizetype a = 0; a < addresses.size(); ++a) {
         for (const MailMessage& message : messages) {
-            const SendResult result = sendmail.send(form, {address}, message);
+            const SendResult result = sendmail.send(form, {addresses[a]}, message);
             if (result.kind != SendResult::Kind::Sent) {
                 return stopped((report ? QStringLiteral(" Error1 sending email to ")
                                        : QStringLiteral(" Error2 sending message to email address "))
-                                   + address,
-                               result.explanation);
+                                   + addresses[a],
+                               result.explanation + notSent(message, addresses.sliced(a).join(u';')));
             }
         }
     }

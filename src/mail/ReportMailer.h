@@ -19,7 +19,8 @@ inline constexpr int MailFailureSeconds = 10;
 inline constexpr int MailRefusalSeconds = 2;
 
 // What a mailing did: the notices to show in order, and whether it failed in a way that
-// stops the scheduler.
+// stops the scheduler. A notice of a message that did not go names its subject and the
+// addresses it did not reach.
 struct MailingOutcome {
     bool stopsScheduler = false;
     QList<Notice> notices;

@@ -306,7 +306,10 @@ TEST_F(SendmailStandIn, AFailureLeavesEarlierAddressesServed)
     const MailingOutcome outcome = mailReport(QStringLiteral("a@example.com;fail@example.com;c@example.com"));
     EXPECT_TRUE(outcome.stopsScheduler);
     ASSERT_EQ(outcome.notices.size(), 1);
-    EXPECT_EQ(outcome.notices[0].text, QStringLiteral(" Error1 sending email to fail@example.com  refused"));
+    // The addresses that got nothing are named with the report, to send it again by hand.
+    EXPECT_EQ(outcome.notices[0].text, QStringLiteral(" Error1 sending email to fail@example.com  refused  Not sent: \"")
+                                           + t.folder.filePath(QStringLiteral("EXCEPT.CSV"))
+                                           + QStringLiteral(" for 3/15/2026 is attached\" to fail@example.com;c@example.com"));
     EXPECT_TRUE(t.folder.exists(QStringLiteral("sent.0")));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("sent.2")));
 }

@@ -122,6 +122,26 @@ TEST_F(SchedulerRun, AScheduledExceptionReportHeadsThePeriodItUsed)
     EXPECT_EQ(lines[1], "For Wrist strap, Left Heel, and Right Heel    \r");
 }
 
+// The run is stamped whatever becomes of its mail, so a server that cannot be reached loses
+// it: the operations log names the report and the addresses, to send it again by hand.
+TEST_F(SchedulerRun, AnUnreachableServerLeavesTheReportAndItsAddressesInTheOperationsLog)
+{
+    t.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
+    t.program.settings.SmtpPort = 1;  // nothing listens there
+    writeSchedule("mo 7:00 ex ALL boss@example.com;qa@example.com\r\n");
+    Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
+    ASSERT_TRUE(scheduler.ReadAutoFile());
+
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+
+    EXPECT_FALSE(scheduler.ScheduleStopFlag);
+    EXPECT_TRUE(schedule().contains("3/16/2026 07:00"));
+    const QString operations = QString::fromLatin1(t.folder.read(QStringLiteral("OPERATION.TXT")));
+    EXPECT_TRUE(operations.contains(QStringLiteral("Not sent: \"") + t.program.files.ExceptCsvPath
+                                    + QStringLiteral(" for 3/16/2026 is attached\" to boss@example.com;qa@example.com")))
+        << operations.toStdString();
+}
+
 // Tasks given to the scheduler, counting their runs.
 struct CountedTasks {
     std::map<ScheduledReportType, int> runs;
