@@ -3,6 +3,7 @@
 #include "admin/ui/ModForm.h"
 #include "admin/ui/ToolsMenu.h"
 #include "admin/ui/UnKnowFo.h"
+#include "app/FileClock.h"
 #include "app/Screenshots.h"
 #include "app/TerminationSignals.h"
 #include "common/PasswordHashing.h"
@@ -77,7 +78,9 @@ int main(int argc, char* argv[])
     // File > Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SystemClock clock;
+    SystemClock systemClock;
+    const std::unique_ptr<FileClock> testClock = FileClock::fromEnvironment();
+    Clock& clock = testClock ? static_cast<Clock&>(*testClock) : systemClock;
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);

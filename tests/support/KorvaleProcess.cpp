@@ -84,6 +84,13 @@ void KorvaleProcess::markTestWindowOpenings() const
         script.write("echo opened >> " + TestWindowsFile.toLatin1() + "\n");
 }
 
+void KorvaleProcess::setEnvironment(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
 bool KorvaleProcess::start()
 {
     m_process.start(m_executable, {});
@@ -145,6 +152,11 @@ QStringList KorvaleProcess::waitForLines(const QString& fileName, qsizetype coun
 {
     pollUntil(timeout, [&] { return !isRunning() || lines(fileName).size() >= count; });
     return lines(fileName);
+}
+
+bool KorvaleProcess::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    return pollUntil(timeout, [&] { return !isRunning() || done(); }) && done();
 }
 
 bool KorvaleProcess::waitForTestWindows(qsizetype count, std::chrono::milliseconds timeout)

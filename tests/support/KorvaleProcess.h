@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     // the site script SYNCH.BAT that the test window starts.
     void markTestWindowOpenings() const;
 
+    // An environment variable of the program, set before it starts.
+    void setEnvironment(const QString& name, const QString& value);
+
     bool start();
     bool isRunning() const;
     // Ends the program (it has no other way out than its administrator's File > Exit).
@@ -61,6 +65,9 @@ public:
     // has written it at least `count` times.
     qsizetype steps(const char* step);
     bool waitForStep(const char* step, qsizetype count, std::chrono::milliseconds timeout);
+
+    // Waits until `done` holds, while the program runs.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     QStringList lines(const QString& fileName) const;
     // What the program wrote to its standard output and error, for failure messages.

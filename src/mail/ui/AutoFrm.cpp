@@ -9,6 +9,7 @@
 #include "common/SettingsFile.h"
 #include "mail/ui/SmtpForm.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
 #include "platform/LocaleFormats.h"
 #include "platform/TimeZone.h"
 
@@ -431,6 +432,7 @@ void AutoFrm::Timer1_Timer()
     const Scheduler::TickEnd end = m_scheduler.tick();
     if (end == Scheduler::TickEnd::Busy)
         return;
+    qCDebug(lcSteps, "scheduler tick");
     showClock(m_scheduler.lastTickTime(), m_scheduler.lastGmtDiff());
     // Pause or Cancel during the tick has already put the window in its new state.
     if (m_state == State::Running) {
@@ -476,12 +478,10 @@ void ShowAutoFrm(AutoFrm& form)
     form.activateWindow();
 }
 
-void StartSchedulerWithProgram(Program& program, AutoFrm& form)
+void StartSchedulerWithProgram(AutoFrm& form, bool minimised)
 {
-    if (!program.settings.AutoStartEmailServer)
-        return;
     form.Form_Load();
-    if (program.settings.AllowMinimizedStartup & 1)
+    if (minimised)
         form.showMinimized();
     else
         form.showNormal();

@@ -137,8 +137,8 @@ void mnuAutoGen_Click(Program& program, AutoFrm& form);
 // minimised state.
 void ShowAutoFrm(AutoFrm& form);
 
-// At program start: when the scheduler was running when the program last ended, the window
-// is shown (minimised when the settings allow a minimised start) and the scheduler started.
-void StartSchedulerWithProgram(Program& program, AutoFrm& form);
+// At program start, when the scheduler was running when the program last ended: the window
+// is loaded, which starts the scheduler, and shown, minimised when the settings allow it.
+void StartSchedulerWithProgram(AutoFrm& form, bool minimised);
 
 }  // namespace korvale

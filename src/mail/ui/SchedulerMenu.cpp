@@ -13,7 +13,8 @@ void InstallScheduler(NameForm& form, Program& program, AutoFrm& autoFrm)
     autoFrm.badgeEntry = [&form]() -> QWidget* {
         return form.NameOrIDTextN->isVisible() ? form.NameOrIDTextN : nullptr;
     };
-    StartSchedulerWithProgram(program, autoFrm);
+    // Start-up shows it once the settings are read, which alone say whether it was running.
+    form.setShowScheduler([&autoFrm](bool minimised) { StartSchedulerWithProgram(autoFrm, minimised); });
 }
 
 }  // namespace korvale

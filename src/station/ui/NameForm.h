@@ -76,6 +76,10 @@ public:
     void Form_Resize();
     void Timer2_Timer();
 
+    // The report scheduler window, which the app installs once the window is made; start-up
+    // shows it when the scheduler was running at the last exit.
+    void setShowScheduler(std::function<void(bool minimised)> show) { m_services.showScheduler = std::move(show); }
+
     // The station server, which the app installs; the window starts it, checks its ports on
     // CheckClosedComportsTimer and closes them as it unloads.
     void setRemoteStations(std::unique_ptr<RemoteStations> stations);

@@ -1,6 +1,7 @@
 // The scheduler window: its states, the questions of Start and Cancel, the attachment boxes,
 // the undo ring, and Pause, Start and Cancel clicked while a tick is running.
 #include "TestProgram.h"
+#include "common/SettingsFile.h"
 #include "mail/ui/AutoFrm.h"
 #include "mail/ui/SchedulerMenu.h"
 #include "station/ui/NameForm.h"
@@ -264,7 +265,7 @@ TEST_F(AutoFrmWindow, StartsWithTheProgramWhenItWasRunning)
     t.program.settings.AutoStartEmailServer = FlagTrue;
     t.program.settings.AllowMinimizedStartup = 1;
     AutoFrm form(t.program, {}, tasks());
-    StartSchedulerWithProgram(t.program, form);
+    StartSchedulerWithProgram(form, true);
     EXPECT_EQ(form.state(), State::Running);
     EXPECT_TRUE(form.isMinimized());
     EXPECT_TRUE(t.ui.passwordPrompts.empty());
@@ -276,6 +277,34 @@ TEST_F(AutoFrmWindow, StartsWithTheProgramWhenItWasRunning)
     form.Form_Unload();
     EXPECT_EQ(t.program.settings.AutoStartEmailServer, FlagFalse);
     EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 1, Auto start the email server"), -1);
+}
+
+// Whether it was running is known only once start-up has read the settings file.
+TEST_F(AutoFrmWindow, TheMainWindowsStartUpStartsItWhenTheSettingsFileSaysItWasRunning)
+{
+    for (const Flag running : {FlagFalse, FlagTrue}) {
+        SCOPED_TRACE(int(running));
+        test::TestProgram station;
+        station.program.settings.AutoStartEmailServer = running;
+        station.program.settings.ComboComport = 0;  // no meter port: a server only
+        WriteSettingsFile(station.program.settingsStore());
+        station.program.settings.AutoStartEmailServer = FlagFalse;  // as before the file is read
+        NameFormServices services;
+        services.printerReady = [] { return true; };
+        services.singleCopyFolder = station.folder.path();
+        NameForm main(station.program, std::move(services));
+        AutoFrm form(station.program, {}, tasks());
+        InstallScheduler(main, station.program, form);
+        EXPECT_EQ(form.state(), State::Closed);
+
+        ASSERT_EQ(main.Form_Load(), StartUpOutcome::Running);
+
+        EXPECT_EQ(form.state(), running ? State::Running : State::Closed);
+        EXPECT_EQ(form.isVisible(), bool(running));
+        EXPECT_TRUE(station.ui.passwordPrompts.empty());
+        form.Form_Unload();
+        main.Form_Unload();
+    }
 }
 
 TEST_F(AutoFrmWindow, TheReportsMenuShowsItBehindThePassword)
