@@ -3,6 +3,7 @@
 // the format can hold reads back as it was written, its limits to the decimals written.
 #include "FuzzCheck.h"
 
+#include "common/FieldText.h"
 #include "common/NamesLine.h"
 #include "common/Settings.h"
 
@@ -20,7 +21,7 @@ namespace {
 // A text the line keeps as it is: nothing cleaned away, nothing trimmed away.
 bool keptAsWritten(const QString& text)
 {
-    return CleanNamesText(text) == text && text.trimmed() == text;
+    return CleanFieldText(text) == text && text.trimmed() == text;
 }
 
 bool holdableByTheFormat(const EmployeeRecord& r)
@@ -29,7 +30,8 @@ bool holdableByTheFormat(const EmployeeRecord& r)
         if (text->isEmpty() || !keptAsWritten(*text))
             return false;
     }
-    return keptAsWritten(r.EmpPassword) && keptAsWritten(QString::fromLatin1(r.EmpAttendance)) && CleanNamesText(r.EmpBadge) == r.EmpBadge
+    return keptAsWritten(r.EmpPassword) && keptAsWritten(QString::fromLatin1(r.EmpAttendance))
+           && CleanFieldText(r.EmpBadge) == r.EmpBadge
            && !r.EmpBadge.endsWith(u' ');
 }
 

@@ -2,12 +2,12 @@
 
 #include "admin/LeaveCalendar.h"
 #include "admin/LimitText.h"
+#include "common/FieldText.h"
 #include "common/NamesLine.h"
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
 #include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
-#include "station/BadgeEnrolment.h"
 
 namespace korvale {
 
@@ -24,7 +24,7 @@ QString exemptGroup()
 // A text for a field of the names file.
 QString cleaned(const QString& box, Outcome& notices)
 {
-    return CleanNamesText(WithoutCommas(box, notices)).trimmed();
+    return WithoutCommas(box, notices).trimmed();
 }
 
 bool lowLimitChanged(const QString& box, float stored)
@@ -110,7 +110,7 @@ Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, 
     e.group = cleaned(b.GroupText, outcome);
     // A colon in the ID would start the badge when the names file is read again.
     e.id = cleaned(b.IDText, outcome).remove(QLatin1Char(':'));
-    e.badge = CleanedBadgeKey(WithoutCommas(b.BadgeText, outcome));
+    e.badge = CleanKeyText(WithoutCommas(b.BadgeText, outcome));
     const QLocale& locale = formats.locale();
     e.wristMin = ReadEditorLimit(b.WristLoText, locale, false);
     e.wristMax = ReadEditorLimit(b.WristHiText, locale, true);

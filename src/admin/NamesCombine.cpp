@@ -2,10 +2,12 @@
 
 #include "admin/ProgressLabels.h"
 #include "common/EmployeeTable.h"
+#include "common/FieldText.h"
 #include "common/NamesDistribution.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesLine.h"
 #include "common/NamesStore.h"
+#include "common/OperationsLog.h"
 #include "common/ProgramFiles.h"
 #include "common/TextHelpers.h"
 #include "platform/AtomicFile.h"
@@ -504,12 +506,37 @@ bool CombineRun::writeSortedNamesFile()
     const QString lineEnd = LineEnd;
     encoder.append(QString(NamesFileCommentLine1) + lineEnd, bytes);
     encoder.append(QString(NamesFileCommentLine2) + lineEnd, bytes);
-    for (const qint32 position : order)
-        encoder.append(FormatNamesRecord(records[size_t(position)]) + lineEnd, bytes);
+    qsizetype cleanedLines = 0;
+    const CombineRecord* firstCleaned = nullptr;
+    for (const qint32 position : order) {
+        const CombineRecord& record = records[size_t(position)];
+        bool cleaned = false;
+        const QString line = FormatNamesRecord(record, &cleaned);
+        if (cleaned && cleanedLines++ == 0)
+            firstCleaned = &record;
+        encoder.append(line + lineEnd, bytes);
+    }
     QString error;
-    if (!replaceFileAtomically(m_serverPath, bytes, &error)) {
-        tell(QStringLiteral("Error writing1 ") + shown + QStringLiteral(": ") + error, MessageSeconds);
+    bool created = false;
+    const bool written = replaceFileAtomically(
+        m_serverPath,
+        [&](QIODevice& out) {
+            created = true;
+            return out.write(bytes) == bytes.size();
+        },
+        &error);
+    if (!written) {
+        tell((created ? QStringLiteral("Error writing2 ") : QStringLiteral("Error writing1 ")) + shown
+                 + QStringLiteral(": ") + error,
+             MessageSeconds);
         return false;
+    }
+    if (firstCleaned) {
+        const QString name = firstCleaned->last + QStringLiteral(", ") + firstCleaned->first;
+        tell(CleanedTextNote(shown, cleanedLines == 1 ? QStringLiteral("in the line of ") + name
+                                                      : QStringLiteral("in ") + QString::number(cleanedLines)
+                                                            + QStringLiteral(" lines, the first that of ") + name),
+             MessageSeconds);
     }
     showProgress(m_labels, CombineOutputLines, QString::number(records.size()));
     return true;
@@ -517,7 +544,7 @@ bool CombineRun::writeSortedNamesFile()
 
 }  // namespace
 
-QString FormatNamesRecord(const CombineRecord& record)
+QString FormatNamesRecord(const CombineRecord& record, bool* cleaned)
 {
     QString line = record.last + QStringLiteral(", ") + record.first + QStringLiteral(", ");
     if (line.size() < NamesWidth)
@@ -526,7 +553,12 @@ QString FormatNamesRecord(const CombineRecord& record)
     const qsizetype remainderEnd = line.size() - record.remainder.size() + RemainderWidth;
     if (line.size() < remainderEnd)
         line += QString(remainderEnd - line.size(), QLatin1Char(' '));
-    return line;
+    // The fields come from the stations' files as read; a name or ID holds no comma.
+    if (!HoldsLineBreaks(line))
+        return line;
+    if (cleaned)
+        *cleaned = true;
+    return CleanLineText(line);
 }
 
 bool IsWindowsOnlyFolder(const QString& folder)

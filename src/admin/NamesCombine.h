@@ -36,8 +36,9 @@ struct CombineRecord {
 };
 
 // The line the combine writes for a record: the names padded to 21 characters, the ID text
-// and the rest of the line padded to 500 characters (a longer one is kept whole).
-QString FormatNamesRecord(const CombineRecord& record);
+// and the rest of the line padded to 500 characters (a longer one is kept whole). Characters
+// that break a line become blanks, and `cleaned` is then set.
+QString FormatNamesRecord(const CombineRecord& record, bool* cleaned = nullptr);
 
 // The combine, without asking anything: the messages come back in the outcome, in order.
 // The server's Names.txt is replaced in one step and only when it was read whole; the run

@@ -1,6 +1,7 @@
 #include "admin/UnknownIdSettings.h"
 
 #include "admin/LimitText.h"
+#include "common/FieldText.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 
@@ -51,7 +52,7 @@ UnknownIdStoreNotes StoreUnknownIdBoxes(const UnknownIdBoxes& b, const QString& 
     if (b.UnknownIDmessageText != shownMessage)
         s.UnknownIdMessage = b.UnknownIDmessageText;
     notes.messageCommas = s.UnknownIdMessage.contains(QLatin1Char(','));
-    s.UnknownIdMessage.replace(QLatin1Char(','), QLatin1Char(' '));
+    s.UnknownIdMessage = CleanFieldText(s.UnknownIdMessage);
     s.WristRMinDefault = ReadDefaultLimit(b.WristLoText, false);
     s.FootRMinDefault = ReadDefaultLimit(b.FootLoText, false);
     s.WristRMaxDefault = ReadDefaultLimit(b.WristHiText, true);

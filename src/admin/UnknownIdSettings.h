@@ -46,7 +46,8 @@ struct UnknownIdStoreNotes {
 
 // Stores the boxes into the settings. The message is stored only when it differs from
 // `shownMessage`, the text the window opened with, so that a station-language text shown for
-// an empty setting is not stored.
+// an empty setting is not stored. Both texts are stored as fields of the settings file: commas,
+// line breaks and control characters become blanks.
 UnknownIdStoreNotes StoreUnknownIdBoxes(const UnknownIdBoxes& boxes, const QString& shownMessage, Settings& settings);
 
 }  // namespace korvale

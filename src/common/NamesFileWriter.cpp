@@ -4,6 +4,7 @@
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NamesListModel.h"
+#include "common/OperationsLog.h"
 #include "common/NamesStore.h"
 #include "common/ProgramFiles.h"
 #include "common/Settings.h"
@@ -18,8 +19,10 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <unistd.h>
 
@@ -39,10 +42,27 @@ constexpr int NameBakCopies = 7;
 constexpr size_t BlockRecords = 1000;
 constexpr qint64 CopyChunkBytes = 1 << 20;
 
+// The lines whose text had to be cleaned: how many, and the first of them.
+struct CleanedLines {
+    static constexpr size_t None = std::numeric_limits<size_t>::max();
+
+    std::atomic<size_t> count = 0;
+    std::atomic<size_t> first = None;
+
+    void add(size_t record)
+    {
+        ++count;
+        size_t seen = first.load();
+        while (record < seen && !first.compare_exchange_weak(seen, record)) {
+        }
+    }
+};
+
 // Lines are formatted and encoded a block at a time, blocks of a large table on worker
 // threads, and written in table order.
 bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringView commentLine1,
-                QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records)
+                QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
+                CleanedLines& cleaned)
 {
     QByteArray bytes = encoder.start();
     encoder.append(QString(commentLine1) + LineEnd + commentLine2 + LineEnd, bytes);
@@ -61,7 +81,8 @@ bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringVi
                 QString text;
                 text.reserve(qsizetype(BlockRecords) * 560);
                 for (size_t r = block * BlockRecords; r < end; ++r) {
-                    AppendNamesLine(text, *records[r]);
+                    if (AppendNamesLine(text, *records[r]))
+                        cleaned.add(r);
                     text.append(LineEnd);
                 }
                 into.truncate(0);
@@ -177,20 +198,31 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
     const NamesFileEncoder encoder(names);
     QString problem;
     bool created = false;
+    CleanedLines cleaned;
     // Only the making of the temporary file is tried again; a write that failed is not.
     const bool replaced = retryLettingEventsRun(names.services.clock, CreateAttempts, CreateRetryPause, [&](int) {
         if (replaceFileAtomically(
                 path,
                 [&](QIODevice& out) {
                     created = true;
-                    return writeLines(out, encoder, commentLine1, commentLine2, records);
+                    cleaned.count = 0;
+                    cleaned.first = CleanedLines::None;
+                    return writeLines(out, encoder, commentLine1, commentLine2, records, cleaned);
                 },
                 &problem))
             return Attempt::Done;
         return created ? Attempt::GiveUp : Attempt::Again;
     });
-    if (replaced)
+    if (replaced) {
+        if (cleaned.count > 0) {
+            const QString& first = records[cleaned.first]->EmpFullName;
+            NoteCleanedText(names.operationsLog(), names.files.NamesFilePath,
+                            cleaned.count == 1 ? QStringLiteral("in the line of ") + first
+                                               : QStringLiteral("in ") + QString::number(cleaned.count.load())
+                                                     + QStringLiteral(" lines, the first that of ") + first);
+        }
         return true;
+    }
     if (error) {
         *error = (created ? QStringLiteral("Error writing to Names.txt. ")
                           : QStringLiteral("Error opening Names.txt for writing. "))

@@ -75,7 +75,8 @@ private:
 };
 
 // Writes the names file at `path` in one atomic replacement: the two comment lines, then the
-// names line of every record, in the rewrite's encoding. The temporary file is made up to 21
+// names line of every record, in the rewrite's encoding. Text that would break a line or a
+// field is written as blanks, which OPERATION.TXT notes once. The temporary file is made up to 21
 // times, a quarter second apart, while events run. On failure `error` holds the message
 // ("Error opening Names.txt for writing. " or "Error writing to Names.txt. " and the reason).
 bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1StringView commentLine1,

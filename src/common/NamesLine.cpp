@@ -1,6 +1,7 @@
 #include "common/NamesLine.h"
 
 #include "common/DateText.h"
+#include "common/FieldText.h"
 #include "common/NumberText.h"
 #include "common/Settings.h"
 
@@ -23,11 +24,6 @@ constexpr QLatin1StringView NoDateText{"12/30/1899"};
 bool isCommentStart(QChar c)
 {
     return c == u'#' || c == u'/' || c == u';' || c == u'\'';
-}
-
-bool breaksNamesLine(char16_t c)
-{
-    return c == u',' || c == u'\r' || c == u'\n';
 }
 
 char16_t unitAt(QStringView text, qsizetype i)
@@ -468,7 +464,7 @@ qsizetype lastNameStart(QStringView name)
 {
     qsizetype start = 0;
     while (start < name.size()
-           && (name[start].isSpace() || isCommentStart(name[start]) || breaksNamesLine(name[start].unicode())))
+           && (name[start].isSpace() || isCommentStart(name[start]) || BreaksField(name[start].unicode())))
         ++start;
     return start;
 }
@@ -487,6 +483,9 @@ public:
 
     char16_t* at() const { return m_at; }
 
+    // True once a text had a character that would break the line.
+    bool cleaned() const { return m_cleaned; }
+
     // A text with the characters that would break the line turned into blanks.
     void text(QStringView value)
     {
@@ -494,17 +493,24 @@ public:
         const qsizetype size = value.size();
         if (size == 0)
             return;
-        // Texts almost never need cleaning, and the characters to clean all lie at or below
-        // the comma: the lowest character tells whether to look closer, a copy does the rest.
-        // (Flipping the top bit makes the comparison a signed one, which every x86-64 has.)
+        // Texts almost never need cleaning, and the characters to clean lie at or below the
+        // comma or above the printable ASCII range: the lowest and highest characters tell
+        // whether to look closer, a copy does the rest. (Flipping the top bit makes the
+        // comparisons signed ones, which every x86-64 has.)
         qint16 lowest = 0x7FFF;
-        for (qsizetype i = 0; i < size; ++i)
-            lowest = std::min(lowest, qint16(from[i] ^ 0x8000));
+        qint16 highest = -0x8000;
+        for (qsizetype i = 0; i < size; ++i) {
+            const qint16 flipped = qint16(from[i] ^ 0x8000);
+            lowest = std::min(lowest, flipped);
+            highest = std::max(highest, flipped);
+        }
         std::memcpy(m_at, from, size_t(size) * sizeof(char16_t));
-        if (char16_t(lowest ^ 0x8000) <= u',') {
+        if (char16_t(lowest ^ 0x8000) <= u',' || char16_t(highest ^ 0x8000) >= 0x7f) {
             for (qsizetype i = 0; i < size; ++i) {
-                if (breaksNamesLine(m_at[i]))
+                if (BreaksField(m_at[i])) {
                     m_at[i] = u' ';
+                    m_cleaned = true;
+                }
             }
         }
         m_at += size;
@@ -515,7 +521,9 @@ public:
     {
         for (const char c : value) {
             const char16_t u = static_cast<unsigned char>(c);
-            *m_at++ = breaksNamesLine(u) ? u' ' : u;
+            const bool breaks = BreaksField(u);
+            m_cleaned = m_cleaned || breaks;
+            *m_at++ = breaks ? u' ' : u;
         }
     }
 
@@ -601,6 +609,7 @@ public:
 private:
     char16_t* m_start;
     char16_t* m_at;
+    bool m_cleaned = false;
 };
 
 }  // namespace
@@ -788,24 +797,18 @@ void NormaliseIdAndBadge(EmployeeRecord& r, const QString& workGroupDefaultId)
     RecordBuilder(r, nullptr, nullptr).id(written, workGroupDefaultId);
 }
 
-QString CleanNamesText(const QString& text)
-{
-    QString cleaned = text;
-    for (qsizetype i = 0; i < cleaned.size(); ++i) {
-        if (breaksNamesLine(cleaned.at(i).unicode()))
-            cleaned[i] = u' ';
-    }
-    return cleaned;
-}
-
 QString CleanLastName(const QString& text)
 {
-    return CleanNamesText(text.sliced(lastNameStart(text)));
+    return CleanFieldText(text.sliced(lastNameStart(text)));
 }
 
-void AppendNamesLine(QString& out, const EmployeeRecord& r)
+bool AppendNamesLine(QString& out, const EmployeeRecord& r)
 {
-    const QStringView lastName = QStringView(r.EmpLastName).sliced(lastNameStart(r.EmpLastName));
+    const qsizetype lastNameFrom = lastNameStart(r.EmpLastName);
+    const QStringView lastName = QStringView(r.EmpLastName).sliced(lastNameFrom);
+    // Blanks before a last name go unremarked, as a read trims them anyway.
+    const QStringView cut = QStringView(r.EmpLastName).first(lastNameFrom);
+    const bool lastNameCut = std::any_of(cut.cbegin(), cut.cend(), [](QChar c) { return c != u' '; });
     const qsizetype texts = lastName.size() + r.EmpFirstName.size() + r.EmpId.size() + r.EmpBadge.size()
                             + r.EmpStatus.size() + r.EmpCertType.size() + r.EmpAttendance.size()
                             + r.EmpPassword.size();
@@ -828,7 +831,7 @@ void AppendNamesLine(QString& out, const EmployeeRecord& r)
     const QStringView number = dash < 0 ? writtenId : writtenId.sliced(dash + 1);
     bool badgeGiven = number.size() == r.EmpBadge.size();
     for (qsizetype i = 0; badgeGiven && i < number.size(); ++i)
-        badgeGiven = number[i] == (breaksNamesLine(r.EmpBadge.at(i).unicode()) ? QChar(u' ') : r.EmpBadge.at(i));
+        badgeGiven = number[i] == (BreaksField(r.EmpBadge.at(i).unicode()) ? QChar(u' ') : r.EmpBadge.at(i));
     if (!badgeGiven) {
         w.character(u':');
         w.text(r.EmpBadge);
@@ -866,6 +869,7 @@ void AppendNamesLine(QString& out, const EmployeeRecord& r)
     w.separator();
     w.character(r.EmpUpdateFlag != 0 ? u'1' : u'0');
     out.truncate(w.at() - base);
+    return lastNameCut || w.cleaned();
 }
 
 QString FormatNamesLine(const EmployeeRecord& record)

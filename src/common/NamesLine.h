@@ -135,15 +135,14 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
 // ("456" -> PRD-456).
 void NormaliseIdAndBadge(EmployeeRecord& record, const QString& workGroupDefaultId);
 
-// Text for a field of the names file: commas, carriage returns and line feeds would end the
-// field or the line when the file is read again, so each becomes a blank.
-QString CleanNamesText(const QString& text);
-// A last name also loses leading comment characters, which would turn its line into a comment.
+// A last name as a field of the names file (CleanFieldText), without the leading comment
+// characters that would turn its line into a comment.
 QString CleanLastName(const QString& text);
 
-// The names line of a record, without line end. Texts are cleaned as above, so a record always
-// writes one line that reads back as one record.
+// The names line of a record, without line end. Texts are cleaned as their fields are, so a
+// record always writes one line that reads back as one record; AppendNamesLine returns true
+// when a text had to be cleaned.
 QString FormatNamesLine(const EmployeeRecord& record);
-void AppendNamesLine(QString& out, const EmployeeRecord& record);
+bool AppendNamesLine(QString& out, const EmployeeRecord& record);
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OperationsLog.h"
 #include "common/Services.h"
 #include "common/StationLanguage.h"
 #include "platform/CodePage.h"
@@ -28,6 +29,8 @@ struct NamesStore {
 
     // 8-bit names files are in the code page of the station language.
     CodePage codePage() const { return codePageForLanguage(language.LanguageOffset); }
+
+    OperationsLogTarget operationsLog() const { return {files, language, services.clock, services.formats}; }
 };
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #include "common/OperationsLog.h"
 
+#include "common/FieldText.h"
 #include "common/ProgramFiles.h"
 #include "common/Secrets.h"
 #include "platform/AtomicFile.h"
@@ -54,6 +55,18 @@ bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)
     if (!ok)
         qWarning("Problem writing to file %s: %s", qPrintable(log.files.OperationFilePath), qPrintable(error));
     return ok;
+}
+
+QString CleanedTextNote(const QString& file, const QString& where)
+{
+    return QStringLiteral("Writing ") + file
+           + QStringLiteral(": characters that would break its lines or fields were written as blanks ")
+           + CleanLineText(where) + QLatin1Char('.');
+}
+
+bool NoteCleanedText(const OperationsLogTarget& log, const QString& file, const QString& where)
+{
+    return AppendOperationsLog(log, CleanedTextNote(file, where));
 }
 
 }  // namespace korvale

@@ -26,6 +26,13 @@ struct OperationsLogTarget {
 // messages that each try to log themselves; it returns false.
 bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message);
 
+// What a writer of `file` notes when it met text that would have broken its lines or fields and
+// wrote blanks in its place; `where` says where ("in the line of Doe, Jane"), cleaned as well.
+QString CleanedTextNote(const QString& file, const QString& where);
+
+// Notes it in OPERATION.TXT.
+bool NoteCleanedText(const OperationsLogTarget& log, const QString& file, const QString& where);
+
 // The entry as written, for the moment `at`.
 QString OperationsLogEntry(const LocaleFormats& formats, const QDateTime& at, const QString& message);
 

@@ -1,7 +1,9 @@
 #include "common/SettingsFile.h"
 
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
+#include "common/OperationsLog.h"
 #include "common/PasswordHash.h"
 #include "common/Program.h"
 #include "common/SettingsReading.h"
@@ -20,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace korvale {
@@ -326,16 +329,52 @@ QString singleText(ValueForm form, float value)
     return form == P ? PlainNumberText(value) + QLatin1Char(' ') : PlainNumberText(value);
 }
 
+// A text as its line can hold it: a setting that stores its commas as grave accents keeps
+// them, every other one has them as blanks, like line breaks and control characters.
+QString cleanText(ValueForm form, const QString& text)
+{
+    return form == G ? CleanLineText(text) : CleanFieldText(text);
+}
+
 QString textValue(ValueForm form, const QString& text)
 {
+    const QString cleaned = cleanText(form, text);
     switch (form) {
     case R:
-        return TrimBlanks(text).toString();
+        return TrimBlanks(cleaned).toString();
     case G:
-        return QString(text).replace(QLatin1Char(','), QLatin1Char('`'));
+        return QString(cleaned).replace(QLatin1Char(','), QLatin1Char('`'));
     default:
-        return text;
+        return cleaned;
     }
+}
+
+QString commentName(std::string_view comment)
+{
+    return latin1(comment).sliced(2).trimmed().toString();
+}
+
+// Cleans every text setting as its line is written; the names of those that changed.
+QStringList cleanTexts(Settings& s)
+{
+    QStringList cleaned;
+    const auto clean = [&](QString& text, ValueForm form, const QString& name) {
+        QString held = cleanText(form, text);
+        if (held == text)
+            return;
+        text = std::move(held);
+        cleaned.append(name);
+    };
+    for (const SettingsLine& line : Lines) {
+        if (auto field = std::get_if<QString Settings::*>(&line.setting))
+            clean(s.*(*field), line.form, commentName(line.comment));
+    }
+    for (qint32 station = 0; station < stationCount(s.NumberOfRemoteMeters); ++station) {
+        for (const StationLine& stationLine : StationLines)
+            clean((s.*stationLine.texts)[station], stationLine.form,
+                  commentName(stationLine.comment) + QLatin1Char(' ') + QString::number(station + 1));
+    }
+    return cleaned;
 }
 
 QString valueText(const SettingsLine& line, const Settings& s)
@@ -461,6 +500,7 @@ void WriteSettingsFile(const SettingsStore& store)
 {
     Settings& s = store.settings;
     s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
+    const QStringList cleaned = cleanTexts(s);
     for (QString* password : {&s.AdminPassword, &s.VacationPassword, &s.CertAccessPassword})
         *password = StoredPassword(*password);
 
@@ -473,8 +513,14 @@ void WriteSettingsFile(const SettingsStore& store)
     AtomicWriteOptions options;
     options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QByteArray bytes = encodeText(SettingsFileText(written), codePageForLanguage(store.language.LanguageOffset));
-    if (!replaceFileAtomically(resolveFilePath(store.files.IniFilePath), bytes, nullptr, options))
+    if (!replaceFileAtomically(resolveFilePath(store.files.IniFilePath), bytes, nullptr, options)) {
         ShowMessage(store.messages, QStringLiteral("Error writing ") + store.files.IniFilePath, 48);
+        return;
+    }
+    if (!cleaned.isEmpty()) {
+        NoteCleanedText(store.messages.log, store.files.IniFilePath,
+                        QStringLiteral("in the settings ") + cleaned.join(QStringLiteral("; ")));
+    }
 }
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 #include "common/TestLog.h"
 
 #include "common/EmployeeTable.h"
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,19 +38,9 @@ const QLatin1StringView Separator(", ");
 
 // A comma in a name or ID would shift every later field of the line; a line break would
 // forge a line of its own.
-bool breaksLogLine(QChar c)
+bool breaksLogField(const QString& text)
 {
-    return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
-QString fieldText(const QString& text)
-{
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (breaksLogLine(c))
-            c = QLatin1Char(' ');
-    }
-    return clean;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return BreaksField(c.unicode()); });
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ QString LogStationText(const QString& text)
     QString station;
     station.reserve(text.size());
     for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && !breaksLogLine(c))
+        if (c != QLatin1Char(' ') && !BreaksField(c.unicode()))
             station += c;
     }
     return station;
@@ -100,8 +92,8 @@ QString readingText(float reading, const QString& status, QLatin1StringView notU
 // Fields 1 to 5: name, ID, date and time, each followed by ", ".
 QString lineStart(const EmployeeRecord& employee, const QDateTime& now)
 {
-    const QString name = fieldText(employee.EmpLastName) + Separator + fieldText(employee.EmpFirstName);
-    return name.leftJustified(20) + Separator + fieldText(employee.EmpId).leftJustified(19) + Separator
+    const QString name = CleanFieldText(employee.EmpLastName) + Separator + CleanFieldText(employee.EmpFirstName);
+    return name.leftJustified(20) + Separator + CleanFieldText(employee.EmpId).leftJustified(19) + Separator
            + dateText(now.date()) + Separator + timeText(now.time()) + Separator;
 }
 
@@ -309,6 +301,11 @@ Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeR
                                            : testRecord(test, employee, now, station, gmtDifference);
     const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(test);
     const QString line = withStation(lineStart(employee, now) + fields, station, gmtDifference);
+    if (breaksLogField(employee.EmpLastName) || breaksLogField(employee.EmpFirstName) || breaksLogField(employee.EmpId)
+        || breaksLogField(stationText)) {
+        NoteCleanedText(log.operationsLog, log.files.LogFilePath,
+                        QStringLiteral("in the line of ") + employee.EmpFullName);
+    }
     Outcome outcome;
     if (insertFirst(log, record, outcome))
         outcome.then(AppendLogLine(log, line, record));
@@ -327,8 +324,11 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
     writeCurrentLogLine(log, messages, employees, test, stationText, LogLineKind::Exit);
 }
 
-Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record)
+Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record)
 {
+    const QString line = CleanLineText(text);
+    if (line != text)
+        NoteCleanedText(log.operationsLog, log.files.LogFilePath, QStringLiteral("in the line ") + line);
     const QString path = resolveFilePath(log.files.LogFilePath);
     const QByteArray bytes = encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
     const bool lockRequired = log.settings.LockLogFile != 0;

@@ -65,12 +65,13 @@ enum class LogLineKind {
     Exit,  // the employee leaves the protected area
 };
 
-// The station as the log holds it: without blanks, commas or line breaks.
+// The station as the log holds it: without blanks, commas, line breaks or control characters.
 QString LogStationText(const QString& text);
 
 // Writes the line of `kind` for `employee` at `now` to the log and the database as LogDbUsage
 // routes it. When the station (cleaned as LogStationText does) is not empty, the line ends
-// with it and the GMT difference of `now`. Everything is read from the arguments before the
+// with it and the GMT difference of `now`. Names and ID are written as fields (CleanFieldText);
+// OPERATION.TXT notes when that changed them. Everything is read from the arguments before the
 // first wait, so events that run meanwhile may change the table and the test.
 Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
                      const QString& stationText, const QDateTime& now);
@@ -83,7 +84,8 @@ void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText);
 
-// Appends `line` (no line end) to Log.txt on a line of its own: up to 13 attempts 0.25 s
+// Appends `line` (no line end) to Log.txt on a line of its own, line breaks and control
+// characters as blanks, which OPERATION.TXT notes: up to 13 attempts 0.25 s
 // apart while events run, under the write lock. With LockLogFile set a lock that stays held is
 // a failure; without it the line is then written past the lock, and written again to a log
 // that a rewrite replaced meanwhile unless the rewrite took it along. A line that could not be

@@ -1,5 +1,6 @@
 #include "common/TextHelpers.h"
 
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 
 namespace korvale {
@@ -79,12 +80,9 @@ QString ToLastFirstName(const QString& text)
 
 QString WithoutCommas(const QString& text, Outcome& outcome)
 {
-    if (!text.contains(u','))
-        return text;
-    outcome.tell(QStringLiteral("Sorry, commas will be removed from: ") + text, 2);
-    QString cleaned = text;
-    cleaned.replace(u',', u' ');
-    return cleaned;
+    if (text.contains(u','))
+        outcome.tell(QStringLiteral("Sorry, commas will be removed from: ") + text, 2);
+    return CleanFieldText(text);
 }
 
 QString RemoveCommas(const MessageCentre& messages, const QString& text)

@@ -29,8 +29,9 @@ QByteArrayView TrimBlanks(QByteArrayView text);
 // The last word is the last name; a name of one word comes back as it is.
 QString ToLastFirstName(const QString& text);
 
-// The text with every comma replaced by a blank, for fields of comma-separated files; when
-// there was a comma, `outcome` gets the 2-second notice that tells the user so.
+// The text as a field of a comma-separated file (CleanFieldText: a blank for every comma, line
+// break and control character); when there was a comma, `outcome` gets the 2-second notice
+// that tells the user so.
 QString WithoutCommas(const QString& text, Outcome& outcome);
 
 // WithoutCommas, its notice shown first.

@@ -1,5 +1,6 @@
 #include "mail/ScheduleFile.h"
 
+#include "common/FieldText.h"
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
 
@@ -276,11 +277,20 @@ QString ScheduleDisplayText(const ScheduleTable& table)
     return text.mid(start);
 }
 
-QByteArray ScheduleFileBytes(const QString& text)
+QByteArray ScheduleFileBytes(const QString& text, bool* cleaned)
 {
     QString kept = text;
     kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    while (!kept.isEmpty() && (kept.back() == u' ' || kept.back() == u'\n' || kept.back() == u'\r'))
+    // Tokens are separated by blanks alone: a tab or any other control character would join
+    // two of them, or split a line where the reader does not.
+    for (QChar& c : kept) {
+        if (c != u'\n' && BreaksLine(c.unicode())) {
+            c = u' ';
+            if (cleaned)
+                *cleaned = true;
+        }
+    }
+    while (!kept.isEmpty() && (kept.back() == u' ' || kept.back() == u'\n'))
         kept.chop(1);
     kept.replace(u'\n', QStringLiteral("\r\n"));
     return kept.toLatin1() + "\r\n";

@@ -101,7 +101,8 @@ ScheduleRead ReadScheduleText(const QByteArray& bytes);
 // reads back whatever the locale.
 QString ScheduleDisplayText(const ScheduleTable& table);
 
-// The bytes of the file for the edited text: its trailing blanks removed, then CR LF.
-QByteArray ScheduleFileBytes(const QString& text);
+// The bytes of the file for the edited text: its trailing blanks removed, then CR LF. Control
+// characters other than the line breaks become blanks, and `cleaned` is then set.
+QByteArray ScheduleFileBytes(const QString& text, bool* cleaned = nullptr);
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 #include "mail/Scheduler.h"
 
 #include "common/MessageWindow.h"
+#include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "common/Secrets.h"
 #include "mail/ScheduleTiming.h"
@@ -99,11 +100,14 @@ bool Scheduler::SaveAutoGenFile(const QString& text)
 {
     const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
     QString error;
-    if (!replaceFileAtomically(path, ScheduleFileBytes(text), &error)) {
+    bool cleaned = false;
+    if (!replaceFileAtomically(path, ScheduleFileBytes(text, &cleaned), &error)) {
         show(QStringLiteral(" Error saving ") + m_program.files.ScheduleFilePath + QStringLiteral("  ") + error,
              MailFailureSeconds);
         return false;
     }
+    if (cleaned)
+        NoteCleanedText(m_program.messages().log, m_program.files.ScheduleFilePath, QStringLiteral("in the schedule"));
     m_program.run.ScheduleFileTime = fileTime();
     if (saved)
         saved();

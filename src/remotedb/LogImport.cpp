@@ -1,6 +1,7 @@
 #include "remotedb/LogImport.h"
 
 #include "common/ErrorDetail.h"
+#include "common/FieldText.h"
 #include "common/Login.h"
 #include "common/MessageWindow.h"
 #include "common/ProgramFiles.h"
@@ -79,18 +80,6 @@ const RequiredColumn Columns[] = {
     {&Settings::RemoteDbLogGmtDiffField, nullptr},
 };
 
-// A remote value could carry a comma or a line break that would shift the fields of the line
-// or forge a line of its own.
-QString fieldText(const QString& text)
-{
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (c == u',' || c.category() == QChar::Other_Control)
-            c = u' ';
-    }
-    return clean;
-}
-
 QString statusText(const QString& value, QChar letter)
 {
     const QString word = value.trimmed();
@@ -104,7 +93,7 @@ QString statusText(const QString& value, QChar letter)
         return QString(letter) + QStringLiteral("--");
     if (letter == u'W' && word == QLatin1String("Exit"))
         return QStringLiteral("Out");
-    return fieldText(word);
+    return CleanFieldText(word);
 }
 
 // The date and time as the log writes them and the insert stores them, or as a database
@@ -190,19 +179,19 @@ public:
         const QDateTime at = dateTimeOf(value(DateTime));
         if (!at.isValid())
             return {};
-        const QString last = fieldText(value(Last).trimmed());
-        const QString first = fieldText(value(First).trimmed());
+        const QString last = CleanFieldText(value(Last).trimmed());
+        const QString first = CleanFieldText(value(First).trimmed());
         run.noLastName = run.noLastName || last.isEmpty();
         run.noFirstName = run.noFirstName || first.isEmpty();
         QString line = (last + QStringLiteral(", ") + first).leftJustified(20) + QStringLiteral(", ")
-                       + fieldText(value(Group)) + u'-' + fieldText(value(Id));
+                       + CleanFieldText(value(Group)) + u'-' + CleanFieldText(value(Id));
         line = line.leftJustified(41) + QStringLiteral(", ") + at.toString(QStringLiteral("MM-dd-yyyy"))
                + QStringLiteral(", ") + at.toString(QStringLiteral("HH:mm:ss"));
         line = line.leftJustified(63);
         line += QStringLiteral(", ") + statusText(value(WristStat), u'W') + QStringLiteral(", ")
                 + statusText(value(LeftStat), u'L') + QStringLiteral(", ") + statusText(value(RightStat), u'R');
         for (Column reading : {WristRes, LeftRes, RightRes})
-            line += QStringLiteral(", ") + fieldText(value(reading));
+            line += QStringLiteral(", ") + CleanFieldText(value(reading));
         if (!m_settings.TestStationId.isEmpty()) {
             const QString station = m_values[Station] ? LogStationText(*m_values[Station]) : QString();
             const QString fallback = LogStationText(m_settings.TestStationId);

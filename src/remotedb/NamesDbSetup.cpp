@@ -40,7 +40,7 @@ QStringList StoreNamesDbTexts(Settings& settings, const NamesDbTexts& texts)
     QStringList notices;
     const auto to = targets(settings);
     for (int i = 0; i < NamesDbTextCount; ++i) {
-        QString text = RemoteDbSetupText(texts[size_t(i)], i == 0);
+        QString text = RemoteDbSetupText(texts[size_t(i)], i);
         if (text.contains(u',')) {
             notices.append(QStringLiteral("Sorry, commas are not allowed in the %1.")
                                .arg(QLatin1StringView(what[i])));

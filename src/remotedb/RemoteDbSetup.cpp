@@ -1,5 +1,6 @@
 #include "remotedb/RemoteDbSetup.h"
 
+#include "common/FieldText.h"
 #include "common/Settings.h"
 
 namespace korvale {
@@ -7,10 +8,14 @@ namespace korvale {
 // Both usages keep their file-only choice last, so one range check serves them.
 static_assert(NamesUsage::FileOnly == 4 && LogUsage::FileOnly == 4);
 
-QString RemoteDbSetupText(const QString& text, bool connectString)
+QString RemoteDbSetupText(const QString& text, int position)
 {
-    QString cleaned = connectString ? text.trimmed() : text;
-    cleaned.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    // A line break between two words of a statement separates them; one in a connect string
+    // or a column name was pasted along and means nothing.
+    if (position >= 1 && position <= 3)
+        return CleanLineText(text);
+    QString cleaned = position == 0 ? text.trimmed() : text;
+    cleaned.removeIf([](QChar c) { return BreaksLine(c.unicode()); });
     return cleaned;
 }
 

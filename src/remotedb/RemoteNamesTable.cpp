@@ -1,26 +1,11 @@
 #include "remotedb/RemoteNamesTable.h"
 
 #include "common/EmployeeTable.h"
+#include "common/FieldText.h"
 #include "common/NamesLine.h"
 #include "common/Settings.h"
 
 namespace korvale {
-
-namespace {
-
-// An ID or badge as a typed one is kept: without blanks and control characters, and without
-// the commas and colons that would split its field when the names file is read again.
-QString cleanKeyText(const QString& text)
-{
-    QString cleaned;
-    for (const QChar c : text) {
-        if (c.unicode() > 32 && c != u',' && c != u':')
-            cleaned.append(c);
-    }
-    return cleaned;
-}
-
-}  // namespace
 
 std::array<QString, NamesColumnCount> RemoteNamesColumnNames(const Settings& s)
 {
@@ -108,12 +93,12 @@ std::optional<QDate> RemoteDate(const QString& text)
 
 void CleanRemoteEmployee(RemoteEmployee& e)
 {
-    e.first = CleanNamesText(e.first).trimmed();
-    e.last = CleanLastName(CleanNamesText(e.last).trimmed()).trimmed();
+    e.first = CleanFieldText(e.first).trimmed();
+    e.last = CleanLastName(e.last.trimmed()).trimmed();
     // A dash would move the split between work group and number.
-    e.group = CleanNamesText(e.group).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
-    e.id = cleanKeyText(e.id);
-    e.badge = cleanKeyText(e.badge);
+    e.group = CleanFieldText(e.group).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
+    e.id = CleanKeyText(e.id);
+    e.badge = CleanKeyText(e.badge);
 }
 
 EmployeeRecord NewEmployeeFromRemote(const RemoteEmployee& remote, const Settings& settings, QDate today)

@@ -55,7 +55,7 @@ QStringList StoreResultsDbTexts(Settings& settings, const ResultsDbTexts& texts)
     QStringList notices;
     const auto to = targets(settings);
     for (int i = 0; i < ResultsDbTextCount; ++i) {
-        QString text = RemoteDbSetupText(texts[size_t(i)], i == 0);
+        QString text = RemoteDbSetupText(texts[size_t(i)], i);
         if (i < StatementCount && text.contains(u'`')) {
             notices.append(QStringLiteral("Sorry, the character ` is not allowed in the %1.")
                                .arg(QLatin1StringView(what[i])));

@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "common/EmployeeWork.h"
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesStore.h"
@@ -22,7 +23,7 @@ qint32 AddUnknownBadgeSilently(const NamesStore& names, const MessageCentre& mes
 {
     const Settings& s = names.settings;
     // What would split the badge's field of the names file goes.
-    const QString key = CleanedBadgeKey(badge);
+    const QString key = CleanKeyText(badge);
     if (s.AddUnknownId == 0 || key.isEmpty())
         return -1;
     const EmployeeTurn enrolling(names.work, EmployeeJob::Enrolment);

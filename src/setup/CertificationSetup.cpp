@@ -45,7 +45,9 @@ SetupMessages StoreCertification(Settings& s, const CertificationFields& f)
         messages.append(SetupMessage::timed(QStringLiteral("Sorry, commas will be removed from the access password."), 2));
 
     s.CertExpiredAccess = KnownAccess(f.Access);
-    s.CertDataBasePath = SettingTextWithNotice(f.DataBasePath, messages);
+    const QString pathLabel = QStringLiteral("Certification training data base file path");
+    if (const std::optional<QString> path = PathInBox(f.DataBasePath, pathLabel, messages))
+        s.CertDataBasePath = SettingTextWithNotice(*path, messages);
 
     if (const auto months = NumberInBox(f.RetrainingMonths)) {
         double whole = RoundHalfEven(*months);

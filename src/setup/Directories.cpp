@@ -9,13 +9,14 @@ namespace {
 struct FolderBox {
     QString Settings::* setting;
     QString DirectoryFields::* box;
+    const char* label;
 };
 
 constexpr FolderBox FolderBoxes[] = {
-    {&Settings::NamesDir, &DirectoryFields::Names},
-    {&Settings::LogDir, &DirectoryFields::Log},
-    {&Settings::ReportTxtDir, &DirectoryFields::ReportTxt},
-    {&Settings::ReportCsvDir, &DirectoryFields::ReportCsv},
+    {&Settings::NamesDir, &DirectoryFields::Names, "Names data file Names.txt"},
+    {&Settings::LogDir, &DirectoryFields::Log, "Measurement data file Log.txt"},
+    {&Settings::ReportTxtDir, &DirectoryFields::ReportTxt, "Report .txt files"},
+    {&Settings::ReportCsvDir, &DirectoryFields::ReportCsv, "Report .csv  files"},
 };
 
 bool isSeparator(QChar c)
@@ -41,7 +42,11 @@ SetupMessages StoreDirectories(Settings& settings, const DirectoryFields& fields
 {
     SetupMessages messages;
     for (const FolderBox& folder : FolderBoxes) {
-        QString path = SettingTextWithNotice((fields.*folder.box).trimmed(), messages);
+        const std::optional<QString> typed =
+            PathInBox(fields.*folder.box, QString::fromLatin1(folder.label), messages);
+        if (!typed)
+            continue;
+        QString path = SettingTextWithNotice(*typed, messages);
         // The file names are appended to the folder as it stands.
         if (!path.isEmpty() && !isSeparator(path.back()))
             path += u'/';

@@ -24,7 +24,8 @@ struct DirectoryFields {
 DirectoryFields DirectoryFieldsOf(const Settings& settings, const QString& programDir);
 
 // OK: stores the folders, each trimmed, without commas and ending in a folder separator, or
-// empty for the program folder; and the locks. The messages in order.
+// empty for the program folder; and the locks. A folder that holds a control character keeps
+// the folder it had (PathInBox). The messages in order.
 SetupMessages StoreDirectories(Settings& settings, const DirectoryFields& fields);
 
 }  // namespace korvale

@@ -109,30 +109,34 @@ GeneralSetupStored GeneralSetup::ok(const GeneralSetupFields& f)
     SetupMessages& messages = stored.messages;
 
     s.CompanyName = SettingTextOfField(f.CompanyName, QStringLiteral("company name"), messages);
-    if (const auto port = WholeNumberInBox(f.ComPort)) {
+    if (const auto port = WholeNumberOrKept(f.ComPort, QStringLiteral("Comm Port:"), messages)) {
         s.ComboComport = *port;
         if (QString::number(*port) != m_loaded.ComPort) {
             messages.append(SetupMessage::inBox(QStringLiteral(
                 "The comport has changed so be sure to reboot this Korvale program before using the new com port.")));
         }
     }
-    if (const auto size = SingleInBox(f.PrinterFontSize))
+    if (const auto size = SingleOrKept(f.PrinterFontSize, QStringLiteral("Printer Font Size:"), messages))
         s.PrinterFontSize = *size;
     if (!f.PrinterFontName.isEmpty())
         s.PrinterFontName = SettingTextOfField(f.PrinterFontName, QStringLiteral("printer font name"), messages);
     s.IgnoreWorkGroup = SettingTextOfField(f.IgnoreWorkGroup, QStringLiteral("ignore workgroup name"), messages);
-    if (const auto tag = WholeNumberInBox(f.TagType))
+    // An emptied box stores 0, which these settings give a meaning: no tag, a password that
+    // never expires, the longest retest and test times, the usual good-reading time.
+    if (const auto tag = WholeNumberOfBox(f.TagType, QStringLiteral("Print a tag of type:"), messages))
         s.TagType = *tag;
-    if (const auto minutes = WholeNumberInBox(f.PasswordExpirationTime))
+    if (const auto minutes =
+            WholeNumberOfBox(f.PasswordExpirationTime, QStringLiteral("Password expire time:"), messages))
         s.MinutesToUsePassword = *minutes;
-    if (const auto seconds = WholeNumberInBox(f.RetestTime))
+    if (const auto seconds = WholeNumberOfBox(f.RetestTime, QStringLiteral("Max retest time (secs):"), messages))
         s.RetestSeconds = withinSeconds(*seconds);
-    if (const auto seconds = WholeNumberInBox(f.TestTime))
+    if (const auto seconds = WholeNumberOfBox(f.TestTime, QStringLiteral("Max test time:"), messages))
         s.TestTimeoutSeconds = withinSeconds(*seconds);
-    if (const auto seconds = SingleInBox(f.GoodReadingStayOnTime))
+    if (const auto seconds = SingleOfBox(f.GoodReadingStayOnTime, QStringLiteral("Good reading time:"), messages))
         s.GoodReadingSeconds = withinSeconds(*seconds);
     s.LogExitTime = toFlag(f.RecordExitTimes);
-    s.AltViewerPath = SettingTextOfField(f.AltViewer, QStringLiteral("alt viewer path"), messages);
+    if (const std::optional<QString> viewer = PathInBox(f.AltViewer, QStringLiteral("Alt. viewer program"), messages))
+        s.AltViewerPath = SettingTextOfField(*viewer, QStringLiteral("alt viewer path"), messages);
     s.WelcomeMessage = SettingTextOfField(f.Welcome, QStringLiteral("welcome message"), messages);
     s.SecondMessage = SettingTextOfField(f.ScanBadge, QStringLiteral("scan badge message"), messages);
 

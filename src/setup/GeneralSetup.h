@@ -54,9 +54,10 @@ struct GeneralSetupStored {
 };
 
 // The general settings of the station as the general setup window edits them. Boxes that
-// should hold a number and do not (or hold one too large for the setting) keep the setting
-// as it was; texts lose their commas and control characters, which the settings file cannot
-// hold.
+// should hold a number and hold other text (or one too large for the setting) keep the setting
+// as it was, with a message; an emptied time or tag box stores 0, an emptied port or font size
+// box changes nothing. Texts lose their commas and control characters, which the settings file
+// cannot hold; a path that holds control characters is not taken.
 class GeneralSetup {
 public:
     GeneralSetup(Settings& settings, const EditionConstants& edition);

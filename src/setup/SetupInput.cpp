@@ -1,5 +1,6 @@
 #include "setup/SetupInput.h"
 
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/Outcome.h"
@@ -48,25 +49,72 @@ std::optional<float> SingleInBox(QStringView text)
     return float(*number);
 }
 
+namespace {
+
+template <typename Number>
+std::optional<Number> numberOfBox(QStringView text, const QString& label, SetupMessages& messages,
+                                  std::optional<Number> (*read)(QStringView), std::optional<Number> empty)
+{
+    if (text.trimmed().isEmpty())
+        return empty;
+    const std::optional<Number> number = read(text);
+    if (!number) {
+        messages.append(SetupMessage::inBox(QStringLiteral("The box \"") + label + QStringLiteral("\" holds \"")
+                                            + text.toString()
+                                            + QStringLiteral("\", which is no number it can take, so the setting "
+                                                             "keeps its value.")));
+    }
+    return number;
+}
+
+}  // namespace
+
+std::optional<qint16> WholeNumberOfBox(QStringView text, const QString& label, SetupMessages& messages)
+{
+    return numberOfBox<qint16>(text, label, messages, WholeNumberInBox, qint16(0));
+}
+
+std::optional<float> SingleOfBox(QStringView text, const QString& label, SetupMessages& messages)
+{
+    return numberOfBox<float>(text, label, messages, SingleInBox, 0.0f);
+}
+
+std::optional<qint16> WholeNumberOrKept(QStringView text, const QString& label, SetupMessages& messages)
+{
+    return numberOfBox<qint16>(text, label, messages, WholeNumberInBox, std::nullopt);
+}
+
+std::optional<float> SingleOrKept(QStringView text, const QString& label, SetupMessages& messages)
+{
+    return numberOfBox<float>(text, label, messages, SingleInBox, std::nullopt);
+}
+
 QString SettingText(const QString& text, bool* hadComma)
 {
     if (hadComma)
         *hadComma = text.contains(u',');
-    QString cleaned = text;
-    for (QChar& c : cleaned) {
-        if (c == u',' || c.category() == QChar::Other_Control)
-            c = u' ';
-    }
-    return cleaned;
+    return CleanFieldText(text);
 }
 
 QString SettingTextWithNotice(const QString& text, SetupMessages& messages)
 {
     Outcome outcome;
-    WithoutCommas(text, outcome);
+    const QString cleaned = WithoutCommas(text, outcome);
     for (const Notice& notice : outcome.notices)
         messages.append(SetupMessage::timed(notice.text, notice.seconds));
-    return SettingText(text);
+    return cleaned;
+}
+
+std::optional<QString> PathInBox(const QString& text, const QString& label, SetupMessages& messages)
+{
+    const QString path = text.trimmed();
+    if (!HoldsLineBreaks(path))
+        return path;
+    messages.append(SetupMessage::inBox(QStringLiteral("The path in the box \"") + label
+                                        + QStringLiteral("\" holds a tab, a line break or another control character, "
+                                                         "which no file or folder name may hold, so the setting was "
+                                                         "not changed.  Please type the path again.")));
+    return std::nullopt;
 }
 
 QString SettingTextOfField(const QString& text, const QString& field, SetupMessages& messages)

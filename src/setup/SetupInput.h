@@ -38,6 +38,16 @@ std::optional<qint16> WholeNumberInBox(QStringView text);
 // That number as a single; none when it is beyond a single's range.
 std::optional<float> SingleInBox(QStringView text);
 
+// A number box whose setting has a meaning for 0 (none, never, no limit): an empty box gives
+// 0. Text that is no number the setting can hold gives none, with a box that names the box
+// `label`: the setting then keeps its value, since the user meant something else than 0.
+std::optional<qint16> WholeNumberOfBox(QStringView text, const QString& label, SetupMessages& messages);
+std::optional<float> SingleOfBox(QStringView text, const QString& label, SetupMessages& messages);
+
+// The same for a box whose setting keeps its value when the box is emptied.
+std::optional<qint16> WholeNumberOrKept(QStringView text, const QString& label, SetupMessages& messages);
+std::optional<float> SingleOrKept(QStringView text, const QString& label, SetupMessages& messages);
+
 // A text as the settings file can hold it: a blank in place of each comma, which would
 // split the line, and of each control character, which would break it. True in `hadComma`
 // when there was a comma, so the caller can say so.
@@ -49,5 +59,11 @@ QString SettingTextWithNotice(const QString& text, SetupMessages& messages);
 // SettingText with a box naming the field ("Sorry, commas are not allowed in the <field>.")
 // when there was a comma.
 QString SettingTextOfField(const QString& text, const QString& field, SetupMessages& messages);
+
+// The text of a box that holds a folder or file path, trimmed, when it holds no control
+// character (a tab, a line break within it): with blanks in their place it would name another
+// file or folder, which would be created or looked for without a word. None, with a box that
+// names the box `label`, when it does; the setting then keeps its path.
+std::optional<QString> PathInBox(const QString& text, const QString& label, SetupMessages& messages);
 
 }  // namespace korvale

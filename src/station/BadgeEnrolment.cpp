@@ -1,6 +1,7 @@
 #include "station/BadgeEnrolment.h"
 
 #include "common/EmployeeTable.h"
+#include "common/FieldText.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/Settings.h"
@@ -35,25 +36,6 @@ qint32 findEnrolled(const EmployeeTable& table, const QString& id, const QString
 
 }  // namespace
 
-QString RemoveBlanks(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() > 32)
-            result.append(c);
-    }
-    return result;
-}
-
-QString CleanedBadgeKey(const QString& key)
-{
-    QString cleaned = RemoveBlanks(key);
-    cleaned.remove(QLatin1Char(','));
-    cleaned.remove(QLatin1Char(':'));
-    return cleaned;
-}
-
 BadgeEnrolment::BadgeEnrolment(const NamesStore& names, const MessageCentre& messages, Store store,
                                RemoteNamesDatabase* remote, const QString& key)
     : m_names(names)
@@ -61,7 +43,7 @@ BadgeEnrolment::BadgeEnrolment(const NamesStore& names, const MessageCentre& mes
     , m_turn(names.work, EmployeeJob::Enrolment)
     , m_store(store)
     , m_remote(remote)
-    , m_key(CleanedBadgeKey(key))
+    , m_key(CleanKeyText(key))
     , m_next([this] { return start(); })
 {
 }
@@ -139,7 +121,7 @@ EnrolmentStep BadgeEnrolment::checkName(Name name)
 {
     // What would split the names line or turn it into a comment goes.
     name.last = CleanLastName(name.last.trimmed()).trimmed();
-    name.first = CleanNamesText(name.first).trimmed();
+    name.first = CleanFieldText(name.first).trimmed();
     const auto askAgain = [this] {
         ++m_attempt;
         return askName();

@@ -14,12 +14,6 @@ namespace korvale {
 
 class RemoteNamesDatabase;
 
-// The text without every character whose code is 32 (the blank) or below.
-QString RemoveBlanks(const QString& text);
-
-// The badge key as it is enrolled: without blanks and control characters, and without the
-// commas and colons that would split its field of the names file when it is read again.
-QString CleanedBadgeKey(const QString& key);
 
 // What the enrolment comes to next: what the station must ask or show before it can go on,
 // or the end.
@@ -60,7 +54,7 @@ public:
     BadgeEnrolment(const NamesStore& names, const MessageCentre& messages, Store store, RemoteNamesDatabase* remote,
                    const QString& key);
 
-    // The key as it is enrolled (CleanedBadgeKey).
+    // The key as it is enrolled (CleanKeyText).
     const QString& key() const { return m_key; }
 
     // The first step, and the one after a Tell or Notify.

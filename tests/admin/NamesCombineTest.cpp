@@ -231,6 +231,24 @@ TEST_F(NamesCombineTest, ServerLinesKeepWhatTheyHoldAndLoseTheirUpdateFlags)
     EXPECT_EQ(writtenLines().at(2), QStringLiteral("Lonely, zzz,         0, ") + QString(500, QLatin1Char(' ')));
 }
 
+TEST_F(NamesCombineTest, ControlCharactersInAStationsLinesAreWrittenAsBlanksAndToldOnce)
+{
+    writeServer({line(QStringLiteral("Ames, Al, 1-1"), QStringLiteral("SRV"))});
+    writeStation(1, {line(QStringLiteral("Cole, Cy\t2, 3-3\x1b"), QStringLiteral("O\aNE")),
+                     line(QStringLiteral("Dunn, Di, 4-4"), QStringLiteral("TW\x7fO"))});
+    writeNetList({stationFolder(1)});
+    EXPECT_TRUE(combine());
+    const QByteArray file = t.folder.read(QStringLiteral("Names.txt"));
+    for (const char c : file)
+        EXPECT_FALSE((uchar(c) < 0x20 && c != '\r' && c != '\n') || uchar(c) == 0x7f) << file.toStdString();
+    EXPECT_EQ(written(), (std::vector<Row>{row("Ames", "Al", "1-1", "SRV"), row("Cole", "Cy 2", "3-3", "O NE"),
+                                           row("Dunn", "Di", "4-4", "TW O")}));
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Writing ") + t.program.files.NamesFilePath
+                                               + QStringLiteral(": characters that would break its lines or fields "
+                                                                "were written as blanks in 2 lines, the first that of "
+                                                                "Cole, Cy 2.")});
+}
+
 TEST_F(NamesCombineTest, WrittenLinesPadTheNamesAndKeepALongRestWhole)
 {
     const QString shortRest = rest(QStringLiteral("T"));

@@ -4,6 +4,7 @@
 #include "EmployeeBuilder.h"
 #include "NamesTestData.h"
 #include "TestProgram.h"
+#include "common/FieldText.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesListModel.h"
 #include "common/NumberText.h"
@@ -431,22 +432,32 @@ TEST(NamesLine, LimitsAreWrittenAsTheDecimalHelpersWriteThem)
 TEST_F(NamesLineReading, TextThatWouldBreakTheLineIsCleanedWhenWritten)
 {
     EmployeeRecord r = janeDoe();
-    r.EmpLastName = QStringLiteral("# ;O'Neil, Jr.");
-    r.EmpFirstName = QStringLiteral("Mary,\r\nAnn");
-    r.EmpBadge = QStringLiteral("77,8");
-    r.EmpPassword = QStringLiteral("a,b\nc");
+    r.EmpLastName = QStringLiteral("# ;O'Neil, Jr.\x1b");
+    r.EmpFirstName = QStringLiteral("Mary,\r\nAnn\a");
+    r.EmpId = QStringLiteral("PRD-12\t34");
+    r.EmpBadge = QStringLiteral("77,8\x01");
+    r.EmpStatus = QStringLiteral("V\x7f");
+    r.EmpCertType = QStringLiteral("Q\x85");
+    r.EmpPassword = QStringLiteral("a,b\nc\u2028");
     const QString line = FormatNamesLine(r);
-    EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')));
+    for (const QChar c : line)
+        EXPECT_FALSE(BreaksLine(c.unicode())) << qPrintable(line);
     EXPECT_FALSE(IsNamesCommentLine(line));
 
     const EmployeeRecord back = read(line);
     EXPECT_EQ(back.EmpLastName, QStringLiteral("O'Neil  Jr."));
     EXPECT_EQ(back.EmpFirstName, QStringLiteral("Mary   Ann"));
+    EXPECT_EQ(back.EmpId, QStringLiteral("PRD-12 34"));
     EXPECT_EQ(back.EmpBadge, QStringLiteral("77 8"));
+    EXPECT_EQ(back.EmpStatus, QStringLiteral("V"));
     EXPECT_EQ(back.EmpPassword, QStringLiteral("a b c"));
     EXPECT_EQ(back.EmpAttendance, r.EmpAttendance);
     EXPECT_EQ(CleanLastName(QStringLiteral("'#Doe")), QStringLiteral("Doe"));
-    EXPECT_EQ(CleanNamesText(QStringLiteral("a,b\r")), QStringLiteral("a b "));
+
+    // Nothing to clean in a line as the stations write it.
+    QString clean;
+    EXPECT_FALSE(AppendNamesLine(clean, janeDoe()));
+    EXPECT_TRUE(AppendNamesLine(clean, r));
 }
 
 class NamesFileReading : public ::testing::Test {

@@ -96,6 +96,38 @@ TEST_F(NamesFileWriting, ALargeTableIsWrittenInTableOrder)
     EXPECT_EQ(names(), test::namesFileBytes(expected));
 }
 
+TEST_F(NamesFileWriting, WhatWouldBreakALineIsWrittenAsBlanksAndNotedOnce)
+{
+    startWith(sampleEmployees(3));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable& table) {
+        for (const qint32 at : {0, 2}) {
+            table[at].EmpFirstName += QStringLiteral("\tX\a");
+            table[at].EmpId += QStringLiteral("\r\n9");
+            table[at].EmpStatus = QStringLiteral("V\x1b");
+            table[at].rebuildFullName();
+        }
+        return true;
+    }));
+    const QByteArray file = names();
+    EXPECT_EQ(file.count("\r\n"), 5);
+    for (const char c : file)
+        EXPECT_FALSE(uchar(c) < 0x20 && c != '\r' && c != '\n') << file.toStdString();
+    const std::vector<EmployeeRecord> back = readBack();
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].EmpFirstName, sampleEmployee(0).EmpFirstName + QStringLiteral(" X"));
+
+    const QByteArray operations = t.folder.read(QStringLiteral("OPERATION.TXT"));
+    EXPECT_EQ(operations.count("characters that would break its lines or fields were written as blanks in 2 lines, "
+                               "the first that of " + sampleEmployee(0).EmpLastName.toLatin1() + ", "),
+              1)
+        << operations.toStdString();
+
+    // A clean table is written without a note.
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
+    EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION.TXT")), operations);
+}
+
 TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
 {
     startWith(sampleEmployees(2));

@@ -604,5 +604,67 @@ TEST(SettingsFile, PasswordsAreStoredHashed)
         EXPECT_FALSE(file.contains(secret)) << secret;
 }
 
+// Whatever reaches the settings, the file keeps one line per setting: line breaks and control
+// characters are written as blanks, commas as the line's form has them, and OPERATION.TXT says
+// so once.
+TEST(SettingsFile, TheWriterCleansEveryTextItWrites)
+{
+    const QString typed = QStringLiteral("x\r\ny\tz\aw\x1b,v\x7fu\u2028t");
+    test::TestProgram t;
+    Settings& s = t.program.settings;
+    changeEverySetting(s, 2);
+    QString Settings::* const texts[] = {
+        &Settings::PrinterFontName, &Settings::CompanyName, &Settings::AdminPassword, &Settings::IgnoreWorkGroup,
+        &Settings::WorkGroupDefaultId, &Settings::CertAccessPassword, &Settings::VacationPassword,
+        &Settings::AltViewerPath, &Settings::WelcomeMessage, &Settings::SecondMessage, &Settings::UnknownIdMessage,
+        &Settings::NamesDir, &Settings::LogDir, &Settings::ReportTxtDir, &Settings::ReportCsvDir,
+        &Settings::CertDataBasePath, &Settings::RemoteDbNamesConnectString, &Settings::RemoteDbNamesSqlReadPrefix,
+        &Settings::RemoteDbNamesLastNameField, &Settings::RemoteDbNamesFirstNameField,
+        &Settings::RemoteDbNamesBadgeField, &Settings::RemoteDbNamesGroupField, &Settings::RemoteDbNamesIdField,
+        &Settings::RemoteDbNamesWristUsedField, &Settings::RemoteDbNamesFootUsedField,
+        &Settings::RemoteDbNamesCertExpField, &Settings::RemoteDbNamesSpare1Field, &Settings::RemoteDbNamesSpare2Field,
+        &Settings::RemoteDbNamesSqlDeletePrefix, &Settings::RemoteDbNamesSqlWritePrefix, &Settings::RemoteMeterSpare,
+        &Settings::RemoteDbLogConnectString, &Settings::RemoteDbLogSqlWritePrefix, &Settings::RemoteDbLogDateTimeField,
+        &Settings::RemoteDbLogIdField, &Settings::RemoteDbLogLastNameField, &Settings::RemoteDbLogFirstNameField,
+        &Settings::RemoteDbLogGroupField, &Settings::RemoteDbLogWristStatField, &Settings::RemoteDbLogLFootStatField,
+        &Settings::RemoteDbLogRFootStatField, &Settings::RemoteDbLogWristResField, &Settings::RemoteDbLogLFootResField,
+        &Settings::RemoteDbLogRFootResField, &Settings::RemoteDbLogSqlDeletePrefix, &Settings::RemoteDbLogStationIdField,
+        &Settings::RemoteDbLogGmtDiffField, &Settings::RemoteDbLogSqlReadPrefix, &Settings::TestStationId,
+        &Settings::SmtpServer, &Settings::PopServer, &Settings::SmtpSenderName, &Settings::SmtpSenderAddress,
+        &Settings::SmtpUserName, &Settings::SmtpPassword, &Settings::SmtpSpareParam2, &Settings::BadgeCharacterMask};
+    for (QString Settings::* text : texts)
+        s.*text = typed;
+    for (Settings::StationTexts* station : {&s.StationName, &s.StationReaderPort, &s.StationMeterPort,
+                                            &s.StationStatus, &s.StationExitRelay})
+        (*station)[1] = typed;
+
+    WriteSettingsFile(t.program.settingsStore());
+    const QByteArray file = t.folder.read(Ini);
+    const QByteArrayList lines = iniLines(file);
+    EXPECT_EQ(lines.size(), 137);
+    for (const QByteArray& line : lines) {
+        for (const char c : line)
+            EXPECT_FALSE(uchar(c) < 0x20 || uchar(c) == 0x7f) << line.toStdString();
+    }
+    EXPECT_EQ(file.count("\r\n"), 137);
+    const QByteArray operations = t.folder.read(QStringLiteral("OPERATION.TXT"));
+    EXPECT_EQ(operations.count("characters that would break its lines or fields were written as blanks"), 1);
+    EXPECT_TRUE(operations.contains("Company Name (Acme Inc.)")) << operations.toStdString();
+    EXPECT_TRUE(operations.contains("Name of remote meter 2")) << operations.toStdString();
+
+    // Read back: a field without its commas, a statement with them; every other line where it was.
+    test::TestProgram reader;
+    reader.folder.write(Ini, file);
+    ReadSettingsFile(reader.program);
+    const Settings& back = reader.program.settings;
+    EXPECT_EQ(back.CompanyName, QStringLiteral("x  y z w  v u t"));
+    EXPECT_EQ(back.RemoteDbLogSqlReadPrefix, QStringLiteral("x  y z w ,v u t"));
+    EXPECT_EQ(back.StationName[1], QStringLiteral("x  y z w  v u t"));
+    EXPECT_EQ(back.StationName[0], QStringLiteral("Door 1"));
+    EXPECT_EQ(back.SmtpPort, 587);
+    EXPECT_EQ(back.DisableStrapMask, 5);
+    EXPECT_TRUE(PasswordMatches(back.AdminPassword, QStringLiteral("x  y z w  v u t")));
+}
+
 }  // namespace
 }  // namespace korvale

@@ -243,25 +243,39 @@ TEST(TestLog, NamesAndIdsArePaddedOrWrittenWhole)
     }
 }
 
-TEST(TestLog, CommasAndLineBreaksInNamesAndIdsNeverReachTheLog)
+TEST(TestLog, CommasLineBreaksAndControlCharactersInNamesIdsAndStationsNeverReachTheLog)
 {
-    LogFixture f(QStringLiteral("Doe,Jr"), QStringLiteral("Ja\r\nne"), QStringLiteral("PRD-12,34\n"));
-    QString station = QStringLiteral("A,01");
+    LogFixture f(QStringLiteral("Doe,Jr\x1b"), QStringLiteral("Ja\r\nne\a"), QStringLiteral("PRD-12,34\t5\x7f\n"));
+    QString station = QStringLiteral("A,0\t1");
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
 
+    const QByteArray log = f.log();
+    EXPECT_EQ(log.count("\r\n"), 2);
+    for (const char c : log)
+        EXPECT_FALSE((uchar(c) < 0x20 && c != '\r' && c != '\n') || uchar(c) == 0x7f) << log.toStdString();
     const QStringList lines = f.logLines();
     ASSERT_EQ(lines.size(), 2);
     for (const QString& line : lines) {
         EXPECT_EQ(line.count(QLatin1Char(',')), 12) << qPrintable(line);
-        EXPECT_FALSE(line.contains(QLatin1Char('\r')));
         LogLine record;
         ASSERT_EQ(record.ParseLine(line, 2026), FlagTrue);
         EXPECT_EQ(record.LName, QStringLiteral("Doe Jr"));
         EXPECT_EQ(record.FName, QStringLiteral("Ja  ne"));
-        EXPECT_EQ(record.ID, QStringLiteral("12 34"));
+        EXPECT_EQ(record.ID, QStringLiteral("12 34 5"));
         EXPECT_EQ(record.Station, QStringLiteral("A01"));
     }
+    // Each line written says once that it was cleaned.
+    const QByteArray operations = f.t.folder.read(QStringLiteral("OPERATION.TXT"));
+    EXPECT_EQ(operations.count("characters that would break its lines or fields were written as blanks in the "
+                               "line of Doe"),
+              2)
+        << operations.toStdString();
+
+    // The appender cleans what it is given, whoever gave it.
+    AppendLogLine(f.t.program.testLog(), QStringLiteral("Roe, Rick\tR, 1\r\n2, 03-15-2026, 08:30:00, Out"), {});
+    EXPECT_TRUE(f.log().endsWith("Roe, Rick R, 1  2, 03-15-2026, 08:30:00, Out\r\n")) << f.log().toStdString();
+    EXPECT_EQ(f.t.folder.read(QStringLiteral("OPERATION.TXT")).count("characters that would break"), 3);
 }
 
 TEST(TestLog, RoutingByResultDatabaseUsage)

@@ -205,5 +205,16 @@ TEST(ScheduleFile, TheDemoScheduleReadsWithoutError)
     EXPECT_LE(entries[0]->EmailList.trimmed().size(), 3) << "the demo mails nothing";
 }
 
+TEST(ScheduleFile, ControlCharactersAreSavedAsBlanksBetweenTheLineBreaks)
+{
+    bool cleaned = false;
+    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo 7:00 ex\r\nla 8:00 ex\r\n"), &cleaned),
+              QByteArray("mo 7:00 ex\r\nla 8:00 ex\r\n"));
+    EXPECT_FALSE(cleaned);
+    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo\t7:00\x1b" "ex\ra\nla\v8:00\u2028" "ex\x7f\n"), &cleaned),
+              QByteArray("mo 7:00 ex a\r\nla 8:00 ex\r\n"));
+    EXPECT_TRUE(cleaned);
+}
+
 }  // namespace
 }  // namespace korvale

@@ -2,6 +2,7 @@
 
 #include "common/ui/WindowSizing.h"
 
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
@@ -252,12 +253,10 @@ void SmtpForm::cmdOK_Click()
     s.SmtpSenderName = RemoveCommas(messages, txtFromName->text());
     s.SmtpSenderAddress = RemoveCommas(messages, txtFrom->text());
     s.SmtpUserName = RemoveCommas(messages, txtUserName->text());
-    QString password = txtPassword->text();
-    if (password.contains(u',')) {
-        password.replace(u',', u' ');
+    const QString password = txtPassword->text();
+    if (password.contains(u','))
         ShowMessage(messages, QStringLiteral("Sorry, commas will be removed from: the password"), 2);
-    }
-    s.SmtpPassword = password;
+    s.SmtpPassword = CleanFieldText(password);
     s.SmtpHtml = toFlag(ckHtml->isChecked());
     s.SmtpReceipt = toFlag(ckReceipt->isChecked());
     s.SmtpLogin = toFlag(ckLogin->isChecked());

@@ -153,7 +153,7 @@ void RenameTestedEmployee(MeterPort& meter)
     }
 
     // The names file separates its fields with commas and its records with line ends.
-    const QString name = CleanNamesText(RemoveCommas(p.messages(), *answer)).trimmed();
+    const QString name = RemoveCommas(p.messages(), *answer).trimmed();
     const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) {
         refuse(QStringLiteral("No first name found in ") + *answer);

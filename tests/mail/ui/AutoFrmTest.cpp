@@ -140,6 +140,20 @@ TEST_F(AutoFrmWindow, StartAsksToSaveTypedChangesAndRunsOnTheFile)
     EXPECT_EQ(t.folder.read(Schedule), QByteArray("Mo             07:00     LogSort          ALL no\r\n"));
 }
 
+TEST_F(AutoFrmWindow, ControlCharactersTypedIntoTheScheduleAreSavedAsBlanksAndNoted)
+{
+    t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
+    AutoFrm form(t.program, {}, tasks());
+    form.Form_Load();
+    form.GenEdit->setPlainText(QStringLiteral("mo\t7:00\x1blogsort\aALL no\nla 8:00 logsort ALL no\n"));
+    form.SaveBut_Click();
+    EXPECT_EQ(t.folder.read(Schedule), QByteArray("mo 7:00 logsort ALL no\r\nla 8:00 logsort ALL no\r\n"));
+    EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION.TXT"))
+                  .count("GENREPORTS.TXT: characters that would break its lines or fields were written as blanks in "
+                         "the schedule."),
+              1);
+}
+
 TEST_F(AutoFrmWindow, ClearTimesRunsTodaysEntriesAgainOnlyWhenSaved)
 {
     t.folder.write(Schedule, "mo 7:00 logsort ALL no 3/16/2026 07:00\r\n");

@@ -128,7 +128,7 @@ TEST_F(DbLogFrmWindow, OkStoresWhatWasTypedAsTheSettingsFileCanHoldIt)
          },
          [](const Settings& s) {
              EXPECT_EQ(s.RemoteDbLogGmtDiffField, QStringLiteral("GMT_DIFF"));
-             EXPECT_EQ(s.RemoteDbLogSqlDeletePrefix, QStringLiteral("DELETE FROMESD_RESULTS"));
+             EXPECT_EQ(s.RemoteDbLogSqlDeletePrefix, QStringLiteral("DELETE FROM ESD_RESULTS"));
          },
          {}},
         {"the buffer usage", [](DbLogFrm& f) { f.UsageRadio3->setChecked(true); },

@@ -96,6 +96,11 @@ TEST_F(ConfigformTest, EachBoxIsStoredByItsOwnRule)
     const QString reboot = QStringLiteral(
         "The comport has changed so be sure to reboot this Korvale program before using the new com port.");
     const QString illegal = QStringLiteral("Error - illegal color.  Press the help button for proper BBGGRR colors.");
+    const auto noNumber = [](const char* box, const char* text) {
+        return QStringLiteral("The box \"%1\" holds \"%2\", which is no number it can take, so the setting keeps its "
+                              "value.")
+            .arg(QLatin1StringView(box), QLatin1StringView(text));
+    };
     const std::vector<Case> cases = {
         {"times clamped",
          [](Configform& f) {
@@ -117,13 +122,31 @@ TEST_F(ConfigformTest, EachBoxIsStoredByItsOwnRule)
              f.TagText->setText(QStringLiteral("70000"));
              f.ComPortTextBox->setText(QString());
          },
-         {},
+         {noNumber("Printer Font Size:", "ten"), noNumber("Print a tag of type:", "70000"),
+          noNumber("Password expire time:", "ten"), noNumber("Max retest time (secs):", "ten"),
+          noNumber("Max test time:", "ten"), noNumber("Good reading time:", "ten")},
          {},
          {QStringLiteral(" 1, #ComboComport number(1-4)"), QStringLiteral(" 7.5, PrinterFontSize (7.5)"),
           QStringLiteral(" 1, TagType(0=none 1=ZebraS600 2=generic)"),
           QStringLiteral("15, Minutes to use password(0=infinite)"),
           QStringLiteral("10, Seconds to retest(1-30 0=infinite)"),
-          QStringLiteral("12, Test time out in seconds (1-30  0=30max)")}},
+          QStringLiteral("12, Test time out in seconds (1-30  0=30max)"),
+          QStringLiteral(" 5, RS232 window stay open for good reading interval in secs(normally 5)")}},
+        {"emptied boxes: 0 where it means none or never, the port and font size kept",
+         [](Configform& f) {
+             for (QLineEdit* box : {f.ComPortTextBox, f.PrinterFontSizeTextBox, f.TagText,
+                                    f.PasswordExpirationTimeText, f.RetestTimeText, f.TestTimeText,
+                                    f.GoodReadingStayOnTimeText})
+                 box->setText(QStringLiteral(" "));
+         },
+         {},
+         {},
+         {QStringLiteral(" 1, #ComboComport number(1-4)"), QStringLiteral(" 7.5, PrinterFontSize (7.5)"),
+          QStringLiteral(" 0, TagType(0=none 1=ZebraS600 2=generic)"),
+          QStringLiteral("0, Minutes to use password(0=infinite)"),
+          QStringLiteral("0, Seconds to retest(1-30 0=infinite)"),
+          QStringLiteral("0, Test time out in seconds (1-30  0=30max)"),
+          QStringLiteral(" 0, RS232 window stay open for good reading interval in secs(normally 5)")}},
         {"numbers rounded half to even",
          [](Configform& f) {
              f.ComPortTextBox->setText(QStringLiteral(" 2.5 "));

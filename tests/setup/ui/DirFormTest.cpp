@@ -87,6 +87,23 @@ TEST_F(DirFormTest, OkStoresTheFoldersWritesAndReadsTheSettingsAndTheNames)
     EXPECT_EQ(again->NamesText->text(), shared + u'/');
 }
 
+TEST_F(DirFormTest, AFolderTypedWithControlCharactersIsRefusedAndTheFolderKept)
+{
+    t.program.settings.ReportTxtDir = t.folder.path() + QStringLiteral("reports/");
+    auto form = open();
+    form->ReportTxtText->setText(QStringLiteral("rep\tdir\x01"));
+    form->LogText->setText(QStringLiteral(" /var/log/korvale\r\n"));  // a pasted line break at the end goes
+    form->OKBut->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text,
+              QStringLiteral("The path in the box \"Report .txt files\" holds a tab, a line break or another control "
+                             "character, which no file or folder name may hold, so the setting was not changed.  "
+                             "Please type the path again."));
+    EXPECT_EQ(t.program.settings.ReportTxtDir, t.folder.path() + QStringLiteral("reports/"));
+    EXPECT_EQ(t.program.settings.LogDir, QStringLiteral("/var/log/korvale/"));
+}
+
 TEST_F(DirFormTest, CancelWritesNothing)
 {
     auto form = open();
