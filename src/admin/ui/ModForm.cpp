@@ -163,7 +163,12 @@ void ModForm::ShowEmployeeRecord()
 void ModForm::ConfirmUnsavedChanges()
 {
     const EmployeeRecord* shown = shownEmployee();
-    if (!shown || !BoxesChangeRecord(boxes(), *shown, m_program.formats))
+    if (!shown) {
+        if (m_shown && BoxesChangeRecord(boxes(), *m_shown, m_program.formats))
+            tellShownGone(QStringLiteral(", so the changes in this window were not stored."));
+        return;
+    }
+    if (!BoxesChangeRecord(boxes(), *shown, m_program.formats))
         return;
     if (m_program.ui.messageBox(QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)"),
                                 BoxButtons::YesNo, BoxIcon::Question)
@@ -201,12 +206,18 @@ void ModForm::ModifyBut_Click()
         ShowOutcome(messages, NamesToWrite(employees));
         return;
     }
+    // The Line box as it was filled means the employee shown, wherever a re-read has put it.
+    const bool lineOfShown = m_shown && UserNumText->text() == m_shownLine;
     qint32 line = 0;
     EmployeeEntry entry;
-    if (!ShowOutcome(messages, ReadLineBox(UserNumText->text(), employees.EmployeeCount(), line))
+    if ((!lineOfShown && !ShowOutcome(messages, ReadLineBox(UserNumText->text(), employees.EmployeeCount(), line)))
         || !ShowOutcome(messages, ReadEmployeeBoxes(boxes(), m_program.formats, m_program.clock.today(), entry)))
         return;
     const EmployeeRecord* shown = shownEmployee();
+    if (lineOfShown && !shown) {
+        tellShownGone(QStringLiteral(", so nothing was stored."));
+        return;
+    }
     if (shown && (LastNameText->text() != shown->EmpLastName || FirstNameText->text() != shown->EmpFirstName)
         && ui.messageBox(QStringLiteral("Do you want to modify ") + fullNameOf(*shown), BoxButtons::YesNo,
                          BoxIcon::Question)
@@ -214,13 +225,21 @@ void ModForm::ModifyBut_Click()
         closeWindow();
         return;
     }
-    const qint32 target = line - 1;
     // Events run while a question is open; the table may have been read again meanwhile.
+    shown = shownEmployee();
+    if (lineOfShown) {
+        if (!shown) {
+            tellShownGone(QStringLiteral(", so nothing was stored."));
+            return;
+        }
+        line = ShownIndex + 1;
+    }
+    const qint32 target = line - 1;
     if (!employees.isValidPosition(target))
         return;
     const EmployeeRecord before = std::as_const(employees)[target];
     // The Line box may name another employee than the one shown: that one would be overwritten.
-    if (target != ShownIndex
+    if ((!shown || target != ShownIndex)
         && ui.messageBox(QStringLiteral("Line ") + QString::number(line) + QStringLiteral(" holds ")
                              + fullNameOf(before)
                              + QStringLiteral(", not the employee shown.  Do you want to store the boxes into line ")
@@ -250,10 +269,14 @@ void ModForm::DeleteBut_Click()
     if (employees.EmployeeCount() > 0)
         readNamesFileKeepingShown();
     const EmployeeRecord* shown = shownEmployee();
-    if (!shown
-        || m_program.ui.messageBox(QStringLiteral("Do you want to delete ") + fullNameOf(*shown), BoxButtons::YesNo,
-                                   BoxIcon::Question)
-               != BoxAnswer::Yes)
+    if (!shown) {
+        if (m_shown)
+            tellShownGone(QStringLiteral(", so it was not deleted."));
+        return;
+    }
+    if (m_program.ui.messageBox(QStringLiteral("Do you want to delete ") + fullNameOf(*shown), BoxButtons::YesNo,
+                                BoxIcon::Question)
+        != BoxAnswer::Yes)
         return;
     DeleteEmployee(m_program.names(), m_program.messages(), ShownIndex);
     ShowEmployeeRecord();
@@ -384,10 +407,18 @@ void ModForm::addEmployee(bool insert)
 
 void ModForm::readNamesFileKeepingShown()
 {
-    const QString id = m_shownId;
-    const QString badge = m_shownBadge;
     ReadNamesFile(m_program.names(), m_program.messages());
-    ShownIndex = positionOrNearest(m_program.employees, ShownIndex, id, badge);
+    if (m_shown)
+        ShownIndex = positionOrNearest(m_program.employees, ShownIndex, m_shown->EmpId, m_shown->EmpBadge);
+}
+
+void ModForm::tellShownGone(const QString& consequence)
+{
+    ShowMessage(m_program.messages(),
+                QStringLiteral("Could not find ") + fullNameOf(*m_shown)
+                    + QStringLiteral(" in the names.txt file, which was read again while this window was open")
+                    + consequence,
+                0);
 }
 
 void ModForm::showStored(bool written, const EmployeeRecord& stored, qint32 wasAt)
@@ -405,14 +436,17 @@ void ModForm::showStored(bool written, const EmployeeRecord& stored, qint32 wasA
 
 void ModForm::rememberShown()
 {
-    const EmployeeRecord* shown = shownEmployee();
-    m_shownId = shown ? shown->EmpId : QString();
-    m_shownBadge = shown ? shown->EmpBadge : QString();
+    const EmployeeTable& employees = m_program.employees;
+    if (employees.isValidPosition(ShownIndex))
+        m_shown = employees[ShownIndex];
+    else
+        m_shown.reset();
 }
 
 void ModForm::setLineBox()
 {
-    UserNumText->setText(QString::number(ShownIndex + 1));
+    m_shownLine = QString::number(ShownIndex + 1);
+    UserNumText->setText(m_shownLine);
 }
 
 void ModForm::setScrollRange()
@@ -435,10 +469,16 @@ void ModForm::closeWindow()
     reject();
 }
 
-const EmployeeRecord* ModForm::shownEmployee() const
+const EmployeeRecord* ModForm::shownEmployee()
 {
+    if (!m_shown)
+        return nullptr;
     const EmployeeTable& employees = m_program.employees;
-    return employees.isValidPosition(ShownIndex) ? &employees[ShownIndex] : nullptr;
+    const qint32 at = PositionNow(employees, ShownIndex, m_shown->EmpId, m_shown->EmpBadge);
+    if (at < 0)
+        return nullptr;
+    ShownIndex = at;
+    return &employees[at];
 }
 
 void ShowModForm(Program& program, const ShowInViewer& viewer, QWidget* parent)

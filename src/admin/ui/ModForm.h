@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -19,8 +21,10 @@ class Program;
 // "Modify Names": the administrator's editor of the employees. It shows one employee at a
 // time, moves between them with the scroll bar, and appends, inserts, modifies and deletes
 // employees; every change is written to the names file at once and the file read back. Other
-// stations may change a shared names file meanwhile, so each change finds its employee by ID
-// and badge, never by a line number kept from before.
+// stations, and this program's own reads of the names file, may change the table meanwhile,
+// so the editor keeps the shown employee by ID and badge, never by a line number kept from
+// before: Modify and the questions before leaving the employee store into that employee
+// wherever it now stands, and say so when it is gone.
 class ModForm : public QDialog {
     Q_OBJECT
 
@@ -67,7 +71,7 @@ public:
     QPushButton* DeleteBut = nullptr;
     QPushButton* CancelBut = nullptr;
 
-    // The position of the employee shown.
+    // The position of the employee shown, as last found.
     qint32 ShownIndex = 0;
 
 protected:
@@ -77,6 +81,8 @@ private:
     void addEmployee(bool insert);
     // Reads the names file and finds the shown employee again.
     void readNamesFileKeepingShown();
+    // Tells that the employee shown is no longer in the table, and what that means.
+    void tellShownGone(const QString& consequence);
     // After a change was written: the names file read back, and the employee stored shown.
     void showStored(bool written, const EmployeeRecord& stored, qint32 wasAt);
     void rememberShown();
@@ -84,12 +90,14 @@ private:
     void setScrollRange();
     void setScrollValue(qint32 value);
     void closeWindow();
-    const EmployeeRecord* shownEmployee() const;
+    // The employee shown, where it stands now (ShownIndex follows it); none when it is gone.
+    const EmployeeRecord* shownEmployee();
 
     Program& m_program;
     ShowInViewer m_viewer;
-    QString m_shownId;
-    QString m_shownBadge;
+    // The employee as it was shown, and the Line box as it was filled for it.
+    std::optional<EmployeeRecord> m_shown;
+    QString m_shownLine;
     bool m_settingScroll = false;
     bool m_closed = false;
 };

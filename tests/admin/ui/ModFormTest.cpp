@@ -368,6 +368,69 @@ TEST(ModForm, AChangeMadeWhileAnotherStationRewritesTheFileKeepsBoth)
     }
 }
 
+// This program reads the names file again while the editor is open (a scheduled combine, an
+// import): the employee shown moves to another line or is gone, and the editor still changes
+// the employee it shows, or says it cannot.
+TEST(ModForm, AReReadThatMovesOrRemovesTheShownEmployeeNeverChangesAnotherOne)
+{
+    const QString janeChanged = QStringLiteral("Doe, Jane | PRD-1234 | 777 | 2 | 10 | -1 | 35 | -1 | 0 | -1 | pw");
+    const QString apply = QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)");
+    const QString gone = QStringLiteral("Could not find Jane Doe in the names.txt file, which was read again while this "
+                                        "window was open");
+    const std::vector<EmployeeRecord> moved{Rick, Mo, Jane};
+    const std::vector<EmployeeRecord> removed{Rick, Mo};
+    struct Case {
+        const char* what;
+        const std::vector<EmployeeRecord>* reRead;
+        std::function<void(ModForm&)> leave;
+        std::deque<BoxAnswer> answers;
+        std::vector<QString> questions;
+        std::vector<QString> messages;
+        QStringList file;
+    };
+    const auto modify = [](ModForm& f) { f.ModifyBut_Click(); };
+    const auto scroll = [](ModForm& f) { f.UserNumScroll->setValue(0); };
+    const auto cancel = [](ModForm& f) { f.CancelBut_Click(); };
+    const Case cases[] = {
+        {"moved, modify", &moved, modify, {}, {}, {}, {RickLine, MoLine, janeChanged}},
+        {"moved, scroll", &moved, scroll, {BoxAnswer::Yes}, {apply}, {}, {RickLine, MoLine, janeChanged}},
+        {"moved, leave", &moved, cancel, {BoxAnswer::Yes}, {apply}, {}, {RickLine, MoLine, janeChanged}},
+        {"removed, modify", &removed, modify, {}, {}, {gone + QStringLiteral(", so nothing was stored.")},
+         {RickLine, MoLine}},
+        {"removed, scroll", &removed, scroll, {}, {},
+         {gone + QStringLiteral(", so the changes in this window were not stored.")}, {RickLine, MoLine}},
+        {"removed, leave", &removed, cancel, {}, {},
+         {gone + QStringLiteral(", so the changes in this window were not stored.")}, {RickLine, MoLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        s.form.WristLoText->setText(QStringLiteral("2"));
+        s.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(*c.reRead));
+        ASSERT_TRUE(ReadNamesFile(s.program.names(), s.program.messages()));
+        s.ui.boxAnswers = c.answers;
+        c.leave(s.form);
+        EXPECT_EQ(s.questions(), c.questions);
+        EXPECT_EQ(s.ui.messageTexts(), c.messages);
+        EXPECT_EQ(s.file(), c.file);
+    }
+
+    // Moved while the name question is open: the answer still changes the employee shown.
+    EditorSession s(1);
+    s.user.beforeAnswer = [&](const QString&) {
+        s.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(moved));
+        ReadNamesFile(s.program.names(), s.program.messages());
+    };
+    s.ui.boxAnswers = {BoxAnswer::Yes};
+    s.form.FirstNameText->setText(QStringLiteral("Janet"));
+    s.form.ModifyBut_Click();
+    EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral("Do you want to modify Jane Doe")});
+    EXPECT_EQ(s.file(), (QStringList{RickLine, MoLine,
+                                     QStringLiteral("Doe, Janet | PRD-1234 | 777 | 0.75 | 10 | -1 | 35 | -1 | 0 | -1 "
+                                                    "| pw")}));
+    EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("3"));
+}
+
 TEST(ModForm, AFirstStartWithoutANamesFileAppendsTheFirstEmployee)
 {
     AdminStation s({});
