@@ -240,6 +240,9 @@ public:
         return true;
     }
 
+    // The number of the line the next item stands on; the header is line 1.
+    int lineNumber() const { return int(m_line) + 1; }
+
     std::optional<QStringView> next()
     {
         if (m_line >= m_lines.size())
@@ -408,7 +411,7 @@ void readIniFile(Program& p, StagedSettings& staged)
     const QByteArray bytes = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
-    if (readFailed) {
+    if (readFailed || detectTextEncoding(bytes).encoding == TextEncoding::NotText) {
         warnFileNotUsed(p);
         return;
     }
@@ -418,13 +421,13 @@ void readIniFile(Program& p, StagedSettings& staged)
     const Settings before = p.settings;
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
-    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged);
+    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &staged.UnusedLines);
     const qint32 localeId = p.settings.LanguageLcid != Lcid::Automatic ? p.settings.LanguageLcid : GetLocale();
     const CodePage named = codePageForLanguage(ChooseStationLanguage(localeId, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
         staged = stagedBefore;
-        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged);
+        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &staged.UnusedLines);
     }
     if (result == SettingsFileRead::FirstPartFailed)
         warnFileNotUsed(p);
@@ -432,30 +435,40 @@ void readIniFile(Program& p, StagedSettings& staged)
 
 }  // namespace
 
-SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged)
+SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged, QList<int>* unusedLines)
 {
     ItemReader items(text);
     if (!items.readHeader())
         return SettingsFileRead::FirstPartFailed;
 
+    // A value that cannot be read costs its own setting, which keeps its value.
+    const auto read = [&](const SettingsLine& line, QStringView value, int lineNumber) {
+        if (!readValue(line, value, s, staged) && unusedLines)
+            unusedLines->append(lineNumber);
+    };
     for (size_t i = 0; i < FirstPartLines; ++i) {
+        const int lineNumber = items.lineNumber();
         const std::optional<QStringView> value = items.next();
-        if (!value || !readValue(Lines[i], *value, s, staged) || !items.next())
+        if (!value)
+            return SettingsFileRead::FirstPartFailed;
+        read(Lines[i], *value, lineNumber);
+        if (!items.next())
             return SettingsFileRead::FirstPartFailed;
     }
 
-    // From here on every item fails on its own: a short file keeps the later values.
+    // From here on a short file keeps the later values.
     bool ended = false;
     auto readPair = [&](auto&& store) {
+        const int lineNumber = items.lineNumber();
         const std::optional<QStringView> value = items.next();
         if (value)
-            store(*value);
+            store(*value, lineNumber);
         if (!value || !items.next())
             ended = true;
     };
     for (size_t i = FirstPartLines; i < Lines.size(); ++i) {
         const SettingsLine& line = Lines[i];
-        readPair([&](QStringView value) { readValue(line, value, s, staged); });
+        readPair([&](QStringView value, int lineNumber) { read(line, value, lineNumber); });
 
         if (isLine(line, &Settings::UseBadgeToIdentifyFlag)) {
             // Older files chose the identification mode by these two flags alone.
@@ -467,7 +480,7 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
             s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
             for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {
                 for (const StationLine& stationLine : StationLines)
-                    readPair([&](QStringView value) { (s.*stationLine.texts)[station] = value.toString(); });
+                    readPair([&](QStringView value, int) { (s.*stationLine.texts)[station] = value.toString(); });
             }
         }
     }

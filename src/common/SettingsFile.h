@@ -3,6 +3,7 @@
 #include "common/MessageWindow.h"
 
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 
 namespace korvale {
@@ -24,22 +25,25 @@ inline constexpr QLatin1StringView SettingsFileHeader{" #KORVALE.INI initializat
 enum class SettingsFileRead {
     Complete,
     EndedEarly,       // the later settings keep the values they had
-    FirstPartFailed,  // the file ended or a value failed within the first seven lines
+    FirstPartFailed,  // the file ended within the first seven lines
 };
 
 // Reads the items of a settings file over the values already in place. A value is taken by
 // the type of its setting: a number ends at a blank ("12abc" is 12, a text without a number
-// is 0) and a number too large for its setting fails. After the first seven lines a failing
-// value keeps the setting as it was; within them the reading stops there.
-SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged);
+// is 0) and a number too large for its setting fails. A failing value keeps its setting as it
+// was, the reading goes on, and the line's number (the header is line 1) goes to `unusedLines`.
+SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged,
+                                   QList<int>* unusedLines = nullptr);
 
 // The file's text for these settings, every line ended by CR LF. Values are written as they
 // stand: WriteSettingsFile first brings them into the form the file keeps.
 QString SettingsFileText(const Settings& settings);
 
 // Reads KORVALE.INI (found in any letter case) into the settings: the defaults, the file,
-// then the corrections. A missing file, or one that fails within its first seven lines, is
-// reported with "Error opening <path>.  Will use default values" and the defaults stay.
+// then the corrections. A missing file, one that is no text, or one that ends within its first
+// seven lines is reported with "Error opening <path>.  Will use default values" and the
+// defaults stay. A value that cannot be read costs its own setting alone: one message names
+// the lines not used, and the next write stores their defaults beside the other lines as read.
 void ReadSettingsFile(Program& program);
 
 // What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form

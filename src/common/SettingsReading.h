@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,8 @@ struct StagedSettings {
     double SharedComPort = 0;
     double bUse8DataBits = 1;
     QString BackGroundColor;
+    // The lines whose values could not be read, to be told of once the paths are known.
+    QList<int> UnusedLines;
 };
 
 // Reads the values of the settings file into the program's settings and the staged values,

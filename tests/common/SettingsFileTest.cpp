@@ -349,7 +349,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
     }
 }
 
-TEST(SettingsFile, AFileThatFailsWithinItsFirstSevenLinesIsNotUsed)
+TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsNotUsed)
 {
     struct Case {
         const char* what;
@@ -365,11 +365,9 @@ TEST(SettingsFile, AFileThatFailsWithinItsFirstSevenLinesIsNotUsed)
                                    " 9, PrinterFontSize (7.5)\r\n"
                                    "Arial, PrinterFontName (Courier)\r\n"
                                    "Acme, Company Name (Acme Inc.)\r\n";
-    QByteArray tooLarge = fiveLines;
-    tooLarge.replace(" 4, #ComboComport", " 70000, #ComboComport");
-    tooLarge += " -1, Simulation (-1=True  0=False)\r\n"
-                "secret, Password for administrator (main password)\r\n"
-                " 4, BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)\r\n";
+    QByteArray notText = fiveLines + " -1, Simulation (-1=True  0=False)\r\n"
+                                     "secret, Password for administrator (main password)\r\n";
+    notText.replace("Acme", QByteArray("Ac\0e", 4));
     const QByteArray withoutComment = fiveLines + " -1, Simulation (-1=True  0=False)\r\nsecret\r\n";
     const QString courier = QStringLiteral("Courier");
     const Case cases[] = {
@@ -377,7 +375,7 @@ TEST(SettingsFile, AFileThatFailsWithinItsFirstSevenLinesIsNotUsed)
         {"an empty file", QByteArray(), 1, 7.5f, courier, QString()},
         {"the header alone", header, 1, 7.5f, courier, QString()},
         {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme")},
-        {"a port number too large for its setting", tooLarge, 1, 7.5f, courier, QString()},
+        {"a NUL byte: no text", notText, 1, 7.5f, courier, QString()},
         {"the password line without its comment", withoutComment, 4, 9.0f, QStringLiteral("Arial"),
          QStringLiteral("Acme")},
     };
@@ -415,7 +413,7 @@ TEST(SettingsFile, BinaryGarbageLeavesNoFileNamedAfterItsBytes)
         garbage += '\x02';
         for (int i = 0; i < 12; ++i) {
             const char byte = char((line * 37 + i * 101) % 256);
-            garbage += byte == '\n' || byte == '\r' || byte == ',' ? '\x01' : byte;
+            garbage += byte == '\n' || byte == '\r' || byte == ',' || byte == '\0' ? '\x01' : byte;
         }
         garbage += '\n';
     }
@@ -434,12 +432,15 @@ TEST(SettingsFile, BinaryGarbageLeavesNoFileNamedAfterItsBytes)
               (QStringList{QStringLiteral("KORVALE.INI"), QStringLiteral("OPERATION.TXT")}));
 }
 
-TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)
+TEST(SettingsFile, AValueThatCannotBeReadCostsItsOwnSettingAlone)
 {
     test::TestProgram writer;
     changeEverySetting(writer.program.settings, 1);
     WriteSettingsFile(writer.program.settingsStore());
-    QByteArrayList lines = iniLines(writer.folder.read(Ini));
+    const QByteArrayList written = iniLines(writer.folder.read(Ini));
+    QByteArrayList lines = written;
+    lines[1] = " 99999999999, #ComboComport number(1-4)";
+    lines[2] = " 1e308, PrinterFontSize (7.5)";
     lines[7] = "70000, BarCodeFlag (too large)";
     lines[51] = "abc, Certification Training interval in months";  // not a number: 0, then 12
     lines[126] = ", Max remote database login timeout secs.";   // empty: 0, then 5
@@ -449,12 +450,33 @@ TEST(SettingsFile, AFailingValueAfterTheFirstPartKeepsItsSettingAlone)
     ReadSettingsFile(t.program);
     const Settings& s = t.program.settings;
     EXPECT_TRUE(t.ui.boxes.empty());
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("Warning - Lines 2, 3, 8 of ") + t.program.files.IniFilePath
+                                   + QStringLiteral(" hold values that could not be read, so their settings keep "
+                                                    "their defaults; every other setting was read.  The next change "
+                                                    "of the settings writes the defaults there.")});
+    EXPECT_EQ(s.ComboComport, 1);
+    EXPECT_FLOAT_EQ(s.PrinterFontSize, 7.5f);
     EXPECT_EQ(s.BarCodeFlag, 0);
+    EXPECT_EQ(s.PrinterFontName, QStringLiteral("Arial"));
     EXPECT_EQ(s.NoMonitorFlag, FlagTrue);
     EXPECT_EQ(s.CertTrainingMonths, 12);
     EXPECT_EQ(s.DbLoginTimeout, 5);
     EXPECT_EQ(s.RemoteDbNamesSqlReadPrefix, QStringLiteral("SELECT * FROM STAFF"));
     EXPECT_EQ(s.DisableStrapMask, 5);
+
+    // The next write, as after a setup window's OK, keeps every other line as it was read.
+    WriteSettingsFile(t.program.settingsStore());
+    const QByteArrayList rewritten = iniLines(t.folder.read(Ini));
+    ASSERT_EQ(rewritten.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (i == 1 || i == 2 || i == 7 || i == 51 || i == 126)
+            continue;
+        EXPECT_EQ(rewritten[i], written[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(rewritten[1], " 1, #ComboComport number(1-4)");
+    EXPECT_EQ(rewritten[2], " 7.5, PrinterFontSize (7.5)");
+    EXPECT_EQ(rewritten[7], " 0, BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)");
 }
 
 TEST(SettingsFile, ACommaTypedIntoAValueShiftsEveryLaterValue)
