@@ -21,6 +21,7 @@ constexpr qint64 MaxOpeningSeconds = 99;
 
 const QString ReaderPortRefusal = QStringLiteral("A meter or The comport values must be between 1-256 in line ");
 const QString MeterPortRefusal = QStringLiteral("A meter or relay comport value must be between 1-256 in line ");
+const QString DoorPortRefusal = QStringLiteral("The door comport value must be between 1-99 in line ");
 
 bool isPortNumber(qint64 port, qint64 highest)
 {
@@ -154,8 +155,10 @@ QString StationConfiguration::refusalOf(int line) const
         return ReaderPortRefusal + SignedNumberText(line);
     // A door port that does not fit the relay code would be stored as another port.
     const qint64 door = relayPart(row[DoorColumn]);
+    if (door > MaxDoorPort)
+        return DoorPortRefusal + SignedNumberText(line);
     const bool hasMeter = isPortNumber(StationPortNumber(row[MeterColumn]), MaxPortNumber);
-    if (door > MaxDoorPort || !(hasMeter || isPortNumber(door, MaxDoorPort)))
+    if (!(hasMeter || isPortNumber(door, MaxDoorPort)))
         return MeterPortRefusal + SignedNumberText(line);
     return {};
 }

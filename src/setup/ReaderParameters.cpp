@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Settings.h"
+#include "station/EmployeeLookup.h"
 
 #include <cmath>
 #include <limits>
@@ -98,7 +99,18 @@ SetupMessages ReaderParameters::ok(const ReaderParameterFields& f)
         s.SkipProxBits = *bits;
     if (const auto bits = WholeNumberInBox(f.ProxUseMiddleChars))
         s.UseProxMiddleBits = *bits;
-    s.BadgeCharacterMask = SettingTextWithNotice(f.CharsInCard, messages);
+    // A length below 1 would turn every badge away as having the wrong length.
+    const QString mask = SettingTextWithNotice(f.CharsInCard, messages).trimmed();
+    const std::optional<double> length = ExpectedBadgeLength(mask);
+    if (length && *length < 1) {
+        messages.append(SetupMessage::inBox(QStringLiteral("A card can not have \"") + mask
+                                            + QStringLiteral("\" characters, so the card length stays \"")
+                                            + s.BadgeCharacterMask
+                                            + QStringLiteral("\".  Please enter the number of characters, or 0 to "
+                                                             "accept any length.")));
+    } else {
+        s.BadgeCharacterMask = mask;
+    }
 
     if (s.ProximityComport == s.ComboComport) {
         messages.append(SetupMessage::inBox(

@@ -43,7 +43,7 @@ public:
     ReaderFrames frames() const;
 
     // OK: stores every box; the messages in order. A count or number too large for its
-    // setting keeps the setting as it was.
+    // setting keeps the setting as it was, and so does a card length below 1.
     SetupMessages ok(const ReaderParameterFields& fields);
 
 private:

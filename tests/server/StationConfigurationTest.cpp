@@ -16,6 +16,7 @@ using test::ScriptedUserInteraction;
 
 const std::string ReaderRefusal = "A meter or The comport values must be between 1-256 in line ";
 const std::string MeterRefusal = "A meter or relay comport value must be between 1-256 in line ";
+const std::string DoorRefusal = "The door comport value must be between 1-99 in line ";
 const std::string SomeInactive = "There are some stations marked as inactive, do you still wish to leave?";
 const std::string NoneActive = "No stations are marked as active, do you still wish to leave?";
 const std::string SingleStation =
@@ -229,7 +230,9 @@ TEST(StationConfiguration, OkChecksEveryLineBeforeItStoresAny)
         {"door port 99", {good, {"B", "1", "0", "Active", "99", "1", "5"}}, {}, {}, true},
         {"neither meter nor door", {good, {"B", "1", "", "Active", "", "1", "5"}}, {}, {MeterRefusal + " 2"}, false},
         {"meter port 257, no door", {good, {"B", "1", "257", "Active", "0", "", ""}}, {}, {MeterRefusal + " 2"}, false},
-        {"door port above 99", {good, {"B", "1", "2", "Active", "120", "1", "5"}}, {}, {MeterRefusal + " 2"}, false},
+        {"door port above 99", {good, {"B", "1", "2", "Active", "120", "1", "5"}}, {}, {DoorRefusal + " 2"}, false},
+        {"door port 150 for no meter", {good, {"B", "1", "", "Active", "150", "1", "5"}}, {}, {DoorRefusal + " 2"},
+         false},
         {"negative door port for no meter", {good, {"B", "1", "", "Active", "-4", "", ""}}, {}, {MeterRefusal + " 2"},
          false},
         {"the first refusal only", {{"A", "0", "", "Active", "", "", ""}, {"B", "1", "", "", "", "", ""}}, {},

@@ -376,5 +376,35 @@ TEST_F(ConFigReaderFormTest, TheDeviceDecidesWhatIsShownAndOkStoresEveryBox)
     EXPECT_TRUE(t.program.settings == before);
 }
 
+// A card length below 1 would turn every badge away; any length and a real one are taken.
+TEST_F(ConFigReaderFormTest, ACardLengthBelowOneIsRefusedWithAMessage)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+        bool refused;
+    };
+    for (const Case& c : {Case{"-7", "8", true}, Case{"ab", "8", true}, Case{"0", "0", false}, Case{"", "", false},
+                          Case{" 6 ", "6", false}, Case{"XXXXXX", "XXXXXX", false}}) {
+        SCOPED_TRACE(c.typed);
+        t.program.settings.BadgeCharacterMask = QStringLiteral("8");
+        t.ui.boxes.clear();
+        auto form = openReader();
+        form->CharsInCard->setText(QString::fromLatin1(c.typed));
+        form->ProxComPortTextBox->setText(QStringLiteral("2"));
+        form->OKBut->click();
+        EXPECT_EQ(t.program.settings.BadgeCharacterMask, QString::fromLatin1(c.stored));
+        if (c.refused) {
+            ASSERT_EQ(t.ui.boxes.size(), 1u);
+            EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("A card can not have \"") + QString::fromLatin1(c.typed)
+                                              + QStringLiteral("\" characters, so the card length stays \"8\".  Please "
+                                                               "enter the number of characters, or 0 to accept any "
+                                                               "length."));
+        } else {
+            EXPECT_TRUE(t.ui.boxes.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvale
