@@ -683,7 +683,7 @@ TEST(SettingsFile, TheWriterCleansEveryTextItWrites)
     EXPECT_EQ(back.RemoteDbLogSqlReadPrefix, QStringLiteral("x  y z w ,v u t"));
     EXPECT_EQ(back.StationName[1], QStringLiteral("x  y z w  v u t"));
     EXPECT_EQ(back.StationName[0], QStringLiteral("Door 1"));
-    EXPECT_EQ(back.SmtpPort, 587);
+    EXPECT_EQ(back.SmtpPort, s.SmtpPort);
     EXPECT_EQ(back.DisableStrapMask, 5);
     EXPECT_TRUE(PasswordMatches(back.AdminPassword, QStringLiteral("x  y z w  v u t")));
 }
