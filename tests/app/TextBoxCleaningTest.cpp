@@ -2,7 +2,8 @@
 // bell, an escape and a comma: the window's OK writes a file that reads back with the lines it
 // had, every other setting or employee as it was, and the value cleaned by the rule of its kind
 // of field (a field loses its commas, a statement keeps them, a key loses its blanks, a path
-// that would name another file is not taken).
+// that would name another file is not taken, text that is no number leaves a number setting
+// as it was).
 #include "../common/NamesTestData.h"
 #include "../setup/ui/SettingsFileLines.h"
 #include "EmployeeBuilder.h"
@@ -17,6 +18,7 @@
 #include "remotedb/RemoteEmployeeDatabase.h"
 #include "remotedb/ui/DbForm.h"
 #include "remotedb/ui/DbLogFrm.h"
+#include "server/ui/StationForm.h"
 #include "setup/ui/CertExForm.h"
 #include "setup/ui/ConFigReaderForm.h"
 #include "setup/ui/Configform.h"
@@ -183,6 +185,41 @@ TEST(TextBoxCleaning, EverySettingsBoxKeepsTheSettingsFileWhole)
          QStringLiteral("abcde;f")},
         {"Result GMT column", inDbLogFrm(&DbLogFrm::GmtDiffText), "GMT time difference field name",
          QStringLiteral("abcde;f")},
+        // Number boxes: text that is no number leaves the setting as it was.
+        {"Com port", inConfigform(&Configform::ComPortTextBox), "#ComboComport", {}},
+        {"Printer font size", inConfigform(&Configform::PrinterFontSizeTextBox), "PrinterFontSize", {}},
+        {"Tag type", inConfigform(&Configform::TagText), "TagType", {}},
+        {"Password expire time", inConfigform(&Configform::PasswordExpirationTimeText), "Minutes to use password", {}},
+        {"Max retest time", inConfigform(&Configform::RetestTimeText), "Seconds to retest", {}},
+        {"Max test time", inConfigform(&Configform::TestTimeText), "Test time out in seconds", {}},
+        {"Good reading time", inConfigform(&Configform::GoodReadingStayOnTimeText), "RS232 window stay open", {}},
+        {"Background color", inConfigform(&Configform::BackgroundColorText), "BackGroundColor", {}},
+        {"Use last characters", inForm(&ConFigReaderForm::UseLastCharsTextBox, &ConFigReaderForm::OKBut_Click),
+         "Use the last n characters", {}},
+        {"Skip characters", inForm(&ConFigReaderForm::SkipCharsTextBox, &ConFigReaderForm::OKBut_Click),
+         "Skip n characters", {}},
+        {"Proximity middle bits", inForm(&ConFigReaderForm::ProxUseMiddleCharsTextBox, &ConFigReaderForm::OKBut_Click),
+         "#UseProxMiddleBits", {}},
+        {"Proximity skip bits", inForm(&ConFigReaderForm::ProxSkipCharsTextBox, &ConFigReaderForm::OKBut_Click),
+         "#SkipProxBits", {}},
+        {"Proximity com port", inForm(&ConFigReaderForm::ProxComPortTextBox, &ConFigReaderForm::OKBut_Click),
+         "ProximityComport", {}},
+        {"Warning days", inForm(&CertExForm::CertExEdit1, &CertExForm::CertExOKBut_Click),
+         "Certification expiration advanced warning", {}},
+        {"Warning interval", inForm(&CertExForm::CertExEdit2, &CertExForm::CertExOKBut_Click),
+         "Certification expiration warning interval", {}},
+        {"Retraining months", inForm(&CertExForm::RetrainingIntervalMonthsEdit, &CertExForm::CertExOKBut_Click),
+         "Certification Training interval", {}},
+        {"Unknown ID wrist high", inForm(&UnKnowFo::WristHiText, &UnKnowFo::OKBut_Click), "Wrist RMax default", {}},
+        {"Unknown ID wrist low", inForm(&UnKnowFo::WristLoText, &UnKnowFo::OKBut_Click), "Wrist RMin default", {}},
+        {"Unknown ID foot high", inForm(&UnKnowFo::FootHiText, &UnKnowFo::OKBut_Click), "Foot RMax default", {}},
+        {"Unknown ID foot low", inForm(&UnKnowFo::FootLoText, &UnKnowFo::OKBut_Click), "Foot RMin default", {}},
+        {"SMTP port", inForm(&SmtpForm::txtPort, &SmtpForm::cmdOK_Click), "Smtp Port number", {}},
+        {"Login timeout", inDbForm(&DbForm::TimeoutText), "Max remote database login timeout", {}},
+        {"Number of stations", inForm(&StationForm::NumberOfStationsText, &StationForm::OKBut_Click),
+         "Number of remote meters", {}},
+        {"Port check interval", inForm(&StationForm::IntervalText, &StationForm::OKBut_Click),
+         "Port status check interval", {}},
     };
     for (const SettingsBox& b : boxes) {
         SCOPED_TRACE(b.box);
@@ -218,7 +255,14 @@ TEST(TextBoxCleaning, ThePasswordBoxStoresTheCleanedPassword)
 // Jane between Rick and Mo, as the names file holds them.
 const std::vector<EmployeeRecord> Employees{
     test::EmployeeBuilder().names("Roe", "Rick").id("PRD-1").badge("11").build(),
-    test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").certified("2", QDate(2027, 6, 30)).build(),
+    test::EmployeeBuilder()
+        .names("Doe", "Jane")
+        .id("PRD-1234")
+        .badge("777")
+        .wristLimits(0.75f, 10)
+        .footLimits(0.5f, 100)
+        .certified("2", QDate(2027, 6, 30))
+        .build(),
     test::EmployeeBuilder().names("Poe", "Mo").id("QA-7").badge("70").build(),
 };
 
@@ -230,7 +274,8 @@ std::vector<EmployeeRecord> namesOnDisk(const Program& program)
     return other.program.employees.records();
 }
 
-// An employee's box: what Jane's record holds once the window has stored it.
+// An employee's box: what Jane's record holds once the window has stored it; none when the
+// window stores nothing.
 struct EmployeeBox {
     const char* box;
     std::function<void(Program&)> typeAndOk;
@@ -248,6 +293,16 @@ std::function<void(Program&)> inModForm(QLineEdit* ModForm::* box, std::deque<Bo
     };
 }
 
+std::function<void(Program&)> inModFormLeave(QLineEdit* LeaveStatusFrame::* box)
+{
+    return [box](Program& p) {
+        ModForm form(p, {});
+        form.Form_Load();
+        (form.LeaveFrame->*box)->setText(Typed);
+        form.ModifyBut_Click();
+    };
+}
+
 TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
 {
     const EmployeeBox boxes[] = {
@@ -261,13 +316,24 @@ TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
         {"Certification type", inModForm(&ModForm::CertificationTypeText),
          [](EmployeeRecord& r) { r.EmpCertType = QStringLiteral("a"); }},
         {"Status (employee editor)",
-         [](Program& p) {
-             ModForm form(p, {});
-             form.Form_Load();
-             form.LeaveFrame->StatusText->setText(Typed);
-             form.ModifyBut_Click();
-         },
+         inModFormLeave(&LeaveStatusFrame::StatusText),
          [](EmployeeRecord& r) { r.EmpStatus = AsField; }},
+        // Number and date boxes: what is no number leaves the limit to the meter, what is no date
+        // is today.
+        {"Wrist Low Megs", inModForm(&ModForm::WristLoText), [](EmployeeRecord& r) { r.EmpWristMin = -1; }},
+        {"Wrist Hi Megs", inModForm(&ModForm::WristHiText), [](EmployeeRecord& r) { r.EmpWristMax = -1; }},
+        {"Foot Low Megs", inModForm(&ModForm::FootLoText), [](EmployeeRecord& r) { r.EmpFootMin = -1; }},
+        {"Foot Hi Megs", inModForm(&ModForm::FootHiText), [](EmployeeRecord& r) { r.EmpFootMax = -1; }},
+        {"Expiration Date", inModForm(&ModForm::CertificationDateText),
+         [](EmployeeRecord& r) { r.EmpCertExpires = QDate(2026, 3, 15); }},
+        {"Leave start",
+         inModFormLeave(&LeaveStatusFrame::StatusStartDateText),
+         [](EmployeeRecord& r) { r.EmpStatusStart = QDate(2026, 3, 15); }},
+        {"Leave stop",
+         inModFormLeave(&LeaveStatusFrame::StatusStopDateText),
+         [](EmployeeRecord& r) { r.EmpStatusStop = QDate(2026, 3, 15); }},
+        // A line that is no number stores nothing.
+        {"Line", inModForm(&ModForm::UserNumText), {}},
         {"Status (leave editor)",
          [](Program& p) {
              SickForm form(p);
@@ -293,9 +359,11 @@ TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
         EXPECT_EQ(after[0], before[0]);
         EXPECT_EQ(after[2], before[2]);
         EmployeeRecord expected = before[1];
-        b.stored(expected);
-        expected.EmpUpdateFlag = FlagTrue;
-        expected.rebuildFullName();
+        if (b.stored) {
+            b.stored(expected);
+            expected.EmpUpdateFlag = FlagTrue;
+            expected.rebuildFullName();
+        }
         test::expectSameEmployee(after[1], expected);
     }
 }
