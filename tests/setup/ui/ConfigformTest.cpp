@@ -82,6 +82,47 @@ TEST_F(ConfigformTest, OkWithoutChangesRewritesTheSameSettingsFile)
     EXPECT_EQ(test::WrittenSettingsLines(t), before);
 }
 
+// A site's file with values that cannot be read on a few lines: the rest of the file is read,
+// one message names those lines, and OK writes every other line back as it was.
+TEST_F(ConfigformTest, OkAfterValuesThatCouldNotBeReadKeepsEveryOtherLine)
+{
+    Settings& s = t.program.settings;
+    s.ComboComport = 3;
+    s.PrinterFontSize = 9.0f;
+    s.BarCodeFlag = 4;
+    s.WelcomeMessage = QStringLiteral("Welcome to line 3");
+    s.NamesDir = t.folder.path() + QStringLiteral("names/");
+    s.SmtpServer = QStringLiteral("mail.example.com");
+    s.RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT a,b FROM LOG");
+    const QStringList site = test::WrittenSettingsLines(t);
+    QStringList file = site;
+    file[1] = QStringLiteral(" 99999999999, #ComboComport number(1-4)");
+    file[2] = QStringLiteral(" 1e308, PrinterFontSize (7.5)");
+    file[7] = QStringLiteral("70000, BarCodeFlag (too large)");
+    t.folder.write(QStringLiteral("KORVALE.INI"), file.join(QStringLiteral("\r\n")).toLatin1());
+    s = Settings{};
+    ReadSettingsFile(t.program);
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("Warning - Lines 2, 3, 8 of ") + t.program.files.IniFilePath
+                                   + QStringLiteral(" hold values that could not be read, so their settings keep "
+                                                    "their defaults; every other setting was read.  The next change "
+                                                    "of the settings writes the defaults there.")});
+    EXPECT_EQ(s.NamesDir, t.folder.path() + QStringLiteral("names/"));
+
+    auto form = open();
+    form->OKBut->click();
+    const QStringList written = test::WrittenSettingsLines(t);
+    ASSERT_EQ(written.size(), site.size());
+    for (qsizetype i = 0; i < site.size(); ++i) {
+        if (i != 1 && i != 2 && i != 7) {
+            EXPECT_EQ(written[i], site[i]) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(written[1], QStringLiteral(" 1, #ComboComport number(1-4)"));
+    EXPECT_EQ(written[2], QStringLiteral(" 7.5, PrinterFontSize (7.5)"));
+    EXPECT_TRUE(written[7].startsWith(QStringLiteral(" 0, BarCodeFlag"))) << qPrintable(written[7]);
+}
+
 // Each case types into the window; OK then shows these boxes (the message window's notices
 // are listed after them) and the settings file holds these lines.
 TEST_F(ConfigformTest, EachBoxIsStoredByItsOwnRule)
