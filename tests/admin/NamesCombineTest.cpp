@@ -1,4 +1,5 @@
 // Combining the stations' names files into the server's Names.txt.
+#include "ProcessLimits.h"
 #include "TestProgram.h"
 #include "admin/NamesCombine.h"
 #include "common/NamesLine.h"
@@ -363,6 +364,33 @@ TEST_F(NamesCombineTest, WritesUtf16WhenAskedAndReadsStationsInEitherForm)
     const QByteArray bytes = t.folder.read(QStringLiteral("Names.txt"));
     ASSERT_TRUE(startsWithUtf16LeMark(bytes));
     EXPECT_TRUE(decodeText(bytes, CodePage::Windows1252).contains(QStringLiteral("Żak, Łucja,")));
+}
+
+// The output is made but cannot be written whole (a full disk): the run says so, and the
+// server's file stays as it was.
+TEST_F(NamesCombineTest, AnOutputThatCannotBeWrittenIsToldAndLeavesTheServersFile)
+{
+    writeServer({line(QStringLiteral("Ames, Al, 1-1"), QStringLiteral("SRV"))});
+    QStringList station;
+    for (int i = 0; i < 30; ++i)
+        station.append(line(QStringLiteral("Cole, Cy%1, 3-%1").arg(i), QStringLiteral("NEW")));
+    writeStation(1, station);
+    writeNetList({stationFolder(1)});
+    const QByteArray server = t.folder.read(QStringLiteral("Names.txt"));
+    ASSERT_LT(server.size(), 1024);
+
+    bool combined = true;
+    {
+        const test::FileSizeLimit full(1024);
+        combined = combine();
+    }
+    EXPECT_FALSE(combined);
+    ASSERT_FALSE(messages().empty());
+    const QString told = messages().back();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Error writing2 ") + t.program.files.NamesFilePath + QStringLiteral(": ")))
+        << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << qPrintable(told);
+    EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), server);
 }
 
 }  // namespace
