@@ -101,24 +101,34 @@ TEST_F(NamesFileWriting, WhatWouldBreakALineIsWrittenAsBlanksAndNotedOnce)
     startWith(sampleEmployees(3));
     ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable& table) {
         for (const qint32 at : {0, 2}) {
-            table[at].EmpFirstName += QStringLiteral("\tX\a");
-            table[at].EmpId += QStringLiteral("\r\n9");
-            table[at].EmpStatus = QStringLiteral("V\x1b");
-            table[at].rebuildFullName();
+            EmployeeRecord& r = table[at];
+            r.EmpLastName += QStringLiteral("\vL");
+            r.EmpFirstName += QStringLiteral("\tX\a");
+            r.EmpId += QStringLiteral("\r\n9");
+            r.EmpBadge += QStringLiteral("\x01" "7");
+            r.EmpStatus = QStringLiteral("V\x1b");
+            r.EmpCertType = QStringLiteral("2\x7f");
+            r.EmpAttendance[5] = '\n';
+            r.EmpPassword = QStringLiteral("p\u2028w");
+            r.rebuildFullName();
         }
         return true;
     }));
     const QByteArray file = names();
     EXPECT_EQ(file.count("\r\n"), 5);
     for (const char c : file)
-        EXPECT_FALSE(uchar(c) < 0x20 && c != '\r' && c != '\n') << file.toStdString();
+        EXPECT_FALSE((uchar(c) < 0x20 && c != '\r' && c != '\n') || uchar(c) == 0x7f) << file.toStdString();
     const std::vector<EmployeeRecord> back = readBack();
     ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].EmpLastName, sampleEmployee(0).EmpLastName + QStringLiteral(" L"));
     EXPECT_EQ(back[0].EmpFirstName, sampleEmployee(0).EmpFirstName + QStringLiteral(" X"));
+    EXPECT_EQ(back[0].EmpCertType, QStringLiteral("2"));
+    EXPECT_EQ(back[0].EmpPassword, QStringLiteral("p w"));
+    EXPECT_EQ(back[1], sampleEmployee(1));
 
     const QByteArray operations = t.folder.read(QStringLiteral("OPERATION.TXT"));
     EXPECT_EQ(operations.count("characters that would break its lines or fields were written as blanks in 2 lines, "
-                               "the first that of " + sampleEmployee(0).EmpLastName.toLatin1() + ", "),
+                               "the first that of " + sampleEmployee(0).EmpLastName.toLatin1() + " L, "),
               1)
         << operations.toStdString();
 
