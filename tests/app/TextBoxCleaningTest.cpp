@@ -261,7 +261,9 @@ const std::vector<EmployeeRecord> Employees{
         .badge("777")
         .wristLimits(0.75f, 10)
         .footLimits(0.5f, 100)
+        .status("V", QDate(2026, 3, 1), QDate(2026, 3, 20))
         .certified("2", QDate(2027, 6, 30))
+        .password("pw")
         .build(),
     test::EmployeeBuilder().names("Poe", "Mo").id("QA-7").badge("70").build(),
 };
@@ -342,6 +344,24 @@ TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
              form.OKBut_Click();
          },
          [](EmployeeRecord& r) { r.EmpStatus = AsField; }},
+        // A status of control characters alone is no status: blanks there would end the line
+        // when the file is read again, and the rest of the record with it.
+        {"Status of control characters (employee editor)",
+         [](Program& p) {
+             ModForm form(p, {});
+             form.Form_Load();
+             form.LeaveFrame->StatusText->setText(QStringLiteral("\a\t\x1b"));
+             form.ModifyBut_Click();
+         },
+         [](EmployeeRecord& r) { r.EmpStatus = QStringLiteral("A"); }},
+        {"Status of control characters (leave editor)",
+         [](Program& p) {
+             SickForm form(p);
+             ASSERT_TRUE(form.Form_Load());
+             form.LeaveFrame->StatusText->setText(QStringLiteral("\a\t\x1b"));
+             form.OKBut_Click();
+         },
+         [](EmployeeRecord& r) { r.EmpStatus = QStringLiteral("A"); }},
     };
     for (const EmployeeBox& b : boxes) {
         SCOPED_TRACE(b.box);

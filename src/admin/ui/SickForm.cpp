@@ -150,9 +150,10 @@ LeaveStatus SickForm::leaveOfTheWindow()
         const QDate date = readLocaleDate(m_program.formats, box->text(), today.year());
         return date.isValid() ? date : today;
     };
-    const QString status = LeaveFrame->StatusText->text();
-    // The names file separates its fields with commas.
-    return {status.isEmpty() ? QStringLiteral("A") : RemoveCommas(m_program.messages(), status),
+    // The names file separates its fields with commas; a status of blanks alone would read back
+    // as none and end the employee's line there, losing the rest of the record.
+    const QString status = RemoveCommas(m_program.messages(), LeaveFrame->StatusText->text()).trimmed();
+    return {status.isEmpty() ? QStringLiteral("A") : status,
             dateOf(LeaveFrame->StatusStartDateText), dateOf(LeaveFrame->StatusStopDateText), LeaveFrame->LeaveCalendar};
 }
 
