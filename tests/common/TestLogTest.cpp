@@ -2,6 +2,7 @@
 
 #include "EmployeeBuilder.h"
 #include "LockHoldingProcess.h"
+#include "ProcessLimits.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "common/ResultDatabase.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace korvale {
@@ -426,20 +428,25 @@ TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
 // was not recorded, and the line goes where it can be recovered from.
 TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
 {
+    // Larger than the unrecorded line, so that file still takes it.
+    constexpr rlim_t FullDiskBytes = 1024;
     const struct {
         const char* what;
         std::function<QString(test::TestProgram&)> logPath;
         std::chrono::milliseconds waited;  // opens are tried 13 times; a failed write is not retried
         const char* reason;
+        bool fullDisk;  // the file size limit stands in for a full disk: the log opens and locks, the write fails
     } cases[] = {
         {"missing folder", [](test::TestProgram& t) { return t.folder.filePath(QStringLiteral("missing/LOG.TXT")); },
-         12 * 250ms, "No such file or directory"},
+         12 * 250ms, "No such file or directory", false},
         {"a folder", [](test::TestProgram& t) {
              QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
-         }, 12 * 250ms, "Is a directory"},
-        {"full disk", [](test::TestProgram&) { return QStringLiteral("/dev/full"); }, 0ms,
-         "No space left on device"},
+         }, 12 * 250ms, "Is a directory", false},
+        {"full disk", [](test::TestProgram& t) {
+             t.folder.write(QStringLiteral("LOG.TXT"), QByteArray(qsizetype(FullDiskBytes), 'x') + "\r\n");
+             return t.folder.filePath(QStringLiteral("LOG.TXT"));
+         }, 0ms, "File too large", true},
     };
     for (const auto& c : cases) {
         for (const bool bufferMode : {false, true}) {
@@ -451,12 +458,17 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                 f.t.program.settings.LogDbUsage = bufferMode ? 3 : 4;
                 f.t.program.files.LogFilePath = c.logPath(f.t);
                 QString station = QStringLiteral("A01");
-                if (exitLine)
-                    WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
-                                     f.t.program.test, station);
-                else
-                    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
-                                     f.t.program.test, station);
+                {
+                    std::optional<test::FileSizeLimit> full;
+                    if (c.fullDisk)
+                        full.emplace(FullDiskBytes);
+                    if (exitLine)
+                        WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
+                                         f.t.program.test, station);
+                    else
+                        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
+                                         f.t.program.test, station);
+                }
 
                 EXPECT_EQ(f.t.clock.waited, c.waited);
                 const std::vector<QString> messages = f.t.ui.messageTexts();
