@@ -93,11 +93,14 @@ SetupMessages ReaderParameters::ok(const ReaderParameterFields& f)
         s.BarcodeSkipChars = *skip;
     }
 
-    if (const auto port = WholeNumberInBox(f.ProxComPort))
+    const QString portLabel = QStringLiteral("Comm Port for all HID, Cassi Rusco, and general RS232 readers:");
+    if (const auto port = WholeNumberOrKept(f.ProxComPort, portLabel, messages))
         s.ProximityComport = *port;
-    if (const auto bits = WholeNumberInBox(f.ProxSkipChars))
+    // An emptied box skips no bits; using no bits would make every card the same, so that
+    // box keeps its value.
+    if (const auto bits = WholeNumberOfBox(f.ProxSkipChars, QStringLiteral("Skip first"), messages))
         s.SkipProxBits = *bits;
-    if (const auto bits = WholeNumberInBox(f.ProxUseMiddleChars))
+    if (const auto bits = WholeNumberOrKept(f.ProxUseMiddleChars, QStringLiteral("Use middle"), messages))
         s.UseProxMiddleBits = *bits;
     // A length below 1 would turn every badge away as having the wrong length.
     const QString mask = SettingTextWithNotice(f.CharsInCard, messages).trimmed();

@@ -361,13 +361,23 @@ TEST_F(ConFigReaderFormTest, TheDeviceDecidesWhatIsShownAndOkStoresEveryBox)
               QStringLiteral("1 0, Character mask for badge. Set to 0 to ignore."));
     EXPECT_EQ(test::SettingsLine(lines, QStringLiteral("Use the last n")).left(3), QStringLiteral(" 4 "));
 
-    // Numbers that are none keep their settings; Cancel stores nothing.
+    // Text that is no number keeps its setting with a box naming the box; an emptied skip box
+    // skips nothing, an emptied middle box keeps its bits. Cancel stores nothing.
+    t.ui.boxes.clear();
     auto again = openReader();
     again->ProxComPortTextBox->setText(QStringLiteral("COM3"));
     again->ProxSkipCharsTextBox->setText(QString());
+    again->ProxUseMiddleCharsTextBox->setText(QStringLiteral(" "));
     again->OKBut->click();
+    ASSERT_EQ(t.ui.boxes.size(), 2u);
+    EXPECT_EQ(t.ui.boxes[0].text,
+              QStringLiteral("The box \"Comm Port for all HID, Cassi Rusco, and general RS232 readers:\" holds "
+                             "\"COM3\", which is no number it can take, so the setting keeps its value."));
+    EXPECT_EQ(t.ui.boxes[1].text,
+              QStringLiteral("The proximity reader com port must be different than the combo meter com port."));
     EXPECT_EQ(t.program.settings.ProximityComport, 1);
-    EXPECT_EQ(t.program.settings.SkipProxBits, 3);
+    EXPECT_EQ(t.program.settings.SkipProxBits, 0);
+    EXPECT_EQ(t.program.settings.UseProxMiddleBits, 16);
     const Settings before = t.program.settings;
     auto cancelled = openReader();
     cancelled->ProxComPortTextBox->setText(QStringLiteral("7"));
