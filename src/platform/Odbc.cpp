@@ -4,6 +4,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace korvale::odbc {
@@ -60,18 +61,29 @@ Error errorFrom(const QString& operation, SQLSMALLINT type, SQLHANDLE handle)
 // Owns one bound parameter's buffer and length until the statement has run.
 struct BoundValue {
     QString text;
+    QByteArray narrowText;
     SQL_TIMESTAMP_STRUCT timestamp{};
     SQLBIGINT integer = 0;
     double real = 0;
     SQLLEN length = 0;
 };
 
-SQLRETURN bind(SQLHSTMT statement, SQLUSMALLINT position, const Value& value, BoundValue& bound)
+SQLRETURN bind(SQLHSTMT statement, SQLUSMALLINT position, const Value& value, BoundValue& bound, bool narrow)
 {
     if (std::holds_alternative<std::nullptr_t>(value)) {
         bound.length = SQL_NULL_DATA;
+        if (narrow)
+            return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                                    &bound.length);
         return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
                                 &bound.length);
+    }
+    if (const auto* text = std::get_if<QString>(&value); text && narrow) {
+        bound.narrowText = text->toUtf8();
+        bound.length = SQLLEN(bound.narrowText.size());
+        return SQLBindParameter(statement, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                SQLULEN(qMax<qsizetype>(bound.narrowText.size(), 1)), 0, bound.narrowText.data(),
+                                bound.length, &bound.length);
     }
     if (const auto* text = std::get_if<QString>(&value)) {
         bound.text = *text;
@@ -138,12 +150,18 @@ qsizetype identifierEnd(QStringView name, qsizetype from)
 bool Error::isDuplicateKey() const
 {
     for (const DiagnosticRecord& record : records) {
-        // Class 23 is the standard's; 2601 and 2627 are the native codes of servers that
-        // report a duplicate under a generic state, and the SQLite driver gives its own
-        // constraint code 19 under HY000.
-        if (record.sqlState.startsWith(QLatin1String("23")) || record.nativeCode == 2601
-            || record.nativeCode == 2627
-            || (record.nativeCode == 19 && record.text.startsWith(QLatin1String("[SQLite]"))))
+        // 23505 is the standard's state of a unique key refusal (the rest of class 23 are other
+        // rules). Servers that give a generic state say it by their native code: 2601 and 2627
+        // for a unique index and a unique or primary key, 1062 for a duplicate entry, and the
+        // extended codes 2067 and 1555 of SQLite's unique and primary key. The SQLite driver
+        // gives every constraint as 19 under HY000, so there only its text tells.
+        if (record.sqlState == QLatin1String("23505") || record.nativeCode == 2601 || record.nativeCode == 2627
+            || record.nativeCode == 1062 || record.nativeCode == 2067 || record.nativeCode == 1555)
+            return true;
+        if (record.nativeCode == 19
+            && (record.text.contains(QLatin1String("UNIQUE constraint failed"))
+                || record.text.contains(QLatin1String("PRIMARY KEY must be unique"))
+                || record.text.contains(QLatin1String(" not unique"))))
             return true;
     }
     return false;
@@ -171,13 +189,18 @@ QString Error::detail() const
     return maskPasswords(parts.join(QLatin1String("; ")));
 }
 
-Statement::Statement(Statement&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr))
+    , m_textForm(std::move(other.m_textForm))
+{
+}
 
 Statement& Statement::operator=(Statement&& other) noexcept
 {
     if (this != &other) {
         release();
         m_handle = std::exchange(other.m_handle, nullptr);
+        m_textForm = std::move(other.m_textForm);
     }
     return *this;
 }
@@ -201,11 +224,29 @@ Error Statement::errorOf(const QString& operation) const
 
 Result<qint64> Statement::execute(const QList<Value>& parameters)
 {
+    Result<qint64> done = run(parameters);
+    if (done.ok() || m_textForm->narrow)
+        return done;
+    // An ANSI driver refuses wide text when it copies the parameters, before anything is sent,
+    // so the statement runs again with 8-bit text.
+    const bool refusedText = std::any_of(done.error().records.cbegin(), done.error().records.cend(),
+                                         [](const DiagnosticRecord& r) { return r.sqlState == QLatin1String("HYC00"); });
+    const bool hasText = std::any_of(parameters.cbegin(), parameters.cend(), [](const Value& v) {
+        return std::holds_alternative<QString>(v) || std::holds_alternative<std::nullptr_t>(v);
+    });
+    if (!refusedText || !hasText)
+        return done;
+    m_textForm->narrow = true;
+    return run(parameters);
+}
+
+Result<qint64> Statement::run(const QList<Value>& parameters)
+{
     SQLFreeStmt(m_handle, SQL_CLOSE);
     SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
     std::vector<BoundValue> bound(size_t(parameters.size()));
     for (qsizetype i = 0; i < parameters.size(); ++i) {
-        if (!succeeded(bind(m_handle, SQLUSMALLINT(i + 1), parameters[i], bound[size_t(i)])))
+        if (!succeeded(bind(m_handle, SQLUSMALLINT(i + 1), parameters[i], bound[size_t(i)], m_textForm->narrow)))
             return errorOf(QStringLiteral("bind"));
     }
     const SQLRETURN rc = SQLExecute(m_handle);
@@ -251,26 +292,49 @@ QString Statement::columnName(int column) const
 
 Result<std::optional<QString>> Statement::text(int column)
 {
-    QString value;
-    SQLWCHAR chunk[1024];
+    return readText(column, m_textForm->narrow);
+}
+
+Result<std::optional<QString>> Statement::readText(int column, bool narrow)
+{
+    const qsizetype unit = narrow ? 1 : qsizetype(sizeof(SQLWCHAR));
+    QByteArray value;
+    alignas(SQLWCHAR) char chunk[4096];
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN rc = SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_WCHAR, chunk, sizeof(chunk), &length);
+        const SQLRETURN rc = SQLGetData(m_handle, SQLUSMALLINT(column + 1), narrow ? SQL_C_CHAR : SQL_C_WCHAR, chunk,
+                                        sizeof(chunk), &length);
         if (rc == SQL_NO_DATA)
-            return std::optional<QString>(value);  // a long value read to its end
+            break;  // a long value read to its end
+        if (!succeeded(rc) && !narrow && value.isEmpty() && refusesWideText()) {
+            // An ANSI driver refuses wide text before it gives any of the value.
+            m_textForm->narrow = true;
+            return readText(column, true);
+        }
         if (!succeeded(rc))
             return errorOf(QStringLiteral("read"));
         if (length == SQL_NULL_DATA)
             return std::optional<QString>();
         // A chunk that did not hold the rest of the value is full, less its terminator.
-        const qsizetype capacity = qsizetype(sizeof(chunk) / sizeof(SQLWCHAR)) - 1;
-        const qsizetype units = length == SQL_NO_TOTAL || length / qsizetype(sizeof(SQLWCHAR)) > capacity
-                                    ? capacity
-                                    : length / qsizetype(sizeof(SQLWCHAR));
-        value += fromWide(chunk, units);
+        const qsizetype capacity = qsizetype(sizeof(chunk)) - unit;
+        value.append(chunk, length == SQL_NO_TOTAL || length > capacity ? capacity : qsizetype(length));
         if (rc == SQL_SUCCESS)
-            return std::optional<QString>(value);
+            break;
     }
+    if (narrow)
+        return std::optional<QString>(QString::fromUtf8(value));
+    return std::optional<QString>(fromWide(reinterpret_cast<const SQLWCHAR*>(value.constData()), value.size() / unit));
+}
+
+bool Statement::refusesWideText() const
+{
+    // 07006 (the C type cannot be had) and HYC00 (not implemented): what a driver says of a
+    // C type it does not know.
+    for (const DiagnosticRecord& record : diagnostics(SQL_HANDLE_STMT, m_handle)) {
+        if (record.sqlState == QLatin1String("07006") || record.sqlState == QLatin1String("HYC00"))
+            return true;
+    }
+    return false;
 }
 
 Result<std::optional<double>> Statement::number(int column)
@@ -316,6 +380,7 @@ Result<Connection> Connection::open(const QString& connectString, std::chrono::s
 Connection::Connection(Connection&& other) noexcept
     : m_environment(std::exchange(other.m_environment, nullptr)),
       m_connection(std::exchange(other.m_connection, nullptr)),
+      m_textForm(std::exchange(other.m_textForm, std::make_shared<TextForm>())),
       m_statementTimeout(other.m_statementTimeout)
 {
 }
@@ -326,6 +391,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
         release();
         m_environment = std::exchange(other.m_environment, nullptr);
         m_connection = std::exchange(other.m_connection, nullptr);
+        m_textForm = std::exchange(other.m_textForm, std::make_shared<TextForm>());
         m_statementTimeout = other.m_statementTimeout;
     }
     return *this;
@@ -353,7 +419,7 @@ Result<Statement> Connection::prepare(const QString& sql)
     SQLHSTMT handle = SQL_NULL_HSTMT;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &handle)))
         return errorFrom(QStringLiteral("prepare"), SQL_HANDLE_DBC, m_connection);
-    Statement statement(handle);
+    Statement statement(handle, m_textForm);
     if (m_statementTimeout.count() > 0)
         SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_statementTimeout.count())), 0);

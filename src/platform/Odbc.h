@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -28,7 +29,9 @@ struct Error {
     QString operation;  // what was attempted: "connect", "prepare", "execute", "fetch", "read"
     QList<DiagnosticRecord> records;
 
-    // A unique key or another integrity rule refused a row.
+    // A unique or primary key refused the row: the row is there already. Another integrity
+    // rule (NOT NULL, CHECK, a foreign key) refused a row that was never stored, so it is
+    // no duplicate.
     bool isDuplicateKey() const;
     // The login or the statement time-out ran out.
     bool isTimeout() const;
@@ -60,6 +63,14 @@ using Value = std::variant<std::nullptr_t, QString, qint64, double, QDateTime>;
 
 class Connection;
 
+// How a connection's driver takes text. A Unicode driver takes and gives UTF-16; an ANSI
+// driver refuses it (the ANSI PostgreSQL driver does, for parameters and for results) and
+// takes 8-bit text instead, which on Linux is UTF-8 as the locale's and the driver's client
+// encoding are. Learnt from the driver's first refusal and kept for the connection.
+struct TextForm {
+    bool narrow = false;
+};
+
 // A prepared statement. It must not outlive the connection that prepared it.
 class Statement {
 public:
@@ -84,11 +95,19 @@ public:
 
 private:
     friend class Connection;
-    explicit Statement(void* handle) : m_handle(handle) {}
+    Statement(void* handle, std::shared_ptr<TextForm> textForm)
+        : m_handle(handle)
+        , m_textForm(std::move(textForm))
+    {
+    }
     void release();
     Error errorOf(const QString& operation) const;
+    Result<qint64> run(const QList<Value>& parameters);
+    bool refusesWideText() const;
+    Result<std::optional<QString>> readText(int column, bool narrow);
 
     void* m_handle = nullptr;
+    std::shared_ptr<TextForm> m_textForm;
 };
 
 class Connection {
@@ -127,6 +146,7 @@ private:
 
     void* m_environment = nullptr;
     void* m_connection = nullptr;
+    std::shared_ptr<TextForm> m_textForm = std::make_shared<TextForm>();
     std::chrono::seconds m_statementTimeout{0};
 };
 

@@ -130,15 +130,43 @@ void expectValuesRoundTrip(Connection& db, const QString& table)
     EXPECT_FALSE(end.value());
 }
 
-void expectDuplicateKeyRecognised(Connection& db, const QString& table)
+// A unique key's refusal is a duplicate; the refusals of the other integrity rules are not,
+// as the row they refuse was never stored.
+void expectOnlyUniqueKeyRefusalsAreDuplicates(Connection& db, const QString& table)
 {
-    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (badge VARCHAR(20) PRIMARY KEY)").arg(table)).ok());
-    const QString insert = QStringLiteral("INSERT INTO %1 (badge) VALUES (?)").arg(table);
-    ASSERT_TRUE(db.execute(insert, {QStringLiteral("4711")}).ok());
-    Result<qint64> again = db.execute(insert, {QStringLiteral("4711")});
-    ASSERT_FALSE(again.ok());
-    EXPECT_TRUE(again.error().isDuplicateKey()) << again.error().detail().toStdString();
-    EXPECT_EQ(again.error().operation, QStringLiteral("execute"));
+    const QString parent = table + QStringLiteral("_dept");
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (dept VARCHAR(20) PRIMARY KEY)").arg(parent)).ok());
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO %1 (dept) VALUES ('QA')").arg(parent)).ok());
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (badge VARCHAR(20) PRIMARY KEY, id VARCHAR(20) UNIQUE, "
+                                          "name VARCHAR(40) NOT NULL, status VARCHAR(10) CHECK (status <> 'ComFail'), "
+                                          "dept VARCHAR(20) REFERENCES %2 (dept))")
+                               .arg(table, parent))
+                    .ok());
+    const QString insert = QStringLiteral("INSERT INTO %1 (badge, id, name, status, dept) VALUES (?, ?, ?, ?, ?)").arg(table);
+    const auto text = [](const char* value) { return value ? Value(QString::fromLatin1(value)) : Value(nullptr); };
+    ASSERT_TRUE(db.execute(insert, {text("4711"), text("1"), text("Doe"), text("Pass"), text("QA")}).ok());
+    const struct {
+        const char* what;
+        const char* badge;
+        const char* id;
+        const char* name;
+        const char* status;
+        const char* dept;
+        bool duplicate;
+    } cases[] = {
+        {"the same primary key", "4711", "2", "Roe", "Pass", "QA", true},
+        {"the same unique column", "4712", "1", "Roe", "Pass", "QA", true},
+        {"a null where none may be", "4713", "3", nullptr, "Pass", "QA", false},
+        {"a check that fails", "4714", "4", "Roe", "ComFail", "QA", false},
+        {"a foreign key with no row", "4715", "5", "Roe", "Pass", "XX", false},
+    };
+    for (const auto& c : cases) {
+        Result<qint64> refused =
+            db.execute(insert, {text(c.badge), text(c.id), text(c.name), text(c.status), text(c.dept)});
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_EQ(refused.error().isDuplicateKey(), c.duplicate) << c.what << ": " << refused.error().detail().toStdString();
+        EXPECT_EQ(refused.error().operation, QStringLiteral("execute")) << c.what;
+    }
 
     // Another failure is not taken for a duplicate.
     Result<qint64> missing = db.execute(QStringLiteral("INSERT INTO no_such_table (badge) VALUES (?)"),
@@ -147,6 +175,38 @@ void expectDuplicateKeyRecognised(Connection& db, const QString& table)
     EXPECT_FALSE(missing.error().isDuplicateKey()) << missing.error().detail().toStdString();
     ASSERT_FALSE(missing.error().records.isEmpty());
     EXPECT_EQ(missing.error().records.first().sqlState.size(), 5);
+}
+
+TEST(OdbcErrors, OnlyAUniqueKeyRefusalIsADuplicate)
+{
+    const struct {
+        const char* state;
+        qint32 native;
+        const char* text;
+        bool duplicate;
+    } cases[] = {
+        {"23505", 1, "ERROR: duplicate key value violates unique constraint", true},
+        {"23502", 1, "ERROR: null value in column violates not-null constraint", false},
+        {"23503", 1, "ERROR: insert or update violates foreign key constraint", false},
+        {"23514", 1, "ERROR: new row violates check constraint", false},
+        {"23000", 2601, "Cannot insert duplicate key row", true},
+        {"23000", 2627, "Violation of PRIMARY KEY constraint", true},
+        {"23000", 515, "Cannot insert the value NULL", false},
+        {"23000", 547, "The INSERT statement conflicted with the FOREIGN KEY constraint", false},
+        {"23000", 1062, "Duplicate entry '1' for key 'PRIMARY'", true},
+        {"HY000", 19, "[SQLite]UNIQUE constraint failed: t.a (19)", true},
+        {"HY000", 19, "[SQLite]NOT NULL constraint failed: t.b (19)", false},
+        {"HY000", 19, "[SQLite]CHECK constraint failed: c <> 'x' (19)", false},
+        {"HY000", 19, "[SQLite]FOREIGN KEY constraint failed (19)", false},
+        {"HY000", 2067, "UNIQUE constraint failed", true},
+        {"HY000", 1555, "UNIQUE constraint failed", true},
+        {"HY000", 787, "FOREIGN KEY constraint failed", false},
+    };
+    for (const auto& c : cases) {
+        const Error error{QStringLiteral("execute"),
+                          {{QString::fromLatin1(c.state), c.native, QString::fromLatin1(c.text)}}};
+        EXPECT_EQ(error.isDuplicateKey(), c.duplicate) << c.state << " " << c.native << " " << c.text;
+    }
 }
 
 class SqliteOdbc : public ::testing::Test {
@@ -166,11 +226,12 @@ TEST_F(SqliteOdbc, BoundValuesRoundTripUnchanged)
     expectValuesRoundTrip(db.value(), QStringLiteral("results"));
 }
 
-TEST_F(SqliteOdbc, DuplicateKeyIsRecognised)
+TEST_F(SqliteOdbc, OnlyUniqueKeyRefusalsAreDuplicates)
 {
-    Result<Connection> db = Connection::open(connectString(), 5s);
+    // The driver checks foreign keys when asked to.
+    Result<Connection> db = Connection::open(connectString() + QStringLiteral(";FKSupport=1"), 5s);
     ASSERT_OPENED(db);
-    expectDuplicateKeyRecognised(db.value(), QStringLiteral("employees"));
+    expectOnlyUniqueKeyRefusalsAreDuplicates(db.value(), QStringLiteral("employees"));
 }
 
 TEST_F(SqliteOdbc, AnUnknownDriverFailsWithItsDiagnosticAndAMaskedPassword)
@@ -215,21 +276,36 @@ QString freshTable(const char* stem)
     return QStringLiteral("%1_%2_%3").arg(QLatin1String(stem)).arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
 }
 
-TEST(PostgresOdbc, BoundValuesRoundTripUnchanged)
+// Both drivers a PostgreSQL site may name.
+class PostgresOdbcDriver : public ::testing::TestWithParam<test::PostgresDriver> {
+protected:
+    QString connectString() const
+    {
+        return test::withPostgresDriver(environment("KORVALE_TEST_PG_CONNECT"), GetParam());
+    }
+};
+
+TEST_P(PostgresOdbcDriver, BoundValuesRoundTripUnchanged)
 {
     REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
-    Result<Connection> db = Connection::open(environment("KORVALE_TEST_PG_CONNECT"), 5s);
+    Result<Connection> db = Connection::open(connectString(), 5s);
     ASSERT_OPENED(db);
     expectValuesRoundTrip(db.value(), freshTable("results"));
 }
 
-TEST(PostgresOdbc, DuplicateKeyIsRecognised)
+TEST_P(PostgresOdbcDriver, OnlyUniqueKeyRefusalsAreDuplicates)
 {
     REQUIRE_POSTGRES("KORVALE_TEST_PG_CONNECT");
-    Result<Connection> db = Connection::open(environment("KORVALE_TEST_PG_CONNECT"), 5s);
+    Result<Connection> db = Connection::open(connectString(), 5s);
     ASSERT_OPENED(db);
-    expectDuplicateKeyRecognised(db.value(), freshTable("employees"));
+    expectOnlyUniqueKeyRefusalsAreDuplicates(db.value(), freshTable("employees"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PostgresOdbcDriver,
+                         ::testing::Values(test::PostgresDriver::Unicode, test::PostgresDriver::Ansi),
+                         [](const ::testing::TestParamInfo<test::PostgresDriver>& driver) {
+                             return driver.param == test::PostgresDriver::Unicode ? "Unicode" : "Ansi";
+                         });
 
 TEST(PostgresOdbc, AWrongPasswordFailsWithTheServersDiagnosticAndNeverShowsThePassword)
 {

@@ -33,8 +33,10 @@ void OdbcDrivers::SetUp()
     ASSERT_TRUE(m_folder.isValid());
     QFile drivers(m_folder.filePath(QStringLiteral("odbcinst.ini")));
     ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
-    drivers.write(QStringLiteral("[SQLite3]\nDriver=%1\n\n[PostgreSQL Unicode]\nDriver=%2\n")
-                      .arg(driverPath(QStringLiteral("libsqlite3odbc.so")), driverPath(QStringLiteral("psqlodbcw.so")))
+    drivers.write(QStringLiteral("[SQLite3]\nDriver=%1\n\n[PostgreSQL Unicode]\nDriver=%2\n\n"
+                                 "[PostgreSQL ANSI]\nDriver=%3\n")
+                      .arg(driverPath(QStringLiteral("libsqlite3odbc.so")), driverPath(QStringLiteral("psqlodbcw.so")),
+                           driverPath(QStringLiteral("psqlodbca.so")))
                       .toUtf8());
     drivers.close();
     QFile sources(m_folder.filePath(QStringLiteral("odbc.ini")));
@@ -42,6 +44,14 @@ void OdbcDrivers::SetUp()
     sources.close();
     qputenv("ODBCSYSINI", QFile::encodeName(m_folder.path()));
     qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+}
+
+QString withPostgresDriver(const QString& connect, PostgresDriver driver)
+{
+    if (driver == PostgresDriver::Unicode)
+        return connect;
+    QString named = connect;
+    return named.replace(QStringLiteral("{PostgreSQL Unicode}"), QStringLiteral("{PostgreSQL ANSI}"));
 }
 
 QList<QStringList> selectedRows(const QString& connect, const QString& select)
