@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/LineReader.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -26,6 +28,15 @@ bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
             return false;
     }
     return true;
@@ -112,14 +123,63 @@ QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage)
 
 QByteArray encodeText(const QString& text, CodePage codePage)
 {
-    QStringEncoder encoder(codecName(codePage), QStringEncoder::Flag::Stateless);
-    return encoder(text);
+    if (isAscii(QStringView(text)))
+        return text.toLatin1();
+    // A letter the code page cannot hold comes out as a NUL here, where the converter would
+    // write its substitute, the control character 0x1A; a reader sees "?" instead.
+    QStringEncoder encoder(codecName(codePage),
+                           QStringEncoder::Flag::Stateless | QStringEncoder::Flag::ConvertInvalidToNull);
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        bytes.replace('\0', '?');
+    return bytes;
+}
+
+QString fitToCodePage(const QString& text, CodePage codePage)
+{
+    if (isAscii(QStringView(text)))
+        return text;
+    return decodeCodePage(encodeText(text, codePage), codePage);
 }
 
 QByteArray encodeUtf16Le(const QString& text)
 {
     QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
     return encoder(text);
+}
+
+namespace {
+
+// The units of `text` that its first `count` lines take, line ends included.
+template<typename Text>
+qsizetype unitsAfterLines(Text text, qint32 count)
+{
+    qsizetype offset = 0;
+    qint32 seen = 0;
+    forEachLine(text, [&](auto line) {
+        qsizetype end = line.data() - text.data() + line.size();
+        if (end < text.size())
+            end += end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1;
+        offset = end;
+        return ++seen < count;
+    });
+    return count > 0 ? offset : 0;
+}
+
+}  // namespace
+
+qsizetype textMarkSize(QByteArrayView content)
+{
+    return content.startsWith(utf16LeMark()) ? 2 : 0;
+}
+
+qsizetype offsetAfterLines(QByteArrayView content, qint32 count)
+{
+    const qsizetype mark = textMarkSize(content);
+    if (mark == 0)
+        return unitsAfterLines(content, count);  // a line end is one byte in every code page
+    const QString text = decodeAs(content.sliced(mark), TextEncoding::Utf16LE, CodePage::Windows1252);
+    return mark + 2 * unitsAfterLines(QStringView(text), count);
 }
 
 QStringList splitLines(const QString& text)

@@ -32,9 +32,18 @@ TextEncodingFound detectTextEncoding(QByteArrayView start);
 // Decodes bytes of a known encoding, with no byte-order mark (none is looked for).
 QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage);
 
+// Every letter the code page cannot hold is written as "?", never as a control character.
 QByteArray encodeText(const QString& text, CodePage codePage);
+// `text` as a file in the code page gives it back: each letter the code page cannot hold a "?".
+QString fitToCodePage(const QString& text, CodePage codePage);
 QByteArray encodeUtf16Le(const QString& text);  // without the byte-order mark
 QByteArray utf16LeMark();
+
+// How many leading bytes of `content`, a text file as decodeText reads it, its first `count`
+// lines take with their line ends, lines counted as forEachLine counts them (CR LF, LF or CR
+// alone ends a line). A byte-order mark is not counted: it stays with what is kept.
+qsizetype offsetAfterLines(QByteArrayView content, qint32 count);
+qsizetype textMarkSize(QByteArrayView content);
 
 // Lines end in CR LF when written; LF alone is accepted when read. A final line break does
 // not start another line.

@@ -51,12 +51,7 @@ QByteArray EncodeReportText(QStringView text, CodePage codePage)
             *out++ = char(c.unicode());
         return bytes;
     }
-    QByteArray bytes = encodeText(text.toString(), codePage);
-    // A character the code page cannot hold comes out as the substitute control character;
-    // readers of the report see a question mark instead.
-    if (bytes.contains('\x1a') && !text.contains(QChar(0x1a)))
-        bytes.replace('\x1a', '?');
-    return bytes;
+    return encodeText(text.toString(), codePage);
 }
 
 namespace {

@@ -32,6 +32,30 @@ TEST(CodePage, EightBitTextRoundTripsInItsCodePage)
     }
 }
 
+TEST(CodePage, ALetterTheCodePageCannotHoldIsWrittenAsAQuestionMark)
+{
+    // A name from a Unicode database: a Polish, a Hungarian, a Chinese letter, the euro sign, a
+    // letter beyond the 16-bit plane, and a control character that is written as it is.
+    const QString text = QString::fromUtf8("\xc5\x81ukasiewicz \xc5\x91 \xe4\xb8\xad \xe2\x82\xac ")
+                         + QString::fromUcs4(U"\U00020000") + QStringLiteral("\x1a.");
+    const struct {
+        CodePage codePage;
+        QByteArray bytes;
+    } cases[] = {
+        {CodePage::Windows1252, QByteArray("?ukasiewicz ? ? \x80 ?\x1a.")},
+        {CodePage::Windows1250, QByteArray("\xa3ukasiewicz \xf5 ? \x80 ?\x1a.")},
+        {CodePage::Big5, QByteArray("?ukasiewicz ? \xa4\xa4 \xa3\xe1 ?\x1a.")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodeText(text, c.codePage), c.bytes) << int(c.codePage);
+        // What the file gives back is what a second write writes again.
+        const QString fitted = fitToCodePage(text, c.codePage);
+        EXPECT_EQ(fitted, decodeText(c.bytes, c.codePage)) << int(c.codePage);
+        EXPECT_EQ(encodeText(fitted, c.codePage), c.bytes) << int(c.codePage);
+    }
+    EXPECT_EQ(fitToCodePage(QStringLiteral("Doe, Jane"), CodePage::Big5), QStringLiteral("Doe, Jane"));
+}
+
 TEST(CodePage, AByteOrderMarkMeansUtf16)
 {
     const QString text = QStringLiteral("Doe, Jan\u0119\r\n");
