@@ -193,16 +193,6 @@ bool insertFirst(const TestLogWriter& log, const RemoteTestResult& record, Outco
     return true;
 }
 
-qsizetype offsetAfterLines(const QByteArray& content, qint32 count)
-{
-    qsizetype offset = 0;
-    for (qint32 line = 0; line < count && offset < content.size(); ++line) {
-        const qsizetype end = content.indexOf('\n', offset);
-        offset = end < 0 ? content.size() : end + 1;
-    }
-    return offset;
-}
-
 // Removes the first `count` lines of the log, whose write lock the caller holds.
 Outcome dropLines(const TestLogWriter& log, qint32 count)
 {
@@ -218,10 +208,13 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
         return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
                                    + old.errorString(),
                                2);
+    // The lines are counted as the export counted them.
+    const qsizetype mark = textMarkSize(content);
     const qsizetype keepFrom = offsetAfterLines(content, count);
     const auto write = [&](QIODevice& out) {
         const qsizetype kept = content.size() - keepFrom;
-        return out.write(content.constData() + keepFrom, kept) == kept;
+        return out.write(content.constData(), mark) == mark
+               && out.write(content.constData() + keepFrom, kept) == kept;
     };
     AtomicWriteOptions options;
     // Lines of writers that do not take the lock, appended to the old file since the read.

@@ -5,6 +5,7 @@
 #include "OdbcDrivers.h"
 #include "TestProgram.h"
 #include "common/TestLog.h"
+#include "platform/CodePage.h"
 #include "platform/Odbc.h"
 
 #include <QTemporaryDir>
@@ -119,6 +120,32 @@ TEST_F(LogExport, AFailedRecordStopsTheExportAndStaysInTheLogWithThoseAfterIt)
     EXPECT_EQ(storedRows().size(), 2);
     ASSERT_TRUE(DropLogLines(t.program.testLog(), done).ok());
     EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), lines[2] + lines[3] + lines[4]);
+}
+
+TEST_F(LogExport, TheDropCountsTheLinesTheExportCountedWhateverEndsThem)
+{
+    const QByteArray ames = "Ames, Al, QA-1, 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5";
+    const QByteArray refused = "Refused, Rae, QA-3, 03-15-2026, 08:30:20, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5";
+    const QByteArray cole = "Cole, Cy, QA-4, 03-15-2026, 08:30:30, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5";
+    const struct {
+        const char* what;
+        QByteArray sent;  // what goes before the refused record
+        QByteArray kept;  // what must stay: the refused record and all after it
+    } cases[] = {
+        {"a note line ending CR CR LF", "# note\r\r\n" + ames + "\r\n", refused + "\r\n" + cole + "\r\n"},
+        {"lines ending CR alone", "# note\r" + ames + "\r", refused + "\r" + cole + "\r"},
+        {"lines ending LF alone", "# note\n" + ames + "\n", refused + "\n" + cole},
+        {"a log in UTF-16 with its mark", utf16LeMark() + encodeUtf16Le(QString::fromLatin1("# note\r\r\n" + ames + "\r\n")),
+         encodeUtf16Le(QString::fromLatin1(refused + "\r\n" + cole + "\r\n"))},
+    };
+    for (const auto& c : cases) {
+        t.folder.write(QStringLiteral("LOG.TXT"), c.sent + c.kept);
+        const qint32 done = exportLog();
+        ASSERT_TRUE(DropLogLines(t.program.testLog(), done).ok()) << c.what;
+        const QByteArray mark = c.sent.startsWith(utf16LeMark()) ? utf16LeMark() : QByteArray();
+        EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), mark + c.kept) << c.what;
+    }
+    EXPECT_EQ(storedRows().size(), 1);  // Ames, sent once, found present after
 }
 
 TEST_F(LogExport, AMissingLogOrDatabaseSendsNothingAndSaysSo)
