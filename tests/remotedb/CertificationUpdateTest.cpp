@@ -4,6 +4,7 @@
 #include "remotedb/CertificationUpdate.h"
 
 #include "OdbcDrivers.h"
+#include "RemoteBackend.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -185,12 +186,13 @@ QString serverTable(const char* what)
         .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
-QString serverConnect()
-{
-    return qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
-}
+// Through each of the server's drivers.
+class CertificationUpdateOnPostgres : public ::testing::TestWithParam<test::Backend> {
+protected:
+    QString serverConnect() const { return test::postgresConnect(GetParam()); }
+};
 
-TEST(CertificationUpdateOnPostgres, AnEarlierStoredDateIsReplacedAndALaterOneStays)
+TEST_P(CertificationUpdateOnPostgres, AnEarlierStoredDateIsReplacedAndALaterOneStays)
 {
     if (serverConnect().isEmpty())
         GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
@@ -202,7 +204,7 @@ TEST(CertificationUpdateOnPostgres, AnEarlierStoredDateIsReplacedAndALaterOneSta
 
 // An XML column has no order, so the comparison fails: the plain statement replaces what was
 // stored whatever it was.
-TEST(CertificationUpdateOnPostgres, AColumnThatCannotBeComparedWithADateIsReplacedOutright)
+TEST_P(CertificationUpdateOnPostgres, AColumnThatCannotBeComparedWithADateIsReplacedOutright)
 {
     if (serverConnect().isEmpty())
         GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
@@ -214,6 +216,8 @@ TEST(CertificationUpdateOnPostgres, AColumnThatCannotBeComparedWithADateIsReplac
     EXPECT_TRUE(outcome.notices.isEmpty());
     EXPECT_EQ(storedDates(serverConnect(), table), QStringList{QStringLiteral("77 2027-03-01")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CertificationUpdateOnPostgres, test::PostgresBackends, test::backendName);
 
 }  // namespace
 }  // namespace korvale

@@ -5,6 +5,7 @@
 #include "remotedb/EmployeeLookup.h"
 
 #include "OdbcDrivers.h"
+#include "RemoteBackend.h"
 #include "SilentListener.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
@@ -24,7 +25,8 @@ namespace {
 
 const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
 
-enum class Backend { Sqlite, Postgres };
+using test::Backend;
+using test::isPostgres;
 
 struct RemoteRow {
     const char* last;
@@ -42,8 +44,8 @@ protected:
     void SetUp() override
     {
         Settings& s = t.program.settings;
-        if (GetParam() == Backend::Postgres) {
-            m_connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+        if (isPostgres(GetParam())) {
+            m_connect = test::postgresConnect(GetParam());
             if (m_connect.isEmpty())
                 GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server "
                                 "this test needs";
@@ -58,7 +60,7 @@ protected:
         s.RemoteDbNamesWristUsedField = QStringLiteral("WRIST_USED");
         s.RemoteDbNamesFootUsedField = QStringLiteral("FOOT_USED");
         s.RemoteDbNamesCertExpField = QStringLiteral("CERT_EXP");
-        if (GetParam() == Backend::Postgres) {
+        if (isPostgres(GetParam())) {
             for (QString* column : {&s.RemoteDbNamesLastNameField, &s.RemoteDbNamesFirstNameField,
                                     &s.RemoteDbNamesBadgeField, &s.RemoteDbNamesGroupField, &s.RemoteDbNamesIdField,
                                     &s.RemoteDbNamesWristUsedField, &s.RemoteDbNamesFootUsedField,
@@ -83,7 +85,7 @@ protected:
 
     void TearDown() override
     {
-        if (GetParam() == Backend::Postgres && !m_connect.isEmpty())
+        if (isPostgres(GetParam()) && !m_connect.isEmpty())
             execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
     }
 
@@ -91,7 +93,7 @@ protected:
     {
         odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
         ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
-        const odbc::Result<qint64> done = db.value().execute(GetParam() == Backend::Postgres ? sql.toLower() : sql,
+        const odbc::Result<qint64> done = db.value().execute(isPostgres(GetParam()) ? sql.toLower() : sql,
                                                              values);
         ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
     }
@@ -112,7 +114,7 @@ protected:
     // A date parameter: PostgreSQL takes a text for a date column only when told.
     QString date() const
     {
-        return GetParam() == Backend::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+        return isPostgres(GetParam()) ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
     }
 
     void startWith(const std::vector<EmployeeRecord>& records)
@@ -371,7 +373,7 @@ TEST_P(RemoteEmployeeLookup, AStrapFlagThatIsNoNumberEndsTheLookUp)
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Problem getting field from the remote data base.")));
     EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
-    if (GetParam() == Backend::Postgres)
+    if (isPostgres(GetParam()))
         execute(QStringLiteral("DROP TABLE %1_T").arg(m_table));
 }
 
@@ -446,14 +448,11 @@ TEST_P(RemoteEmployeeLookup, NumberColumnsAreComparedWithTheTypedText)
         EXPECT_EQ(t.program.employees[position].EmpId, QStringLiteral("QA-31"));
         EXPECT_EQ(t.program.employees[position].EmpBadge, QStringLiteral("555"));
     }
-    if (GetParam() == Backend::Postgres)
+    if (isPostgres(GetParam()))
         execute(QStringLiteral("DROP TABLE %1_N").arg(m_table));
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, RemoteEmployeeLookup, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const ::testing::TestParamInfo<Backend>& backend) {
-                             return backend.param == Backend::Sqlite ? "Sqlite" : "Postgres";
-                         });
+INSTANTIATE_TEST_SUITE_P(Databases, RemoteEmployeeLookup, test::AllBackends, test::backendName);
 
 TEST(RemoteEmployeeLookupOffline, ADatabaseThatCannotBeReachedIsOfflineAndNeverShowsThePassword)
 {

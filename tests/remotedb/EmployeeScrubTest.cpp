@@ -12,6 +12,7 @@ namespace korvale {
 namespace {
 
 using test::Backend;
+using test::isPostgres;
 using test::EmployeeBuilder;
 
 const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
@@ -169,7 +170,7 @@ TEST_P(EmployeeScrub, AScrubThatCannotReadTheTableChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, EmployeeScrub, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Databases, EmployeeScrub, test::AllBackends,
                          test::backendName);
 
 }  // namespace

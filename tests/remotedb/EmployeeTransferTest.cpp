@@ -18,6 +18,7 @@ namespace korvale {
 namespace {
 
 using test::Backend;
+using test::isPostgres;
 using test::EmployeeBuilder;
 
 const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
@@ -205,7 +206,7 @@ TEST_P(EmployeeTransfer, ImportedRowsAreCleanedLikeTypedOnesAndMissingValuesGetT
 
 TEST_P(EmployeeTransfer, ARowThatFailsHalfWayLeavesTheNamesFileAndTheTableAsTheyWere)
 {
-    if (GetParam() == Backend::Postgres)
+    if (isPostgres(GetParam()))
         GTEST_SKIP() << "a strap column holds only numbers on PostgreSQL; the stopped server covers it there";
     startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
     const std::vector<EmployeeRecord> before = namesFile();
@@ -245,7 +246,7 @@ TEST_P(StoppedServer, AServerStoppedHalfWayThroughTheImportLeavesTheNamesFileAsI
 // The same failure on the shared server, come another way: the server ends the import's session.
 TEST_P(EmployeeTransfer, ASessionTheServerEndsHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
 {
-    if (GetParam() == Backend::Sqlite)
+    if (!isPostgres(GetParam()))
         GTEST_SKIP() << "a file database has no session to end";
     const QString name = QStringLiteral("korvale_import_%1").arg(::getpid());
     importFailingHalfWay(QStringLiteral(";ConnSettings={SET application_name = '%1'}").arg(name), [&] {
@@ -378,7 +379,7 @@ TEST_P(EmployeeTransfer, ATransferAskedForWhileOneRunsIsRefused)
     EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, EmployeeTransfer, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Databases, EmployeeTransfer, test::AllBackends,
                          test::backendName);
 INSTANTIATE_TEST_SUITE_P(Databases, StoppedServer, ::testing::Values(Backend::Postgres), test::backendName);
 

@@ -7,6 +7,7 @@
 
 #include "EmployeeBuilder.h"
 #include "OdbcDrivers.h"
+#include "RemoteBackend.h"
 #include "RemoteResultSettings.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
@@ -30,14 +31,15 @@ namespace {
 
 const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
 
-enum class Server { Sqlite, Postgres };
+using test::Backend;
+using test::isPostgres;
 
-class LogTransfer : public ::testing::TestWithParam<Server> {
+class LogTransfer : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Server::Postgres) {
-            m_connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+        if (isPostgres(GetParam())) {
+            m_connect = test::postgresConnect(GetParam());
             if (m_connect.isEmpty())
                 GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server";
             // PostgreSQL folds unquoted names to lower case, so its sites give lower-case names.
@@ -177,7 +179,7 @@ TEST_P(LogTransfer, AnImportThatFailsHalfWayLeavesTheLogAsItWas)
     const QByteArray before = "Kept, Line           , QA-1, 01-01-2026, 08:00:00, Wok, Lok, Rok, 1.00, 1.00, 1.00\r\n";
     t.folder.write(QStringLiteral("LOG.TXT"), before);
     // The database fails at the 400th row, after the rows before it were read and written.
-    if (GetParam() == Server::Postgres) {
+    if (isPostgres(GetParam())) {
         settings().RemoteDbLogConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100");
         settings().RemoteDbLogSqlReadPrefix =
             QStringLiteral("SELECT * FROM %1 WHERE CASE WHEN last_name = 'Name400' THEN "
@@ -274,10 +276,7 @@ TEST_P(LogTransfer, AnImportIsRefusedOrKeepsTheLogUntilThereIsSomethingToImport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, ::testing::Values(Server::Sqlite, Server::Postgres),
-                         [](const ::testing::TestParamInfo<Server>& server) {
-                             return server.param == Server::Sqlite ? "Sqlite" : "Postgres";
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, test::AllBackends, test::backendName);
 
 TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStationsOwn)
 {

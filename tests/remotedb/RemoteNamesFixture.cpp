@@ -19,15 +19,10 @@ QStringList texts(std::initializer_list<const char*> list)
     return result;
 }
 
-std::string backendName(const ::testing::TestParamInfo<Backend>& backend)
-{
-    return backend.param == Backend::Sqlite ? "Sqlite" : "Postgres";
-}
-
 void RemoteNamesFixture::SetUp()
 {
     Settings& s = t.program.settings;
-    if (GetParam() == Backend::Postgres) {
+    if (isPostgres(GetParam())) {
         m_connect = postgresConnect();
         if (m_connect.isEmpty())
             GTEST_SKIP() << "the PostgreSQL server of this test is not there: scripts/test starts it";
@@ -43,7 +38,7 @@ void RemoteNamesFixture::SetUp()
     s.RemoteDbNamesWristUsedField = QStringLiteral("WRIST_USED");
     s.RemoteDbNamesFootUsedField = QStringLiteral("FOOT_USED");
     s.RemoteDbNamesCertExpField = QStringLiteral("CERT_EXP");
-    if (GetParam() == Backend::Postgres) {
+    if (isPostgres(GetParam())) {
         // PostgreSQL folds unquoted names to lower case, so its sites give lower-case names.
         for (QString* name : {&s.RemoteDbNamesLastNameField, &s.RemoteDbNamesFirstNameField,
                               &s.RemoteDbNamesBadgeField, &s.RemoteDbNamesGroupField, &s.RemoteDbNamesIdField,
@@ -64,7 +59,7 @@ void RemoteNamesFixture::SetUp()
 
 void RemoteNamesFixture::TearDown()
 {
-    if (GetParam() == Backend::Postgres && !m_connect.isEmpty()) {
+    if (isPostgres(GetParam()) && !m_connect.isEmpty()) {
         odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
         if (db.ok())
             db.value().execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
@@ -73,7 +68,7 @@ void RemoteNamesFixture::TearDown()
 
 QString RemoteNamesFixture::postgresConnect() const
 {
-    return qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    return test::postgresConnect(GetParam());
 }
 
 void RemoteNamesFixture::execute(const QString& sql, const QList<odbc::Value>& values)
@@ -81,7 +76,7 @@ void RemoteNamesFixture::execute(const QString& sql, const QList<odbc::Value>& v
     odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
     ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
     const odbc::Result<qint64> done =
-        db.value().execute(GetParam() == Backend::Postgres ? sql.toLower() : sql, values);
+        db.value().execute(isPostgres(GetParam()) ? sql.toLower() : sql, values);
     ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
 }
 
@@ -94,7 +89,7 @@ void RemoteNamesFixture::insert(const char* last, const char* first, const char*
     };
     const auto number = [](std::optional<qint64> value) { return value ? odbc::Value(*value) : odbc::Value(nullptr); };
     // PostgreSQL takes a text for a date column only when told.
-    const QString date = GetParam() == Backend::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    const QString date = isPostgres(GetParam()) ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
     execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, %2)").arg(m_table, date),
             {text(last), text(first), text(badge), text(dept), text(id), number(wrist), number(foot), text(certExp)});
 }
@@ -107,7 +102,7 @@ QList<QStringList> RemoteNamesFixture::remoteRows()
 QString RemoteNamesFixture::column(const char* name) const
 {
     const QString text = QString::fromLatin1(name);
-    return GetParam() == Backend::Postgres ? text.toLower() : text;
+    return isPostgres(GetParam()) ? text.toLower() : text;
 }
 
 void RemoteNamesFixture::startWith(const std::vector<EmployeeRecord>& records)

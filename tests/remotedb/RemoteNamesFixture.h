@@ -4,6 +4,7 @@
 
 #include "../common/NamesTestData.h"
 
+#include "RemoteBackend.h"
 #include "TestProgram.h"
 #include "platform/Odbc.h"
 
@@ -18,13 +19,8 @@
 
 namespace korvale::test {
 
-enum class Backend { Sqlite, Postgres };
-
 // Texts written as UTF-8 literals.
 QStringList texts(std::initializer_list<const char*> list);
-
-// "Sqlite" or "Postgres", for the names of the tests.
-std::string backendName(const ::testing::TestParamInfo<Backend>& backend);
 
 class RemoteNamesFixture : public ::testing::TestWithParam<Backend> {
 protected:

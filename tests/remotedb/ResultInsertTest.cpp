@@ -5,6 +5,7 @@
 #include "remotedb/ResultInsert.h"
 
 #include "OdbcDrivers.h"
+#include "RemoteBackend.h"
 #include "SilentListener.h"
 #include "TestProgram.h"
 #include "platform/Odbc.h"
@@ -313,10 +314,13 @@ TEST_F(ResultInsert, TheStationRunsWhileAServerThatNeverAnswersIsWaitedForAndASe
     EXPECT_EQ(t.ui.busyDepth, 0);
 }
 
-TEST_F(ResultInsert, PostgresTakesTheRowThroughALoginThatMayOnlySelectAndInsert)
+// Through each of the server's drivers.
+class ResultInsertOnPostgres : public ResultInsert, public ::testing::WithParamInterface<test::Backend> {};
+
+TEST_P(ResultInsertOnPostgres, TheRowGoesInThroughALoginThatMayOnlySelectAndInsert)
 {
-    const QString owner = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
-    const QString inserter = qEnvironmentVariable("KORVALE_TEST_PG_INSERT_CONNECT");
+    const QString owner = test::postgresConnect(GetParam());
+    const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
     if (owner.isEmpty() || inserter.isEmpty())
         GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT and KORVALE_TEST_PG_INSERT_CONNECT are not set: scripts/test starts "
                         "the PostgreSQL server this test needs";
@@ -345,6 +349,8 @@ TEST_F(ResultInsert, PostgresTakesTheRowThroughALoginThatMayOnlySelectAndInsert)
                                                   "08:01:02 ID= 456")});
     EXPECT_EQ(storedRows(table), QList<QStringList>{sampleValues});
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ResultInsertOnPostgres, test::PostgresBackends, test::backendName);
 
 }  // namespace
 }  // namespace korvale
