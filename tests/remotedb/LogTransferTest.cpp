@@ -4,6 +4,7 @@
 // the shared log as their buffer neither lose a test nor send one twice.
 #include "remotedb/LogExport.h"
 #include "remotedb/LogImport.h"
+#include "remotedb/RemoteResultDatabase.h"
 
 #include "EmployeeBuilder.h"
 #include "OdbcDrivers.h"
@@ -46,8 +47,9 @@ protected:
             m_table =
                 QStringLiteral("esd_log_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
         } else {
-            // Two stations may write at once: each waits for the other's write to end.
-            m_connect = QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000")
+            // Two stations may write at once: each waits for the other's write to end. Foreign
+            // keys are checked, as a server checks them.
+            m_connect = QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000;FKSupport=1")
                             .arg(m_folder.filePath(QStringLiteral("results.db")));
             m_table = QStringLiteral("ESD_RESULTS");
         }
@@ -273,6 +275,73 @@ TEST_P(LogTransfer, AnImportIsRefusedOrKeepsTheLogUntilThereIsSomethingToImport)
         EXPECT_EQ(log(), before) << c.what;
         ASSERT_FALSE(t.ui.messageTexts().empty()) << c.what;
         EXPECT_EQ(t.ui.messageTexts().back(), QString::fromLatin1(c.message)) << c.what;
+    }
+}
+
+TEST_P(LogTransfer, ARecordTheTableRefusesForAnotherRuleThanItsKeyStaysInTheLogAndIsNoDuplicate)
+{
+    const QByteArray lines[] = {
+        "Ames, Al, QA-1, 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n",
+        "Rae, Ray, QA-3, 03-15-2026, 08:30:20, ComFail, *, *, *, *, *, A01, -5\r\n",
+        "Cole, Cy, QA-4, 03-15-2026, 08:30:30, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n",
+    };
+    const QString employees = m_table + QStringLiteral("_emp");
+    execute(QStringLiteral("CREATE TABLE %1 (EMPID VARCHAR(20) PRIMARY KEY)").arg(employees));
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('1')").arg(employees));
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('4')").arg(employees));
+    const struct {
+        const char* what;
+        const char* rule;  // added to the table
+        int sent;          // leading records the table takes
+    } cases[] = {
+        {"a column the program does not fill", ", SITE VARCHAR(10) NOT NULL", 0},
+        {"a check that refuses a communication failure", ", CHECK (WRIST_STATUS <> 'ComFail')", 1},
+        {"an employee the table of employees lacks", ", FOREIGN KEY (EMPID) REFERENCES %1 (EMPID)", 1},
+    };
+    settings().TestStationId = QString();
+    RemoteResultDatabase database(t.program);
+    t.program.resultDatabase = &database;
+    int round = 0;
+    for (const auto& c : cases) {
+        for (const bool buffer : {false, true}) {
+            const QString table = m_table + QStringLiteral("_%1").arg(++round);
+            // PostgreSQL folds the names of the rule to lower case as it folds the table's.
+            const QString rule = QString::fromLatin1(c.rule).replace(QStringLiteral("%1"), employees);
+            execute(test::createResultTable(table, false).chopped(1) + rule + u')');
+            test::useResultTable(settings(), m_connect, table);
+            t.ui.messages.clear();
+            const std::string what = std::string(c.what) + (buffer ? ", buffer mode" : ", the window's export");
+            if (buffer) {
+                // The last line's append sends the log and drops what went.
+                settings().LogDbUsage = LogUsage::Buffer;
+                t.folder.write(QStringLiteral("LOG.TXT"), lines[0] + lines[1]);
+                RemoteTestResult cole;
+                const Outcome appended = AppendLogLine(t.program.testLog(), QString::fromLatin1(lines[2]).trimmed(), cole);
+                EXPECT_TRUE(appended.ok()) << what;
+            } else {
+                settings().LogDbUsage = LogUsage::Both;
+                t.folder.write(QStringLiteral("LOG.TXT"), lines[0] + lines[1] + lines[2]);
+                const qint32 done = ExportLogToRemoteDb(target(), t.program.testLog());
+                EXPECT_EQ(done, c.sent) << what;
+                if (done > 0) {
+                    EXPECT_TRUE(DropLogLines(t.program.testLog(), done).ok()) << what;
+                }
+            }
+            QByteArray kept;
+            for (int i = c.sent; i < 3; ++i)
+                kept += lines[i];
+            EXPECT_EQ(log(), kept) << what;
+            const qsizetype rows = test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1").arg(table)).size();
+            EXPECT_EQ(rows, c.sent) << what;
+            // The database's refusal is told (of the first record sent: those after it are quiet),
+            // never as a duplicate.
+            bool refusalTold = false;
+            for (const QString& shown : t.ui.messageTexts()) {
+                EXPECT_FALSE(shown.contains(QStringLiteral("uplicate"))) << what << ": " << shown.toStdString();
+                refusalTold = refusalTold || shown.startsWith(QStringLiteral("Error inserting test data"));
+            }
+            EXPECT_EQ(refusalTold, c.sent == 0) << what;
+        }
     }
 }
 
