@@ -3,6 +3,7 @@
 #include "common/ErrorDetail.h"
 #include "common/Login.h"
 #include "common/Settings.h"
+#include "remotedb/RemoteSql.h"
 
 #include <QDateTime>
 
@@ -12,14 +13,7 @@ namespace {
 
 Outcome& tellErrorDetail(Outcome& outcome, const odbc::Error& error)
 {
-    qint32 number = -1;
-    for (const odbc::DiagnosticRecord& record : error.records) {
-        if (record.nativeCode != 0) {
-            number = record.nativeCode;
-            break;
-        }
-    }
-    return outcome.tell(ErrorDetailText({number, QStringLiteral("ODBC"), error.detail()}), 4);
+    return outcome.tell(ErrorDetailText(RemoteErrorInfo(error)), 4);
 }
 
 bool setUp(const CertificationTarget& t, const QString& id)

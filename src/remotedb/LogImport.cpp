@@ -17,6 +17,7 @@
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteSql.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -269,8 +270,7 @@ QString administratorDetail(const RemoteResultTarget& target, const odbc::Error&
 {
     if (!target.login.AdminUnlocked)
         return {};
-    return ErrorDetailText({error.records.isEmpty() ? RemoteInsertFailed : error.records.first().nativeCode,
-                            QStringLiteral("ODBC"), error.detail()});
+    return ErrorDetailText(RemoteErrorInfo(error));
 }
 
 QString failureText(const RemoteResultTarget& target, const ImportRun& run, const QString& shownPath)

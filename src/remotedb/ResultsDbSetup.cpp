@@ -1,12 +1,6 @@
 #include "remotedb/ResultsDbSetup.h"
 
-#include "common/ErrorDetail.h"
-#include "common/Login.h"
-#include "common/MessageWindow.h"
 #include "common/Settings.h"
-#include "platform/Odbc.h"
-#include "platform/UserInteraction.h"
-#include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteDbSetup.h"
 
 namespace korvale {
@@ -82,40 +76,6 @@ bool ResultsDeleteEnabled(const Settings& settings)
 bool ResultsDeleteStatementSet(const Settings& settings)
 {
     return settings.RemoteDbLogSqlDeletePrefix.size() >= 6;
-}
-
-bool DeleteRemoteResults(const RemoteResultTarget& target)
-{
-    const QString connect = target.settings.RemoteDbLogConnectString.trimmed();
-    const QString sql = target.settings.RemoteDbLogSqlDeletePrefix;
-    const std::chrono::seconds timeout = RemoteDbTimeout(target.settings);
-    static bool deleteRunning = false;
-    std::optional<odbc::Error> failure;
-    {
-        const BusyCursor busy(target.messages.ui);
-        const std::optional<std::optional<odbc::Error>> ran =
-            RunRemoteCall(deleteRunning, [&]() -> std::optional<odbc::Error> {
-                odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, timeout);
-                if (!db.ok())
-                    return db.error();
-                // Deleting a large table may take longer than one statement's time-out; the
-                // window waits for it while the station runs.
-                const odbc::Result<qint64> done = db.value().execute(sql);
-                return done.ok() ? std::nullopt : std::optional<odbc::Error>(done.error());
-            });
-        if (!ran)
-            return false;
-        failure = *ran;
-    }
-    if (!failure)
-        return true;
-    QString text = QStringLiteral("Error executing the SQL statement on the Remote Test Result data base. ");
-    if (target.login.AdminUnlocked)
-        text += ErrorDetailText({failure->records.isEmpty() ? RemoteInsertFailed : failure->records.first().nativeCode,
-                                 QStringLiteral("ODBC"), failure->detail()})
-                + QStringLiteral("\n\r SQL was: ") + sql;
-    ShowMessage(target.messages, text, 2);
-    return false;
 }
 
 }  // namespace korvale

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "remotedb/ResultInsert.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +34,5 @@ bool ResultsDeleteStatementSet(const Settings& settings);
 
 // The questions the delete button asks, each answered Yes before the next.
 extern const QStringList ResultsDeleteQuestions;
-
-// Runs the delete statement as it stands, off the event loop; a failure is shown, what the
-// driver said to the administrator only, passwords masked. False on a failure.
-bool DeleteRemoteResults(const RemoteResultTarget& target);
 
 }  // namespace korvale

@@ -7,6 +7,7 @@
 #include "common/TestLog.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/LogImport.h"
+#include "remotedb/RemoteSql.h"
 #include "remotedb/ResultsDbSetup.h"
 #include "remotedb/ui/SetupFormParts.h"
 #include "remotedb/ui/TransferProgressDialog.h"
@@ -194,8 +195,10 @@ void DbLogFrm::DeleteRemoteDataBut_Click()
         if (!askYes(question))
             return;
     }
+    Settings& settings = m_program.settings;
     TransferShown shown(this, QStringLiteral("Deleting the remote test data"));
-    DeleteRemoteResults(target());
+    ExecuteRemoteSql(settings.RemoteDbLogConnectString, settings.RemoteDbLogSqlDeletePrefix, RemoteDbTimeout(settings),
+                     m_program.login, m_program.messages());
 }
 
 void DbLogFrm::ExportDataBut_Click()

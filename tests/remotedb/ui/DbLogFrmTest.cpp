@@ -249,14 +249,44 @@ TEST_F(DbLogFrmWindow, AFailedDeleteNeverWritesThePasswordToTheOperationsFile)
     form.DeleteRemoteDataBut->click();
     ASSERT_FALSE(t.ui.messages.empty());
     const QString shown = t.ui.messages.back().text;
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error executing the SQL statement on the Remote Test Result data base.")))
-        << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error opening Remote data base. "))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("secret")));
     QFile operations(t.program.files.OperationFilePath);
     ASSERT_TRUE(operations.open(QIODevice::ReadOnly));
     const QByteArray logged = operations.readAll();
-    EXPECT_TRUE(logged.contains("Error executing the SQL statement")) << logged.constData();
+    EXPECT_TRUE(logged.contains("Error opening Remote data base.")) << logged.constData();
     EXPECT_FALSE(logged.contains("secret"));
+}
+
+TEST_F(DbLogFrmWindow, DeleteRunsNothingWithAShortConnectStringOrStatement)
+{
+    const QString database = t.program.settings.RemoteDbLogConnectString;
+    t.folder.write(QStringLiteral("LOG.TXT"), LogLine);
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::No};
+    form.Form_Load();
+    form.ExportDataBut->click();
+    ASSERT_EQ(rows(), 1);
+    const struct {
+        const char* what;
+        QString connect;
+        const char* statement;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"a connect string of 9 characters", QStringLiteral(" DSN=abcde "), "DELETE FROM ESD_RESULTS", {}},
+        {"a statement of 8 characters", database, "DELETE X", {QStringLiteral("There is no SQL query defined.")}},
+    };
+    for (const auto& c : cases) {
+        t.program.settings.RemoteDbLogConnectString = c.connect;
+        t.program.settings.RemoteDbLogSqlDeletePrefix = QString::fromLatin1(c.statement);
+        t.ui.messages.clear();
+        t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes};
+        form.Form_Load();
+        form.DeleteRemoteDataBut->click();
+        EXPECT_EQ(t.ui.messageTexts(), c.messages) << c.what;
+        EXPECT_EQ(t.program.settings.RemoteDbLogConnectString, c.connect.trimmed()) << c.what;
+    }
+    t.program.settings.RemoteDbLogConnectString = database;
+    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(DbLogFrmWindow, ADeleteStatementOfFiveCharactersIsRefusedWithoutAQuestion)
