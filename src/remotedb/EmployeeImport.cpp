@@ -113,7 +113,7 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, const std::functio
             *flag = *given;
         }
         if (at[NamesColumn::CertExp] >= 0 && value(NamesColumn::CertExp)) {
-            const std::optional<QDate> date = RemoteDate(*value(NamesColumn::CertExp));
+            const std::optional<QDate> date = RemoteDate(*value(NamesColumn::CertExp), today.year());
             if (!date)
                 return fail(Kind::Failed, rowFailureText(remote.last.trimmed()));
             remote.certExpires = *date;

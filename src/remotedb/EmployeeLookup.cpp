@@ -215,7 +215,7 @@ RemoteAnswer askRemote(const Settings& s, const QString& key, qint16 alsoBadge, 
         *flag = *given;
     }
     if (at[NamesColumn::CertExp] >= 0 && row[size_t(at[NamesColumn::CertExp])]) {
-        const std::optional<QDate> date = RemoteDate(value(NamesColumn::CertExp));
+        const std::optional<QDate> date = RemoteDate(value(NamesColumn::CertExp), today.year());
         if (!date)
             return fail(NotFound, FieldFailure + QStringLiteral("%1 is not a date.").arg(value(NamesColumn::CertExp)));
         remote.certExpires = *date;

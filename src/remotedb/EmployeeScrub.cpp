@@ -56,14 +56,14 @@ private:
     const NamesStore& m_names;
 };
 
-// The ID numbers of the table's employees, in table order.
-std::vector<QString> idNumbersOf(const EmployeeTable& table)
+// The table's employees as the scrub asks for them, in table order.
+std::vector<ScrubKey> keysOf(const std::vector<EmployeeRecord>& employees)
 {
-    std::vector<QString> ids;
-    ids.reserve(size_t(table.EmployeeCount()));
-    for (const EmployeeRecord& e : table.records())
-        ids.push_back(GetIdNumber(e.EmpId));
-    return ids;
+    std::vector<ScrubKey> keys;
+    keys.reserve(employees.size());
+    for (const EmployeeRecord& e : employees)
+        keys.push_back({GetIdNumber(e.EmpId), e.EmpLastName, e.EmpBadge});
+    return keys;
 }
 
 // The employee `e` as the remote row `row` has it.
@@ -90,7 +90,7 @@ void takeOver(EmployeeRecord& e, const ScrubRow& row)
 
 }  // namespace
 
-ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>& idNumbers,
+ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<ScrubKey>& employees, int currentYear,
                                    const std::function<void(qint64 asked)>& asked)
 {
     using Kind = ScrubAnswers::Kind;
@@ -120,11 +120,12 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>
 
     RemoteNamesLayout at;
     const auto names = RemoteNamesColumnNames(s);
-    answers.rows.reserve(idNumbers.size());
-    for (size_t i = 0; i < idNumbers.size(); ++i) {
+    answers.rows.reserve(employees.size());
+    for (size_t i = 0; i < employees.size(); ++i) {
+        const ScrubKey& key = employees[i];
         if (asked)
             asked(qint64(i));
-        if (const odbc::Result<qint64> ran = query.execute({idNumbers[i]}); !ran.ok())
+        if (const odbc::Result<qint64> ran = query.execute({key.idNumber}); !ran.ok())
             return fail(Kind::QueryFailed, ran.error());
         if (i == 0) {
             at = LocateRemoteNamesColumns(s, query);
@@ -157,14 +158,14 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>
         for (int c = 0; c < RequiredNamesColumns; ++c) {
             const std::optional<QString>& value = row[size_t(at.at[size_t(c)])];
             if (!value)
-                return failed(QStringLiteral("The %1 column of ID %2 holds no value.").arg(names[size_t(c)], idNumbers[i]));
+                return failed(QStringLiteral("The %1 column of ID %2 holds no value.").arg(names[size_t(c)], key.idNumber));
             required[size_t(c)] = value->trimmed();
         }
         ScrubRow found{required[size_t(NamesColumn::Last)], required[size_t(NamesColumn::First)],
                        required[size_t(NamesColumn::Id)],   required[size_t(NamesColumn::Badge)],
                        required[size_t(NamesColumn::Group)], {}, {}, {}};
-        // Only the row of this very ID counts.
-        if (found.id != idNumbers[i]) {
+        // Only the row of this very ID counts, and only with the employee's last name or badge.
+        if (found.id != key.idNumber || (found.last != key.lastName && found.badge != key.badge)) {
             answers.rows.emplace_back();
             continue;
         }
@@ -173,19 +174,19 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<QString>
                 continue;
             const std::optional<QString>* value = at[column] < 0 ? nullptr : &row[size_t(at[column])];
             if (!value || !*value || !RemoteFlag(**value))
-                return failed(QStringLiteral("The %1 column of ID %2 holds no whole number.").arg(names[size_t(column)], idNumbers[i]));
+                return failed(QStringLiteral("The %1 column of ID %2 holds no whole number.").arg(names[size_t(column)], key.idNumber));
             *flag = RemoteFlag(**value);
         }
         if (!names[size_t(NamesColumn::CertExp)].isEmpty()) {
             const std::optional<QString>* value = at[NamesColumn::CertExp] < 0 ? nullptr : &row[size_t(at[NamesColumn::CertExp])];
-            if (!value || !*value || !RemoteDate(**value))
-                return failed(QStringLiteral("The %1 column of ID %2 holds no date.").arg(names[size_t(NamesColumn::CertExp)], idNumbers[i]));
-            found.certExpires = RemoteDate(**value);
+            if (!value || !*value || !RemoteDate(**value, currentYear))
+                return failed(QStringLiteral("The %1 column of ID %2 holds no date.").arg(names[size_t(NamesColumn::CertExp)], key.idNumber));
+            found.certExpires = RemoteDate(**value, currentYear);
         }
         answers.rows.emplace_back(std::move(found));
     }
     if (asked)
-        asked(qint64(idNumbers.size()));
+        asked(qint64(employees.size()));
     return answers;
 }
 
@@ -213,10 +214,14 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
         const BusyCursor busy(messages.ui);
         ProgressRelay relay(progress, QStringLiteral("Updating the employees"));
         const Settings settings = s;
-        const std::vector<QString> ids = idNumbersOf(names.employees);
-        const qint64 total = qint64(ids.size());
+        const std::vector<ScrubKey> keys = keysOf(employees);
+        const int currentYear = names.services.clock.today().year();
+        const qint64 total = qint64(keys.size());
         RunOffEventLoop(
-            [&] { answers = AskRemoteForEmployees(settings, ids, [&](qint64 asked) { relay.advance(asked, total); }); },
+            [&] {
+                answers = AskRemoteForEmployees(settings, keys, currentYear,
+                                                [&](qint64 asked) { relay.advance(asked, total); });
+            },
             [&relay] { relay.tell(); });
     }
     using Kind = ScrubAnswers::Kind;
@@ -241,12 +246,10 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
         break;
     }
 
-    // Found: the ID's row has the employee's last name or badge.
     std::vector<bool> found(employees.size(), false);
     qint64 foundCount = 0;
     for (size_t i = 0; i < employees.size(); ++i) {
-        const std::optional<ScrubRow>& row = answers.rows[i];
-        found[i] = row && (row->last == employees[i].EmpLastName || row->badge == employees[i].EmpBadge);
+        found[i] = answers.rows[i].has_value();
         foundCount += found[i] ? 1 : 0;
     }
     const bool removing = double(foundCount) >= double(employees.size()) / 2.0;

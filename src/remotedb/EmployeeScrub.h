@@ -30,20 +30,30 @@ struct ScrubRow {
     std::optional<QDate> certExpires;
 };
 
-// What the remote employee table holds for each ID number the scrub asked about.
+// An employee as the scrub asks for it: by ID number, found by last name or badge.
+struct ScrubKey {
+    QString idNumber;
+    QString lastName;
+    QString badge;
+};
+
+// What the remote employee table holds for each employee the scrub asked about.
 struct ScrubAnswers {
     enum class Kind { Answered, CannotOpen, QueryFailed, MissingColumn };
     Kind kind = Kind::Answered;
     QString detail;  // what the driver said, for CannotOpen and QueryFailed
     std::optional<NamesColumn> missing;
-    // By the position of the ID asked; nullopt: no row, or a row with another ID.
+    // By the position of the employee asked; nullopt: not found (no row, a row with another
+    // ID, or one with neither the employee's last name nor badge).
     std::vector<std::optional<ScrubRow>> rows;
 };
 
-// Asks the remote employee table for each of `idNumbers` with one prepared query run again
-// for each. Touches nothing of the program, so it may run on a worker; `asked` hears how many
-// have been asked so far.
-ScrubAnswers AskRemoteForEmployees(const Settings& settings, const std::vector<QString>& idNumbers,
+// Asks the remote employee table for each of `employees` by ID number with one prepared query
+// run again for each. Only the row of a found employee has its strap and certificate values
+// read (a date of one or two digits in the 30-year window before `currentYear`): what a row
+// of another employee holds there does not matter. Touches nothing of the program, so it may
+// run on a worker; `asked` hears how many have been asked so far.
+ScrubAnswers AskRemoteForEmployees(const Settings& settings, const std::vector<ScrubKey>& employees, int currentYear,
                                    const std::function<void(qint64 asked)>& asked = {});
 
 // Brings the employee table in line with the remote employee table: an employee whose ID

@@ -17,6 +17,7 @@
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteDateText.h"
 #include "remotedb/RemoteSql.h"
 
 #include <QFile>
@@ -97,20 +98,6 @@ QString statusText(const QString& value, QChar letter)
     return CleanFieldText(word);
 }
 
-// The date and time as the log writes them and the insert stores them, or as a database
-// gives a timestamp back.
-QDateTime dateTimeOf(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QStringLiteral("MM-dd-yyyy HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-dd HH:mm:ss.z"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
-        const QDateTime read = QDateTime::fromString(trimmed, format);
-        if (read.isValid())
-            return read;
-    }
-    return {};
-}
-
 // What the worker found; told on the event loop afterwards.
 struct ImportRun {
     enum class Stop { Done, Empty, NoConnection, MissingColumn, BadRow, BadDate, NotWritten } stop = Stop::Done;
@@ -124,9 +111,10 @@ struct ImportRun {
 
 class RowReader {
 public:
-    RowReader(const Settings& settings, const QString& gmtNow)
+    RowReader(const Settings& settings, const QString& gmtNow, int currentYear)
         : m_settings(settings)
         , m_gmtNow(gmtNow)
+        , m_currentYear(currentYear)
     {
     }
 
@@ -177,7 +165,8 @@ public:
     // The log line of the row read; empty when its date and time cannot be read.
     QString line(ImportRun& run) const
     {
-        const QDateTime at = dateTimeOf(value(DateTime));
+        // The fraction of a second another program may have stored goes: the line holds seconds.
+        const QDateTime at = ReadRemoteDateTime(value(DateTime), m_currentYear);
         if (!at.isValid())
             return {};
         const QString last = CleanFieldText(value(Last).trimmed());
@@ -205,12 +194,13 @@ public:
 private:
     const Settings& m_settings;
     const QString m_gmtNow;
+    const int m_currentYear;
     std::array<int, ColumnCount> m_index{};
     std::array<std::optional<QString>, ColumnCount> m_values;
 };
 
 // Reads every row of the read query into `out`, on the worker thread.
-ImportRun readRows(const Settings& settings, const QString& gmtNow, CodePage codePage, QIODevice* out,
+ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentYear, CodePage codePage, QIODevice* out,
                    std::atomic<qint64>& rowsRead)
 {
     ImportRun run;
@@ -232,7 +222,7 @@ ImportRun readRows(const Settings& settings, const QString& gmtNow, CodePage cod
     odbc::Statement& statement = query.value();
     if (const odbc::Result<qint64> executed = statement.execute(); !executed.ok())
         return badRow(executed.error());
-    RowReader reader(settings, gmtNow);
+    RowReader reader(settings, gmtNow, currentYear);
     if (const std::optional<QString> missing = reader.findColumns(statement)) {
         run.stop = ImportRun::Stop::MissingColumn;
         run.missing = *missing;
@@ -376,7 +366,7 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             const bool replaced = replaceFileAtomically(
                 path,
                 [&](QIODevice& out) {
-                    run = readRows(copy, gmtNow, codePage, &out, rowsRead);
+                    run = readRows(copy, gmtNow, now.date().year(), codePage, &out, rowsRead);
                     return run.stop == ImportRun::Stop::Done;
                 },
                 nullptr, options);

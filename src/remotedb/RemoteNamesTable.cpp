@@ -4,6 +4,7 @@
 #include "common/FieldText.h"
 #include "common/NamesLine.h"
 #include "common/Settings.h"
+#include "remotedb/RemoteDateText.h"
 
 namespace korvale {
 
@@ -85,10 +86,10 @@ std::optional<Flag> RemoteFlag(const QString& text)
     return toFlag(qint64(value) != 0);
 }
 
-std::optional<QDate> RemoteDate(const QString& text)
+std::optional<QDate> RemoteDate(const QString& text, int currentYear)
 {
-    const QDate date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    const QDateTime read = ReadRemoteDateTime(text, currentYear);
+    return read.isValid() ? std::optional<QDate>(read.date()) : std::nullopt;
 }
 
 void CleanRemoteEmployee(RemoteEmployee& e)

@@ -51,8 +51,8 @@ odbc::Result<RemoteRow> ReadRemoteRow(odbc::Statement& statement);
 // An integer column read as text: the flag it gives (not 0: required), or nullopt when it is
 // no number.
 std::optional<Flag> RemoteFlag(const QString& text);
-// A date column read as text: drivers give "YYYY-MM-DD", possibly with a time after it.
-std::optional<QDate> RemoteDate(const QString& text);
+// A date column read as text, in any form ReadRemoteDateTime reads.
+std::optional<QDate> RemoteDate(const QString& text, int currentYear);
 
 // An employee as read from a row of the remote employee table.
 struct RemoteEmployee {

@@ -131,6 +131,21 @@ TEST_P(EmployeeScrub, AnEmployeeIsFoundByIdWithItsLastNameOrItsBadge)
     EXPECT_EQ(csv(), test::texts({"Last1, First1, OLD, 1"}));
 }
 
+TEST_P(EmployeeScrub, TheRowOfAnotherEmployeeIsNotFoundWhateverItsStrapsAndDateHold)
+{
+    startWith({employee(1), employee(2)});
+    insertRemote(1);
+    // Another name and badge under the ID, and no straps or date: nothing of it is read.
+    insert("Other", "Person", "999", "QA", "2", std::nullopt, std::nullopt, nullptr);
+
+    scrub();
+    EXPECT_TRUE(t.ui.messageTexts().empty());
+    const std::vector<EmployeeRecord> kept = namesFile();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].EmpCertExpires, QDate(2028, 3, 1));
+    EXPECT_EQ(csv(), test::texts({"Last2, First2, OLD, 2"}));
+}
+
 TEST_P(EmployeeScrub, AScrubThatCannotReadTheTableChangesNothing)
 {
     startWith({employee(1), employee(2), employee(3)});

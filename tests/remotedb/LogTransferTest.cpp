@@ -278,6 +278,40 @@ TEST_P(LogTransfer, AnImportIsRefusedOrKeepsTheLogUntilThereIsSomethingToImport)
     }
 }
 
+TEST_P(LogTransfer, EveryFormOfTheDateAndTimeIsReadAndAFractionOfASecondDropped)
+{
+    const struct {
+        const char* column;
+        QStringList values;  // one row each, as SQL literals
+    } tables[] = {
+        {"VARCHAR(30)",
+         {QStringLiteral("03-15-2026 08:30:05"), QStringLiteral("2026-03-15 08:30:05.123456"),
+          QStringLiteral("2026-03-15T08:30:05"), QStringLiteral("3/15/2026 8:30:05 AM")}},
+        {"TIMESTAMP(6)", {QStringLiteral("2026-03-15 08:30:05.123456")}},
+    };
+    settings().TestStationId = QString();
+    int round = 0;
+    for (const auto& table : tables) {
+        const QString name = m_table + QStringLiteral("_%1").arg(++round);
+        execute(test::createResultTable(name, false)
+                    .replace(QStringLiteral("DATE_TIME VARCHAR(20)"),
+                             QStringLiteral("DATE_TIME ") + QLatin1StringView(table.column), Qt::CaseInsensitive));
+        for (qsizetype n = 0; n < table.values.size(); ++n)
+            execute(QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3', 'Doe', 'Jane', 'QA', 'Pass', 'Pass', 'Pass', "
+                                   "'01.25', '00.95', '01.10', 'A01', '-5')")
+                        .arg(name, table.values[n])
+                        .arg(n));
+        test::useResultTable(settings(), m_connect, name);
+        ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog())) << table.column;
+        const QList<QStringList> lines = logFields();
+        ASSERT_EQ(lines.size(), table.values.size()) << table.column << "\n" << log().constData();
+        for (const QStringList& fields : lines) {
+            EXPECT_EQ(fields[4], QStringLiteral("03-15-2026")) << table.column;
+            EXPECT_EQ(fields[5], QStringLiteral("08:30:05")) << table.column;
+        }
+    }
+}
+
 TEST_P(LogTransfer, ARecordTheTableRefusesForAnotherRuleThanItsKeyStaysInTheLogAndIsNoDuplicate)
 {
     const QByteArray lines[] = {
