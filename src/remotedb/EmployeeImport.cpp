@@ -23,7 +23,8 @@ QString rowFailureText(const QString& lastName)
 
 }  // namespace
 
-ImportedNames ReadRemoteNames(const Settings& s, QDate today, const std::function<void(qint64 rows)>& rowsRead)
+ImportedNames ReadRemoteNames(const Settings& s, QDate today, CodePage codePage,
+                              const std::function<void(qint64 rows)>& rowsRead)
 {
     using Kind = ImportedNames::Kind;
     ImportedNames imported;
@@ -119,7 +120,7 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, const std::functio
             remote.certExpires = *date;
         }
 
-        CleanRemoteEmployee(remote);
+        CleanRemoteEmployee(remote, codePage);
         if (remote.first.isEmpty() || remote.last.isEmpty()) {
             imported.skipped.append(remote.first.isEmpty() ? QStringLiteral("No first name found ")
                                                            : QStringLiteral("No last name found"));
@@ -196,13 +197,14 @@ bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messa
     }
     const Settings settings = names.settings;
     const QDate today = names.services.clock.today();
+    const CodePage codePage = names.codePage();
     ImportedNames imported;
     {
         const BusyCursor busy(messages.ui);
         ProgressRelay relay(progress, QStringLiteral("Importing the employees"));
         RunOffEventLoop(
             [&] {
-                imported = ReadRemoteNames(settings, today, [&relay](qint64 rows) { relay.advance(rows, 0); });
+                imported = ReadRemoteNames(settings, today, codePage, [&relay](qint64 rows) { relay.advance(rows, 0); });
             },
             [&relay] { relay.tell(); });
     }

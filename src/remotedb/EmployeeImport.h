@@ -34,9 +34,9 @@ struct ImportedNames {
 };
 
 // Reads every row of the remote employee table into new employee records, cleaned like typed
-// ones, each a fresh record. Touches nothing of the program, so it may run on a worker; the
-// number of rows read so far goes to `rowsRead`.
-ImportedNames ReadRemoteNames(const Settings& settings, QDate today,
+// ones for a names file in `codePage`, each a fresh record. Touches nothing of the program, so
+// it may run on a worker; the number of rows read so far goes to `rowsRead`.
+ImportedNames ReadRemoteNames(const Settings& settings, QDate today, CodePage codePage,
                               const std::function<void(qint64 rows)>& rowsRead = {});
 
 // On the event loop: tells what the read found and, when it gave employees, puts them in place

@@ -279,7 +279,7 @@ qint32 Lookup::notFound()
 qint32 Lookup::store(const RemoteEmployee& read)
 {
     RemoteEmployee remote = read;
-    CleanRemoteEmployee(remote);
+    CleanRemoteEmployee(remote, m_names.codePage());
     if (remote.first.isEmpty()) {
         show(QStringLiteral("No first name found "));
         return NotFound;

@@ -67,10 +67,10 @@ std::vector<ScrubKey> keysOf(const std::vector<EmployeeRecord>& employees)
 }
 
 // The employee `e` as the remote row `row` has it.
-void takeOver(EmployeeRecord& e, const ScrubRow& row)
+void takeOver(EmployeeRecord& e, const ScrubRow& row, CodePage codePage)
 {
     RemoteEmployee remote{row.last, row.first, row.group, row.id, row.badge, 0, 0, {}};
-    CleanRemoteEmployee(remote);
+    CleanRemoteEmployee(remote, codePage);
     if (!remote.last.isEmpty())
         e.EmpLastName = remote.last;
     if (!remote.first.isEmpty())
@@ -91,7 +91,7 @@ void takeOver(EmployeeRecord& e, const ScrubRow& row)
 }  // namespace
 
 ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<ScrubKey>& employees, int currentYear,
-                                   const std::function<void(qint64 asked)>& asked)
+                                   CodePage codePage, const std::function<void(qint64 asked)>& asked)
 {
     using Kind = ScrubAnswers::Kind;
     ScrubAnswers answers;
@@ -165,7 +165,8 @@ ScrubAnswers AskRemoteForEmployees(const Settings& s, const std::vector<ScrubKey
                        required[size_t(NamesColumn::Id)],   required[size_t(NamesColumn::Badge)],
                        required[size_t(NamesColumn::Group)], {}, {}, {}};
         // Only the row of this very ID counts, and only with the employee's last name or badge.
-        if (found.id != key.idNumber || (found.last != key.lastName && found.badge != key.badge)) {
+        if (found.id != key.idNumber
+            || (fitToCodePage(found.last, codePage) != key.lastName && fitToCodePage(found.badge, codePage) != key.badge)) {
             answers.rows.emplace_back();
             continue;
         }
@@ -216,10 +217,11 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
         const Settings settings = s;
         const std::vector<ScrubKey> keys = keysOf(employees);
         const int currentYear = names.services.clock.today().year();
+        const CodePage codePage = names.codePage();
         const qint64 total = qint64(keys.size());
         RunOffEventLoop(
             [&] {
-                answers = AskRemoteForEmployees(settings, keys, currentYear,
+                answers = AskRemoteForEmployees(settings, keys, currentYear, codePage,
                                                 [&](qint64 asked) { relay.advance(asked, total); });
             },
             [&relay] { relay.tell(); });
@@ -262,7 +264,7 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
             if (at < 0)
                 continue;  // removed at another station meanwhile
             if (found[i])
-                takeOver(table[at], *answers.rows[i]);
+                takeOver(table[at], *answers.rows[i], names.codePage());
             else if (removing)
                 gone.push_back(at);
         }

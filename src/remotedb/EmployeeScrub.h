@@ -49,12 +49,13 @@ struct ScrubAnswers {
 };
 
 // Asks the remote employee table for each of `employees` by ID number with one prepared query
-// run again for each. Only the row of a found employee has its strap and certificate values
-// read (a date of one or two digits in the 30-year window before `currentYear`): what a row
-// of another employee holds there does not matter. Touches nothing of the program, so it may
-// run on a worker; `asked` hears how many have been asked so far.
+// run again for each; a row's last name and badge are compared as the names file in `codePage`
+// would hold them. Only the row of a found employee has its strap and certificate values read
+// (a year of one or two digits in the 30-year window before `currentYear`): what a row of
+// another employee holds there does not matter. Touches nothing of the program, so it may run
+// on a worker; `asked` hears how many have been asked so far.
 ScrubAnswers AskRemoteForEmployees(const Settings& settings, const std::vector<ScrubKey>& employees, int currentYear,
-                                   const std::function<void(qint64 asked)>& asked = {});
+                                   CodePage codePage, const std::function<void(qint64 asked)>& asked = {});
 
 // Brings the employee table in line with the remote employee table: an employee whose ID
 // number is there with the same last name or badge takes the remote names, badge, work group

@@ -92,14 +92,14 @@ std::optional<QDate> RemoteDate(const QString& text, int currentYear)
     return read.isValid() ? std::optional<QDate>(read.date()) : std::nullopt;
 }
 
-void CleanRemoteEmployee(RemoteEmployee& e)
+void CleanRemoteEmployee(RemoteEmployee& e, CodePage codePage)
 {
-    e.first = CleanFieldText(e.first).trimmed();
-    e.last = CleanLastName(e.last.trimmed()).trimmed();
+    e.first = CleanFieldText(fitToCodePage(e.first, codePage)).trimmed();
+    e.last = CleanLastName(fitToCodePage(e.last, codePage).trimmed()).trimmed();
     // A dash would move the split between work group and number.
-    e.group = CleanFieldText(e.group).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
-    e.id = CleanKeyText(e.id);
-    e.badge = CleanKeyText(e.badge);
+    e.group = CleanFieldText(fitToCodePage(e.group, codePage)).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
+    e.id = CleanKeyText(fitToCodePage(e.id, codePage));
+    e.badge = CleanKeyText(fitToCodePage(e.badge, codePage));
 }
 
 EmployeeRecord NewEmployeeFromRemote(const RemoteEmployee& remote, const Settings& settings, QDate today)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Flag.h"
+#include "platform/CodePage.h"
 #include "platform/Odbc.h"
 
 #include <QDate>
@@ -69,8 +70,10 @@ struct RemoteEmployee {
 // Cleans what a row gave as typed texts are cleaned before they reach the names file: names
 // without commas and line breaks (a last name without leading comment characters), a work
 // group without the dash that splits an ID, IDs and badges without blanks, control
-// characters, commas and colons; all trimmed.
-void CleanRemoteEmployee(RemoteEmployee& employee);
+// characters, commas and colons; all trimmed. Each text is then as the names file in
+// `codePage` gives it back, a letter the code page cannot hold a "?", so that it compares
+// equal to the employee read from the file.
+void CleanRemoteEmployee(RemoteEmployee& employee, CodePage codePage);
 
 // A fresh record of a new employee from the remote table, nothing inherited from any other:
 // the work group is WorkGroupDefaultId when the row has none.

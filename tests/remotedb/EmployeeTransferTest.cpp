@@ -61,7 +61,7 @@ protected:
         Settings settings = t.program.settings;
         settings.RemoteDbNamesConnectString += QStringLiteral(";UseDeclareFetch=1;Fetch=100") + connectTail;
         bool failed = false;
-        const ImportedNames imported = ReadRemoteNames(settings, t.clock.today(), [&](qint64 rows) {
+        const ImportedNames imported = ReadRemoteNames(settings, t.clock.today(), t.program.names().codePage(), [&](qint64 rows) {
             if (rows == 500)
                 failed = fail();
         });
