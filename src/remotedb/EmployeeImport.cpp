@@ -43,11 +43,13 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, CodePage codePage,
     const QString openFailure = QStringLiteral(
         "Could not open the remote base.  If there is no remote data base then remove the connect string from the "
         "Setup Remote data base window.");
-    const std::chrono::seconds timeout = RemoteDbTimeout(s);
-    odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), timeout);
+    // The login time-out bounds the login only. The read of the whole table takes as long as
+    // the link needs to carry it, however short the login: a station on a slow link still
+    // imports at start-up.
+    odbc::Result<odbc::Connection> db =
+        odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), RemoteDbTimeout(s));
     if (!db.ok())
         return fail(Kind::CannotOpen, openFailure);
-    db.value().setStatementTimeout(timeout);
     odbc::Result<odbc::Statement> prepared = db.value().prepare(s.RemoteDbNamesSqlReadPrefix.trimmed());
     if (!prepared.ok())
         return fail(Kind::CannotOpen, openFailure);

@@ -6,6 +6,7 @@
 #include "remotedb/EmployeeImport.h"
 
 #include "OdbcDrivers.h"
+#include "SlowProxy.h"
 #include "common/NamesFile.h"
 
 #include <QProcess>
@@ -258,6 +259,30 @@ TEST_P(EmployeeTransfer, ASessionTheServerEndsHalfWayThroughTheImportLeavesTheNa
                                {name})
                       .ok();
     });
+}
+
+// A site's link carries the table more slowly than the login takes: the read goes on as long as
+// rows come, however short the login time-out.
+TEST_P(EmployeeTransfer, ATableThatTakesLongerThanTheLoginTimeOutToArriveIsImportedWhole)
+{
+    if (!isPostgres(GetParam()))
+        GTEST_SKIP() << "a file database has no link to be slow";
+    startWith({EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
+    // About 10 MB: more than the server's socket buffers take at once, so the server is still
+    // sending seconds after the login time-out, at the link's 2 MB/s.
+    constexpr int Rows = 10000;
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN NOTES VARCHAR(2000)").arg(m_table));
+    execute(QStringLiteral("INSERT INTO %1 SELECT 'Doe', 'Jane', CAST(n AS VARCHAR), 'QA', CAST(n AS VARCHAR), 1, "
+                           "1, NULL, REPEAT('x', 1000) FROM generate_series(1, %2) AS n")
+                .arg(m_table)
+                .arg(Rows));
+    test::SlowProxy link(m_connect, 2 * 1000 * 1000);
+    ASSERT_NE(link.port(), 0);
+    t.program.settings.RemoteDbNamesConnectString = link.connectString();
+    t.program.settings.DbLoginTimeout = 1;
+    EXPECT_TRUE(import()) << t.ui.messageTexts().back().toStdString();
+    EXPECT_EQ(t.program.employees.EmployeeCount(), Rows);
+    EXPECT_EQ(namesFile().size(), size_t(Rows));
 }
 
 TEST_P(EmployeeTransfer, AnExportThatCannotBeginSaysWhyAndSendsNothing)
