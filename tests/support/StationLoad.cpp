@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvale::test {
@@ -64,6 +65,59 @@ double StationLoadResult::percentile(double fraction) const
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, const QByteArray& reply,
+                                qsizetype answerLength, std::chrono::milliseconds patience)
+{
+    const size_t count = terminals.size();
+    std::vector<Clock::time_point> sent(count);
+    std::vector<double> latencies(count, -1);
+    std::vector<qsizetype> received(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        terminals[i]->send(reply);
+        sent[i] = Clock::now();
+    }
+    const Clock::time_point deadline = Clock::now() + patience;
+    size_t complete = 0;
+    while (complete < count) {
+        std::vector<pollfd> descriptors;
+        std::vector<size_t> waiting;
+        for (size_t i = 0; i < count; ++i) {
+            if (received[i] < answerLength) {
+                descriptors.push_back({terminals[i]->descriptor(), POLLIN, 0});
+                waiting.push_back(i);
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || ::poll(descriptors.data(), nfds_t(descriptors.size()), int(left)) <= 0)
+            break;
+        const Clock::time_point now = Clock::now();
+        for (size_t k = 0; k < descriptors.size(); ++k) {
+            if (!(descriptors[k].revents & POLLIN))
+                continue;
+            const size_t i = waiting[k];
+            char buffer[256];
+            const ssize_t n = ::read(descriptors[k].fd, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            if (received[i] == 0)
+                latencies[i] = std::chrono::duration<double, std::milli>(now - sent[i]).count();
+            received[i] += n;
+            if (received[i] >= answerLength)
+                ++complete;
+        }
+    }
+    return latencies;
+}
+
 struct StationLoad::Station {
     enum class Step { Resting, BadgeSent, AwaitingAnswer, AwaitingLine };
 
@@ -99,6 +153,12 @@ StationLoad::StationLoad(const QString& executable, const StationLoadOptions& op
     s.TestStationId = QStringLiteral("L");
     QString names = QString(NamesFileCommentLine1) + QStringLiteral("\r\n") + NamesFileCommentLine2
                     + QStringLiteral("\r\n");
+    for (int other = 0; other < options.otherEmployees; ++other) {
+        const QString number = QString::number(900000 + other);
+        names += FormatNamesLine(CertifiedEmployee(QStringLiteral("Other"), QStringLiteral("O") + number,
+                                                   QStringLiteral("OT-") + number, number))
+                 + QStringLiteral("\r\n");
+    }
     for (int number = 0; number < options.stations; ++number) {
         auto station = std::make_unique<Station>();
         station->number = number;
@@ -156,7 +216,7 @@ bool StationLoad::start(QString& why)
     return true;
 }
 
-void StationLoad::readLog(StationLoadResult& result)
+void StationLoad::readLog(QStringList& problems, int* linesLogged)
 {
     QFile log(m_site.program.files.LogFilePath);
     if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logRead))
@@ -168,16 +228,107 @@ void StationLoad::readLog(StationLoadResult& result)
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 8)
             continue;
-        ++result.linesLogged;
+        if (linesLogged)
+            ++*linesLogged;
         const QByteArray station = fields[fields.size() - LogStationField].trimmed();
         bool ok = false;
         const int number = station.mid(1).toInt(&ok);
         if (!station.startsWith('L') || !ok || number < 0 || number >= int(m_stations.size())) {
-            result.problems << QStringLiteral("a log line of no station: ") + QString::fromLatin1(line);
+            problems << QStringLiteral("a log line of no station: ") + QString::fromLatin1(line);
             continue;
         }
         m_stations[size_t(number)]->logged << QString::fromLatin1(fields[LogStatusField].trimmed());
     }
+}
+
+bool StationLoad::identify(const std::vector<Station*>& stations, QStringList& problems)
+{
+    for (Station* station : stations)
+        station->reader->send(badgeOf(station->number, station->turn % 2).toLatin1() + "\r\n");
+    for (Station* station : stations) {
+        if (!station->reader->waitUntilTaken(m_options.patience)) {
+            problems << QStringLiteral("station %1 did not take its badge").arg(station->number + 1);
+            return false;
+        }
+    }
+    // Taken is not yet identified; the replies are to find the employees waiting for them.
+    std::this_thread::sleep_for(200ms);
+    return true;
+}
+
+bool StationLoad::waitForLines(qsizetype count, QStringList& problems)
+{
+    const Clock::time_point deadline = Clock::now() + m_options.patience;
+    qsizetype logged = 0;
+    while (Clock::now() < deadline) {
+        readLog(problems);
+        logged = 0;
+        for (const auto& station : m_stations)
+            logged += station->logged.size();
+        if (logged >= count)
+            return true;
+        // The program's output is read as it comes, so a full pipe never holds it up.
+        QCoreApplication::processEvents();
+        m_korvale.output();
+        std::this_thread::sleep_for(2ms);
+    }
+    problems << QStringLiteral("%1 of %2 log lines").arg(logged).arg(count);
+    return false;
+}
+
+TogetherResult StationLoad::runTogether(int rounds, const std::function<void(size_t replies)>& beside)
+{
+    TogetherResult result;
+    std::vector<Station*> testStations;
+    for (const auto& station : m_stations) {
+        if (!station->exit)
+            testStations.push_back(station.get());
+    }
+    result.stationMs.resize(testStations.size());
+    if (testStations.empty())
+        return result;
+    const auto pass = [&](const std::vector<Station*>& stations) {
+        std::vector<PseudoTerminal*> meters;
+        for (Station* station : stations) {
+            meters.push_back(station->meter);
+            station->expected << QStringLiteral("Wok");
+        }
+        if (beside)
+            beside(stations.size());
+        const std::vector<double> latencies = TimeReplies(meters, Pass, PassAnswer.size(), m_options.patience);
+        for (size_t i = 0; i < stations.size(); ++i) {
+            ++stations[i]->turn;
+            if (latencies[i] < 0)
+                result.problems << QStringLiteral("station %1 got no answer").arg(stations[i]->number + 1);
+        }
+        return latencies;
+    };
+    qsizetype linesDue = 0;
+    for (const auto& station : m_stations)
+        linesDue += station->expected.size();
+    for (int round = 0; round < rounds && result.problems.isEmpty(); ++round) {
+        const std::vector<Station*> first{testStations.front()};
+        if (!identify(first, result.problems))
+            break;
+        result.aloneMs.push_back(pass(first).front());
+        if (!waitForLines(linesDue += 1, result.problems) || !identify(testStations, result.problems))
+            break;
+        const std::vector<double> latencies = pass(testStations);
+        for (size_t i = 0; i < latencies.size(); ++i)
+            result.stationMs[i].push_back(latencies[i]);
+        result.togetherMs.insert(result.togetherMs.end(), latencies.begin(), latencies.end());
+        result.lastMs.push_back(*std::max_element(latencies.begin(), latencies.end()));
+        linesDue += qsizetype(testStations.size());
+        waitForLines(linesDue, result.problems);
+    }
+    for (const auto& station : m_stations) {
+        if (station->logged != station->expected) {
+            const QString logged = station->logged.join(QLatin1Char(' '));
+            const QString due = station->expected.join(QLatin1Char(' '));
+            result.problems << QStringLiteral("station %1 logged %2, due %3").arg(station->number + 1).arg(logged, due);
+        }
+    }
+    return result;
 }
 
 StationLoadResult StationLoad::run()
@@ -306,7 +457,7 @@ StationLoadResult StationLoad::run()
             station.step = Station::Step::AwaitingLine;
         }
         if (now >= nextLogRead) {
-            readLog(result);
+            readLog(result.problems, &result.linesLogged);
             QCoreApplication::processEvents();
             m_korvale.output();
             nextLogRead = now + 50ms;
@@ -314,7 +465,7 @@ StationLoadResult StationLoad::run()
     }
 
     // A line logged twice would show up right after the first one.
-    readLog(result);
+    readLog(result.problems, &result.linesLogged);
     for (const auto& station : m_stations) {
         if (station->logged != station->expected) {
             const QString logged = station->logged.join(QLatin1Char(' '));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace korvale::test {
 struct StationLoadOptions {
     int stations = 16;
     int exitStations = 4;
+    // Employees in the names file ahead of the stations' own, as a large site has them.
+    int otherEmployees = 0;
     std::chrono::milliseconds period{2000};
     std::chrono::milliseconds duration{60000};
     std::chrono::milliseconds patience{60000};
@@ -41,6 +44,25 @@ struct StationLoadResult {
     double percentile(double fraction) const;
 };
 
+// Rounds in which every test station's reply ends at the same moment, each after one station's
+// reply alone; times from the write of a reply's last byte to its result byte.
+struct TogetherResult {
+    std::vector<double> aloneMs;                 // the first station's reply, alone
+    std::vector<double> togetherMs;              // every station's, replies sent together
+    std::vector<double> lastMs;                  // the last station answered in each round
+    std::vector<std::vector<double>> stationMs;  // by station, replies sent together
+    QStringList problems;
+};
+
+// The median of `values` (0 when there are none).
+double Median(std::vector<double> values);
+
+// Sends `reply` on every terminal, one right after the other, and returns the milliseconds
+// from each write to the first byte back on that terminal (a negative value: none came within
+// `patience`). Reads the whole answer of `answerLength` bytes.
+std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, const QByteArray& reply,
+                                qsizetype answerLength, std::chrono::milliseconds patience);
+
 class StationLoad {
 public:
     StationLoad(const QString& executable, const StationLoadOptions& options);
@@ -50,10 +72,15 @@ public:
     // output in `why`, when it did not.
     bool start(QString& why);
     StationLoadResult run();
+    // `rounds` rounds of one reply alone and then every test station's together, each reply a
+    // pass answered and logged. `beside` runs just before each sending of replies, with their count.
+    TogetherResult runTogether(int rounds, const std::function<void(size_t replies)>& beside = {});
 
 private:
     struct Station;
-    void readLog(StationLoadResult& result);
+    void readLog(QStringList& problems, int* linesLogged = nullptr);
+    bool identify(const std::vector<Station*>& stations, QStringList& problems);
+    bool waitForLines(qsizetype count, QStringList& problems);
 
     StationLoadOptions m_options;
     TestProgram m_site;
