@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QSerialPort>
-#include <QSignalBlocker>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace korvale {
 
@@ -55,6 +59,12 @@ bool ParseSerialSettings(const QString& text, SerialLineSettings& settings)
         return false;
     settings = parsed;
     return true;
+}
+
+void PassWrittenBytesOn()
+{
+    const timespec moment{0, 1000};
+    ::nanosleep(&moment, nullptr);
 }
 
 QString SerialDevicePath(int number, const QString& programDir)
@@ -165,23 +175,61 @@ QByteArray SerialPort::readAll()
 {
     if (!m_port->isOpen())
         return {};
-    {
-        // Bytes the device holds that the event loop has not fetched yet are waiting too;
-        // they are taken here without announcing them again.
-        const QSignalBlocker quiet(m_port.get());
-        m_port->waitForReadyRead(0);
+    // Copied out in small pieces, no more than the port holds: the port's own readAll sets
+    // aside a buffer of many kilobytes at every call and the port then makes its own again,
+    // which in a large heap costs the meter's answer more time than the rest of its way.
+    QByteArray bytes;
+    char buffer[512];
+    for (qint64 waiting; (waiting = m_port->bytesAvailable()) > 0;) {
+        const qint64 n = m_port->read(buffer, std::min<qint64>(waiting, qint64(sizeof buffer)));
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
     }
-    QByteArray bytes = m_port->readAll();
+    // Bytes the device holds that the event loop has not fetched yet are waiting too; they are
+    // read from the device (opened non-blocking) without announcing them again.
+    const int device = int(m_port->handle());
+    for (;;) {
+        const ssize_t n = ::read(device, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
     if (m_nullDiscard)
         bytes.replace(QByteArrayView("\0", 1), QByteArrayView());
     return bytes;
+}
+
+bool SerialPort::inputWaiting() const
+{
+    if (!m_port->isOpen())
+        return false;
+    if (m_port->bytesAvailable() > 0)
+        return true;
+    pollfd device{int(m_port->handle()), POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & POLLIN) != 0;
 }
 
 bool SerialPort::write(const QByteArray& bytes)
 {
     if (!m_port->isOpen())
         return false;
-    if (m_port->write(bytes) != bytes.size()) {
+    // Straight to the device when nothing waits before these bytes, as the meter waits for its
+    // answer; whatever the device does not take at once follows through the port's buffer.
+    qsizetype written = 0;
+    if (m_port->bytesToWrite() == 0) {
+        const ssize_t n = ::write(int(m_port->handle()), bytes.constData(), size_t(bytes.size()));
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        written = std::max<qsizetype>(n, 0);
+    }
+    if (written == bytes.size())
+        return true;
+    const qsizetype rest = bytes.size() - written;
+    if (m_port->write(bytes.constData() + written, rest) != rest) {
         recordError();
         return false;
     }
@@ -191,8 +239,13 @@ bool SerialPort::write(const QByteArray& bytes)
 
 void SerialPort::clearOutput()
 {
-    if (m_port->isOpen())
+    if (!m_port->isOpen())
+        return;
+    // The port's empty buffer is kept rather than freed and made again for the next write.
+    if (m_port->bytesToWrite() > 0)
         m_port->clear(QSerialPort::Output);
+    else
+        ::tcflush(int(m_port->handle()), TCOFLUSH);
 }
 
 void SerialPort::clearInput()

@@ -39,6 +39,8 @@ public:
 
     // Every waiting byte; empty when the port is closed.
     virtual QByteArray readAll() = 0;
+    // Bytes wait to be read, in the port or still in the device.
+    virtual bool inputWaiting() const = 0;
     // Hands the bytes to the device at once; false when the port is closed or the write failed.
     virtual bool write(const QByteArray& bytes) = 0;
     virtual void clearOutput() = 0;  // drops output not yet sent
@@ -70,6 +72,12 @@ struct SerialLineSettings {
     int stopBits = 1;   // 1, 2, or 15 for one and a half
 };
 
+// Sleeps a moment, so that answers just written to ports leave now: a pseudo-terminal passes
+// what is written to its other end from a kernel worker that waits for the writer's processor,
+// which the event loop would otherwise keep until it next waits. Called once the answers due
+// are written, before the slower work that follows them.
+void PassWrittenBytesOn();
+
 // Parses "9600,N,7,1" (letters in either case, blanks around fields allowed).
 bool ParseSerialSettings(const QString& text, SerialLineSettings& settings);
 
@@ -99,6 +107,7 @@ public:
     bool isOpen() const override;
 
     QByteArray readAll() override;
+    bool inputWaiting() const override;
     bool write(const QByteArray& bytes) override;
     void clearOutput() override;
     void clearInput() override;

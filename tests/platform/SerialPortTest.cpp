@@ -4,6 +4,9 @@
 #include "ProgramFolder.h"
 #include "PseudoTerminal.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -106,6 +109,20 @@ TEST_F(PtyPort, BytesPassBothWaysAndRefusedControlLinesAreNotFatal)
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(port.write("ok"));
     EXPECT_EQ(pty.receive(2, milliseconds(5000)), QByteArray("ok"));
+}
+
+// A station takes what has arrived without waiting for the event loop to fetch it.
+TEST_F(PtyPort, BytesTheEventLoopHasNotFetchedAreWaitingAndRead)
+{
+    ASSERT_TRUE(port.open());
+    EXPECT_FALSE(port.inputWaiting());
+    ASSERT_TRUE(pty.send("W=01.23"));
+    const QDeadlineTimer deadline(milliseconds(5000));
+    while (!port.inputWaiting() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    EXPECT_TRUE(port.inputWaiting());
+    EXPECT_EQ(port.readAll(), QByteArray("W=01.23"));
+    EXPECT_FALSE(port.inputWaiting());
 }
 
 TEST_F(PtyPort, AVanishedDeviceClosesThePort)
