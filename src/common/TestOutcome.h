@@ -28,6 +28,8 @@ struct TestOutcome {
     QString WristStatus;            // "Wok", "Wlo", "Whi" or "W- " (not used)
     QString LeftStatus;
     QString RightStatus;
+
+    bool operator==(const TestOutcome&) const = default;
 };
 
 }  // namespace korvale

@@ -14,7 +14,7 @@ std::optional<StationEvaluation> CheckReadingsMultiple(const QByteArray& reply, 
 {
     if (!employee)
         return std::nullopt;
-    return StationEvaluation{CheckReadings(QString::fromLatin1(reply), *employee, settings, before).outcome};
+    return StationEvaluation{JudgeReadings(QString::fromLatin1(reply), *employee, settings, before)};
 }
 
 }  // namespace korvale

@@ -9,6 +9,7 @@
 #include "station/EmployeeLookup.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvale {
 
@@ -87,9 +88,15 @@ KeptEmployee::KeptEmployee(const EmployeeTable& table)
     m_badge = employee.EmpBadge;
 }
 
-EmployeeRecord* KeptEmployee::find(EmployeeTable& table) const
+const EmployeeRecord* KeptEmployee::find(EmployeeTable& table) const
 {
     table.CurrentEmployee = m_someone ? table.findByIdentity(m_id, m_badge) : -1;
+    return std::as_const(table).current();
+}
+
+EmployeeRecord* KeptEmployee::findForChange(EmployeeTable& table) const
+{
+    find(table);
     return table.current();
 }
 
@@ -131,7 +138,7 @@ AdmissionStep Admission::next()
         return employeePassword();
     case Stage::WarningShown: {
         // The warning let events run: the names file may have been read again meanwhile.
-        EmployeeRecord* employee = m_kept.find(m_names.employees);
+        EmployeeRecord* employee = m_kept.findForChange(m_names.employees);
         if (!employee)
             return refuse(Refusal::EmployeeGone);
         if (m_names.settings.CertWarningInterval > 0)
@@ -168,7 +175,7 @@ AdmissionStep Admission::answer(const std::optional<QString>& password)
 AdmissionStep Admission::certification()
 {
     const Settings& s = m_names.settings;
-    EmployeeRecord* employee = m_kept.find(m_names.employees);
+    const EmployeeRecord* employee = m_kept.find(m_names.employees);
     const qint32 days = DaysToCertExpiry(*employee, m_names.services.clock.today());
 
     if (days < 0) {
@@ -190,15 +197,16 @@ AdmissionStep Admission::certification()
     }
 
     if (s.CertWarningDays > 0 && days < s.CertWarningDays) {
-        qint16 counter = employee->EmpCertWarning;
+        EmployeeRecord& warned = *m_kept.findForChange(m_names.employees);
+        qint16 counter = warned.EmpCertWarning;
         if (counter < 1) {
             counter = s.CertWarningDays;
-            markCertWarning(*employee, counter);
+            markCertWarning(warned, counter);
         }
         if (counter <= days)
             return employeePassword();
         m_warningCounter = qint16(std::max(counter - s.CertWarningInterval, 0));
-        markCertWarning(*employee, m_warningCounter);
+        markCertWarning(warned, m_warningCounter);
         m_stage = Stage::WarningShown;
         AdmissionStep warning;
         warning.kind = AdmissionStep::Kind::Warn;
@@ -209,7 +217,7 @@ AdmissionStep Admission::certification()
         return warning;
     }
     if (employee->EmpCertWarning != 0)
-        storeCertWarning(m_names, m_messages, *employee, 0);
+        storeCertWarning(m_names, m_messages, *m_kept.findForChange(m_names.employees), 0);
     return employeePassword();
 }
 

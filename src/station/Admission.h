@@ -24,7 +24,10 @@ public:
     bool isSomeone() const { return m_someone; }
 
     // Finds the employee again and points CurrentEmployee at it (-1 when the employee is gone).
-    EmployeeRecord* find(EmployeeTable& table) const;
+    const EmployeeRecord* find(EmployeeTable& table) const;
+    // The same for a change of the employee's record, which has the table file the record
+    // again at its later look-ups.
+    EmployeeRecord* findForChange(EmployeeTable& table) const;
 
 private:
     bool m_someone = false;

@@ -64,41 +64,47 @@ constexpr Strap RightFoot{u'R', 3, 0x04, 7, 0x20, true};
 
 struct Judgement {
     QString status;
-    QString caption;
+    QString caption;  // left empty when no caption is asked for
 };
 
 // Judges one strap; the first matching case decides. `reading` may be replaced by the
-// over-range substitute.
+// over-range substitute. The caption, whose number takes longer to lay out than the rest of
+// the judgement, is laid out when `captioned`.
 Judgement judgeStrap(const Strap& strap, float& reading, float low, float high, bool counts, bool twoDecimal,
-                     TestOutcome& outcome)
+                     TestOutcome& outcome, bool captioned)
 {
     const float overRange = twoDecimal ? TwoDecimalOverRange : OneDecimalOverRange;
     const float substitute = twoDecimal ? TwoDecimalSubstitute : OneDecimalSubstitute;
-    const QString overText = twoDecimal ? QStringLiteral("> 100 Meg") : QStringLiteral("> 1000 Meg");
     const QString letter(strap.letter);
-    const auto readingText = [&] { return PlainNumberText(reading) + QStringLiteral(" Meg"); };
+    const auto caption = [&](QLatin1StringView verdict, bool overRangeReading) -> QString {
+        if (!captioned)
+            return {};
+        if (overRangeReading)
+            return verdict + QString(twoDecimal ? QLatin1StringView(" > 100 Meg") : QLatin1StringView(" > 1000 Meg"));
+        return verdict + QLatin1StringView(" =") + PlainNumberText(reading) + QLatin1StringView(" Meg");
+    };
 
     if (!counts) {
         if (reading < overRange)
-            return {letter + QStringLiteral("- "), QStringLiteral("not used =") + readingText()};
+            return {letter + QStringLiteral("- "), caption(QLatin1StringView("not used"), false)};
         if (strap.foot)
             reading = substitute;
-        return {letter + QStringLiteral("- "), QStringLiteral("not used ") + overText};
+        return {letter + QStringLiteral("- "), caption(QLatin1StringView("not used"), true)};
     }
     const bool isLow = twoDecimal ? (low >= LowestLowLimit && reading < low) : reading < low;
     if (isLow) {
         outcome.ResultBits |= strap.lowBit;
         outcome.ResultCode = strap.lowCode;
-        return {letter + QStringLiteral("lo"), QStringLiteral("**LOW** =") + readingText()};
+        return {letter + QStringLiteral("lo"), caption(QLatin1StringView("**LOW**"), false)};
     }
     if (reading < overRange && reading <= high)
-        return {letter + QStringLiteral("ok"), QStringLiteral("  OK     =") + readingText()};
+        return {letter + QStringLiteral("ok"), caption(QLatin1StringView("  OK    "), false)};
     outcome.ResultBits |= strap.highBit;
     outcome.ResultCode = strap.highCode;
     if (reading < overRange)
-        return {letter + QStringLiteral("hi"), QStringLiteral("**HIGH** =") + readingText()};
+        return {letter + QStringLiteral("hi"), caption(QLatin1StringView("**HIGH**"), false)};
     reading = substitute;
-    return {letter + QStringLiteral("hi"), QStringLiteral("**HIGH** ") + overText};
+    return {letter + QStringLiteral("hi"), caption(QLatin1StringView("**HIGH**"), true)};
 }
 
 bool withinLimits(float reading, float low, float high)
@@ -125,8 +131,10 @@ bool IsExemptEmployee(const EmployeeRecord& employee)
            || TestWorkGroup(employee.EmpId) == QLatin1String("eXe");
 }
 
-ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
-                           const TestOutcome& before)
+namespace {
+
+ReadingCheck checkReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                           const TestOutcome& before, bool captioned)
 {
     ReadingCheck check;
     check.outcome = before;
@@ -186,13 +194,13 @@ ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee,
     check.outcome.ResultCode = ResultPassed;
     const bool twoDecimal = check.outcome.TwoDecimalMeter != FlagFalse;
 
-    if (wristLoFromMeter)
+    if (captioned && wristLoFromMeter)
         check.WristLoCaption = limitCaption(check.outcome.WristLimitLo, twoDecimal);
-    if (wristHiFromMeter)
+    if (captioned && wristHiFromMeter)
         check.WristHiCaption = limitCaption(check.outcome.WristLimitHi, twoDecimal);
-    if (footLoFromMeter)
+    if (captioned && footLoFromMeter)
         check.FootLoCaption = limitCaption(check.outcome.FootLimitLo, twoDecimal);
-    if (footHiFromMeter)
+    if (captioned && footHiFromMeter)
         check.FootHiCaption = limitCaption(check.outcome.FootLimitHi, twoDecimal);
 
     const bool wristRequired = employee.EmpWristRequired != 0;
@@ -209,19 +217,21 @@ ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee,
     }
 
     const Judgement wrist = judgeStrap(Wrist, check.outcome.WristReading, check.outcome.WristLimitLo, check.outcome.WristLimitHi,
-                                       wristCounts, twoDecimal, check.outcome);
+                                       wristCounts, twoDecimal, check.outcome, captioned);
     const Judgement left = judgeStrap(LeftFoot, check.outcome.LeftReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi,
-                                      feetCount, twoDecimal, check.outcome);
+                                      feetCount, twoDecimal, check.outcome, captioned);
     const Judgement right = judgeStrap(RightFoot, check.outcome.RightReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi,
-                                       feetCount, twoDecimal, check.outcome);
+                                       feetCount, twoDecimal, check.outcome, captioned);
     check.outcome.WristStatus = wrist.status;
     check.outcome.LeftStatus = left.status;
     check.outcome.RightStatus = right.status;
-    check.WristResultCaption = wrist.caption;
-    check.LeftResultCaption = left.caption;
-    check.RightResultCaption = right.caption;
+    if (captioned) {
+        check.WristResultCaption = wrist.caption;
+        check.LeftResultCaption = left.caption;
+        check.RightResultCaption = right.caption;
+    }
 
-    if (settings.ShowNonRequiredStrapResults == FlagTrue && check.outcome.ResultCode == ResultPassed
+    if (captioned && settings.ShowNonRequiredStrapResults == FlagTrue && check.outcome.ResultCode == ResultPassed
         && withinLimits(check.outcome.WristReading, check.outcome.WristLimitLo, check.outcome.WristLimitHi)
         && withinLimits(check.outcome.LeftReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi)
         && withinLimits(check.outcome.RightReading, check.outcome.FootLimitLo, check.outcome.FootLimitHi)) {
@@ -239,6 +249,20 @@ ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee,
         check.outcome.RightStatus = QStringLiteral("R- ");
     }
     return check;
+}
+
+}  // namespace
+
+ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                           const TestOutcome& before)
+{
+    return checkReadings(reply, employee, settings, before, true);
+}
+
+TestOutcome JudgeReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                          const TestOutcome& before)
+{
+    return checkReadings(reply, employee, settings, before, false).outcome;
 }
 
 }  // namespace korvale

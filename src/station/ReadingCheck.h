@@ -58,6 +58,11 @@ struct ReadingCheck {
 ReadingCheck CheckReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
                            const TestOutcome& before = {});
 
+// The outcome CheckReadings comes to, without the texts of the window: what a meter waiting
+// for its answer needs.
+TestOutcome JudgeReadings(const QString& reply, const EmployeeRecord& employee, const Settings& settings,
+                          const TestOutcome& before = {});
+
 // The text of the ID before its first "-", exactly as written; empty without a "-".
 QString TestWorkGroup(const QString& empId);
 

@@ -211,6 +211,8 @@ TEST(CheckReadings, RepliesAreJudgedIntoStatusesCodesCaptionsAndMeterBytes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const ReadingCheck check = CheckReadings(row.reply, row.employee.record(), settings);
+        // The answer's judgement, made before the texts, comes to the same outcome.
+        EXPECT_TRUE(JudgeReadings(row.reply, row.employee.record(), settings) == check.outcome);
         const bool judged = row.code != ResultComFail;
         EXPECT_EQ(check.judged(), judged);
         EXPECT_EQ(check.outcome.ComFailFlag, toFlag(!judged));

@@ -9,6 +9,7 @@
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
 #include "station/MeterFeedback.h"
+#include "station/ReadingCheck.h"
 #include "station/ui/PassTag.h"
 #include "station/ui/PressForm.h"
 #include "station/ui/RS232Form.h"
@@ -80,7 +81,7 @@ MeterPort::~MeterPort()
 RS232Form& MeterPort::LoadTestWindow()
 {
     if (!m_testWindow) {
-        const EmployeeRecord* employee = m_program.employees.current();
+        const EmployeeRecord* employee = std::as_const(m_program.employees).current();
         m_hasTestEmployee = employee != nullptr;
         m_testEmployeeId = employee ? employee->EmpId : QString();
         m_testEmployeeBadge = employee ? employee->EmpBadge : QString();
@@ -147,7 +148,7 @@ void MeterPort::UnloadCartoonForm()
     retire(m_cartoonForm);
 }
 
-EmployeeRecord* MeterPort::testEmployee()
+const EmployeeRecord* MeterPort::testEmployee()
 {
     if (!m_hasTestEmployee)
         return nullptr;
@@ -156,7 +157,8 @@ EmployeeRecord* MeterPort::testEmployee()
     if (position < 0)
         return nullptr;
     employees.CurrentEmployee = position;
-    return &employees[position];
+    // Read only: a record handed out for change is filed again at every later look-up.
+    return &std::as_const(employees)[position];
 }
 
 void MeterPort::OpenMeterPort()
@@ -297,11 +299,15 @@ void MeterPort::CheckReadings()
     // Closing waits for the end of the evaluation, so the test window stays open throughout.
     RS232Form& window = *m_testWindow;
 
-    const TestRun run = RunTest(*employee, m_reply.text(), p.settings, p.language, test.outcome());
-    test.outcome() = run.check.outcome;
-    // The meter waits for its answer: the result bytes go out before any window is touched.
-    if (run.sendResult)
+    // The meter waits for its answer: the result bytes go out before anything is laid out for
+    // the windows, whose texts come with a second judgement of the same reply.
+    const TestOutcome before = test.outcome();
+    test.outcome() = JudgeReadings(m_reply.text(), *employee, p.settings, before);
+    if (test.ComFailFlag == FlagFalse) {
         SendResultsBytes();
+        PassWrittenBytesOn();
+    }
+    const TestRun run = RunTest(*employee, m_reply.text(), p.settings, p.language, before);
 
     if (hooks.closeSimForm)
         hooks.closeSimForm();

@@ -110,7 +110,7 @@ public:
 
     // The tested employee, found again by ID and badge (positions change when the names file
     // is read again); CurrentEmployee points at it. Null when the employee is gone.
-    EmployeeRecord* testEmployee();
+    const EmployeeRecord* testEmployee();
 
 signals:
     void evaluationFinished();

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace korvale {
 
 PressForm::PressForm(Program& program)
@@ -69,7 +71,7 @@ void PressForm::Form_Load()
     m_step = 1;
     showPicture(0);
 
-    const EmployeeRecord* employee = m_program.employees.current();
+    const EmployeeRecord* employee = std::as_const(m_program.employees).current();
     const Flag wrist = employee ? employee->EmpWristRequired : FlagFalse;
     const Flag foot = employee ? employee->EmpFootRequired : FlagFalse;
     Label166->setVisible(wrist == FlagTrue);

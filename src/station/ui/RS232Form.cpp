@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace korvale {
 
@@ -221,7 +222,7 @@ void RS232Form::Form_Load()
     if (m_meter.hooks.setMainWindowEnabled)
         m_meter.hooks.setMainWindowEnabled(false);
 
-    const EmployeeRecord* employee = m_program.employees.current();
+    const EmployeeRecord* employee = std::as_const(m_program.employees).current();
     NameLabel->setText(employee ? employee->EmpFullName : QString());
     m_program.test.LastTestedEmployee = m_program.employees.CurrentEmployee;
 
@@ -259,7 +260,7 @@ void RS232Form::Form_Load()
 
 void RS232Form::showLimits()
 {
-    const EmployeeRecord* employee = m_program.employees.current();
+    const EmployeeRecord* employee = std::as_const(m_program.employees).current();
     const EmployeeRecord none;
     const EmployeeRecord& emp = employee ? *employee : none;
     WristLoLabel->setText(lowLimitText(emp.EmpWristMin));
@@ -276,7 +277,7 @@ void RS232Form::showLimits()
 
 void RS232Form::showStrapUse()
 {
-    const EmployeeRecord* employee = m_program.employees.current();
+    const EmployeeRecord* employee = std::as_const(m_program.employees).current();
     const bool wrist = employee && employee->EmpWristRequired != 0;
     const bool foot = employee && employee->EmpFootRequired != 0;
     const Program& p = m_program;
