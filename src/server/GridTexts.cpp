@@ -1,5 +1,7 @@
 #include "server/GridTexts.h"
 
+#include <algorithm>
+
 namespace korvale {
 
 QString GridTexts::text(int row, int column) const
@@ -17,8 +19,25 @@ void GridTexts::setText(int row, int column, const QString& text)
     if (cell == text)
         return;
     cell = text;
+    if (m_holding) {
+        const std::pair<int, int> changed(row, column);
+        if (std::find(m_held.begin(), m_held.end(), changed) == m_held.end())
+            m_held.push_back(changed);
+        return;
+    }
     if (cellChanged)
         cellChanged(row, column);
+}
+
+void GridTexts::releaseChanges()
+{
+    m_holding = false;
+    const std::vector<std::pair<int, int>> held = std::exchange(m_held, {});
+    for (const auto& [row, column] : held) {
+        // A cell the grid has lost since is not told.
+        if (cellChanged && row < rowCount() && column < m_columns)
+            cellChanged(row, column);
+    }
 }
 
 void GridTexts::setRow(int row, const QStringList& texts)

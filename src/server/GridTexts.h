@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -26,6 +27,11 @@ public:
     // The same for the columns of every row.
     void setColumnCount(int columns);
 
+    // While changes are held, a changed cell is told once they are released, once however
+    // often it changed; the texts themselves change at once.
+    void holdChanges() { m_holding = true; }
+    void releaseChanges();
+
     // Told after a cell has changed, and after the number of rows or columns has.
     std::function<void(int row, int column)> cellChanged;
     std::function<void()> shapeChanged;
@@ -33,6 +39,8 @@ public:
 private:
     std::vector<QStringList> m_rows;
     int m_columns = 0;
+    bool m_holding = false;
+    std::vector<std::pair<int, int>> m_held;
 };
 
 }  // namespace korvale

@@ -91,6 +91,17 @@ StationServer::StationServer(Program& program, const SerialPortFactory& makePort
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(BlinkMilliseconds);
     connect(m_blinkTimer, &QTimer::timeout, this, &StationServer::BlinkIfOkToTestTick);
+    // A zero timer runs after the receive events the event loop has at hand.
+    m_queueTimer = new QTimer(this);
+    m_queueTimer->setSingleShot(true);
+    m_queueTimer->setInterval(0);
+    connect(m_queueTimer, &QTimer::timeout, this, [this] {
+        // Work that lets events run goes on by itself; answers given meanwhile are passed on.
+        if (m_working || m_evaluating)
+            answersGone();
+        else
+            runQueue();
+    });
 }
 
 StationServer::~StationServer() = default;
@@ -350,6 +361,17 @@ void StationServer::CheckClosedComports(Flag& portsReady)
 
 void StationServer::CloseRemoteComStations()
 {
+    // The log lines of tests already answered are written before anything else goes; the rest
+    // of the queued work ends with the stations.
+    for (;;) {
+        const auto line =
+            std::find_if(m_work.begin(), m_work.end(), [](const Work& work) { return work.station == NoStation; });
+        if (line == m_work.end())
+            break;
+        const std::function<void()> write = std::move(line->run);
+        m_work.erase(line);
+        write();
+    }
     const Settings& s = m_program.settings;
     // With the check switched off the ports stay open until the program has ended.
     if (s.NumberOfRemoteMeters < 1 || s.PortCheckSeconds <= 0)

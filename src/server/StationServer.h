@@ -46,9 +46,13 @@ enum StationStatusColumn {
 //
 // Between start-up and shutdown it serves the stations: what a port receives is taken into
 // the station's buffers, badges are identified, replies judged, answered and logged, and each
-// port's timer drives its state. The work of one station that judges, identifies or logs runs
-// to its end before the next begins, even when it waits for the log file or a message window
-// with events running: what arrives meanwhile is queued and handled after it, in order.
+// port's timer drives its state. A meter's complete reply is judged and answered in its
+// receive event, unless work of its own station is still queued; its log line and
+// measurement log row follow in the queue. The queued work (badges, ticks, log lines) runs one
+// piece after the other, each to its end before the next begins, even when it waits for the
+// log file or a message window with events running: what arrives meanwhile is queued behind
+// it, in order. Replies that wait to be answered go before the next piece, so no station's
+// answer waits for another station's log line, message window or names rewrite.
 class StationServer : public QObject {
     Q_OBJECT
 
@@ -118,8 +122,18 @@ private:
     void waitForTest(int station, qint32 timeOutMs);
     void startTimer(int port, qint32 intervalMs);
 
-    // Serialised work: runs now when nothing else runs, else after what runs.
-    void serialised(std::function<void()> work);
+    // Queued work of `station` (NoStation: a log line, which answers do not wait for): runs now
+    // when nothing else runs and no reply waits to be answered, else after what runs.
+    void serialised(int station, std::function<void()> work);
+    void queue(int station, std::function<void()> work);
+    void runQueue();
+    // True when no reply waits to be answered and the answers written have been passed on;
+    // false has the queue run again once the event loop has taken the replies.
+    bool answersGone();
+    // Passes the answers written on and lets the grid show what changed meanwhile.
+    void afterAnswers();
+    bool repliesWaiting() const;
+    bool answersAtOnce(int port) const;
     void handleInput(int port);
     void takeReaderBytes(int station, const QByteArray& bytes);
     void takeMeterBytes(int station, const QByteArray& bytes);
@@ -149,17 +163,31 @@ private:
     RemoteNamesDatabase* m_remote = &m_remoteNotSetUp;
 
     // Bytes a port's receive event took that are not handled yet, and whether their handling
-    // is on its way.
+    // is queued.
     std::array<QByteArray, StationPortCount> m_input;
-    std::array<bool, StationPortCount> m_inputPosted{};
+    std::array<bool, StationPortCount> m_inputQueued{};
     std::array<bool, StationPortCount> m_setupProblemShown{};
     // Bytes dropped from full buffers since start-up, and the count the operations file was last told.
     std::array<qint64, MaxRemoteMeters + 1> m_droppedBytes{};
     std::array<qint64, MaxRemoteMeters + 1> m_droppedBytesReported{};
     // The station's employee failed the last reply and has the retest time.
     std::array<bool, MaxRemoteMeters + 1> m_lastTestFailed{};
-    std::deque<std::function<void()>> m_work;
+    struct Work {
+        int station;
+        std::function<void()> run;
+    };
+    static constexpr int NoStation = -1;
+    std::deque<Work> m_work;
+    // The pieces of each station's work queued or running; its replies wait for them.
+    std::array<int, MaxRemoteMeters + 1> m_stationWork{};
     bool m_working = false;
+    bool m_evaluating = false;
+    // Result bytes were written and not yet passed on (PassWrittenBytesOn).
+    bool m_answered = false;
+    // Times in a row the queue let waiting replies go first.
+    int m_repliesFirst = 0;
+    // Runs the queue once the event loop has handed over what arrived.
+    QTimer* m_queueTimer = nullptr;
     // A start-up or check is going through the ports; its message windows let the check's
     // timer tick, which then waits for the next one.
     bool m_goingThroughPorts = false;

@@ -13,7 +13,6 @@
 #include "server/StationReceive.h"
 #include "server/StationRow.h"
 
-#include <QMetaObject>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -62,33 +61,106 @@ void StationServer::StationComPortOnComm(int port)
             startTimer(port, RW400DelayMilliseconds);
         return;
     }
-    // The port announces no more data while this runs, so the bytes are only taken here and
-    // handled once the event has returned.
-    reportDroppedBytes(StationOfPort(port, shared), IsReaderPort(port, shared) ? "reader" : "meter",
+    const int station = StationOfPort(port, shared);
+    reportDroppedBytes(station, IsReaderPort(port, shared) ? "reader" : "meter",
                        AppendToStationBuffer(m_input[size_t(port)], StationComPort(port).readAll()));
-    if (m_inputPosted[size_t(port)])
+    if (answersAtOnce(port)) {
+        // The meter waits for its answer, and judging a reply never lets events run. The
+        // answers leave as soon as no other reply waits; the grid shows the changes after them.
+        StationStatusGrid.holdChanges();
+        handleInput(port);
+        if (!repliesWaiting())
+            afterAnswers();
+        else if (!m_queueTimer->isActive())
+            m_queueTimer->start();
         return;
-    m_inputPosted[size_t(port)] = true;
-    QMetaObject::invokeMethod(
-        this, [this, port] { serialised([this, port] { handleInput(port); }); }, Qt::QueuedConnection);
+    }
+    // The port announces no more data while this runs, and a badge's work may let events run:
+    // the bytes are only taken here and handled once the event has returned.
+    if (std::exchange(m_inputQueued[size_t(port)], true))
+        return;
+    queue(station, [this, port] { handleInput(port); });
 }
 
-void StationServer::serialised(std::function<void()> work)
+// A reply is answered in its receive event when it needs nothing queued before it: the
+// badge that identified its employee has been handled, and no other reply is being judged.
+bool StationServer::answersAtOnce(int port) const
 {
-    m_work.push_back(std::move(work));
-    if (m_working)
+    const bool shared = m_program.settings.SharedComPort != 0;
+    return !shared && !IsReaderPort(port, shared) && !m_evaluating
+           && m_stationWork[size_t(StationOfPort(port, shared))] == 0;
+}
+
+void StationServer::queue(int station, std::function<void()> work)
+{
+    m_work.push_back({station, std::move(work)});
+    if (station != NoStation)
+        ++m_stationWork[size_t(station)];
+    if (!m_queueTimer->isActive())
+        m_queueTimer->start();
+}
+
+void StationServer::serialised(int station, std::function<void()> work)
+{
+    queue(station, std::move(work));
+    runQueue();
+}
+
+void StationServer::runQueue()
+{
+    if (m_working || m_evaluating)
         return;
     const QScopedValueRollback working(m_working, true);
-    while (!m_work.empty()) {
-        const std::function<void()> next = std::move(m_work.front());
+    while (answersGone() && !m_work.empty()) {
+        const Work next = std::move(m_work.front());
         m_work.pop_front();
-        next();
+        next.run();
+        if (next.station != NoStation)
+            --m_stationWork[size_t(next.station)];
     }
+}
+
+bool StationServer::answersGone()
+{
+    // Bounded, as a device that sends without end would otherwise hold the queue.
+    constexpr int MostRepliesFirst = 8;
+    if (m_repliesFirst < MostRepliesFirst && repliesWaiting()) {
+        ++m_repliesFirst;
+        if (!m_queueTimer->isActive())
+            m_queueTimer->start();
+        return false;
+    }
+    m_repliesFirst = 0;
+    afterAnswers();
+    return true;
+}
+
+void StationServer::afterAnswers()
+{
+    if (std::exchange(m_answered, false))
+        PassWrittenBytesOn();
+    StationStatusGrid.releaseChanges();
+}
+
+// Bytes wait on the meter port of a station whose employee is to test.
+bool StationServer::repliesWaiting() const
+{
+    const Settings& s = m_program.settings;
+    if (s.SharedComPort != 0)
+        return false;
+    for (int station = 0; station < StationCount(s); ++station) {
+        const int port = MeterPortOf(station, false);
+        const PortState state = table.PortStates[size_t(port)];
+        const bool awaited = state == PortState::AwaitingTest || state == PortState::ReplyArriving;
+        if (awaited && m_ports[size_t(port)]->inputWaiting())
+            return true;
+    }
+    return false;
 }
 
 void StationServer::handleInput(int port)
 {
-    m_inputPosted[size_t(port)] = false;
+    m_inputQueued[size_t(port)] = false;
     const QByteArray bytes = std::exchange(m_input[size_t(port)], {});
     if (bytes.isEmpty())
         return;
@@ -236,6 +308,7 @@ const EmployeeRecord* StationServer::employeeAt(const StationEmployee& employee)
 
 void StationServer::evaluateReply(int station, int port, const QByteArray& reply)
 {
+    const QScopedValueRollback evaluating(m_evaluating, true);
     const Settings& s = m_program.settings;
     StationRecord& record = table.stations[size_t(station)];
     const StationEmployee employee = record.Employee;
@@ -250,13 +323,16 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
     m_program.test.outcome() = evaluation->outcome;
     const TestOutcome outcome = evaluation->outcome;
     m_lastTestFailed[size_t(station)] = !evaluation->passed();
+
+    // The meter waits for its answer: it goes out before the grid is touched, and before the
+    // log line, whose file may keep it waiting.
+    const MeterResultStep result = SendResultsBackToMeterMultiple(&outcome, m_program.run.SendDetailByte != 0, s);
+    if (!result.bytes.isEmpty()) {
+        StationComPort(port).write(result.bytes);
+        m_answered = true;
+    }
     showRow(station, {QStringLiteral("Checking Readings"), {}, {}, QString::fromLatin1(reply)});
     showRow(station, {evaluation->passed() ? QStringLiteral("Pass") : QStringLiteral("Fail"), {}, {}, {}});
-
-    // The meter is answered before the log line, whose file may keep it waiting.
-    const MeterResultStep result = SendResultsBackToMeterMultiple(&outcome, m_program.run.SendDetailByte != 0, s);
-    if (!result.bytes.isEmpty())
-        StationComPort(port).write(result.bytes);
     record.PulseWidth = result.pulseWidth;
     table.PortStates[size_t(port)] = result.next;
     if (result.interval)
@@ -270,19 +346,23 @@ void StationServer::logTurn(int station, const StationEmployee& employee, Statio
     const EmployeeRecord* found = employeeAt(employee);
     if (!found)
         return;
-    // The write lets events run, which may read the names file anew.
-    const EmployeeRecord logged = *found;
+    // Everything is taken now: the line is written after the replies waiting meanwhile have
+    // been answered, and the write lets events run, which may read the names file anew or
+    // judge the next reply.
     m_program.employees.CurrentEmployee = m_program.employees.findByIdentity(employee.id, employee.badge);
-    const QDateTime now = m_program.clock.now();
     LoggedTest line = loggedTest(test);
     if (turn == StationTurn::ComFail)
         line.ComFailFlag = FlagTrue;
-    const QStringList row = MeasurementLogRow(now, station, logged, turn, test);
     const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
-    ShowOutcome(m_program.messages(), WriteLogLine(m_program.testLog(), kind, logged, line,
-                                                   StationText(m_program.settings.TestStationId, station), now));
-    if (withGridRow)
-        AddLogGridRow(LogGrid, row, logGridRows ? logGridRows() : m_program.run.LogGridRows);
+    queue(NoStation, [this, station, logged = *found, turn, test, line, kind, withGridRow,
+                      stationText = StationText(m_program.settings.TestStationId, station),
+                      now = m_program.clock.now()] {
+        ShowOutcome(m_program.messages(),
+                    WriteLogLine(m_program.testLog(), kind, logged, line, stationText, now));
+        if (withGridRow)
+            AddLogGridRow(LogGrid, MeasurementLogRow(now, station, logged, turn, test),
+                          logGridRows ? logGridRows() : m_program.run.LogGridRows);
+    });
 }
 
 void StationServer::readBadge(int station, const StationBadgeReading& reading)
@@ -343,6 +423,7 @@ bool StationServer::openDoor(int station, qint64 doorPort, const QByteArray& com
         table.PortStates[size_t(meterPort)] = PortState::Idle;
         return false;
     }
+    m_answered = true;
     table.stations[size_t(station)].StationTestEnded = FlagTrue;
     table.PortStates[size_t(meterPort)] = PortState::RelayHeld;
     return true;
@@ -354,8 +435,9 @@ void StationServer::ComTimerTick(int port)
         return;
     const bool shared = m_program.settings.SharedComPort != 0;
     ComTimer(port).stop();
+    const int station = StationOfPort(port, shared);
     if (IsReaderPort(port, shared)) {
-        serialised([this, port, shared] { readerTick(StationOfPort(port, shared), port); });
+        serialised(station, [this, port, station] { readerTick(station, port); });
         return;
     }
     const PortState state = table.PortStates[size_t(port)];
@@ -364,7 +446,7 @@ void StationServer::ComTimerTick(int port)
         meterTick(port, state);
         return;
     }
-    serialised([this, port, state] {
+    serialised(station, [this, port, state] {
         // A badge or reply handled meanwhile has moved the port on; the tick is then past.
         if (table.PortStates[size_t(port)] != state || ComTimer(port).isActive())
             return;

@@ -2,6 +2,7 @@
 #include "EmployeeBuilder.h"
 #include "EventWait.h"
 #include "FakeSerialPort.h"
+#include "LockHoldingProcess.h"
 #include "TestProgram.h"
 #include "common/NamesFile.h"
 #include "server/StationServer.h"
@@ -10,9 +11,11 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -241,13 +244,12 @@ TEST(StationTraffic, BytesArrivingWhileAReplyIsJudgedAreHandledAfterItAndNeverJu
     Stations x;
     x.send(x.reader(0), Jane);
     x.send(x.reader(1), John);
-    // As station 1's reply is judged, the line end that follows it arrives, and so does a whole
-    // reply of station 2.
+    // As station 1's reply is judged and answered, the line end that follows it arrives, and so
+    // does a whole reply of station 2.
     bool arrived = false;
-    x.server.StationStatusGrid.cellChanged = [&](int row, int column) {
-        if (arrived || row != 1 || column != ActionColumn || x.cell(0, ActionColumn) != QStringLiteral("Pass"))
+    x.meter(0).afterWrite = [&] {
+        if (std::exchange(arrived, true))
             return;
-        arrived = true;
         x.meter(0).inject("\r\n");
         x.meter(1).inject(WristLow);
         QCoreApplication::processEvents();
@@ -264,6 +266,92 @@ TEST(StationTraffic, BytesArrivingWhileAReplyIsJudgedAreHandledAfterItAndNeverJu
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Doe, Jane"))) << joined(lines);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Roe, John"))) << joined(lines);
     EXPECT_EQ(x.state(0), PortState::PassPulseDelay);
+}
+
+// Station 1's work waits with events running, for its log file or its message window: station
+// 2's reply is answered at once all the same, and the log lines keep the order of the answers.
+TEST(StationTraffic, AReplyIsAnsweredWhileAnotherStationWaitsForItsLogFileOrMessageWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Stations&, const std::function<void()>& meanwhile)> wait;  // station 1 waits
+        QStringList logged;  // the names of the log lines, in order
+    };
+    const Case cases[] = {
+        {"its log file, which another program keeps locked",
+         [](Stations& x, const std::function<void()>& meanwhile) {
+             test::LockHoldingProcess holder(x.t.folder.filePath(QStringLiteral("LOG.TXT")));
+             ASSERT_TRUE(holder.holdsLock());
+             // The first wait for the lock lets this timer run.
+             QTimer::singleShot(0, meanwhile);
+             x.send(x.meter(0), Pass);
+             EXPECT_TRUE(test::waitUntil([&] { return x.logLines().size() == 2; }));
+         },
+         {QStringLiteral("Doe"), QStringLiteral("Roe")}},
+        {"its message window",
+         [](Stations& x, const std::function<void()>& meanwhile) {
+             x.t.ui.whileMessageShown = meanwhile;
+             // A tick at rest says so in a message window.
+             x.server.StopMeterTimer(0);
+             x.tick(0);
+             x.t.ui.whileMessageShown = {};
+             EXPECT_TRUE(test::waitUntil([&] { return x.logLines().size() == 1; }));
+         },
+         {QStringLiteral("Roe")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        x.send(x.reader(0), Jane);
+        x.send(x.reader(1), John);
+        bool answered = false;
+        c.wait(x, [&] {
+            if (!x.meter(1).writes.empty())
+                return;
+            x.meter(1).inject(WristLow);
+            answered = x.meter(1).written() == QByteArray::fromHex("FE6F");
+            EXPECT_TRUE(x.logLines().isEmpty()) << "station 1 has not logged yet";
+        });
+        EXPECT_TRUE(answered);
+        QStringList names;
+        for (const QString& line : x.logLines())
+            names << line.section(QLatin1Char(','), 0, 0);
+        EXPECT_EQ(names, c.logged);
+    }
+}
+
+// The window is told of the row of a judged reply once the answer is out, each cell once,
+// with the texts of the end of the judgement.
+TEST(StationTraffic, TheGridShowsAJudgedReplyAfterItsAnswer)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    std::vector<std::pair<int, QString>> told;  // the column and its text, as the window learns them
+    x.server.StationStatusGrid.cellChanged = [&](int row, int column) {
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(x.meter(0).writes.size(), 1u) << "told before the answer";
+        told.emplace_back(column, x.cell(0, column));
+    };
+    x.meter(0).inject(Pass);
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::pair<int, QString>>{{ActionColumn, QStringLiteral("Pass")},
+                                                          {ReadingsColumn, QString::fromLatin1(Pass)}}));
+}
+
+// A test answered just before the program ends is logged all the same.
+TEST(StationTraffic, TheLogLinesOfAnsweredTestsAreWrittenWhenTheStationsClose)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), John);
+    x.meter(0).inject(Pass);
+    x.meter(1).inject(WristLow);
+    ASSERT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
+    ASSERT_TRUE(x.logLines().isEmpty());
+    x.server.CloseRemoteComStations();
+    EXPECT_EQ(joined(x.logLines()), joined({Start + QStringLiteral("Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5"),
+                                            QStringLiteral("Roe, John           , PRD-5678           , 03-15-2026, "
+                                                           "08:30:05, Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")}));
 }
 
 TEST(StationTraffic, NothingIsSentOrLoggedForAReplyWithNobodyToJudge)

@@ -74,6 +74,8 @@ bool FakeSerialPort::write(const QByteArray& bytes)
     if (!m_open)
         return false;
     writes.push_back({m_clock.now(), bytes});
+    if (afterWrite)
+        afterWrite();
     return true;
 }
 

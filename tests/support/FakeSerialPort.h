@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <vector>
 
 namespace korvale {
@@ -44,6 +45,8 @@ public:
     std::vector<LineChange> lineChanges;
     // Bytes waiting in the receive buffer.
     QByteArray pending;
+    // Runs as each write has been recorded: a test's way to have bytes arrive at that moment.
+    std::function<void()> afterWrite;
 
     bool failOpen = false;
     int opens = 0;

@@ -39,6 +39,8 @@ void ScriptedUserInteraction::showMessageWindow(const MessageWindowRequest& requ
     shown.sizeFactor = request.sizeFactor;
     events.loaded(request);
     shown.okButton = events.okButtonShown();
+    if (whileMessageShown)
+        whileMessageShown();
     for (;;) {
         if (shown.ticks == TicksBeforeOk) {
             EXPECT_TRUE(shown.okButton) << "a message without OK button never closed: " << qPrintable(request.text);

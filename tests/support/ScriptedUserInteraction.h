@@ -3,6 +3,7 @@
 #include "platform/UserInteraction.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     std::deque<BoxAnswer> boxAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> passwordAnswers;
+
+    // Runs while each message window is open, as events would meanwhile.
+    std::function<void()> whileMessageShown;
 
     std::vector<MessageShown> messages;
     std::vector<BoxShown> boxes;

@@ -23,6 +23,13 @@ void showCell(const GridTexts& texts, NameForm& form, QTableWidget* grid, int ro
         grid->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
         return;
     }
+    // A cell changes as each reply is judged: its item takes the new text rather than being
+    // made anew.
+    if (QTableWidgetItem* shown = grid->item(row - 1, column)) {
+        if (shown->text() != text)
+            shown->setText(text);
+        return;
+    }
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setItem(row - 1, column, item);
