@@ -24,15 +24,16 @@ void showCell(const GridTexts& texts, NameForm& form, QTableWidget* grid, int ro
         return;
     }
     // A cell changes as each reply is judged: its item takes the new text rather than being
-    // made anew.
+    // made anew, and its column widens for it all the same.
     if (QTableWidgetItem* shown = grid->item(row - 1, column)) {
-        if (shown->text() != text)
-            shown->setText(text);
-        return;
+        if (shown->text() == text)
+            return;
+        shown->setText(text);
+    } else {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->setItem(row - 1, column, item);
     }
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->setItem(row - 1, column, item);
     form.StationGridCellChanged(grid, row - 1, column);
 }
 
