@@ -1,6 +1,7 @@
 #include "platform/LineReader.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace korvale {
@@ -25,7 +26,13 @@ void LineReader::skip(qsizetype bytes)
 
 LineReader::Read LineReader::nextRun(QByteArrayView& run)
 {
-    m_buffer.remove(0, m_handedOut);
+    // The rest of a line moves to the front, so that the buffer keeps its memory: a fresh one
+    // for every chunk would cost a page fault for every page read.
+    if (m_handedOut > 0) {
+        const qsizetype kept = m_buffer.size() - m_handedOut;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_handedOut, size_t(kept));
+        m_buffer.resize(kept);
+    }
     m_searchFrom -= m_handedOut / unitBytes();
     m_handedOut = 0;
     for (;;) {

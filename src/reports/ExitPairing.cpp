@@ -21,29 +21,19 @@ bool ExitPairing::add(qint32 key, qint64 moment, bool exit)
     KeyState& state = keyState(key);
     bool paired = false;
     if (exit) {
-        // The stack holds open entries oldest first; entries released since are below every
-        // held one, so the top is the newest open entry when it is still held. Every other
-        // open entry of the key is closed without an exit, so the whole stack goes.
-        if (state.open.size() > state.openFirst && state.open.back() >= m_firstSequence) {
-            Record& entry = m_held[size_t(state.open.back() - m_firstSequence)];
+        // The newest open entry receives the exit when it is still held; every older one is
+        // closed without an exit, and a released one is past pairing.
+        if (state.newestOpen > m_firstSequence) {
+            Record& entry = m_held[size_t(state.newestOpen - 1 - m_firstSequence)];
             entry.hasExit = true;
             entry.exitMoment = moment;
             paired = true;
         }
-        state.open.clear();
-        state.openFirst = 0;
+        state.newestOpen = 0;
     }
     if (!paired) {
         if (!exit) {
-            // Entries released meanwhile leave the stack here, so a key that never goes out
-            // holds no more than its held entries.
-            while (state.openFirst < state.open.size() && state.open[state.openFirst] < m_firstSequence)
-                ++state.openFirst;
-            if (state.openFirst > 0 && 2 * state.openFirst >= state.open.size()) {
-                state.open.erase(state.open.begin(), state.open.begin() + qsizetype(state.openFirst));
-                state.openFirst = 0;
-            }
-            state.open.push_back(m_firstSequence + m_held.size());
+            state.newestOpen = m_firstSequence + m_held.size() + 1;
             state.entries.insert(std::upper_bound(state.entries.begin(), state.entries.end(), moment), moment);
         }
         m_held.push_back({key, exit, exit, moment, moment});

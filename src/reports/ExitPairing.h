@@ -19,8 +19,9 @@ namespace korvale {
 // an entry of its key within 34 seconds either way is still held; finish() releases the rest.
 // Records are released strictly in the order they were added.
 //
-// Each key keeps a stack of its open entries and the moments of its held entries, so a record
-// costs O(log H) for H held records, whatever the length of the log.
+// Each key keeps its newest open entry (an exit closes the older ones too, so only the newest
+// can receive one) and the moments of its held entries, so a record costs O(log H) for H held
+// records, whatever the length of the log.
 class ExitPairing {
 public:
     // What became of a released record: listed (with the exit it received, for an entry, or
@@ -57,10 +58,9 @@ private:
         qint64 exitMoment;
     };
     struct KeyState {
-        // Sequence numbers of open entries, oldest first, from openFirst on. A vector rather
-        // than a deque: most employees hold one or two, and a site has a hundred thousand.
-        std::vector<quint64> open;
-        size_t openFirst = 0;
+        // The sequence number of the newest open entry plus one; 0 when there is none. Held
+        // inline, as a site has a hundred thousand employees and a list each would allocate.
+        quint64 newestOpen = 0;
         // Moments of the held entries, open or closed, in order: a sorted vector, as a key
         // rarely holds more than a few and a tree would allocate for each.
         std::vector<qint64> entries;

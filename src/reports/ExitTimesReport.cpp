@@ -10,8 +10,10 @@
 #include "reports/LogReader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
+#include <mutex>
 
 namespace korvale {
 
@@ -29,20 +31,86 @@ QString failure(const LogListingJob& job, const QString& message, int errorNumbe
     return job.adminUnlocked && detail.size() > 3 ? message + QStringLiteral("\r\n") + detail : message;
 }
 
-// A selected log line: whose it is (the key, work group and ID, in the code page), when, and
-// its text line as listed without an exit from a later line, in the code page. A record of a
-// long listing is kept small, as a week of a large site holds a million of them.
+// Numbers the employees (work group and ID, in the code page) on the threads that parse the
+// log, so that the one thread pairing the exits takes a number instead of looking a key up. The
+// keys are spread over shards of their own lock, so that the threads seldom wait on each other;
+// a shard's n-th key is number n * Shards + its shard.
+class EmployeeNumbers {
+public:
+    qint32 number(QByteArrayView key)
+    {
+        const size_t hash = qHash(key);
+        const size_t index = hash % Shards;
+        Shard& shard = m_shards[index];
+        const std::lock_guard lock(shard.mutex);
+        return shard.keys.number(key, hash) * qint32(Shards) + qint32(index);
+    }
+
+private:
+    // The keys of one shard, numbered in the order they are met, in an open-addressed table.
+    class Keys {
+    public:
+        qint32 number(QByteArrayView key, size_t hash)
+        {
+            if (2 * (m_keys.size() + 1) > m_slots.size())
+                grow();
+            const size_t mask = m_slots.size() - 1;
+            // The low bits chose the shard; the high ones spread the keys within it.
+            for (size_t i = (hash >> 8) & mask;; i = (i + 1) & mask) {
+                Slot& slot = m_slots[i];
+                if (slot.number < 0) {
+                    slot = {hash, qint32(m_keys.size())};
+                    m_keys.push_back(key.toByteArray());
+                    return slot.number;
+                }
+                if (slot.hash == hash && QByteArrayView(m_keys[size_t(slot.number)]) == key)
+                    return slot.number;
+            }
+        }
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            qint32 number = -1;
+        };
+
+        void grow()
+        {
+            std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+            std::swap(old, m_slots);
+            const size_t mask = m_slots.size() - 1;
+            for (const Slot& slot : old) {
+                if (slot.number < 0)
+                    continue;
+                size_t i = (slot.hash >> 8) & mask;
+                while (m_slots[i].number >= 0)
+                    i = (i + 1) & mask;
+                m_slots[i] = slot;
+            }
+        }
+
+        std::vector<Slot> m_slots;
+        std::vector<QByteArray> m_keys;
+    };
+
+    static constexpr size_t Shards = 64;
+    struct Shard {
+        std::mutex mutex;
+        Keys keys;
+    };
+    std::array<Shard, Shards> m_shards;
+};
+
+// A selected log line: whose it is, when, and its text line as listed without an exit from a
+// later line, in the code page. A record of a long listing is kept small, as a week of a large
+// site holds a million of them.
 struct Selected {
     qint64 moment = 0;
-    size_t keyHash = 0;
+    qint32 employee = 0;  // the number of its work group and ID
     bool exit = false;
-    qint32 keySize = 0;
     qint32 headSize = 0;  // the bytes of the text line before its exit columns
     qint32 fill = 0;      // the blanks between its exit date and time
-    QByteArray bytes;     // the key, then the text line
-
-    QByteArrayView key() const { return QByteArrayView(bytes).first(keySize); }
-    QByteArrayView text() const { return QByteArrayView(bytes).sliced(keySize); }
+    QByteArray text;
 };
 
 // Takes apart, selects and lays out log lines; one for each thread reading the log.
@@ -50,10 +118,11 @@ struct Examiner {
     const LogListingJob* job;
     const LogReader* reader;
     const WorkGroupList* groups;
+    EmployeeNumbers* employees;
     LogLine record;
     qint64 skipped = 0;
 
-    static qint64 bytes(const Selected& s) { return 64 + s.bytes.size(); }
+    static qint64 bytes(const Selected& s) { return 64 + s.text.size(); }
 
     bool examine(QByteArrayView line, Selected& selected)
     {
@@ -73,65 +142,16 @@ struct Examiner {
             return false;
         selected.moment = WholeSeconds(record.LogDate, record.LogTime);
         selected.exit = record.bExit != 0;
-        selected.bytes = EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage);
-        selected.keySize = qint32(selected.bytes.size());
-        selected.keyHash = qHash(QByteArrayView(selected.bytes));
-        const QByteArray text = EncodeReportText(record.FillLine(job->formats), job->codePage);
+        selected.employee =
+            employees->number(EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage));
+        selected.text = EncodeReportText(record.FillLine(job->formats), job->codePage);
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
         // pages is a comma, a dash or a blank but these characters themselves.
-        selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
-        selected.fill = qint32(text.size() - selected.headSize - 20);
-        selected.bytes += text;
+        selected.headSize = qint32(selected.text.lastIndexOf("-, ") - 9);
+        selected.fill = qint32(selected.text.size() - selected.headSize - 20);
         return true;
     }
-};
-
-// Numbers the employees (work group and ID) in the order they are met. A record brings the hash
-// of its key, worked out on the thread that parsed it, so that the one thread pairing the exits
-// only probes an open-addressed table.
-class EmployeeNumbers {
-public:
-    qint32 number(QByteArrayView key, size_t hash)
-    {
-        if (2 * (m_keys.size() + 1) > m_slots.size())
-            grow();
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.number < 0) {
-                slot = {hash, qint32(m_keys.size())};
-                m_keys.push_back(key.toByteArray());
-                return slot.number;
-            }
-            if (slot.hash == hash && QByteArrayView(m_keys[size_t(slot.number)]) == key)
-                return slot.number;
-        }
-    }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        qint32 number = -1;
-    };
-
-    void grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(1024, 2 * m_slots.size()));
-        std::swap(old, m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.number < 0)
-                continue;
-            size_t i = slot.hash & mask;
-            while (m_slots[i].number >= 0)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::vector<QByteArray> m_keys;
 };
 
 // The exit date as laid out, kept for the next exit: the exits of a listing fall on few days,
@@ -160,7 +180,7 @@ QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListin
         if (i < 2)
             time[3 * i + 2] = ':';
     }
-    QByteArray line = selected.text().first(selected.headSize).toByteArray();
+    QByteArray line = QByteArrayView(selected.text).first(selected.headSize).toByteArray();
     line += date.encoded;
     line += ", ";
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
@@ -245,16 +265,24 @@ private:
 
     void layOut(Share& share, size_t first, size_t last)
     {
+        // A line with its exit is as long as without, unless its date is longer than usual: the
+        // room is taken at once rather than grown with every line.
+        qsizetype bytes = 0;
+        for (size_t i = first; i < last; ++i)
+            bytes += m_laidOut.records[i].selected.text.size() + 2;
+        share.text.reserve(bytes + bytes / 8);
+        share.csv.reserve(bytes);
+        share.spent.reserve(last - first);
         ExitDate date;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
             const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job, date)
-                                                      : outgoing.selected.text().toByteArray();
+                                                      : outgoing.selected.text;
             share.text += text;
             share.text += "\r\n";
             share.csv += SqueezeListingBlanks(text);
             share.csv += "\r\n";
-            share.spent.push_back(std::move(outgoing.selected.bytes));
+            share.spent.push_back(std::move(outgoing.selected.text));
         }
     }
 
@@ -304,11 +332,11 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         const bool exit = selected.exit;
         written = outgoing.add({std::move(selected), released.hasExit && !exit, released.exitMoment});
     });
-    const Examiner examiner{&job, &reader, &groups, {}, 0};
+    const Examiner examiner{&job, &reader, &groups, &employees, {}, 0};
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {
-            if (pairing.add(employees.number(selected.key(), selected.keyHash), selected.moment, selected.exit))
+            if (pairing.add(selected.employee, selected.moment, selected.exit))
                 held.push_back(std::move(selected));
         },
         status.skippedLogLines, MaxHeldBytes, progress);
