@@ -320,6 +320,36 @@ TEST(StationTraffic, AReplyIsAnsweredWhileAnotherStationWaitsForItsLogFileOrMess
     }
 }
 
+// A badge that arrives while station 1's log line waits for its locked file waits its turn,
+// and so does its station's reply, which needs the employee the badge names: neither is lost,
+// and the reply is judged once the badge has been handled.
+TEST(StationTraffic, ABadgeArrivingWhileALogLineWaitsIsHandledAfterItAndItsStationsReplyAfterTheBadge)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    bool arrived = false;
+    {
+        test::LockHoldingProcess holder(x.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        ASSERT_TRUE(holder.holdsLock());
+        // The first wait for the lock lets this timer run.
+        QTimer::singleShot(0, [&] {
+            arrived = true;
+            x.reader(1).inject(John);
+            x.meter(1).inject(WristLow);
+            EXPECT_TRUE(x.meter(1).writes.empty()) << "answered before its badge was handled";
+            EXPECT_TRUE(x.logLines().isEmpty());
+        });
+        x.send(x.meter(0), Pass);
+        EXPECT_TRUE(test::waitUntil([&] { return x.logLines().size() == 2; }));
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
+    QStringList names;
+    for (const QString& line : x.logLines())
+        names << line.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Doe"), QStringLiteral("Roe")}));
+}
+
 // The window is told of the row of a judged reply once the answer is out, each cell once,
 // with the texts of the end of the judgement.
 TEST(StationTraffic, TheGridShowsAJudgedReplyAfterItsAnswer)
