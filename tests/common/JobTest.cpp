@@ -1,0 +1,167 @@
+#include "common/Job.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Work that stays in its job until the test lets it go: a peer that never answers.
+class Gate {
+public:
+    void open() { m_open.set_value(); }
+    void wait() const { m_opened.wait(); }
+
+private:
+    std::promise<void> m_open;
+    std::shared_future<void> m_opened = m_open.get_future().share();
+};
+
+TEST(Job, TheResultComesBackWhileTheEventLoopRunsAndShowsTheWorksProgress)
+{
+    auto started = std::make_shared<Gate>();
+    auto shownOnce = std::make_shared<Gate>();
+    bool eventRan = false;
+    // An event that comes while the job runs is served; the work goes on after it.
+    QTimer::singleShot(0, [&eventRan, started] {
+        eventRan = true;
+        started->open();
+    });
+    bool shown = false;
+    JobOptions options;
+    options.whileWaiting = [&shown, shownOnce](const JobControl& control) {
+        if (control.done() == 7 && control.total() == 10 && !std::exchange(shown, true))
+            shownOnce->open();
+    };
+    const JobOutcome<QString> outcome = RunJob(
+        [started, shownOnce](JobControl& control) {
+            started->wait();
+            control.setProgress(7, 10);
+            shownOnce->wait();
+            return QStringLiteral("answer");
+        },
+        options);
+    EXPECT_TRUE(eventRan);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(outcome.end, JobEnd::Finished);
+    EXPECT_EQ(outcome.result, QStringLiteral("answer"));
+    EXPECT_TRUE(WaitForJobWorkers(10s));
+}
+
+TEST(Job, AtItsDeadlineTheCallerGoesOnAndTheLateResultChangesNothing)
+{
+    auto gate = std::make_shared<Gate>();
+    auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+    auto late = std::make_shared<std::atomic<int>>(0);
+    JobKind kind;
+    JobOptions options;
+    options.kind = &kind;
+    options.deadline = 50ms;
+    const JobOutcome<int> outcome = RunJob(
+        [gate, sawCancel, late](JobControl& control) {
+            gate->wait();
+            sawCancel->store(control.cancelled());
+            late->store(42);
+            return 42;
+        },
+        options);
+    EXPECT_EQ(outcome.end, JobEnd::TimedOut);
+    EXPECT_FALSE(outcome.result.has_value());
+
+    // The abandoned work is still out: the next job of its kind is refused and runs nothing.
+    bool ran = false;
+    const JobOutcome<int> refused = RunJob(
+        [&ran](JobControl&) {
+            ran = true;
+            return 1;
+        },
+        options);
+    EXPECT_EQ(refused.end, JobEnd::Refused);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(kind.busy());
+    EXPECT_FALSE(WaitForJobWorkers(0ms));
+
+    gate->open();
+    ASSERT_TRUE(WaitForJobWorkers(10s));
+    EXPECT_TRUE(sawCancel->load());
+    EXPECT_EQ(late->load(), 42);
+    // Its late hand-back reaches no one.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kind.busy());
+    const JobOutcome<int> next = RunJob([](JobControl&) { return 2; }, options);
+    EXPECT_EQ(next.end, JobEnd::Finished);
+    EXPECT_EQ(next.result, 2);
+}
+
+// The program's end leaves the loop of every waiting caller, however deep, and no job starts
+// after it.
+TEST(Job, TheProgramsEndCancelsTheJobsWaitedForAndStartsNoOther)
+{
+    auto gate = std::make_shared<Gate>();
+    auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+    JobOutcome<int> outer;
+    JobOutcome<int> inner;
+    JobOutcome<int> after;
+    bool startedAfter = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            // A second job of another kind, waited for inside the first one's wait.
+            QTimer::singleShot(20ms, [] { QCoreApplication::exit(0); });
+            inner = RunJob([gate](JobControl&) {
+                gate->wait();
+                return 2;
+            });
+        });
+        outer = RunJob([gate, sawCancel](JobControl& control) {
+            gate->wait();
+            sawCancel->store(control.cancelled());
+            return 1;
+        });
+        after = RunJob([&startedAfter](JobControl&) {
+            startedAfter = true;
+            return 3;
+        });
+    });
+    // The program's own loop, which the end leaves too.
+    QCoreApplication::exec();
+    EXPECT_EQ(inner.end, JobEnd::Cancelled);
+    EXPECT_EQ(outer.end, JobEnd::Cancelled);
+    EXPECT_EQ(after.end, JobEnd::Cancelled);
+    EXPECT_FALSE(startedAfter);
+    gate->open();
+    ASSERT_TRUE(WaitForJobWorkers(10s));
+    EXPECT_TRUE(sawCancel->load());
+}
+
+TEST(Job, DeepCodeOfTheWorkSeesTheCancelThroughItsThread)
+{
+    auto gate = std::make_shared<Gate>();
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    JobOptions options;
+    options.deadline = 20ms;
+    EXPECT_EQ(CurrentJob(), nullptr);
+    const JobOutcome<bool> outcome = RunJob(
+        [gate, seen](JobControl& control) {
+            const JobControl* job = CurrentJob();
+            gate->wait();
+            seen->store(job == &control && job->cancelled() ? 3 : 4);
+            return true;
+        },
+        options);
+    EXPECT_EQ(outcome.end, JobEnd::TimedOut);
+    gate->open();
+    ASSERT_TRUE(WaitForJobWorkers(10s));
+    EXPECT_EQ(seen->load(), 3);
+    EXPECT_EQ(CurrentJob(), nullptr);
+}
+
+}  // namespace
+}  // namespace korvale
