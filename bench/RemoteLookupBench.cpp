@@ -58,14 +58,14 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
     bench::fillEmployees(bench.program, Employees);
 
     std::vector<double> milliseconds;
-    bool running = false;
+    JobKind lookups;
     quint32 next = 12345;
     for (auto _ : state) {
         next = next * 1103515245u + 12345u;  // employees from all over the table
         const int n = 1 + int(next % Employees);
         const QString badge = QString::number(500000 + n);
         if (!timeCall(state, milliseconds, "the employee was not found", [&] {
-                return FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), running, badge, 0) ==
+                return FindEmployeeInRemoteDb(bench.program.names(), bench.program.messages(), lookups, badge, 0) ==
                        n - 1;
             }))
             return;

@@ -35,8 +35,4 @@ public:
     virtual SendResult send(const MailForm& form, const QStringList& recipients, const MailMessage& message) = 0;
 };
 
-// Runs `work` on a thread of its own and returns when it has finished, while the event loop
-// goes on (the stations' meters and badge readers, the scheduler window's buttons).
-void RunOffEventLoop(const std::function<void()>& work);
-
 }  // namespace korvale

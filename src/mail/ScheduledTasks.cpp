@@ -4,7 +4,6 @@
 #include "common/NamesFileWriter.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
-#include "mail/MailTransport.h"
 #include "platform/FolderLookup.h"
 #include "reports/CertificationReport.h"
 #include "reports/DailyLogReport.h"
@@ -40,7 +39,7 @@ ScheduledTask listing(Program& program, ReportKind kind, const QString& title,
 {
     return [&program, kind, title, write](const ReportParameters& parameters) {
         const LogListingJob job = PrepareLogListing(program, parameters, kind);
-        return WriteScheduledReport(program, kind, title, [&] { return write(job, {}); });
+        return WriteScheduledReport(program, kind, title, [job, write](const ReportProgress&) { return write(job, {}); });
     };
 }
 
@@ -48,7 +47,8 @@ ScheduledTask exceptions(Program& program, ExceptionReportKind kind, const QStri
 {
     return [&program, kind, title](const ReportParameters& parameters) {
         const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
-        return WriteScheduledReport(program, ReportKind::Exceptions, title, [&] { return WriteExceptionReport(job); });
+        return WriteScheduledReport(program, ReportKind::Exceptions, title,
+                                    [job](const ReportProgress&) { return WriteExceptionReport(job); });
     };
 }
 
@@ -62,7 +62,7 @@ ScheduledTask monthReport(Program& program, ReportKind kind, const QString& titl
         const Job job = prepare(program, parameters);
         if (job.previousYear)
             TellReportNotice(PreviousYearWarning(), ReportAudience::Unattended, program.ui, program.operationsLog());
-        return WriteScheduledReport(program, kind, title, [&] { return write(job); });
+        return WriteScheduledReport(program, kind, title, [job, write](const ReportProgress&) { return write(job); });
     };
 }
 
@@ -76,19 +76,27 @@ ScheduledTask taskBatch(Program& program, int number)
 
 }  // namespace
 
-TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title,
-                             const std::function<ReportStatus()>& write)
+std::optional<ReportStatus> RunScheduledReportWork(Program& program, ReportWork work)
 {
-    ReportStatus status;
-    {
-        const BusyCursor busy(program.ui);
-        RunOffEventLoop([&] { status = write(); });
-    }
-    TellReportStatus(status, title, ReportAudience::Unattended, program.ui, program.operationsLog());
-    if (!status.ok())
-        return TaskRun::failed(status.failure);
+    const BusyCursor busy(program.ui);
+    return RunReportJob(std::move(work));
+}
+
+TaskRun TellScheduledReport(Program& program, ReportKind kind, const QString& title,
+                            const std::optional<ReportStatus>& status)
+{
+    if (!status)
+        return TaskRun::failed(QStringLiteral("The program ended before the report was written"));
+    TellReportStatus(*status, title, ReportAudience::Unattended, program.ui, program.operationsLog());
+    if (!status->ok())
+        return TaskRun::failed(status->failure);
     const ReportFilePair files = reportFilePair(program.files, kind);
     return TaskRun::report(files.txtPath, files.csvPath);
+}
+
+TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title, ReportWork work)
+{
+    return TellScheduledReport(program, kind, title, RunScheduledReportWork(program, std::move(work)));
 }
 
 bool RunTaskBatch(const QString& programDir, int number)
@@ -109,7 +117,7 @@ ScheduledTasks ProgramTasks(Program& program)
     tasks[Type::Certificate] = [&program](const ReportParameters& parameters) {
         const CertificationReportJob job = PrepareCertificationReport(program, parameters);
         return WriteScheduledReport(program, ReportKind::Certification, QStringLiteral("Certification expiry report"),
-                           [&] { return WriteCertificationReport(job); });
+                                    [job](const ReportProgress&) { return WriteCertificationReport(job); });
     };
     tasks[Type::DailyLog] = listing(program, ReportKind::DailyLog, QStringLiteral("Daily log report"),
                                     WriteDailyLogReport);

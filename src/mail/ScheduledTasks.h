@@ -3,7 +3,7 @@
 #include "common/ReportParameters.h"
 #include "mail/ScheduleFile.h"
 #include "reports/ReportFiles.h"
-#include "reports/ReportStatus.h"
+#include "reports/ReportRun.h"
 
 #include <QString>
 
@@ -43,8 +43,13 @@ ScheduledTasks ProgramTasks(Program& program);
 
 // Writes a report prepared on the event loop off it, logs how it went (the scheduler never
 // waits for a key) and names its files, or tells why it was not written.
-TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title,
-                             const std::function<ReportStatus()>& write);
+TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title, ReportWork work);
+
+// The two halves of WriteScheduledReport: the run of the work as a job under the busy pointer
+// (nullopt when the program's end cut it short), and the telling of its outcome.
+std::optional<ReportStatus> RunScheduledReportWork(Program& program, ReportWork work);
+TaskRun TellScheduledReport(Program& program, ReportKind kind, const QString& title,
+                            const std::optional<ReportStatus>& status);
 
 // Starts the site task file M<n>Task.Bat of the program folder (found in any letter case)
 // with /bin/sh, detached, in the program folder; false when there is none or it cannot start.

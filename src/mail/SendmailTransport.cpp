@@ -1,6 +1,9 @@
 #include "mail/SendmailTransport.h"
 
+#include "common/Job.h"
+
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -9,6 +12,7 @@ namespace korvale {
 namespace {
 
 constexpr int SendmailLimitMs = 5 * 60 * 1000;
+constexpr int StepMs = 100;  // how soon a cancel is noticed
 
 }  // namespace
 
@@ -31,30 +35,43 @@ SendResult SendmailTransport::send(const MailForm& form, const QStringList& reci
     if (!bytes)
         return SendResult::failed(error);
 
-    QString output;
-    int exitCode = -1;
-    bool started = false;
-    // The process lives on the thread that waits for it.
-    RunOffEventLoop([&] {
+    struct Run {
+        bool started = false;
+        int exitCode = -1;
+        QString output;
+    };
+    // The process lives on the worker that waits for it.
+    const JobOutcome<Run> ran = RunJob([program = m_program, bytes = *bytes](JobControl& control) {
+        Run run;
         QProcess process;
-        process.start(m_program, {QStringLiteral("-t"), QStringLiteral("-oi")});
-        started = process.waitForStarted(-1);
-        if (!started) {
-            output = process.errorString();
-            return;
+        process.start(program, {QStringLiteral("-t"), QStringLiteral("-oi")});
+        run.started = process.waitForStarted(-1);
+        if (!run.started) {
+            run.output = process.errorString();
+            return run;
         }
-        process.write(*bytes);
+        process.write(bytes);
         process.closeWriteChannel();
-        // A mail transfer agent that hangs must not hold the scheduler for good.
-        if (!process.waitForFinished(SendmailLimitMs)) {
-            process.kill();
-            process.waitForFinished(-1);
-            output = QStringLiteral("sendmail did not finish");
-            return;
+        // A mail transfer agent that hangs must not hold the scheduler for good, nor the
+        // program's end.
+        const QDeadlineTimer limit(SendmailLimitMs);
+        while (!process.waitForFinished(StepMs)) {
+            if (process.state() == QProcess::NotRunning)
+                break;
+            if (control.cancelled() || limit.hasExpired()) {
+                process.kill();
+                process.waitForFinished(-1);
+                run.output = QStringLiteral("sendmail did not finish");
+                return run;
+            }
         }
-        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return run;
     });
+    if (!ran.finished())
+        return SendResult::failed(QStringLiteral("The program ended before the mail was sent"));
+    const auto& [started, exitCode, output] = *ran.result;
     if (!started)
         return SendResult::failed(output);
     if (exitCode != 0) {

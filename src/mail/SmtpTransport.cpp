@@ -1,5 +1,6 @@
 #include "mail/SmtpTransport.h"
 
+#include "common/Job.h"
 #include "common/Secrets.h"
 #include "common/Settings.h"
 
@@ -63,6 +64,19 @@ void secure(CURL* curl, const SmtpOptions& options, bool sendsPassword)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 }
 
+int abortWhenCancelled(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const JobControl*>(data)->cancelled() ? 1 : 0;
+}
+
+// A transfer whose caller gave up on it (the program is ending) stops at its next step.
+void stopWhenCancelled(CURL* curl, JobControl& control)
+{
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &control);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
 QString explanation(CURLcode code, const char* detail)
 {
     const QString text = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
@@ -111,34 +125,30 @@ SmtpOptions SmtpOptionsOf(const Settings& settings)
     return options;
 }
 
-SmtpTransport::SmtpTransport(SmtpOptions options, MailStatusSink status)
-    : m_options(std::move(options)), m_status(std::move(status))
-{
-}
+namespace {
 
-SendResult SmtpTransport::popLogIn()
+SendResult popLogIn(const SmtpOptions& options, JobControl& control)
 {
     CurlPtr<CURL> curl(curl_easy_init());
     if (!curl)
         return SendResult::failed(QStringLiteral("The mail library cannot start"));
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, serverUrl(m_options.implicitTls ? "pop3s" : "pop3", m_options.popServer, 0).constData());
-    curl_easy_setopt(curl.get(), CURLOPT_USERNAME, m_options.userName.toUtf8().constData());
-    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, m_options.password.toUtf8().constData());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, serverUrl(options.implicitTls ? "pop3s" : "pop3", options.popServer, 0).constData());
+    curl_easy_setopt(curl.get(), CURLOPT_USERNAME, options.userName.toUtf8().constData());
+    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, options.password.toUtf8().constData());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discard);
-    secure(curl.get(), m_options, true);
-    CURLcode code = CURLE_OK;
-    RunOffEventLoop([&] { code = curl_easy_perform(curl.get()); });
-    return resultOf(code, detail);
+    secure(curl.get(), options, true);
+    stopWhenCancelled(curl.get(), control);
+    return resultOf(curl_easy_perform(curl.get()), detail);
 }
 
-SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipients, const MailMessage& message)
+// The whole conversation with the servers, on the job's worker.
+SendResult sendMessage(const SmtpOptions& options, const MailForm& form, const QStringList& recipients,
+                       const MailMessage& message, JobControl& control)
 {
-    if (m_status)
-        m_status(QStringLiteral("Sending ") + message.subject);
-    if (m_options.popLogin) {
-        const SendResult pop = popLogIn();
+    if (options.popLogin) {
+        const SendResult pop = popLogIn(options, control);
         if (pop.kind != SendResult::Kind::Sent)
             return pop;
     }
@@ -153,7 +163,7 @@ SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipien
     CURL* handle = curl.get();
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
-    const QByteArray url = serverUrl(m_options.implicitTls ? "smtps" : "smtp", m_options.server, m_options.port);
+    const QByteArray url = serverUrl(options.implicitTls ? "smtps" : "smtp", options.server, options.port);
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     const QByteArray from = "<" + form.senderAddress.toLatin1() + ">";
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
@@ -161,12 +171,12 @@ SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipien
     for (const QString& recipient : recipients)
         rcpt.reset(append(rcpt.release(), "<" + recipient.toLatin1() + ">"));
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, rcpt.get());
-    const bool sendsPassword = m_options.login;
+    const bool sendsPassword = options.login;
     if (sendsPassword) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, m_options.userName.toUtf8().constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, m_options.password.toUtf8().constData());
+        curl_easy_setopt(handle, CURLOPT_USERNAME, options.userName.toUtf8().constData());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, options.password.toUtf8().constData());
     }
-    secure(handle, m_options, sendsPassword);
+    secure(handle, options, sendsPassword);
 
     CurlPtr<curl_slist> headerList;
     for (const QByteArray& header : *headers)
@@ -207,9 +217,27 @@ SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipien
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
     }
 
-    CURLcode code = CURLE_OK;
-    RunOffEventLoop([&] { code = curl_easy_perform(handle); });
-    SendResult result = resultOf(code, detail);
+    stopWhenCancelled(handle, control);
+    return resultOf(curl_easy_perform(handle), detail);
+}
+
+}  // namespace
+
+SmtpTransport::SmtpTransport(SmtpOptions options, MailStatusSink status)
+    : m_options(std::move(options)), m_status(std::move(status))
+{
+}
+
+SendResult SmtpTransport::send(const MailForm& form, const QStringList& recipients, const MailMessage& message)
+{
+    if (m_status)
+        m_status(QStringLiteral("Sending ") + message.subject);
+    const JobOutcome<SendResult> sent = RunJob(
+        [options = m_options, form, recipients, message](JobControl& control) {
+            return sendMessage(options, form, recipients, message, control);
+        });
+    const SendResult result =
+        sent.finished() ? *sent.result : SendResult::failed(QStringLiteral("The program ended before the mail was sent"));
     if (m_status)
         m_status(result.kind == SendResult::Kind::Sent ? QStringLiteral("Successfull") : result.explanation);
     return result;

@@ -37,8 +37,6 @@ public:
     SendResult send(const MailForm& form, const QStringList& recipients, const MailMessage& message) override;
 
 private:
-    SendResult popLogIn();
-
     SmtpOptions m_options;
     MailStatusSink m_status;
 };

@@ -122,7 +122,7 @@ private:
 
 // All of the plan as one transaction, the rows sent a batch per statement: nothing stays
 // unless everything went in.
-bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, ProgressRelay& relay)
+bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, JobControl& control)
 {
     // Few enough markers for any driver (SQLite takes 999 in one statement).
     constexpr size_t BatchRows = 100;
@@ -143,9 +143,10 @@ bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, ProgressRelay& r
                     return false;
                 statement.emplace(std::move(prepared.value()));
             }
-            if (!statement->execute(plan.batchValues(first, count)).ok())
+            // A transfer given up on goes no further and keeps nothing.
+            if (control.cancelled() || !statement->execute(plan.batchValues(first, count)).ok())
                 return false;
-            relay.advance(qint64(first + count), qint64(plan.rows.size()));
+            control.setProgress(qint64(first + count), qint64(plan.rows.size()));
         }
         return true;
     };
@@ -156,7 +157,7 @@ bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, ProgressRelay& r
 }
 
 // Statement by statement, each standing alone, every failure kept for its message.
-void exportOneByOne(odbc::Connection& db, const ExportPlan& plan, ExportRun& run, ProgressRelay& relay)
+void exportOneByOne(odbc::Connection& db, const ExportPlan& plan, ExportRun& run, JobControl& control)
 {
     const auto failed = [&](qint32 row, const QString& sql, const odbc::Error& error) {
         run.failures.push_back({row, sql, error.detail()});
@@ -167,17 +168,17 @@ void exportOneByOne(odbc::Connection& db, const ExportPlan& plan, ExportRun& run
             return;
     }
     odbc::Result<odbc::Statement> insert = db.prepare(plan.insert);
-    for (size_t i = 0; i < plan.rows.size(); ++i) {
+    for (size_t i = 0; i < plan.rows.size() && !control.cancelled(); ++i) {
         const odbc::Result<qint64> done =
             insert.ok() ? insert.value().execute(plan.rows[i].values) : odbc::Result<qint64>(insert.error());
         if (!done.ok() && failed(qint32(i), plan.insert, done.error()))
             return;
-        relay.advance(qint64(i + 1), qint64(plan.rows.size()));
+        control.setProgress(qint64(i + 1), qint64(plan.rows.size()));
     }
 }
 
 ExportRun runExport(const QString& connectString, std::chrono::seconds timeout, const ExportPlan& plan,
-                    ProgressRelay& relay)
+                    JobControl& control)
 {
     ExportRun run;
     odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString, timeout);
@@ -187,8 +188,8 @@ ExportRun runExport(const QString& connectString, std::chrono::seconds timeout, 
     }
     run.connected = true;
     db.value().setStatementTimeout(timeout);
-    if (!exportAtOnce(db.value(), plan, relay))
-        exportOneByOne(db.value(), plan, run, relay);
+    if (!exportAtOnce(db.value(), plan, control) && !control.cancelled())
+        exportOneByOne(db.value(), plan, run, control);
     return run;
 }
 
@@ -217,22 +218,32 @@ bool exportSetUp(const EmployeeExportTarget& target, bool needsEmployees)
 }
 
 // Runs the plan off the event loop and tells how it went; the result of the export.
-bool exportPlan(const EmployeeExportTarget& target, const ExportPlan& plan)
+bool exportPlan(const EmployeeExportTarget& target, ExportPlan plan)
 {
-    const QString connectString = target.settings.RemoteDbNamesConnectString;
-    const std::chrono::seconds timeout = RemoteDbTimeout(target.settings);
     // Held until the outcome has been told: no other bulk work on the employees meanwhile.
     const EmployeeTurn turn(target.names.work, EmployeeJob::Export);
     if (!turn.granted()) {
         ShowMessage(target.messages, turn.refusal(), 2);
         return false;
     }
-    std::optional<ExportRun> run;
+    // The rows' names, for the messages; the plan itself goes to the job.
+    std::vector<std::pair<QString, QString>> names;
+    names.reserve(plan.rows.size());
+    for (const ExportRow& row : plan.rows)
+        names.emplace_back(row.lastName, row.firstName);
+    JobOutcome<ExportRun> ran;
     {
         const BusyCursor busy(target.messages.ui);
-        ProgressRelay relay(target.progress, QStringLiteral("Exporting the employees"));
-        RunOffEventLoop([&] { run = runExport(connectString, timeout, plan, relay); }, [&relay] { relay.tell(); });
+        const TransferShowing showing(target.progress, QStringLiteral("Exporting the employees"));
+        ran = RunJob([connectString = target.settings.RemoteDbNamesConnectString,
+                      timeout = RemoteDbTimeout(target.settings),
+                      plan = std::move(plan)](JobControl& control) { return runExport(connectString, timeout, plan, control); },
+                     showing.options());
     }
+    // Left unfinished only as the program ends.
+    if (!ran.finished())
+        return false;
+    const std::optional<ExportRun>& run = ran.result;
     if (!run->connected) {
         if (run->connectDetail.size() > 3)
             ShowMessage(target.messages, run->connectDetail, 4);
@@ -241,9 +252,9 @@ bool exportPlan(const EmployeeExportTarget& target, const ExportPlan& plan)
     }
     for (size_t i = 0; i < run->failures.size(); ++i) {
         const ExportFailure& f = run->failures[i];
-        const ExportRow& row = plan.rows[size_t(f.row)];
-        QString text = QStringLiteral("Error inserting names data ") + row.lastName + QStringLiteral(", ")
-                       + row.firstName + QStringLiteral(" in the Remote Names data base.\n\r")
+        const auto& [lastName, firstName] = names[size_t(f.row)];
+        QString text = QStringLiteral("Error inserting names data ") + lastName + QStringLiteral(", ")
+                       + firstName + QStringLiteral(" in the Remote Names data base.\n\r")
                        + QStringLiteral("This may be a duplicate.  Will quit after %1 more tries.")
                              .arg(FailuresToGiveUp - qint32(i));
         if (target.login.AdminUnlocked)

@@ -197,20 +197,21 @@ bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messa
         ShowMessage(messages, turn.refusal(), MessageSeconds);
         return false;
     }
-    const Settings settings = names.settings;
-    const QDate today = names.services.clock.today();
-    const CodePage codePage = names.codePage();
-    ImportedNames imported;
+    JobOutcome<ImportedNames> imported;
     {
         const BusyCursor busy(messages.ui);
-        ProgressRelay relay(progress, QStringLiteral("Importing the employees"));
-        RunOffEventLoop(
-            [&] {
-                imported = ReadRemoteNames(settings, today, codePage, [&relay](qint64 rows) { relay.advance(rows, 0); });
+        const TransferShowing showing(progress, QStringLiteral("Importing the employees"));
+        imported = RunJob(
+            [settings = names.settings, today = names.services.clock.today(), codePage = names.codePage()](
+                JobControl& control) {
+                return ReadRemoteNames(settings, today, codePage, [&control](qint64 rows) { control.setProgress(rows); });
             },
-            [&relay] { relay.tell(); });
+            showing.options());
     }
-    return ApplyImportedNames(names, messages, imported);
+    // Left unfinished only as the program ends: the table stays as it was.
+    if (!imported.finished())
+        return false;
+    return ApplyImportedNames(names, messages, *imported.result);
 }
 
 }  // namespace korvale

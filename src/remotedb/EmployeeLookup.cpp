@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace korvale {
@@ -99,12 +100,12 @@ struct RemoteAnswer {
 
 class Lookup {
 public:
-    Lookup(const NamesStore& names, const MessageCentre& messages, bool& running, const QString& key,
+    Lookup(const NamesStore& names, const MessageCentre& messages, JobKind& kind, const QString& key,
            qint16 alsoBadge)
         : m_names(names)
         , m_messages(messages)
         , m_settings(names.settings)
-        , m_running(running)
+        , m_kind(kind)
         , m_key(key)
         , m_alsoBadge(alsoBadge)
         , m_today(names.services.clock.today())
@@ -127,7 +128,7 @@ private:
     const NamesStore& m_names;
     const MessageCentre& m_messages;
     const Settings& m_settings;
-    bool& m_running;
+    JobKind& m_kind;
     const QString m_key;
     const qint16 m_alsoBadge;
     const QDate m_today;
@@ -159,8 +160,9 @@ QString lookupQuery(const Settings& s, const QString& key, qint16 alsoBadge, QLi
     return s.RemoteDbNamesSqlReadPrefix.trimmed() + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
 }
 
-// Asks the database; touches nothing of the program, so it runs on a worker.
-RemoteAnswer askRemote(const Settings& s, const QString& key, qint16 alsoBadge, QDate today)
+// Asks the database; touches nothing of the program, so it runs on a worker. `opened` is set
+// once the connection is open.
+RemoteAnswer askRemote(const Settings& s, const QString& key, qint16 alsoBadge, QDate today, std::atomic<bool>& opened)
 {
     const auto fail = [](qint32 result, const QString& message) { return RemoteAnswer{std::nullopt, result, message}; };
     QList<odbc::Value> values;
@@ -170,6 +172,7 @@ RemoteAnswer askRemote(const Settings& s, const QString& key, qint16 alsoBadge, 
     odbc::Result<odbc::Connection> db = odbc::Connection::open(s.RemoteDbNamesConnectString.trimmed(), timeout);
     if (!db.ok())
         return fail(Unusable, OpenFailure + db.error().detail());
+    opened.store(true);
     db.value().setStatementTimeout(timeout);
     odbc::Result<odbc::Statement> prepared = db.value().prepare(sql);
     if (!prepared.ok())
@@ -234,17 +237,32 @@ qint32 Lookup::run()
         return Unusable;
     }
 
-    std::optional<RemoteAnswer> answer;
+    const RemoteCallStage opened = NewRemoteCallStage();
+    JobOutcome<RemoteAnswer> asked;
     {
         const BusyCursor busy(m_messages.ui);
-        answer = RunRemoteCall(m_running, [settings = s, key = m_key, alsoBadge = m_alsoBadge, today = m_today] {
-            return askRemote(settings, key, alsoBadge, today);
+        asked = RunRemoteCall(m_kind, s, [settings = s, key = m_key, alsoBadge = m_alsoBadge, today = m_today, opened] {
+            return askRemote(settings, key, alsoBadge, today, *opened);
         });
     }  // the connection is closed and the pointer back before anything is shown or stored
-    // Another look-up is waiting for the database: this one counts as the database being
-    // unusable, which a station with the names file to fall back on answers from it.
-    if (!answer)
+    std::optional<RemoteAnswer> answer = std::move(asked.result);
+    switch (asked.end) {
+    case JobEnd::Finished:
+        break;
+    case JobEnd::Refused:
+        // Another look-up is waiting for the database, or one given up on is still out: this
+        // one counts as the database being unusable, which a station with the names file to
+        // fall back on answers from it.
         return Unusable;
+    case JobEnd::TimedOut:
+    case JobEnd::Cancelled: {
+        const bool connected = opened->load();
+        const odbc::Error error = RemoteCallUnanswered(
+            asked.end, connected ? QStringLiteral("execute") : QStringLiteral("connect"), RemoteCallDeadline(s));
+        show((connected ? QueryFailure : OpenFailure) + error.detail());
+        return Unusable;
+    }
+    }
     if (answer->found)
         return store(*answer->found);
     if (answer->failure == 0)
@@ -262,7 +280,7 @@ qint32 Lookup::notFound()
         return NotFound;
     }
     if (idConditionWanted(s)) {
-        const qint32 again = Lookup(m_names, m_messages, m_running, m_key, FlagTrue).run();
+        const qint32 again = Lookup(m_names, m_messages, m_kind, m_key, FlagTrue).run();
         if (again >= 0)
             return again;
         show(QStringLiteral("And could not find your id number in the remote data base."));
@@ -377,10 +395,10 @@ qint32 Lookup::save(const EmployeeChange& change, const QString& id, const QStri
 
 }  // namespace
 
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, JobKind& kind,
                               const QString& key, qint16 alsoBadge)
 {
-    return Lookup(names, messages, running, key, alsoBadge).run();
+    return Lookup(names, messages, kind, key, alsoBadge).run();
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/NamesStore.h"
 
@@ -17,9 +18,10 @@ namespace korvale {
 //
 // Remote names, IDs and badges are cleaned as typed ones are before they are stored. The login
 // and each statement give up after DbLoginTimeout seconds; meanwhile the database is asked on a
-// worker and the event loop runs. `running` is held while it asks: a look-up that an event
-// starts meanwhile finds it set and answers -2 without asking.
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, bool& running,
+// worker and the event loop runs, at most RemoteCallDeadline: then the database counts as
+// unusable (-2). Look-ups are jobs of `kind`: one that an event starts while another is out,
+// also one given up on, answers -2 without asking.
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, JobKind& kind,
                               const QString& key, qint16 alsoBadge);
 
 }  // namespace korvale

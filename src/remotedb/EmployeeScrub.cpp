@@ -210,22 +210,23 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
     ReadNamesFile(names, messages);
     const std::vector<EmployeeRecord> employees = names.employees.records();
 
-    ScrubAnswers answers;
+    JobOutcome<ScrubAnswers> asked;
     {
         const BusyCursor busy(messages.ui);
-        ProgressRelay relay(progress, QStringLiteral("Updating the employees"));
-        const Settings settings = s;
-        const std::vector<ScrubKey> keys = keysOf(employees);
-        const int currentYear = names.services.clock.today().year();
-        const CodePage codePage = names.codePage();
-        const qint64 total = qint64(keys.size());
-        RunOffEventLoop(
-            [&] {
-                answers = AskRemoteForEmployees(settings, keys, currentYear, codePage,
-                                                [&](qint64 asked) { relay.advance(asked, total); });
+        const TransferShowing showing(progress, QStringLiteral("Updating the employees"));
+        asked = RunJob(
+            [settings = s, keys = keysOf(employees), currentYear = names.services.clock.today().year(),
+             codePage = names.codePage()](JobControl& control) {
+                const qint64 total = qint64(keys.size());
+                return AskRemoteForEmployees(settings, keys, currentYear, codePage,
+                                             [&](qint64 done) { control.setProgress(done, total); });
             },
-            [&relay] { relay.tell(); });
+            showing.options());
     }
+    // Left unfinished only as the program ends: nothing is updated or removed.
+    if (!asked.finished())
+        return;
+    const ScrubAnswers& answers = *asked.result;
     using Kind = ScrubAnswers::Kind;
     switch (answers.kind) {
     case Kind::CannotOpen:

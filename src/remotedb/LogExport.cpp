@@ -230,34 +230,42 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
                                    "database."),
                     1);
 
-    const Settings copy = settings;
-    ExportRun run(copy, statement, RemoteDbTimeout(settings));
-    std::atomic<qint64> linesDone{0};
-    std::optional<bool> ran;
+    // The records go in on a worker while the station runs; what it found is shown after. A
+    // peer that stops answering midway ends the wait as a single insert's would.
+    static JobKind exportKind;
+    JobOptions options;
+    options.kind = &exportKind;
+    options.stallLimit = RemoteCallDeadline(settings);
+    if (progress)
+        options.whileWaiting = [&progress, total = lines.size()](const JobControl& control) {
+            progress(control.done(), total);
+        };
+    JobOutcome<ExportRun::Sent> ran;
     {
         const BusyCursor busy(ui);
-        // The records go in on a worker thread while the station runs; what it found is shown after.
-        static bool exportRunning = false;
-        ran = RunRemoteCall(
-            exportRunning,
-            [&] {
+        ran = RunJob(
+            [settings, statement, lines, first, now, timeout = RemoteDbTimeout(settings)](JobControl& control) {
+                ExportRun run(settings, statement, timeout);
                 LogLine parsed;
-                for (qsizetype i = first; i < lines.size() && !run.stopped(); ++i) {
+                for (qsizetype i = first; i < lines.size() && !run.stopped() && !control.cancelled(); ++i) {
                     if (parsed.ParseLine(lines[i], now.date().year()) && !parsed.LName.isEmpty())
-                        run.add(qint32(i + 1), recordOf(parsed, copy, now));
-                    linesDone.store(i + 1, std::memory_order_relaxed);
+                        run.add(qint32(i + 1), recordOf(parsed, settings, now));
+                    control.setProgress(i + 1);
                 }
-                run.finish();
-                return true;
+                if (!control.cancelled())
+                    run.finish();
+                return run.sent();
             },
-            [&] {
-                if (progress)
-                    progress(linesDone.load(std::memory_order_relaxed), lines.size());
-            });
+            options);
     }
-    if (!ran)
+    if (ran.end == JobEnd::TimedOut)
+        ShowMessage(target.messages,
+                    QStringLiteral("Error inserting test data in the Remote Test Result data base. ")
+                        + RemoteCallUnanswered(ran.end, QStringLiteral("execute"), *options.stallLimit).detail(),
+                    3);
+    if (!ran.finished())
         return 0;
-    const ExportRun::Sent& sent = run.sent();
+    const ExportRun::Sent& sent = *ran.result;
     // No connection at the start is told longer than a single insert tells it; later inserts
     // tell only a lost connection.
     if (sent.first && !sent.first->run.opened)

@@ -100,7 +100,7 @@ QString statusText(const QString& value, QChar letter)
 
 // What the worker found; told on the event loop afterwards.
 struct ImportRun {
-    enum class Stop { Done, Empty, NoConnection, MissingColumn, BadRow, BadDate, NotWritten } stop = Stop::Done;
+    enum class Stop { Done, Empty, NoConnection, MissingColumn, BadRow, BadDate, NotWritten, Cancelled } stop = Stop::Done;
     odbc::Error error;
     qint64 row = 0;  // the row that stopped the import, counted from 1
     QString missing;
@@ -199,9 +199,10 @@ private:
     std::array<std::optional<QString>, ColumnCount> m_values;
 };
 
-// Reads every row of the read query into `out`, on the worker thread.
+// Reads every row of the read query into `out`, on the worker thread, telling `control` the rows
+// read; stops when the wait for it ends.
 ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentYear, CodePage codePage, QIODevice* out,
-                   std::atomic<qint64>& rowsRead)
+                   JobControl& control)
 {
     ImportRun run;
     odbc::Result<odbc::Connection> db =
@@ -229,6 +230,10 @@ ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentY
         return run;
     }
     for (;;) {
+        if (control.cancelled()) {
+            run.stop = ImportRun::Stop::Cancelled;
+            return run;
+        }
         run.row += 1;
         const odbc::Result<bool> next = statement.next();
         if (!next.ok())
@@ -249,7 +254,7 @@ ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentY
             run.stop = ImportRun::Stop::NotWritten;
             return run;
         }
-        rowsRead.store(run.row, std::memory_order_relaxed);
+        control.setProgress(run.row);
     }
     if (run.row == 1)
         run.stop = ImportRun::Stop::Empty;
@@ -289,6 +294,7 @@ QString failureText(const RemoteResultTarget& target, const ImportRun& run, cons
                + QStringLiteral(" for writing the data base data to it");
     case ImportRun::Stop::Done:
     case ImportRun::Stop::Empty:
+    case ImportRun::Stop::Cancelled:
         break;
     }
     return {};
@@ -334,63 +340,64 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     const QString& shownPath = log.files.LogFilePath;
     const QString path = resolveFilePath(shownPath);
     // Appenders wait while the log is replaced; what those that do not lock add meanwhile is
-    // carried over, as it is no remote row.
-    const FileWriteLock lock(path, log.clock);
-    if (!lock.isLocked()) {
+    // carried over, as it is no remote row. The import itself holds the lock, as it may outlive
+    // this wait and still replace the log.
+    auto lock = std::make_shared<const FileWriteLock>(path, log.clock);
+    if (!lock->isLocked()) {
         ShowMessage(target.messages,
                     QStringLiteral("Could not open the file ") + shownPath
                         + QStringLiteral(" for writing the data base data to it"),
                     MessageSeconds);
         return false;
     }
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly))
-        old.seek(old.size());
+    auto old = std::make_shared<QFile>(path);
+    if (old->open(QIODevice::ReadOnly))
+        old->seek(old->size());
 
-    const Settings copy = settings;
-    const CodePage codePage = codePageForLanguage(log.language.LanguageOffset);
-    std::atomic<qint64> rowsRead{0};
-    static bool importRunning = false;
-    const std::optional<ImportRun> ran = RunRemoteCall(
-        importRunning,
-        [&] {
+    static JobKind importKind;
+    JobOptions options;
+    options.kind = &importKind;
+    if (progress)
+        options.whileWaiting = [&progress](const JobControl& control) { progress(control.done(), 0); };
+    const JobOutcome<ImportRun> ran = RunJob(
+        [settings, gmtNow, currentYear = now.date().year(), path, lock, old,
+         codePage = codePageForLanguage(log.language.LanguageOffset)](JobControl& control) {
             ImportRun run;
-            AtomicWriteOptions options;
-            options.afterReplace = [&old](QIODevice& out) {
-                if (!old.isOpen())
+            AtomicWriteOptions writeOptions;
+            writeOptions.afterReplace = [&old](QIODevice& out) {
+                if (!old->isOpen())
                     return true;
-                const QByteArray appended = old.readAll();
-                return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+                const QByteArray appended = old->readAll();
+                return old->error() == QFileDevice::NoError && out.write(appended) == appended.size();
             };
-            // An empty table or a failure abandons the new file, so the log stays as it was.
+            // An empty table, a failure or a wait given up abandons the new file, so the log
+            // stays as it was.
             const bool replaced = replaceFileAtomically(
                 path,
                 [&](QIODevice& out) {
-                    run = readRows(copy, gmtNow, now.date().year(), codePage, &out, rowsRead);
-                    return run.stop == ImportRun::Stop::Done;
+                    run = readRows(settings, gmtNow, currentYear, codePage, &out, control);
+                    return run.stop == ImportRun::Stop::Done && !control.cancelled();
                 },
-                nullptr, options);
+                nullptr, writeOptions);
             if (run.stop == ImportRun::Stop::Done && !replaced)
                 run.stop = ImportRun::Stop::NotWritten;
             return run;
         },
-        [&] {
-            if (progress)
-                progress(rowsRead.load(std::memory_order_relaxed), 0);
-        });
-    if (!ran)
+        options);
+    if (!ran.finished())
         return false;
-    if (ran->noFirstName)
+    const ImportRun& run = *ran.result;
+    if (run.noFirstName)
         ShowMessage(target.messages, QStringLiteral("No first name found "), MessageSeconds);
-    if (ran->noLastName)
+    if (run.noLastName)
         ShowMessage(target.messages, QStringLiteral("No last name found"), MessageSeconds);
-    if (ran->stop == ImportRun::Stop::Empty) {
+    if (run.stop == ImportRun::Stop::Empty) {
         ShowMessage(target.messages, QStringLiteral("Could not find any log data in the remote log data base."),
                     MessageSeconds);
         return true;
     }
-    if (ran->stop != ImportRun::Stop::Done) {
-        ShowMessage(target.messages, failureText(target, *ran, shownPath), MessageSeconds);
+    if (run.stop != ImportRun::Stop::Done) {
+        ShowMessage(target.messages, failureText(target, run, shownPath), MessageSeconds);
         return false;
     }
     return true;

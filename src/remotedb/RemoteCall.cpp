@@ -1,32 +1,33 @@
 #include "remotedb/RemoteCall.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-#include <QTimer>
-
-#include <memory>
+#include "common/Settings.h"
 
 namespace korvale {
 
-void RunOffEventLoop(const std::function<void()>& work, const std::function<void()>& whileWaiting)
+namespace {
+
+// Room for the driver to give up by itself first, as its own error says more.
+constexpr std::chrono::seconds DeadlineMargin{2};
+
+}  // namespace
+
+std::chrono::seconds RemoteDbTimeout(const Settings& settings)
 {
-    if (!QCoreApplication::instance()) {
-        work();
-        return;
-    }
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create(work));
-    // Queued to this thread, so the quit cannot come before the loop runs.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer ticks;
-    if (whileWaiting) {
-        QObject::connect(&ticks, &QTimer::timeout, &loop, whileWaiting);
-        ticks.start(250);
-    }
-    worker->start();
-    loop.exec();
-    worker->wait();
+    return std::chrono::seconds(qMax(settings.DbLoginTimeout, 1));
+}
+
+std::chrono::milliseconds RemoteCallDeadline(const Settings& settings)
+{
+    return 2 * RemoteDbTimeout(settings) + DeadlineMargin;
+}
+
+odbc::Error RemoteCallUnanswered(JobEnd end, const QString& operation, std::chrono::milliseconds deadline)
+{
+    const QString text =
+        end == JobEnd::TimedOut
+            ? QStringLiteral("The remote data base did not answer within %1 seconds").arg((deadline.count() + 999) / 1000)
+            : QStringLiteral("The program ended before the remote data base answered");
+    return {operation, {{QStringLiteral("HYT00"), 0, text}}};
 }
 
 }  // namespace korvale

@@ -1,41 +1,53 @@
 #pragma once
 
-#include "platform/Retry.h"
+#include "common/Job.h"
+#include "platform/Odbc.h"
 
-#include <functional>
-#include <optional>
-#include <type_traits>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <utility>
 
 namespace korvale {
 
+struct Settings;
+
 // A remote database may take up to its time-outs to answer, or longer to take a whole
-// transfer. Its calls run on a worker thread while this thread's events keep running, so the
-// station's window, timers and meter go on; the caller still gets the result where it asked.
-//
-// Events that run meanwhile may ask for the same kind of call again (a test finishing while
-// the test before is being inserted). Such a call is refused, never nested: each kind of call
-// holds a flag of its own while it runs (one program-wide flag per kind), and a request that
-// finds it set gets no result and does nothing.
+// transfer. Its calls run as jobs (common/Job.h), so the station's window, timers and meter go
+// on while it is waited for. Events that run meanwhile may ask for the same kind of call again
+// (a test finishing while the test before is being inserted): each kind runs one at a time,
+// and a call that finds its kind out is refused, never nested nor stacked.
 
-// Runs `work` on a worker thread and this thread's events until it has returned, calling
-// `whileWaiting` (when given) on this thread a few times a second meanwhile, to show how far
-// the work has got. Without an application object there is no event loop to keep, and `work`
-// runs here.
-void RunOffEventLoop(const std::function<void()>& work, const std::function<void()>& whileWaiting = {});
+// The time-out of a login and of a statement, from DbLoginTimeout.
+std::chrono::seconds RemoteDbTimeout(const Settings& settings);
 
-// The result of `call`, run as RunOffEventLoop runs it while `running` is set; nullopt, with
-// nothing run, when a call of the same kind already runs. `call` must not touch windows or
-// anything the events may change: it gets its inputs by value.
-template <typename Call>
-std::optional<std::invoke_result_t<Call>> RunRemoteCall(bool& running, Call&& call,
-                                                        const std::function<void()>& whileWaiting = {})
+// How long a caller waits for one remote call (a look-up, an insert, a delete): the login and
+// the statement time-outs and a little for the driver to notice either. The drivers bound only
+// what the server does: a network path that goes silent after the login would hold the call
+// for as long as TCP takes, so the caller gives up here whatever the network does.
+std::chrono::milliseconds RemoteCallDeadline(const Settings& settings);
+
+// Where a call has got, for telling a connection that was never opened from a statement that
+// got no answer when the caller gives up on it. Shared with the worker, which may outlive the call.
+using RemoteCallStage = std::shared_ptr<std::atomic<bool>>;
+inline RemoteCallStage NewRemoteCallStage()
 {
-    const ReentryGuard guard(running);
-    std::optional<std::invoke_result_t<Call>> result;
-    if (guard.granted())
-        RunOffEventLoop([&] { result.emplace(std::forward<Call>(call)()); }, whileWaiting);
-    return result;
+    return std::make_shared<std::atomic<bool>>(false);
+}
+
+// The error a call counts as when its caller gave up on it (`end` TimedOut or Cancelled after
+// `deadline`), as a driver's error of `operation` would read.
+odbc::Error RemoteCallUnanswered(JobEnd end, const QString& operation, std::chrono::milliseconds deadline);
+
+// Runs `call()` as a job of `kind` that its caller waits for until RemoteCallDeadline at
+// most. `call` gets its inputs by value and touches nothing of the program.
+template <typename Call>
+auto RunRemoteCall(JobKind& kind, const Settings& settings, Call call)
+{
+    JobOptions options;
+    options.kind = &kind;
+    options.deadline = RemoteCallDeadline(settings);
+    return RunJob([call = std::move(call)](JobControl&) mutable { return call(); }, options);
 }
 
 }  // namespace korvale

@@ -14,7 +14,7 @@ bool RemoteEmployeeDatabase::ImportNamesFromRemoteDb()
 
 qint32 RemoteEmployeeDatabase::FindEmployeeInRemoteDb(const QString& key, qint16 mode)
 {
-    return korvale::FindEmployeeInRemoteDb(m_program.names(), m_program.messages(), m_lookupRunning, key, mode);
+    return korvale::FindEmployeeInRemoteDb(m_program.names(), m_program.messages(), m_lookups, key, mode);
 }
 
 bool RemoteEmployeeDatabase::ExportOneNameToRemoteDb(qint32 position)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Job.h"
 #include "remotedb/TransferProgress.h"
 #include "station/RemoteNamesDatabase.h"
 
@@ -25,7 +26,7 @@ public:
 private:
     Program& m_program;
     TransferProgress m_progress;
-    bool m_lookupRunning = false;
+    JobKind m_lookups;
 };
 
 }  // namespace korvale

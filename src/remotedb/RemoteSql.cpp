@@ -35,23 +35,29 @@ void ExecuteRemoteSql(QString& connectString, const QString& statement, std::chr
         bool opening = false;
         odbc::Error error;
     };
-    static bool running = false;
-    std::optional<std::optional<Failure>> ran;
+    // The statement may run as long as the database takes (a large delete): it has no deadline,
+    // only the program's end stops the wait.
+    static JobKind statementKind;
+    JobOptions options;
+    options.kind = &statementKind;
+    JobOutcome<std::optional<Failure>> ran;
     {
         const BusyCursor busy(messages.ui);
-        ran = RunRemoteCall(running, [connect = connectString, sql = statement, loginTimeout]() -> std::optional<Failure> {
-            odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, loginTimeout);
-            if (!db.ok())
-                return Failure{true, db.error()};
-            const odbc::Result<qint64> done = db.value().execute(sql);
-            if (!done.ok())
-                return Failure{false, done.error()};
-            return std::nullopt;
-        });
+        ran = RunJob(
+            [connect = connectString, sql = statement, loginTimeout](JobControl&) -> std::optional<Failure> {
+                odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, loginTimeout);
+                if (!db.ok())
+                    return Failure{true, db.error()};
+                const odbc::Result<qint64> done = db.value().execute(sql);
+                if (!done.ok())
+                    return Failure{false, done.error()};
+                return std::nullopt;
+            },
+            options);
     }
-    if (!ran || !*ran)
+    if (!ran.finished() || !*ran.result)
         return;
-    const Failure& failure = **ran;
+    const Failure& failure = **ran.result;
     QString detail = ErrorDetailText(RemoteErrorInfo(failure.error));
     if (login.AdminUnlocked) {
         detail += failure.opening ? QStringLiteral(".  Connect string was ") + odbc::maskPasswords(connectString)

@@ -61,11 +61,6 @@ QString statementFailureText(const RemoteResultTarget& target, qint32 number, co
 
 }  // namespace
 
-std::chrono::seconds RemoteDbTimeout(const Settings& settings)
-{
-    return std::chrono::seconds(qMax(settings.DbLoginTimeout, 1));
-}
-
 QString RemoteResultOpenFailureText(const RemoteResultTarget& target, const odbc::Error& error)
 {
     return QStringLiteral("Error opening Remote Test Result data base. ")
@@ -118,7 +113,8 @@ QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Sett
 }
 
 ResultInsertRun runResultInsert(const QString& connectString, std::chrono::seconds timeout, const QString& sql,
-                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection)
+                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
+                                std::atomic<bool>* opened)
 {
     if (!connection || connection->isDead()) {
         connection.reset();
@@ -127,6 +123,8 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
             return {false, db.error()};
         connection.emplace(std::move(db.value()));
     }
+    if (opened)
+        opened->store(true);
     connection->setStatementTimeout(timeout);
     return {true, connection->execute(sql, values)};
 }
@@ -156,8 +154,9 @@ qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestRes
 
 qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet)
 {
-    // One insert at a time: the test of an insert asked for meanwhile stays in the log.
-    static bool insertRunning = false;
+    // One insert at a time: the test of an insert asked for meanwhile, or while an insert
+    // given up on is still out, stays in the log.
+    static JobKind insertKind;
 
     Settings& settings = target.settings;
     const ResultInsertStatement statement = resultInsertStatement(settings);
@@ -167,27 +166,37 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
         return statement.state;
     }
 
-    const QString connectString = settings.RemoteDbLogConnectString;
-    const std::chrono::seconds timeout = RemoteDbTimeout(settings);
-    const QList<odbc::Value> values = resultInsertValues(record, settings);
-    std::optional<ResultInsertRun> run;
+    const RemoteCallStage opened = NewRemoteCallStage();
+    JobOutcome<ResultInsertRun> run;
     {
         // The pointer shows the station is busy for as long as the database keeps it waiting.
         const BusyCursor busy(target.messages.ui);
-        run = RunRemoteCall(insertRunning, [&] {
-            std::optional<odbc::Connection> connection;
-            return runResultInsert(connectString, timeout, statement.sql, values, connection);
-        });
+        run = RunRemoteCall(insertKind, settings,
+                            [connectString = settings.RemoteDbLogConnectString, timeout = RemoteDbTimeout(settings),
+                             sql = statement.sql, values = resultInsertValues(record, settings), opened] {
+                                std::optional<odbc::Connection> connection;
+                                return runResultInsert(connectString, timeout, sql, values, connection, opened.get());
+                            });
     }
-    if (!run) {
+    switch (run.end) {
+    case JobEnd::Finished:
+        return resultInsertOutcome(target, record, quiet, statement.sql, *run.result);
+    case JobEnd::Refused:
         if (!quiet)
             ShowMessage(target.messages,
                         QStringLiteral("The remote test result data base is still busy with the test before, so this "
                                        "test is kept in the log only."),
                         MessageSeconds);
         return RemoteInsertBusy;
+    case JobEnd::TimedOut:
+    case JobEnd::Cancelled:
+        break;
     }
-    return resultInsertOutcome(target, record, quiet, statement.sql, *run);
+    // Given up on: it counts as the failure of the step it was at.
+    const bool connected = opened->load();
+    const odbc::Error error = RemoteCallUnanswered(run.end, connected ? QStringLiteral("execute") : QStringLiteral("connect"),
+                                                   RemoteCallDeadline(settings));
+    return resultInsertOutcome(target, record, quiet, statement.sql, {connected, error});
 }
 
 }  // namespace korvale

@@ -4,7 +4,9 @@
 #include "common/ResultDatabase.h"
 #include "platform/Flag.h"
 #include "platform/Odbc.h"
+#include "remotedb/RemoteCall.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -30,9 +32,10 @@ constexpr qint32 RemoteInsertFailed = -4;
 constexpr qint32 RemoteInsertBusy = -5;
 
 // Inserts `record` as one row on a connection of its own that gives up after the login
-// time-out; the statement gives up after as long again, so a test never waits longer than
-// twice DbLoginTimeout. The database is waited for on a worker thread while events run; an
-// insert asked for meanwhile is not nested but answered RemoteInsertBusy, shown unless
+// time-out; the statement gives up after as long again. The database is waited for on a worker
+// while events run, at most RemoteCallDeadline: then the insert counts as failed (a connection
+// not yet open as CannotOpen) and its late answer is dropped. An insert asked for meanwhile, or
+// while one given up on is still out, is not nested but answered RemoteInsertBusy, shown unless
 // `quiet`. Results as ResultDatabase's, RemoteInsertFailed, or the driver's number of the
 // error. Nothing is tried or shown while the connect string, the statement prefix or the
 // date-time column is not set up; a failed connection is shown always, a failed statement
@@ -65,17 +68,16 @@ struct ResultInsertRun {
 };
 
 // Runs `sql` with `values` on `connection` while the driver does not know it lost, else on a
-// new one opened into it that gives up after `timeout`, as the statement does. Touches nothing
-// but its arguments, so it may run on a worker thread.
+// new one opened into it that gives up after `timeout`, as the statement does; `opened`, when
+// given, is set once there is a connection. Touches nothing but its arguments, so it may run on
+// a worker thread.
 ResultInsertRun runResultInsert(const QString& connectString, std::chrono::seconds timeout, const QString& sql,
-                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection);
+                                const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
+                                std::atomic<bool>* opened = nullptr);
 
 // The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it.
 qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
                            const QString& sql, const ResultInsertRun& run);
-
-// The time-out of a login and of a statement, from DbLoginTimeout.
-std::chrono::seconds RemoteDbTimeout(const Settings& settings);
 
 // "Error opening Remote Test Result data base. " and, to the administrator, what the driver
 // said; never the connect string.

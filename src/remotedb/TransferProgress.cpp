@@ -2,25 +2,33 @@
 
 namespace korvale {
 
-ProgressRelay::ProgressRelay(TransferProgress progress, QString label)
+TransferShowing::TransferShowing(TransferProgress progress, QString label)
     : m_progress(std::move(progress))
     , m_label(std::move(label))
 {
 }
 
-ProgressRelay::~ProgressRelay()
+TransferShowing::~TransferShowing()
 {
     if (m_progress)
         m_progress(m_label, 1, 1);
 }
 
-void ProgressRelay::tell() const
+JobOptions TransferShowing::options(JobKind* kind) const
 {
-    const qint64 done = m_done.load(std::memory_order_relaxed);
-    const qint64 total = m_total.load(std::memory_order_relaxed);
-    // A total reached ends the showing, which only the end of the transfer may do.
+    JobOptions options;
+    options.kind = kind;
     if (m_progress)
-        m_progress(m_label, total > 0 ? qMin(done, total - 1) : done, total);
+        options.whileWaiting = [this](const JobControl& control) { tell(control); };
+    return options;
+}
+
+void TransferShowing::tell(const JobControl& control) const
+{
+    const qint64 done = control.done();
+    const qint64 total = control.total();
+    // A total reached ends the showing, which only the end of the transfer may do.
+    m_progress(m_label, total > 0 ? qMin(done, total - 1) : done, total);
 }
 
 }  // namespace korvale

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/Job.h"
+
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
 #include <functional>
 
 namespace korvale {
@@ -12,30 +13,23 @@ namespace korvale {
 // (total 0 while it is not known yet); done at or above a known total ends the showing.
 using TransferProgress = std::function<void(const QString& label, qint64 done, qint64 total)>;
 
-// A count that a worker thread raises and the event loop tells through `progress` while it
-// waits for the worker (tell() is what RunOffEventLoop calls meanwhile).
-class ProgressRelay {
+// The showing of a transfer that runs as a job: while the caller waits, the progress the job's
+// work tells goes to `progress` under `label`; the end of the showing ends it.
+class TransferShowing {
 public:
-    ProgressRelay(TransferProgress progress, QString label);
-    ~ProgressRelay();  // ends the showing
-    ProgressRelay(const ProgressRelay&) = delete;
-    ProgressRelay& operator=(const ProgressRelay&) = delete;
+    TransferShowing(TransferProgress progress, QString label);
+    ~TransferShowing();
+    TransferShowing(const TransferShowing&) = delete;
+    TransferShowing& operator=(const TransferShowing&) = delete;
 
-    // From the worker: `done` of `total` so far.
-    void advance(qint64 done, qint64 total)
-    {
-        m_total.store(total, std::memory_order_relaxed);
-        m_done.store(done, std::memory_order_relaxed);
-    }
-
-    // On the event loop.
-    void tell() const;
+    // The options of the job: its kind, told as it goes.
+    JobOptions options(JobKind* kind = nullptr) const;
 
 private:
+    void tell(const JobControl& control) const;
+
     TransferProgress m_progress;
     QString m_label;
-    std::atomic<qint64> m_done{0};
-    std::atomic<qint64> m_total{0};
 };
 
 }  // namespace korvale

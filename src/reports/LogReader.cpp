@@ -1,5 +1,6 @@
 #include "reports/LogReader.h"
 
+#include "common/Job.h"
 #include "common/LogLine.h"
 #include "common/WorkerThreads.h"
 #include "platform/FolderLookup.h"
@@ -125,7 +126,7 @@ private:
 // from a file in the code page. Reading starts one byte early: the line it is in then belongs
 // to the part before.
 int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::function<void(QByteArrayView)>& onLine,
-             SharedProgress& progress)
+             SharedProgress& progress, const JobControl* job)
 {
     OpenFile file(path);
     if (file.fd < 0)
@@ -140,6 +141,9 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::functi
     bool skipFirst = begin > 0;
     bool done = false;
     while (!done && (result = reader.nextRun(run)) == LineReader::Read::Run) {
+        // A report whose caller gave up on it (the program is ending) stops, as a failed read.
+        if (job && job->cancelled())
+            return ECANCELED;
         forEachLine(run, [&](QByteArrayView line) {
             if (skipFirst) {
                 skipFirst = false;
@@ -280,6 +284,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
     const TextEncodingFound found = detectTextEncoding(reader.start());
     m_utf8 = found.encoding == TextEncoding::Utf16LE || found.encoding == TextEncoding::Utf16BE;
     SharedProgress shared(progress, total);
+    const JobControl* caller = CurrentJob();
 
     // A damaged byte (even a NUL) is a damaged line, not a lost log: anything that is not
     // UTF-16 is read in the code page, in parts.
@@ -309,7 +314,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                     if (order)
                         order->starting(part);
                     errors[size_t(part)] = readPart(
-                        opened, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared);
+                        opened, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared, caller);
                     if (!order)
                         return;
                     const std::lock_guard lock(mutex);
@@ -352,6 +357,10 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
     QByteArray converted;
     LineReader::Read result;
     while ((result = reader.nextRun(run)) == LineReader::Read::Run) {
+        if (caller && caller->cancelled()) {
+            m_error = ECANCELED;
+            return false;
+        }
         shared.add(run.size());
         converted = decodeAs(run, found.encoding, m_codePage).toUtf8();
         forEachLine(QByteArrayView(converted), [&](QByteArrayView line) {

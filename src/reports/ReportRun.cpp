@@ -1,10 +1,25 @@
 #include "reports/ReportRun.h"
 
+#include "common/Job.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "platform/UserInteraction.h"
 
 namespace korvale {
+
+std::optional<ReportStatus> RunReportJob(ReportWork work,
+                                         const std::function<void(qint64 read, qint64 total)>& whileWaiting)
+{
+    JobOptions options;
+    if (whileWaiting)
+        options.whileWaiting = [&whileWaiting](const JobControl& control) { whileWaiting(control.done(), control.total()); };
+    const JobOutcome<ReportStatus> ran = RunJob(
+        [work = std::move(work)](JobControl& control) {
+            return work([&control](qint64 read, qint64 total) { control.setProgress(read, total); });
+        },
+        options);
+    return ran.result;
+}
 
 void TellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui,
                       const OperationsLogTarget& log)

@@ -1,16 +1,28 @@
 #pragma once
 
+#include "reports/ReportProgress.h"
 #include "reports/ReportStatus.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace korvale {
 
 struct OperationsLogTarget;
 class Program;
 class UserInteraction;
+
+// Work that writes a report on a worker, over what was taken from the event loop beforehand.
+using ReportWork = std::function<ReportStatus(const ReportProgress& progress)>;
+
+// Runs `work` as a job while the event loop goes on serving the stations; `whileWaiting` gets
+// the bytes of the test log read so far of the whole, on the event loop. Nullopt when the
+// program's end cut the run short: the reading stops, and the writer leaves no pair, as a
+// failed run does.
+std::optional<ReportStatus> RunReportJob(ReportWork work,
+                                         const std::function<void(qint64 read, qint64 total)>& whileWaiting = {});
 
 // Who is there to read a report's messages: a Reports command waits for OK; an unattended
 // (scheduled) run writes them to the operations log and goes on, never waiting for a key.

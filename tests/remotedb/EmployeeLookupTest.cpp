@@ -125,7 +125,7 @@ protected:
 
     qint32 find(const char* key, qint16 alsoBadge = 0)
     {
-        return FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), m_running, QString::fromUtf8(key),
+        return FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), m_lookups, QString::fromUtf8(key),
                                       alsoBadge);
     }
 
@@ -140,7 +140,7 @@ protected:
 
     QTemporaryDir m_folder;
     test::TestProgram t;
-    bool m_running = false;
+    JobKind m_lookups;
     QString m_connect;
     QString m_table;
 };
@@ -461,8 +461,8 @@ TEST(RemoteEmployeeLookupOffline, ADatabaseThatCannotBeReachedIsOfflineAndNeverS
     s.NamesDbUsage = NamesUsage::DatabaseFirst;
     s.RemoteDbNamesConnectString = QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x");
     t.program.login.AdminUnlocked = FlagTrue;
-    bool running = false;
-    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("777"), 0), -2);
+    JobKind lookups;
+    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), lookups, QStringLiteral("777"), 0), -2);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Could not open the remote base.  If there is no "
                                                                 "remote data base then remove the connect string")));
@@ -481,21 +481,21 @@ TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginT
         QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
             .arg(server.port());
     s.DbLoginTimeout = 1;
-    bool running = false;
+    JobKind lookups;
     // A badge that arrives while the database is being asked is turned away at once.
     std::optional<qint32> nested;
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(running);
-        nested = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("888"), 0);
+        EXPECT_TRUE(lookups.busy());
+        nested = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), lookups, QStringLiteral("888"), 0);
     });
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("777"), 0), -2);
+    EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), lookups, QStringLiteral("777"), 0), -2);
     // Login and statement time-out, with room for a loaded machine's scheduling.
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(2s + 10s).count());
     ASSERT_TRUE(nested.has_value());
     EXPECT_EQ(*nested, -2);
-    EXPECT_FALSE(running);
+    EXPECT_FALSE(lookups.busy());
     // Only the look-up that asked tells why the database could not be used.
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }

@@ -1,53 +1,37 @@
 #include "admin/ui/BackgroundWork.h"
 
 #include "admin/ProgressLabels.h"
+#include "common/Job.h"
 
-#include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
 
-#include <thread>
+#include <memory>
 
 namespace korvale {
 
-namespace {
-
-constexpr int TickInterval = 100;  // ms
-
-}  // namespace
-
-Outcome RunOffEventLoop(const std::function<Outcome()>& work, const std::function<void()>& tick)
-{
-    Outcome outcome;
-    QEventLoop loop;
-    QTimer ticks;
-    ticks.setInterval(TickInterval);
-    QObject::connect(&ticks, &QTimer::timeout, tick);
-    ticks.start();
-    std::thread worker([&] {
-        outcome = work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    ticks.stop();
-    tick();
-    return outcome;
-}
-
-Outcome RunShowingProgress(ProgressLabels& progress, const std::vector<QLabel*>& labels,
-                           const std::function<Outcome()>& work,
+Outcome RunShowingProgress(int count, const std::vector<QLabel*>& labels,
+                           std::function<Outcome(ProgressLabels& progress)> work,
                            const std::function<void(const QStringList& texts)>& tick)
 {
-    return RunOffEventLoop(work, [&] {
-        const QStringList texts = progress.texts();
+    // Shared with the work, which may outlive this wait.
+    auto progress = std::make_shared<ProgressLabels>(count);
+    const auto show = [&] {
+        const QStringList texts = progress->texts();
         for (size_t i = 0; i < labels.size(); ++i) {
             if (labels[i] && !texts[qsizetype(i)].isNull())
                 labels[i]->setText(texts[qsizetype(i)]);
         }
         if (tick)
             tick(texts);
-    });
+    };
+    JobOptions options;
+    options.whileWaiting = [&show](const JobControl&) { show(); };
+    const JobOutcome<Outcome> ran =
+        RunJob([progress, work = std::move(work)](JobControl&) { return work(*progress); }, options);
+    if (!ran.finished())
+        return Outcome::failedSilently();
+    show();
+    return *ran.result;
 }
 
 }  // namespace korvale

@@ -77,10 +77,11 @@ void LogSortForm::Runit()
     Outcome outcome;
     {
         const BusyCursor busy(m_program.ui);
-        ProgressLabels progress(SortLabelCount);
         outcome = RunShowingProgress(
-            progress, {Label4, Label5, Label6, Label11, Label12, Label13},
-            [&] { return MergeStationLogs(m_program.files, m_program.codePage(), m_program.clock, &progress); },
+            SortLabelCount, {Label4, Label5, Label6, Label11, Label12, Label13},
+            [&program = m_program](ProgressLabels& progress) {
+                return MergeStationLogs(program.files, program.codePage(), program.clock, &progress);
+            },
             [this](const QStringList& texts) {
                 if (!texts[SortDuplicatesRemoved].isEmpty())
                     DuplicateLab->show();

@@ -82,14 +82,15 @@ void NamesForm::Timer1_Timer()
     Timer1->stop();
     // The run holds the window's labels until it is done, so the window stays until then.
     OKBut->setEnabled(false);
-    ProgressLabels progress(CombineLabelCount);
     StatusLabel->clear();
     // The combine rewrites the whole names file: no other bulk work nor an enrolment meanwhile.
     const EmployeeTurn combining(m_program.employeeWork, EmployeeJob::Combine);
     const Outcome outcome =
         combining.granted()
-            ? RunShowingProgress(progress, {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel},
-                                 [&] { return CombineNamesFiles(m_program.names(), &progress); })
+            ? RunShowingProgress(CombineLabelCount, {StatusLabel, FileLabel, LinesLabel, OutFileLabel, OutLinesLabel},
+                                 [&program = m_program](ProgressLabels& progress) {
+                                     return CombineNamesFiles(program.names(), &progress);
+                                 })
             : Outcome::failed(combining.refusal(), CombineRefusedSeconds);
     ShowOutcome(m_program.messages(), outcome);
     StatusLabel->setText(QStringLiteral("Done."));

@@ -54,9 +54,9 @@ ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseRepo
     if (!remote)
         return tasks;
     tasks[Type::Training] = [&program, remote](const ReportParameters& parameters) {
-        const ReportWork work = remote->PrepareTrainingReport(parameters);
-        return WriteScheduledReport(program, ReportKind::Training, QStringLiteral("Training report"),
-                                    [&] { return work({}); });
+        const ReportRunner run = [&program](ReportWork work) { return RunScheduledReportWork(program, std::move(work)); };
+        return TellScheduledReport(program, ReportKind::Training, QStringLiteral("Training report"),
+                                   remote->WriteTrainingReport(parameters, run));
     };
     tasks[Type::Update] = [&program, remote](const ReportParameters&) {
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);

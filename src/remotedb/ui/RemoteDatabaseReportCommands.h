@@ -17,7 +17,8 @@ public:
     explicit RemoteDatabaseReportCommands(Program& program, QWidget* window = nullptr);
 
     void ScrubEmployees() override;
-    ReportWork PrepareTrainingReport(const ReportParameters& parameters) override;
+    std::optional<ReportStatus> WriteTrainingReport(const ReportParameters& parameters,
+                                                    const ReportRunner& run) override;
 
 private:
     Program& m_program;

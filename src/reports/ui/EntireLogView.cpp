@@ -43,12 +43,16 @@ void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
     const QString shownPath = EntireLogShownFile(job);
     const bool filtered = shownPath != job.logFilePath;
     if (filtered) {
-        ReportStatus status;
+        std::optional<ReportStatus> copied;
         {
             BusyCursor busy(ui);
-            status = RunReportWithProgress(window, QStringLiteral("Copying the test log"),
-                                           [&job](const ReportProgress& progress) { return WriteFormattedLog(job, progress); });
+            copied = RunReportWithProgress(window, QStringLiteral("Copying the test log"),
+                                           [job](const ReportProgress& progress) { return WriteFormattedLog(job, progress); });
         }
+        // A copy the program's end cut short has nothing to show.
+        if (!copied)
+            return;
+        const ReportStatus& status = *copied;
         if (!status.ok()) {
             ui.messageBox(status.failure, BoxButtons::Ok);
             return;

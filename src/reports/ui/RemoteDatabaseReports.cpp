@@ -10,13 +10,12 @@ void RemoteDatabaseReportsNotSetUp::ScrubEmployees()
                     BoxButtons::Ok, BoxIcon::Information);
 }
 
-ReportWork RemoteDatabaseReportsNotSetUp::PrepareTrainingReport(const ReportParameters&)
+std::optional<ReportStatus> RemoteDatabaseReportsNotSetUp::WriteTrainingReport(const ReportParameters&,
+                                                                               const ReportRunner&)
 {
-    return [](const ReportProgress&) {
-        ReportStatus status;
-        status.failure = QStringLiteral("The training records are not set up: no training report was written.");
-        return status;
-    };
+    ReportStatus status;
+    status.failure = QStringLiteral("The training records are not set up: no training report was written.");
+    return status;
 }
 
 }  // namespace korvale

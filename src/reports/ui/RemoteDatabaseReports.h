@@ -1,17 +1,17 @@
 #pragma once
 
 #include "common/ReportParameters.h"
-#include "reports/ReportProgress.h"
-#include "reports/ReportStatus.h"
+#include "reports/ReportRun.h"
 
 #include <functional>
+#include <optional>
 
 namespace korvale {
 
 class UserInteraction;
 
-// Work to be done on a worker thread over what was taken from the event loop beforehand.
-using ReportWork = std::function<ReportStatus(const ReportProgress& progress)>;
+// Runs a report's work as its caller shows it; nullopt when the program's end cut it short.
+using ReportRunner = std::function<std::optional<ReportStatus>(ReportWork work)>;
 
 // What the Reports menu asks of the remote databases, which a later layer hands over.
 class RemoteDatabaseReports {
@@ -23,12 +23,11 @@ public:
     // its comma-separated twin. Failures are told by the implementation.
     virtual void ScrubEmployees() = 0;
 
-    // On the event loop: takes what the training report of the work groups of `parameters`
-    // reads, and returns the writing, which runs on a worker. The writing hands its messages
-    // and the names-file rewrite back to the event loop, which therefore keeps running while
-    // it waits for the worker (as RunReportWithProgress does); run on the event loop's own
-    // thread, the writing does them in place.
-    virtual ReportWork PrepareTrainingReport(const ReportParameters& parameters) = 0;
+    // On the event loop: writes the training report of the work groups of `parameters`. What
+    // it reads is taken here; the import and the writing go to `run`, and the messages and the
+    // names-file rewrite they leave are done here once it has returned.
+    virtual std::optional<ReportStatus> WriteTrainingReport(const ReportParameters& parameters,
+                                                            const ReportRunner& run) = 0;
 };
 
 // The answers while no remote database is set up: each command says so and changes nothing.
@@ -40,7 +39,8 @@ public:
     }
 
     void ScrubEmployees() override;
-    ReportWork PrepareTrainingReport(const ReportParameters& parameters) override;
+    std::optional<ReportStatus> WriteTrainingReport(const ReportParameters& parameters,
+                                                    const ReportRunner& run) override;
 
 private:
     UserInteraction& m_ui;

@@ -101,15 +101,24 @@ void ReportsMenu::keepAnswers(const ReportParameters& parameters)
     m_program.report.ViewerBatchName = batchName;
 }
 
-bool ReportsMenu::writeReport(const QString& label, const QString& title, const ReportWork& work)
+std::optional<ReportStatus> ReportsMenu::runReport(const QString& label, ReportWork work)
 {
-    ReportStatus status;
-    {
-        BusyCursor busy(m_program.ui);
-        status = RunReportWithProgress(m_window, label, work);
-    }
-    TellReportStatus(status, title, ReportAudience::User, m_program.ui, m_program.operationsLog());
-    return status.ok();
+    const BusyCursor busy(m_program.ui);
+    return RunReportWithProgress(m_window, label, std::move(work));
+}
+
+bool ReportsMenu::tellReport(const QString& title, const std::optional<ReportStatus>& status)
+{
+    // A run the program's end cut short has nothing to tell.
+    if (!status)
+        return false;
+    TellReportStatus(*status, title, ReportAudience::User, m_program.ui, m_program.operationsLog());
+    return status->ok();
+}
+
+bool ReportsMenu::writeReport(const QString& label, const QString& title, ReportWork work)
+{
+    return tellReport(title, runReport(label, std::move(work)));
 }
 
 bool ReportsMenu::writeMonthlyReport(const ReportParameters& parameters)
@@ -118,7 +127,7 @@ bool ReportsMenu::writeMonthlyReport(const ReportParameters& parameters)
     if (job.previousYear)
         TellReportNotice(PreviousYearWarning(), ReportAudience::User, m_program.ui, m_program.operationsLog());
     return writeReport(QStringLiteral("Writing the monthly report"), QStringLiteral("Monthly report"),
-                       [&job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); });
+                       [job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); });
 }
 
 void ReportsMenu::mnuDisplayReport_Click()

@@ -107,7 +107,11 @@ private:
     // What was asked stays for the next command, as the prompts keep their answers.
     void keepAnswers(const ReportParameters& parameters);
     // Writes a report on a worker and tells the outcome; whether it was written.
-    bool writeReport(const QString& label, const QString& title, const ReportWork& work);
+    bool writeReport(const QString& label, const QString& title, ReportWork work);
+    // The two halves of writeReport: the run under the busy pointer and a progress dialog
+    // (nullopt when the program's end cut it short), and the telling of its outcome.
+    std::optional<ReportStatus> runReport(const QString& label, ReportWork work);
+    bool tellReport(const QString& title, const std::optional<ReportStatus>& status);
     // Writes the monthly report; whether it was written.
     bool writeMonthlyReport(const ReportParameters& parameters);
     void printMonthly();

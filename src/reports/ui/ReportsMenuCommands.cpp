@@ -240,8 +240,10 @@ void ReportsMenu::mnuTraining_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        if (!writeReport(QStringLiteral("Writing the training report"), QStringLiteral("Training report"),
-                         m_remote.PrepareTrainingReport(*asked)))
+        const ReportRunner run = [this](ReportWork work) {
+            return runReport(QStringLiteral("Writing the training report"), std::move(work));
+        };
+        if (!tellReport(QStringLiteral("Training report"), m_remote.WriteTrainingReport(*asked, run)))
             return;
         showReportFile(m_program.files.TrainingTxtPath,
                        reportView(QStringLiteral("Report.bat"),

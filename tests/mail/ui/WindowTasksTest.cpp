@@ -27,7 +27,10 @@ public:
         if (m_folder)
             m_folder->write(QStringLiteral("REMOVED_EMPLOYEES.TXT"), "Removed: Doe, John\r\n");
     }
-    ReportWork PrepareTrainingReport(const ReportParameters&) override { return {}; }
+    std::optional<ReportStatus> WriteTrainingReport(const ReportParameters&, const ReportRunner&) override
+    {
+        return std::nullopt;
+    }
 
 private:
     const test::ProgramFolder* m_folder;

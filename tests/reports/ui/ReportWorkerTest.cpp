@@ -45,7 +45,7 @@ TEST(ReportWorker, AMeterReplyIsAnsweredWhileAReportIsBeingWritten)
     });
 
     // The report cannot end before the meter has had its answer.
-    const ReportStatus status = RunReportWithProgress(
+    const std::optional<ReportStatus> status = RunReportWithProgress(
         nullptr, QStringLiteral("Writing the monthly report"),
         [future = answered.get_future().share()](const ReportProgress&) {
             future.wait();
@@ -53,7 +53,8 @@ TEST(ReportWorker, AMeterReplyIsAnsweredWhileAReportIsBeingWritten)
         },
         1h);
 
-    EXPECT_TRUE(status.ok());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->ok());
     EXPECT_EQ(station.logLines().size(), 1);
 }
 
@@ -72,7 +73,7 @@ TEST(ReportWorker, AProgressDialogTellsHowMuchOfTheLogHasBeenRead)
     poll.start();
     std::future<QString> label = seen.get_future();
 
-    const ReportStatus status = RunReportWithProgress(
+    const std::optional<ReportStatus> status = RunReportWithProgress(
         nullptr, QStringLiteral("Writing the monthly report"),
         [&label](const ReportProgress& progress) {
             progress(50 * 1024, 100 * 1024);
@@ -81,7 +82,8 @@ TEST(ReportWorker, AProgressDialogTellsHowMuchOfTheLogHasBeenRead)
         },
         0ms);
 
-    EXPECT_TRUE(status.ok());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->ok());
     EXPECT_EQ(label.get(), QStringLiteral("Writing the monthly report\n50 of 100 KB of the test log read"));
     EXPECT_EQ(progressDialog(), nullptr);
 }

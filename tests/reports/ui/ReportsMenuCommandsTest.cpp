@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -369,15 +370,16 @@ public:
         m_folder.write(QStringLiteral("REMOVED_EMPLOYEES.TXT"), "Removed: Poe, Ed\r\n");
     }
 
-    ReportWork PrepareTrainingReport(const ReportParameters& parameters) override
+    std::optional<ReportStatus> WriteTrainingReport(const ReportParameters& parameters,
+                                                    const ReportRunner& run) override
     {
         trainingWorkGroup = parameters.ReportWorkGroup;
-        return [this](const ReportProgress&) {
-            m_folder.write(QStringLiteral("TRAINING.TXT"), "Smith, John passed\r\n");
+        return run([path = m_folder.filePath(QStringLiteral("TRAINING.TXT"))](const ReportProgress&) {
+            QFile file(path);
             ReportStatus status;
-            status.written = true;
+            status.written = file.open(QIODevice::WriteOnly) && file.write("Smith, John passed\r\n") > 0;
             return status;
-        };
+        });
     }
 
     int scrubs = 0;
