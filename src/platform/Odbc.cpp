@@ -365,7 +365,7 @@ Result<Connection> Connection::open(const QString& connectString, std::chrono::s
     Connection connection(environment, handle);
     SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout.count())), 0);
-    QString text = connectString;
+    QString text = withDeadPeerDetection(connectString, loginTimeout);
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnectW(handle, nullptr, wide(text), SQLSMALLINT(text.size()), nullptr, 0,
                                            &outLength, SQL_DRIVER_NOPROMPT);
@@ -472,6 +472,50 @@ bool Connection::isDead() const
     if (!succeeded(SQLGetConnectAttr(m_connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
         return false;
     return dead == SQL_CD_TRUE;
+}
+
+QString withDeadPeerDetection(const QString& connectString, std::chrono::seconds loginTimeout)
+{
+    // The attribute names of the string, without regard to case; values may be braced.
+    QStringList keys;
+    QString driver;
+    for (qsizetype i = 0; i < connectString.size();) {
+        const qsizetype equals = connectString.indexOf(u'=', i);
+        if (equals < 0)
+            break;
+        const QString key = connectString.mid(i, equals - i).trimmed().toLower();
+        qsizetype end = equals + 1;
+        while (end < connectString.size() && connectString[end].isSpace())
+            ++end;
+        if (end < connectString.size() && connectString[end] == u'{') {
+            const qsizetype close = connectString.indexOf(u'}', end);
+            end = close < 0 ? connectString.size() : close + 1;
+        }
+        end = connectString.indexOf(u';', end);
+        if (end < 0)
+            end = connectString.size();
+        if (key == QLatin1String("driver"))
+            driver = connectString.mid(equals + 1, end - equals - 1);
+        keys.append(key);
+        i = end + 1;
+    }
+    if (!driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return connectString;
+
+    const qint64 seconds = std::max<qint64>(1, loginTimeout.count());
+    QString added;
+    if (!keys.contains(QLatin1String("keepalivetime")))
+        added += QStringLiteral("KeepaliveTime=%1;").arg(seconds);
+    if (!keys.contains(QLatin1String("keepaliveinterval")))
+        added += QStringLiteral("KeepaliveInterval=1;");
+    if (!keys.contains(QLatin1String("pqopt")))
+        added += QStringLiteral("pqopt={tcp_user_timeout=%1};").arg(2 * seconds * 1000);
+    if (added.isEmpty())
+        return connectString;
+    QString text = connectString.trimmed();
+    if (!text.isEmpty() && !text.endsWith(u';'))
+        text += u';';
+    return text + added;
 }
 
 QString maskPasswords(const QString& text)

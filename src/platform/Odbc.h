@@ -112,9 +112,9 @@ private:
 
 class Connection {
 public:
-    // Connects with `connectString` as given, never prompting. The driver gives up after
-    // `loginTimeout` where it can (a server that accepts and never answers); a file database
-    // has nothing to wait for.
+    // Connects with `connectString` as given (but see withDeadPeerDetection), never
+    // prompting. The driver gives up after `loginTimeout` where it can (a server that accepts
+    // and never answers); a file database has nothing to wait for.
     static Result<Connection> open(const QString& connectString, std::chrono::seconds loginTimeout);
 
     Connection(Connection&& other) noexcept;
@@ -149,6 +149,14 @@ private:
     std::shared_ptr<TextForm> m_textForm = std::make_shared<TextForm>();
     std::chrono::seconds m_statementTimeout{0};
 };
+
+// `connectString` with what its driver needs to notice a peer that stopped answering after the
+// login (a host that vanished, a cable pulled): the server's time-outs cannot tell, and TCP
+// alone would wait for hours. For PostgreSQL's driver that is TCP keep-alives from
+// `loginTimeout` of silence on, and a user time-out of twice `loginTimeout` for data the peer
+// does not acknowledge; options the string sets itself are left as they are. Other drivers'
+// strings are returned unchanged.
+QString withDeadPeerDetection(const QString& connectString, std::chrono::seconds loginTimeout);
 
 // `text` with the value of every PWD= and Password= attribute replaced by "****", keys matched
 // without regard to case, braced values ({...} with "}}" for a brace) masked whole. For any

@@ -77,6 +77,29 @@ TEST(OdbcIdentifiers, OnlyPlainOrQuotedNamesPass)
     }
 }
 
+TEST(OdbcDeadPeer, PostgresConnectionsAskForKeepAlivesUnlessTheStringSetsThem)
+{
+    const struct {
+        const char* given;
+        const char* used;
+    } cases[] = {
+        {"Driver={PostgreSQL Unicode};Server=db;Uid=u;Pwd={a;b}",
+         "Driver={PostgreSQL Unicode};Server=db;Uid=u;Pwd={a;b};KeepaliveTime=3;KeepaliveInterval=1;"
+         "pqopt={tcp_user_timeout=6000};"},
+        {"DRIVER=postgresql ansi;Server=db;", "DRIVER=postgresql ansi;Server=db;KeepaliveTime=3;KeepaliveInterval=1;"
+                                              "pqopt={tcp_user_timeout=6000};"},
+        {"Driver={PostgreSQL Unicode};keepalivetime=60;PQOPT={keepalives_count=2}",
+         "Driver={PostgreSQL Unicode};keepalivetime=60;PQOPT={keepalives_count=2};KeepaliveInterval=1;"},
+        {"Driver={PostgreSQL Unicode};KeepaliveTime=5;KeepaliveInterval=2;pqopt={}",
+         "Driver={PostgreSQL Unicode};KeepaliveTime=5;KeepaliveInterval=2;pqopt={}"},
+        // Only the driver's own name counts, not a server or password that mentions it.
+        {"Driver=SQLite3;Database=/tmp/postgres.db", "Driver=SQLite3;Database=/tmp/postgres.db"},
+        {"DSN=results;Pwd=postgres", "DSN=results;Pwd=postgres"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withDeadPeerDetection(QString::fromUtf8(c.given), 3s), QString::fromUtf8(c.used)) << c.given;
+}
+
 // Values that break SQL built as text, and ones that cross the driver's chunk sizes.
 QList<QString> awkwardTexts()
 {
