@@ -21,6 +21,7 @@ class StillClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); }
     void waitLettingEventsRun(std::chrono::milliseconds) override {}
+    std::chrono::milliseconds monotonic() const override { return {}; }
 };
 
 // Messages close at once; questions are answered Yes.

@@ -14,6 +14,11 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+std::chrono::milliseconds SystemClock::monotonic() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void SystemClock::waitLettingEventsRun(std::chrono::milliseconds duration)
 {
     if (!QCoreApplication::instance()) {

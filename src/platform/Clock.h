@@ -19,12 +19,17 @@ public:
     // Waits `duration` while timers, serial events and windows keep running. The wait is
     // measured on a monotonic clock, so it does not end early at midnight.
     virtual void waitLettingEventsRun(std::chrono::milliseconds duration) = 0;
+
+    // Time that only moves forward, for measuring intervals (a test clock's moves as the test
+    // moves it); its origin is arbitrary.
+    virtual std::chrono::milliseconds monotonic() const = 0;
 };
 
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
     void waitLettingEventsRun(std::chrono::milliseconds duration) override;
+    std::chrono::milliseconds monotonic() const override;
 };
 
 }  // namespace korvale

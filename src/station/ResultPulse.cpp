@@ -1,5 +1,6 @@
 #include "station/ResultPulse.h"
 
+#include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "station/MeterFeedback.h"
 
@@ -7,8 +8,9 @@
 
 namespace korvale {
 
-ResultPulse::ResultPulse(AbstractSerialPort& port)
+ResultPulse::ResultPulse(AbstractSerialPort& port, const Clock& clock)
     : m_port(port)
+    , m_clock(clock)
 {
     SendResultsTimer = new QTimer(this);
     SendResultsTimer->setSingleShot(true);
@@ -28,12 +30,22 @@ void ResultPulse::start(std::chrono::milliseconds width)
     }
     m_width = width;
     m_step = Step::Settling;
-    SendResultsTimer->start(BytesSettleTime);
+    startStep(BytesSettleTime);
+}
+
+void ResultPulse::startStep(std::chrono::milliseconds length)
+{
+    m_due = m_clock.monotonic() + length;
+    SendResultsTimer->start(length);
 }
 
 void ResultPulse::SendResultsTimer_Timer()
 {
     SendResultsTimer->stop();
+    if (const std::chrono::milliseconds left = m_due - m_clock.monotonic(); m_step != Step::Idle && left.count() > 0) {
+        SendResultsTimer->start(left);
+        return;
+    }
     switch (m_step) {
     case Step::Idle:
         return;
@@ -42,7 +54,7 @@ void ResultPulse::SendResultsTimer_Timer()
         lineOnDroppingInput();
         m_port.setDtr(false);
         m_step = Step::LineOff;
-        SendResultsTimer->start(ResultPulseInterval(m_width));
+        startStep(ResultPulseInterval(m_width));
         return;
     case Step::LineOff:
         lineOnDroppingInput();

@@ -36,7 +36,7 @@ TEST(ResultPulse, TheLineGoesOffAfterTheBytesSettleAndOnAgainAfterThePulse)
         test::FakeClock clock;
         test::FakeSerialPort port(clock);
         port.open();
-        ResultPulse pulse(port);
+        ResultPulse pulse(port, clock);
         int finished = 0;
         QObject::connect(&pulse, &ResultPulse::finished, [&] { ++finished; });
 
@@ -57,11 +57,37 @@ TEST(ResultPulse, TheLineGoesOffAfterTheBytesSettleAndOnAgainAfterThePulse)
     }
 }
 
+// On a busy machine the timer's event may come while the program's clock says the step is not
+// due yet (a test's clock has not moved): the step waits for the rest of its time.
+TEST(ResultPulse, ATimerEventBeforeTheStepIsDueWaitsForTheRest)
+{
+    test::FakeClock clock;
+    test::FakeSerialPort port(clock);
+    port.open();
+    ResultPulse pulse(port, clock);
+    pulse.start(milliseconds(110));
+    clock.advance(milliseconds(15));
+    pulse.SendResultsTimer_Timer();
+    EXPECT_TRUE(port.lineChanges.empty());
+    EXPECT_TRUE(pulse.SendResultsTimer->isActive());
+    EXPECT_EQ(pulse.SendResultsTimer->interval(), 25);
+
+    clock.advance(milliseconds(25));
+    pulse.SendResultsTimer_Timer();
+    ASSERT_EQ(port.lineChanges.size(), 2u);
+    pulse.SendResultsTimer_Timer();
+    EXPECT_EQ(port.lineChanges.size(), 2u) << "the line stays off for the pulse";
+    clock.advance(milliseconds(108));
+    pulse.SendResultsTimer_Timer();
+    EXPECT_EQ(port.lineChanges.size(), 3u);
+    EXPECT_FALSE(pulse.running());
+}
+
 TEST(ResultPulse, AClosedPortGetsNoPulse)
 {
     test::FakeClock clock;
     test::FakeSerialPort port(clock);
-    ResultPulse pulse(port);
+    ResultPulse pulse(port, clock);
     pulse.start(milliseconds(55));
     EXPECT_FALSE(pulse.running());
     EXPECT_FALSE(pulse.SendResultsTimer->isActive());
@@ -73,7 +99,7 @@ TEST(ResultPulse, ANewPulseTakesThePlaceOfOneStillRunning)
     test::FakeClock clock;
     test::FakeSerialPort port(clock);
     port.open();
-    ResultPulse pulse(port);
+    ResultPulse pulse(port, clock);
     int finished = 0;
     QObject::connect(&pulse, &ResultPulse::finished, [&] { ++finished; });
     pulse.start(milliseconds(385));

@@ -14,14 +14,21 @@ public:
 
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& now) { m_now = now; }
-    void advance(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
+    void advance(std::chrono::milliseconds by)
+    {
+        m_now = m_now.addMSecs(by.count());
+        m_monotonic += by;
+    }
 
     void waitLettingEventsRun(std::chrono::milliseconds duration) override;
+    // Moves with advance() and the waits only, not with set().
+    std::chrono::milliseconds monotonic() const override { return m_monotonic; }
 
     std::chrono::milliseconds waited{0};
 
 private:
     QDateTime m_now;
+    std::chrono::milliseconds m_monotonic{0};
 };
 
 }  // namespace korvale::test

@@ -19,6 +19,7 @@ class StationClock final : public Clock {
 public:
     QDateTime now() const override { return m_moments.now(); }
     void waitLettingEventsRun(std::chrono::milliseconds duration) override { m_waits.waitLettingEventsRun(duration); }
+    std::chrono::milliseconds monotonic() const override { return m_waits.monotonic(); }
     void nextSecond() { m_moments.advance(std::chrono::seconds(1)); }
 
 private:

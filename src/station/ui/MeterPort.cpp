@@ -62,7 +62,7 @@ MeterPort::MeterPort(Program& program, std::unique_ptr<AbstractSerialPort> comm1
     : Comm1(*comm1)
     , m_program(program)
     , m_comm1(std::move(comm1))
-    , m_pulse(Comm1)
+    , m_pulse(Comm1, program.clock)
 {
     hooks.beep = [] { QApplication::beep(); };
     hooks.tagPrinter = [] { return DefaultTagPrinter(); };
