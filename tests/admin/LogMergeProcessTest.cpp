@@ -1,5 +1,6 @@
 // The log merge against real processes: a merge killed at its steps, and stations that append
 // to the logs while merges run.
+#include "StationProcess.h"
 #include "TestProgram.h"
 #include "admin/LogMerge.h"
 #include "common/Program.h"
@@ -125,9 +126,12 @@ struct Site {
     }
 };
 
+// The merge's waits for a lock that another process holds are real, as those processes run
+// meanwhile: a test clock would use up every try at once.
 Outcome merge(TestProgram& t)
 {
-    return MergeStationLogs(t.program.files, t.program.codePage(), t.clock);
+    test::StationClock clock;
+    return MergeStationLogs(t.program.files, t.program.codePage(), clock);
 }
 
 TEST(LogMergeProcessTest, AMergeKilledAtAnyStepIsFinishedByTheNext)

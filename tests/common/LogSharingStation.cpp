@@ -48,11 +48,18 @@ int main(int argc, char* argv[])
         while (!QFileInfo::exists(logPath))
             QThread::msleep(1);
         for (int i = 0; i < count; ++i) {
-            if (!DropLeadingLogLines(program.testLog(), program.messages(), 0)) {
-                const QString said = ui.messageTexts().empty() ? QString() : ui.messageTexts().back();
-                std::fprintf(stderr, "drop %d: %s\n", i, qPrintable(said));
-                return 1;
+            if (DropLeadingLogLines(program.testLog(), program.messages(), 0))
+                continue;
+            // The appending stations can hold the log's lock through all of the drop's tries on
+            // a busy machine; the transfer then drops at its next round, as this one does again.
+            const QString said = ui.messageTexts().empty() ? QString() : ui.messageTexts().back();
+            if (said.startsWith(QLatin1StringView("Could not open file ")) && QFileInfo::exists(logPath)) {
+                ui.messages.clear();
+                --i;
+                continue;
             }
+            std::fprintf(stderr, "drop %d: %s\n", i, qPrintable(said));
+            return 1;
         }
         return 0;
     }
