@@ -7,10 +7,14 @@
 #include "OdbcDrivers.h"
 #include "RemoteBackend.h"
 #include "SilentListener.h"
+#include "StallingProxy.h"
 #include "TestProgram.h"
+#include "common/Job.h"
 #include "common/NamesFile.h"
 #include "platform/Odbc.h"
+#include "remotedb/RemoteCall.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -450,6 +454,52 @@ TEST_P(RemoteEmployeeLookup, NumberColumnsAreComparedWithTheTypedText)
     }
     if (isPostgres(GetParam()))
         execute(QStringLiteral("DROP TABLE %1_N").arg(m_table));
+}
+
+// A network path that goes silent after the login (a server host that vanishes, a cable
+// pulled) holds a look-up no longer than its deadline; while it is out the next look-up is not
+// sent, and its late answer changes nothing.
+TEST_P(RemoteEmployeeLookup, ANetworkSilentAfterTheLoginEndsTheLookUpAtItsDeadline)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "a network path stands between a station and a database server only";
+    test::StallingProxy proxy(test::StallingProxy::serverOf(m_connect), test::StallingProxy::portOf(m_connect));
+    ASSERT_NE(proxy.port(), 0);
+    Settings& s = t.program.settings;
+    s.RemoteDbNamesConnectString = test::StallingProxy::throughProxy(m_connect, proxy.port());
+    s.DbLoginTimeout = 1;
+    proxy.stallOn("FROM " + m_table.toLatin1());
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(find("777"), -2);
+    EXPECT_GE(waited.elapsed(), RemoteCallDeadline(s).count() - 5);
+    // Only a hang gets here.
+    EXPECT_LT(waited.elapsed(), (RemoteCallDeadline(s) + 60s).count());
+    EXPECT_EQ(proxy.stalled(), 1);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(
+        QStringLiteral("Problem getting query or finding employee from the remote data base. ")))
+        << t.ui.messages[0].text.toStdString();
+
+    EXPECT_EQ(find("888"), -2);
+    EXPECT_EQ(proxy.stalled(), 1) << "a look-up was sent while the one given up on was out";
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+
+    // Jane's remote name changes before the first look-up reaches the server.
+    execute(QStringLiteral("UPDATE %1 SET FIRST_NAME = ? WHERE BADGE = ?").arg(m_table),
+            {QStringLiteral("Janet"), QStringLiteral("777")});
+    proxy.resume();
+    ASSERT_TRUE(WaitForJobWorkers(60s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
+    EXPECT_EQ(namesFile().size(), 1u);
+
+    // The next look-up asks again.
+    const qint32 found = find("777");
+    ASSERT_TRUE(t.program.employees.isValidPosition(found));
+    EXPECT_EQ(t.program.employees[found].EmpFirstName, QStringLiteral("Janet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RemoteEmployeeLookup, test::AllBackends, test::backendName);
