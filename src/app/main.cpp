@@ -5,7 +5,7 @@
 #include "admin/ui/UnKnowFo.h"
 #include "app/FileClock.h"
 #include "app/Screenshots.h"
-#include "app/TerminationSignals.h"
+#include "common/Job.h"
 #include "common/PasswordHashing.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "platform/TerminationSignals.h"
 #include "remotedb/LogImport.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
 #include "remotedb/RemoteResultDatabase.h"
@@ -41,7 +42,9 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -63,6 +66,17 @@ int hashEmployeePasswords(korvale::Program& program)
     return outcome.ok() ? 0 : 1;
 }
 
+// Work given up on at the end (a remote call that gets no answer) has a moment to end by
+// itself; what still runs after it ends with the process, without the program's data being
+// taken down under it.
+int endWithWorkers(int code)
+{
+    if (korvale::WaitForJobWorkers(std::chrono::seconds(1)))
+        return code;
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 // korvale runs in its program folder, the current folder: KORVALE.INI, Names.txt and the
@@ -74,8 +88,8 @@ int main(int argc, char* argv[])
     ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
-    // Message and title windows come and go while the main window is hidden; only
-    // File > Exit ends the program.
+    // Message and title windows come and go while the main window is hidden; only the
+    // program's end (NameForm::EndProgram) ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemClock systemClock;
@@ -129,28 +143,23 @@ int main(int argc, char* argv[])
     AutoFrm autoFrm(program, viewer, WindowTasks(program, &form, &remoteReports, &remoteNames));
     InstallScheduler(form, program, autoFrm);
     QObject::connect(&form, &NameForm::ended, &autoFrm, [&autoFrm] { autoFrm.Form_Unload(); });
-    QObject::connect(&form, &NameForm::ended, &app, &QApplication::quit);
 
-    // SIGTERM and SIGINT end the program as File > Exit does, without its password. One that
-    // comes during start-up is answered once start-up has finished, as start-up opens the ports.
+    // SIGTERM, SIGINT and the desktop session's end end the program as File > Exit does,
+    // without its password, whatever it is doing; during start-up too, which then goes no
+    // further.
     TerminationSignals termination;
-    bool started = false;
-    bool endRequested = false;
-    QObject::connect(&termination, &TerminationSignals::requested, &form, [&] {
-        if (started)
-            form.EndProgram();
-        else
-            endRequested = true;
-    });
+    QObject::connect(&termination, &TerminationSignals::requested, &form, [&form] { form.EndProgram(); });
 
     if (form.Form_Load() == StartUpOutcome::Refused)
         return 1;
-    started = true;
-    if (endRequested) {
-        form.EndProgram();
-        return 0;
+    int code = 0;
+    if (!form.unloaded()) {
+        if (const QString folder = screenshotFolder(QApplication::arguments()); !folder.isEmpty())
+            return TakeScreenshots(program, form, folder);
+        code = QApplication::exec();
     }
-    if (const QString folder = screenshotFolder(QApplication::arguments()); !folder.isEmpty())
-        return TakeScreenshots(program, form, folder);
-    return QApplication::exec();
+    // The windows' code has unwound; whatever it opened again on its way out closes too.
+    form.Form_Unload();
+    autoFrm.Form_Unload();
+    return endWithWorkers(code);
 }

@@ -1,5 +1,7 @@
 #include "common/Job.h"
 
+#include "platform/Diagnostics.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -119,6 +121,7 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
     // no work it would only abandon.
     QTimer::singleShot(0, &loop, [&] {
         started = true;
+        qCDebug(lcSteps, "job started");
         // Without a thread to be had the work runs here, as it would without an event loop.
         if (!startWorker(control, body, kindOut, handback))
             workerBody(control, body, kindOut, handback);

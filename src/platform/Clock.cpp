@@ -30,7 +30,12 @@ void SystemClock::waitLettingEventsRun(std::chrono::milliseconds duration)
         QEventLoop loop;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        // A program that is ending enters no loop any more: the rest of the wait passes
+        // without events, as the caller still counts on its length (a lock held elsewhere).
+        if (loop.exec() < 0) {
+            std::this_thread::sleep_for(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+            return;
+        }
     }
 }
 

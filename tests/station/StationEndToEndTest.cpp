@@ -1,14 +1,6 @@
-#include "../common/NamesTestData.h"
-#include "DeviceLocks.h"
-#include "EmployeeBuilder.h"
-#include "KorvaleProcess.h"
-#include "TestProgram.h"
-#include "common/SettingsFile.h"
+#include "EndToEndStation.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -17,50 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int MeterPort = 1;
-constexpr int ReaderPort = 2;
-// The date and time of a test log line.
-constexpr const char* DateAndTime = "\\d\\d-\\d\\d-\\d{4}, \\d\\d:\\d\\d:\\d\\d";
-
-// A single station as a site sets it up: the meter on port 1, a General RS232 badge reader on
-// port 2, employees identified by badge. The test is the reader and the meter.
-class Station {
-public:
-    Station()
-        : korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path())
-        , meter(korvale.port(MeterPort))
-        , reader(korvale.port(ReaderPort))
-    {
-        Settings& s = t.program.settings;
-        s.ComboComport = MeterPort;
-        s.BarCodeFlag = 4;
-        s.ProximityComport = ReaderPort;
-        s.EmployeeSelectionType = 2;
-        s.TestStationId.clear();
-        WriteSettingsFile(t.program.settingsStore());
-        t.folder.write(QStringLiteral("Names.txt"),
-                       test::namesFileBytes({test::CertifiedEmployee("Doe", "Jane", "PRD-1234", "777"),
-                                             test::CertifiedEmployee("Smith", "Al", "QA-55", "A555")}));
-        korvale.writeComPorts();
-        korvale.markTestWindowOpenings();
-    }
-
-    // Starts the program and waits until its ports are open.
-    void start()
-    {
-        ASSERT_TRUE(meter.isValid() && reader.isValid());
-        ASSERT_TRUE(korvale.start());
-        // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none,
-        // and shows the title window for 5; then it opens the reader port and the meter port.
-        ASSERT_TRUE(korvale.waitUntilPortOpen(ReaderPort, 120s)) << korvale.output().constData();
-        ASSERT_TRUE(korvale.waitUntilPortOpen(MeterPort, 10s)) << korvale.output().constData();
-    }
-
-    test::TestProgram t;
-    test::KorvaleProcess korvale;
-    test::PseudoTerminal& meter;
-    test::PseudoTerminal& reader;
-};
+using test::DateAndTime;
+using Station = test::EndToEndStation;
 
 TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAndLogged)
 {
@@ -135,33 +85,6 @@ TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_TRUE(messages.back().contains(QStringLiteral(", ID not found. "))) << qPrintable(messages.back());
     EXPECT_TRUE(korvale.isRunning());
-}
-
-// A terminating signal closes both serial ports, which removes their lock files, and ends the
-// program with status 0, as File > Exit does.
-void expectCleanEndOn(int signalNumber)
-{
-    Station station;
-    ASSERT_NO_FATAL_FAILURE(station.start());
-    test::KorvaleProcess& korvale = station.korvale;
-    const QStringList locks =
-        test::DeviceLockFiles(station.meter.devicePath()) + test::DeviceLockFiles(station.reader.devicePath());
-    ASSERT_EQ(locks.size(), 2) << qPrintable(locks.join(QLatin1Char(' ')));
-
-    ASSERT_TRUE(korvale.signal(signalNumber));
-    EXPECT_TRUE(korvale.waitForCleanEnd(20s)) << korvale.output().constData();
-    for (const QString& lock : locks)
-        EXPECT_FALSE(QFileInfo::exists(lock)) << qPrintable(lock);
-}
-
-TEST(StationEndToEnd, SigtermClosesThePortsAndEndsTheProgram)
-{
-    expectCleanEndOn(SIGTERM);
-}
-
-TEST(StationEndToEnd, SigintClosesThePortsAndEndsTheProgram)
-{
-    expectCleanEndOn(SIGINT);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    qCDebug(lcSteps, "message box shown");
     switch (box.exec()) {
     case QMessageBox::Yes:
         return BoxAnswer::Yes;

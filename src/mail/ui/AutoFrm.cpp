@@ -456,6 +456,12 @@ void AutoFrm::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
+void AutoFrm::showEvent(QShowEvent* event)
+{
+    qCDebug(lcSteps, "scheduler window shown");
+    QWidget::showEvent(event);
+}
+
 void AutoFrm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange)

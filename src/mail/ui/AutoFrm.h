@@ -93,6 +93,7 @@ protected:
     // The window has no control box: only Cancel closes it.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();

@@ -20,12 +20,15 @@
 #include "station/ui/PrinterCheckForm.h"
 #include "station/ui/SimForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -203,10 +206,13 @@ Qt::WindowState qtWindowState(MainWindowState state)
 }
 
 // From the end of the printer check on, a start-up step that fails is skipped and start-up
-// goes on with the next one.
+// goes on with the next one. Once the program has been asked to end (`ended`), no step runs:
+// start-up opens nothing that the end has closed.
 template <typename Step>
-void runStartUpStep(Step&& step)
+void runStartUpStep(bool ended, Step&& step)
 {
+    if (ended)
+        return;
     try {
         step();
     } catch (const std::exception&) {
@@ -386,8 +392,9 @@ StartUpOutcome NameForm::Form_Load()
     {
         PrinterCheckForm printerCheck(this);
         printerCheck.show();
-        if (!CheckPrinter(p.clock, m_services.printerReady)) {
-            runStartUpStep([&] {
+        // An end asked for meanwhile ends the check too.
+        if (!CheckPrinter(p.clock, [this] { return m_unloaded || m_services.printerReady(); })) {
+            runStartUpStep(m_unloaded, [&] {
                 ShowMessage(p.messages(),
                             QStringLiteral("Printer problem - Make sure a printer is selected and has the proper "
                                            "driver"),
@@ -396,38 +403,40 @@ StartUpOutcome NameForm::Form_Load()
         }
     }
 
-    runStartUpStep([&] { ReadSettingsFile(p); });
-    runStartUpStep([&] { p.run.MainTitle = MainTitleOf(p); });
+    if (m_unloaded)
+        return StartUpOutcome::Running;
+    runStartUpStep(m_unloaded, [&] { ReadSettingsFile(p); });
+    runStartUpStep(m_unloaded, [&] { p.run.MainTitle = MainTitleOf(p); });
 
     const QString title = p.settings.CompanyName + p.run.MainTitle;
     if (!m_singleCopy.acquire(title, m_services.singleCopyFolder)) {
-        runStartUpStep([&] { ShowMessage(p.messages(), SecondCopyMessage, 2); });
+        runStartUpStep(m_unloaded, [&] { ShowMessage(p.messages(), SecondCopyMessage, 2); });
         Form_Unload();
         return StartUpOutcome::Refused;
     }
 
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         ScreenSaverWasActive = IsScreenSaverActive();
         if (p.settings.DisableScreenSaver)
             SetScreenSaverActive(0);
     });
-    runStartUpStep([&] { StartAdminGate(p.adminSession()); });
+    runStartUpStep(m_unloaded, [&] { StartAdminGate(p.adminSession()); });
     SelectLabelColor = foreColourOf(SelectYourNameLabel);
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
-    runStartUpStep([&] { EnableMenues(); });
-    runStartUpStep([&] { LoadEmployees(p, remoteNames()); });
+    runStartUpStep(m_unloaded, [&] { EnableMenues(); });
+    runStartUpStep(m_unloaded, [&] { LoadEmployees(p, remoteNames()); });
 
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         setWindowTitle(title);
         setWindowState(qtWindowState(StartUpWindowState(p.settings)));
     });
-    runStartUpStep([&] { ArrangeMainScreen(); });
-    runStartUpStep([&] { loadCustomerLogo(); });
-    runStartUpStep([&] { showBackGroundColor(); });
+    runStartUpStep(m_unloaded, [&] { ArrangeMainScreen(); });
+    runStartUpStep(m_unloaded, [&] { loadCustomerLogo(); });
+    runStartUpStep(m_unloaded, [&] { showBackGroundColor(); });
     show();
 
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         if (m_services.showStartUpTitleWindow)
             m_services.showStartUpTitleWindow(this);
     });
@@ -443,12 +452,12 @@ StartUpOutcome NameForm::Form_Load()
 void NameForm::startStationServer()
 {
     Program& p = m_program;
-    runStartUpStep([&] { StartRemoteStations(); });
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] { StartRemoteStations(); });
+    runStartUpStep(m_unloaded, [&] {
         ShowMessage(p.messages(), QStringLiteral("Allow several minutes for connecting if using wireless connections."),
                     2);
     });
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         if (restartScheduler(QStringLiteral("The AutoEmail task scheduler will be restarted but hidden."))) {
             activateWindow();
             NameOrIDTextN->setFocus();
@@ -460,17 +469,17 @@ void NameForm::startSingleStation()
 {
     Program& p = m_program;
     PortsReady = FlagTrue;
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         if (!NameOrIDTextN->isHidden())
             NameOrIDTextN->setFocus();
     });
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] {
         Timer1->stop();
         if (BarCode::IsSerialReader(p.settings.BarCodeFlag))
             OpenProxComm();
     });
-    runStartUpStep([&] { OpenStartUpMeterPort(p, Comm1, m_meter->reply()); });
-    runStartUpStep([&] {
+    runStartUpStep(m_unloaded, [&] { OpenStartUpMeterPort(p, Comm1, m_meter->reply()); });
+    runStartUpStep(m_unloaded, [&] {
         const bool typedEntry = !NameOrIDTextN->isHidden();
         const bool restarted =
             restartScheduler(typedEntry ? QStringLiteral("The AutoEmail task scheduler will be restarted but hidden "
@@ -482,7 +491,8 @@ void NameForm::startSingleStation()
         }
     });
     ClockTickCount = 0;
-    Timer2->start();
+    if (!m_unloaded)
+        Timer2->start();
 }
 
 // The scheduler window comes back, hidden, when it was running at the last exit. Without a
@@ -523,11 +533,33 @@ void NameForm::mnuExit_Click()
 
 void NameForm::EndProgram()
 {
-    if (m_unloaded)
-        return;
-    Form_Unload();
-    close();
-    emit ended();
+    if (!m_unloaded) {
+        closeOtherWindows();
+        Form_Unload();
+        close();
+        emit ended();
+    }
+    // Every event loop is left, nested ones too, and one that starts while the stack unwinds
+    // returns at once: no window can refuse or outlast the end. A second request (another
+    // signal) asks the same again.
+    QCoreApplication::exit(0);
+}
+
+void NameForm::closeOtherWindows()
+{
+    // Modal windows and message windows close as their Cancel closes them, whatever their own
+    // loops were waiting for; windows that refuse to close by themselves are hidden.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            windows.append(window);
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+            dialog->reject();
+        if (window)
+            window->hide();
+    }
 }
 
 void NameForm::AdminMenuTitle_Click()

@@ -53,8 +53,8 @@ enum class StartUpOutcome {
 
 // The main window: identification by name list, typed entry or badge at a single station,
 // the station grids of the station server, the clock and the menus of the administrator.
-// Its load is the start-up of the program and its unload the shutdown; only File > Exit,
-// behind the administrator password, unloads it.
+// Its load is the start-up of the program and its unload the shutdown: File > Exit, behind the
+// administrator password, a request to terminate or the desktop session's end unloads it.
 class NameForm : public QMainWindow {
     Q_OBJECT
 
@@ -101,8 +101,12 @@ public:
     // The gate of the Reports, Setup and Tools menu titles.
     void AdminMenuTitle_Click();
     void mnuExit_Click();
-    // What File > Exit does once the password has passed: the window unloads, which closes
-    // the serial ports, and the program ends. Also the answer to a request to terminate.
+    // What File > Exit does once the password has passed, and the answer to a request to
+    // terminate or to the desktop session's end, from any state: every other window is
+    // closed, modal and message windows first, the window unloads, which closes the serial
+    // ports, and every event loop is left, so the program ends however deep in its windows
+    // it was; jobs being waited for are given up. Asked for during start-up, start-up goes no
+    // further.
     void EndProgram();
 
     // The command of a menu item. An item without a command stays disabled; one with a
@@ -201,7 +205,7 @@ public:
     QByteArray ReaderInput;        // what the badge reader sent, one byte per character
 
 signals:
-    // File > Exit has unloaded the window: the program ends.
+    // The program's end has unloaded the window.
     void ended();
 
 protected:
@@ -223,6 +227,7 @@ private:
     void arrangeEntryLines();
     void loadCustomerLogo();
     bool testRunning() const;
+    void closeOtherWindows();
     void startSingleStation();
     void startStationServer();
     bool restartScheduler(const QString& message);

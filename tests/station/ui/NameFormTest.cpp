@@ -6,12 +6,15 @@
 #include "station/ui/MeterPort.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,12 @@ namespace korvale {
 namespace {
 
 using test::MainWindowStation;
+
+// A window that turns down every close, as the scheduler window does.
+class RefusingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 TEST(NameFormMenus, TheMenuBarHasEveryItemWithItsCaption)
 {
@@ -152,6 +161,40 @@ TEST(NameFormExit, OnlyTheAdministratorEndsTheProgram)
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.Comm1.isOpen());
     EXPECT_FALSE(form.Timer2->isActive());
+}
+
+// File > Exit from the depth of a modal window, with a window open that refuses every close:
+// the end closes and hides them, leaves every event loop, the program's own too, and a loop
+// that starts afterwards, while the stack unwinds, returns at once.
+TEST(NameFormExit, TheEndLeavesEveryLoopFromInsideAModalWindowAndNoWindowTurnsItDown)
+{
+    MainWindowStation station;
+    NameForm& form = station.load();
+    ASSERT_TRUE(form.Comm1.isOpen());
+    int ended = 0;
+    QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
+    RefusingWindow refusing;
+    refusing.show();
+
+    int modalResult = -2;
+    int loopAfterwards = -2;
+    QTimer::singleShot(0, [&] {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("korvale"), QStringLiteral("Go on?"),
+                             QMessageBox::Yes | QMessageBox::No, &form);
+        QTimer::singleShot(0, [&] { form.mnuExit->trigger(); });
+        modalResult = question.exec();
+        EXPECT_FALSE(question.isVisible());
+        loopAfterwards = QEventLoop().exec();
+    });
+    QCoreApplication::exec();
+
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(modalResult, QMessageBox::Rejected);
+    EXPECT_EQ(loopAfterwards, -1);
+    EXPECT_FALSE(refusing.isVisible());
+    EXPECT_TRUE(form.unloaded());
+    EXPECT_FALSE(form.Comm1.isOpen());
+    EXPECT_FALSE(form.ProxComm.isOpen());
 }
 
 TEST(NameFormExit, AGateThatWasPassedKeepsCountingDownItsMinutes)

@@ -235,6 +235,23 @@ TEST(StartUp, APrinterThatIsNotReadyIsAskedForFifteenSecondsThenReported)
         QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver")));
 }
 
+// Asked to end while it waits for a printer, start-up goes no further: it opens no port and
+// shows no title window.
+TEST(StartUp, AnEndAskedForDuringStartUpOpensNothing)
+{
+    MainWindowStation station;
+    station.printerReady = false;
+    station.writeSettings();
+    QTimer::singleShot(0, [&station] { station.form().EndProgram(); });
+    NameForm& form = station.load();
+    EXPECT_LE(station.printerQueries, 2);
+    EXPECT_TRUE(form.unloaded());
+    EXPECT_EQ(station.titleWindows, 0);
+    EXPECT_FALSE(form.Comm1.isOpen());
+    EXPECT_FALSE(form.ProxComm.isOpen());
+    EXPECT_FALSE(form.Timer2->isActive());
+}
+
 TEST(StartUp, ASchedulerThatRanAtTheLastExitComesBackMinimisedWithTheMainWindow)
 {
     const QString badgeNote = QStringLiteral("The AutoEmail task scheduler will be restarted but hidden since the "

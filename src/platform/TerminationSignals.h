@@ -10,7 +10,8 @@ namespace korvale {
 // pair, and the notifier on the other end emits `requested` between events, where the
 // program can close its serial ports and end as File > Exit does. Without this the default
 // action kills the program and leaves the ports' lock files behind, which a later start under
-// another user cannot remove.
+// another user cannot remove. The application's quit request (the desktop session ending) is
+// taken and told the same way, so no window that refuses to close can turn it down.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -24,6 +25,9 @@ public:
 
 signals:
     void requested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void drain();

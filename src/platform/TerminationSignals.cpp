@@ -1,5 +1,7 @@
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -38,6 +40,8 @@ bool installHandler(int signalNumber)
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
 {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     if (signalSockets[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0) {
@@ -59,6 +63,15 @@ TerminationSignals::~TerminationSignals()
     ::close(signalSockets[0]);
     ::close(signalSockets[1]);
     signalSockets[0] = signalSockets[1] = -1;
+}
+
+bool TerminationSignals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+        return QObject::eventFilter(watched, event);
+    // Taken here, so no window that refuses to close can turn it down.
+    emit requested();
+    return true;
 }
 
 void TerminationSignals::drain()
