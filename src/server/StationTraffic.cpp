@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "common/TestLog.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
 #include "platform/SerialPort.h"
 #include "server/RelayCommand.h"
 #include "server/StationBadgeDecoders.h"
@@ -403,6 +404,8 @@ void StationServer::readBadge(int station, const StationBadgeReading& reading)
     }
     // The state is set before the exit line, whose file may let events run.
     table.PortStates[size_t(port)] = identified.next;
+    if (identified.next == PortState::AwaitingTest)
+        qCDebug(lcSteps, "station ready for a reply");
     if (identified.interval)
         startTimer(port, *identified.interval);
     if (identified.leaving)

@@ -84,6 +84,14 @@ public:
         return reader(station).send(bytes) && reader(station).waitUntilTaken(Soon);
     }
 
+    // A badge read at a test station, taken once the station waits for its meter's reply: a
+    // reply sent before would find nobody identified there.
+    bool testBadge(int station, const QByteArray& bytes)
+    {
+        const qsizetype ready = korvale.steps("station ready for a reply");
+        return badge(station, bytes) && korvale.waitForStep("station ready for a reply", ready + 1, Soon);
+    }
+
     // A reader that passes its badge on only after a delay has the employee identified some
     // time after the program has taken it; until then a reply is dropped. The meter sends its
     // reply again until it is answered.
@@ -156,7 +164,7 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     };
     for (const auto& test : tests) {
         SCOPED_TRACE(test.what);
-        ASSERT_TRUE(site.badge(0, "777\r\n"));
+        ASSERT_TRUE(site.testBadge(0, "777\r\n"));
         ASSERT_TRUE(site.meter(0).send(test.reply));
         if (!test.answer.isEmpty()) {
             EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), test.answer.toHex());
@@ -168,7 +176,7 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     }
 
     // A failed test may be taken again within the retest time.
-    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.testBadge(0, "777\r\n"));
     ASSERT_TRUE(site.meter(0).send(WristLow));
     EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), QByteArray("fe6f"));
     expectLogLine(site.nextLogLine(), JaneColumns, "Wlo, Lok, Rok, 00\\.50, 02\\.00, 03\\.00, A010");
@@ -178,7 +186,7 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
 
     // A reply that stops half-way is a communication failure once its second is up; the meter
     // is sent nothing. Jane then does not test again within the retest time, and leaves.
-    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.testBadge(0, "777\r\n"));
     ASSERT_TRUE(site.meter(0).send(Pass.left(40)));
     expectLogLine(site.nextLogLine(), JaneColumns, "ComFail, \\*, \\*, +\\*, +\\*, +\\*, A010");
     expectLogLine(site.nextLogLine(), JaneColumns, "Out,  \\*,  \\*, +\\*, +\\*, +\\*, A010");
@@ -188,7 +196,7 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     // meter. His time runs out and he is logged as leaving; Jane's retest time, which started
     // before his second visit, has run out when that one's has, without an exit line, and a reply
     // then is too late.
-    ASSERT_TRUE(site.badge(0, "777\r\n"));
+    ASSERT_TRUE(site.testBadge(0, "777\r\n"));
     ASSERT_TRUE(site.meter(0).send(WristLow));
     EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), QByteArray("fe6f"));
     expectLogLine(site.nextLogLine(), JaneColumns, "Wlo, Lok, Rok, 00\\.50, 02\\.00, 03\\.00, A010");
