@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 namespace korvale::test {
 
@@ -45,6 +46,9 @@ KorvaleProcess::KorvaleProcess(QString executable, QString programFolder)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvale.steps.debug=true"));
     m_process.setProcessEnvironment(environment);
+    // A test that is killed takes its program with it: one left behind would keep its ports
+    // and whatever else it inherited.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 KorvaleProcess::~KorvaleProcess()
