@@ -42,4 +42,9 @@ void FileClock::waitLettingEventsRun(std::chrono::milliseconds duration)
     m_system.waitLettingEventsRun(duration);
 }
 
+std::chrono::milliseconds FileClock::monotonic() const
+{
+    return m_system.monotonic();
+}
+
 }  // namespace korvale

@@ -24,6 +24,7 @@ public:
 
     QDateTime now() const override;
     void waitLettingEventsRun(std::chrono::milliseconds duration) override;
+    std::chrono::milliseconds monotonic() const override;
 
 private:
     QString m_path;
