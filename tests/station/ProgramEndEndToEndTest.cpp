@@ -156,8 +156,7 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
 
     if (c.state == State::LogErrorMessage) {
         // Where the test goes when the log cannot take it.
-        const QStringList operations = korvale.lines(QStringLiteral("OPERATION.TXT"));
-        EXPECT_EQ(operations.filter(QStringLiteral("Not recorded in")).size(), judged);
+        EXPECT_EQ(korvale.lines(QStringLiteral("UNRECORDED.TXT")).size(), judged);
     } else {
         EXPECT_EQ(korvale.lines(QStringLiteral("Log.txt")).size(), judged);
     }
