@@ -62,8 +62,12 @@ TEST(MeterOnAPseudoTerminal, AReplyIsJudgedAndTheResultGoesBackToTheMeter)
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(log.readAll().contains("Wlo, Lok, Rhi"));
 
-        // Re-armed once the pulse is over: the retest is judged too.
-        ASSERT_TRUE(waitUntil([&] { return !station.sendResultsTimerEnabled(); }));
+        // Re-armed once the pulse is over: the retest is judged too. The pulse keeps the
+        // program's clock, which the test moves on while its timer runs.
+        ASSERT_TRUE(waitUntil([&] {
+            t.clock.advance(milliseconds(10));
+            return !station.sendResultsTimerEnabled();
+        }));
         EXPECT_TRUE(station.Comm1.dtr());
         ASSERT_TRUE(meter.send("W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M"));
         ASSERT_TRUE(waitUntil([&] { return t.program.test.ResultCode == 0; }));
