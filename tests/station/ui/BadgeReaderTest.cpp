@@ -302,9 +302,11 @@ TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
     });
     s.port->inject(test::ExampleReply);
     EXPECT_FALSE(testClosedDuringEvaluation);
-    // The evaluation ends with the result pulse.
-    while (s.meter->sendResultsTimerEnabled())
+    // The evaluation ends with the result pulse, which keeps the program's clock.
+    while (s.meter->sendResultsTimerEnabled()) {
+        s.clock.advance(std::chrono::milliseconds(s.meter->sendResultsTimer().interval()));
         s.meter->SendResultsTimer_Timer();
+    }
     QCoreApplication::processEvents();
 
     ASSERT_EQ(s.logLines().size(), 1);

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -184,8 +185,10 @@ TEST_F(MainWindowIdentification, ATypedBadgeIsTestedWithTheSimulatorAndLogged)
 
     // The test ends once the result pulse is over; the main window takes the next employee.
     form.meter().testWindow()->CancelButton_Click();
-    while (form.meter().sendResultsTimerEnabled())
+    while (form.meter().sendResultsTimerEnabled()) {
+        station.t.clock.advance(std::chrono::milliseconds(form.meter().sendResultsTimer().interval()));
         form.meter().SendResultsTimer_Timer();
+    }
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.TestWindowJustClosed, FlagTrue);
 }
