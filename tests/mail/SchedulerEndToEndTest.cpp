@@ -1,5 +1,6 @@
 // The korvale executable as a site runs it, unattended: the scheduler was running when the
-// program last ended, so it starts again with the program, with no window opened by hand.
+// program last ended, so it starts again with the program, with no window opened by hand; a
+// request to terminate still ends the program, although the scheduler's window refuses to close.
 #include "KorvaleProcess.h"
 #include "SharedFixture.h"
 #include "SmtpSink.h"
@@ -7,6 +8,8 @@
 #include "common/SettingsFile.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace korvale {
 namespace {
@@ -62,7 +65,10 @@ TEST(SchedulerEndToEnd, TheSchedulerStartsWithTheProgramAndMailsItsDueReportOnce
     EXPECT_TRUE(received[0].body.contains(QStringLiteral("Smith")));
     ASSERT_EQ(received[0].files.size(), 1u);
     EXPECT_EQ(received[0].files[0].second, t.folder.read(QStringLiteral("EXCEPT.CSV")));
-    EXPECT_TRUE(korvale.isRunning());
+    ASSERT_TRUE(korvale.isRunning());
+
+    ASSERT_TRUE(korvale.signal(SIGTERM));
+    EXPECT_TRUE(korvale.waitForCleanEnd(30s)) << korvale.output().constData();
 }
 
 }  // namespace

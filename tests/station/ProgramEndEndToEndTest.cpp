@@ -9,9 +9,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvale {
@@ -29,6 +31,8 @@ enum class State {
     LogErrorMessage,
     NotFoundMessage,
     EnrolmentQuestion,
+    SchedulerWindow,
+    ReportRunning,
     RemoteInsertUnanswered,
 };
 
@@ -73,6 +77,21 @@ protected:
         return true;
     }
 
+    // The scheduler runs with the program, its window shown with the main window; with a report
+    // due, the clock is brought to its time once the scheduler ticks.
+    void useScheduler(bool reportDue)
+    {
+        station.t.program.settings.AutoStartEmailServer = FlagTrue;
+        if (!reportDue)
+            return;
+        station.t.folder.write(QStringLiteral("GENREPORTS.TXT"), "Mo 06:01 ex ALL qa@example.com\r\n");
+        m_clockFile = station.t.folder.filePath(QStringLiteral("clock.txt"));
+        setClock("2026-03-16T05:00:05");  // a Monday
+        station.korvale.setEnvironment(QStringLiteral("KORVALE_CLOCK_FILE"), m_clockFile);
+    }
+
+    void setClock(const char* moment) { station.t.folder.write(QStringLiteral("clock.txt"), moment); }
+
     void TearDown() override
     {
         m_proxy.reset();
@@ -85,6 +104,7 @@ protected:
 
     test::EndToEndStation station;
     std::unique_ptr<test::StallingProxy> m_proxy;
+    QString m_clockFile;
     QString m_connect;
     QString m_table;
 };
@@ -100,6 +120,15 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
         break;
     case State::EnrolmentQuestion:
         s.AddUnknownId = UnknownId::Add;
+        break;
+    case State::SchedulerWindow:
+        useScheduler(false);
+        break;
+    case State::ReportRunning:
+        useScheduler(true);
+        // A log that never gives its lines, as one on a share whose server went silent: the
+        // report is still reading it whenever the signal comes.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(station.t.folder.filePath(QStringLiteral("LOG.TXT"))).constData(), 0600), 0);
         break;
     case State::RemoteInsertUnanswered:
         if (!useUnansweredDatabase())
@@ -142,6 +171,14 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
                                         c.state == State::NotFoundMessage ? messages + 1 : 1, 60s))
             << korvale.output().constData();
         break;
+    case State::SchedulerWindow:
+        ASSERT_TRUE(korvale.waitForStep("scheduler window shown", 1, 60s)) << korvale.output().constData();
+        break;
+    case State::ReportRunning:
+        ASSERT_TRUE(korvale.waitForStep("scheduler tick", 1, 60s)) << korvale.output().constData();
+        setClock("2026-03-16T06:00:58");
+        ASSERT_TRUE(korvale.waitForStep("job started", 1, 60s)) << korvale.output().constData();
+        break;
     case State::RemoteInsertUnanswered:
         ASSERT_NO_FATAL_FAILURE(test("777\r\n", test::PassingReply, 1));
         judged = 1;
@@ -149,14 +186,22 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
         break;
     }
 
+    QElapsedTimer ending;
+    ending.start();
     ASSERT_TRUE(korvale.signal(c.signal));
     EXPECT_TRUE(korvale.waitForCleanEnd(EndBound)) << korvale.output().constData();
+    // For the record only: how long the end takes depends on the machine.
+    RecordProperty("milliseconds_to_end", int(ending.elapsed()));
     for (const QString& lock : locks)
         EXPECT_FALSE(QFileInfo::exists(lock)) << qPrintable(lock);
 
     if (c.state == State::LogErrorMessage) {
         // Where the test goes when the log cannot take it.
         EXPECT_EQ(korvale.lines(QStringLiteral("UNRECORDED.TXT")).size(), judged);
+    } else if (c.state == State::ReportRunning) {
+        // A report cut short leaves no pair.
+        EXPECT_FALSE(station.t.folder.exists(QStringLiteral("EXCEPT.TXT")));
+        EXPECT_FALSE(station.t.folder.exists(QStringLiteral("EXCEPT.CSV")));
     } else {
         EXPECT_EQ(korvale.lines(QStringLiteral("Log.txt")).size(), judged);
     }
@@ -170,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"LogErrorMessage", State::LogErrorMessage, SIGTERM},
                       Case{"NotFoundMessage", State::NotFoundMessage, SIGTERM},
                       Case{"EnrolmentQuestion", State::EnrolmentQuestion, SIGTERM},
+                      Case{"SchedulerWindow", State::SchedulerWindow, SIGTERM},
+                      Case{"ReportRunning", State::ReportRunning, SIGTERM},
                       Case{"RemoteInsertUnanswered", State::RemoteInsertUnanswered, SIGTERM}),
     [](const ::testing::TestParamInfo<Case>& state) { return std::string(state.param.name); });
 
