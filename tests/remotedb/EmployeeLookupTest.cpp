@@ -4,10 +4,10 @@
 
 #include "remotedb/EmployeeLookup.h"
 
+#include "LoopbackProxy.h"
 #include "OdbcDrivers.h"
 #include "RemoteBackend.h"
 #include "SilentListener.h"
-#include "StallingProxy.h"
 #include "TestProgram.h"
 #include "common/Job.h"
 #include "common/NamesFile.h"
@@ -463,12 +463,11 @@ TEST_P(RemoteEmployeeLookup, ANetworkSilentAfterTheLoginEndsTheLookUpAtItsDeadli
 {
     if (GetParam() != Backend::Postgres)
         GTEST_SKIP() << "a network path stands between a station and a database server only";
-    test::StallingProxy proxy(test::StallingProxy::serverOf(m_connect), test::StallingProxy::portOf(m_connect));
+    test::LoopbackProxy proxy(m_connect, {.stallOn = "FROM " + m_table.toLatin1()});
     ASSERT_NE(proxy.port(), 0);
     Settings& s = t.program.settings;
-    s.RemoteDbNamesConnectString = test::StallingProxy::throughProxy(m_connect, proxy.port());
+    s.RemoteDbNamesConnectString = proxy.connectString();
     s.DbLoginTimeout = 1;
-    proxy.stallOn("FROM " + m_table.toLatin1());
 
     QElapsedTimer waited;
     waited.start();

@@ -5,8 +5,8 @@
 #include "remotedb/EmployeeExport.h"
 #include "remotedb/EmployeeImport.h"
 
+#include "LoopbackProxy.h"
 #include "OdbcDrivers.h"
-#include "SlowProxy.h"
 #include "common/NamesFile.h"
 
 #include <QProcess>
@@ -276,7 +276,7 @@ TEST_P(EmployeeTransfer, ATableThatTakesLongerThanTheLoginTimeOutToArriveIsImpor
                            "1, NULL, REPEAT('x', 1000) FROM generate_series(1, %2) AS n")
                 .arg(m_table)
                 .arg(Rows));
-    test::SlowProxy link(m_connect, 2 * 1000 * 1000);
+    test::LoopbackProxy link(m_connect, {.bytesPerSecond = 2 * 1000 * 1000});
     ASSERT_NE(link.port(), 0);
     t.program.settings.RemoteDbNamesConnectString = link.connectString();
     t.program.settings.DbLoginTimeout = 1;

@@ -4,7 +4,7 @@
 #include "../remotedb/RemoteResultSettings.h"
 #include "DeviceLocks.h"
 #include "EndToEndStation.h"
-#include "StallingProxy.h"
+#include "LoopbackProxy.h"
 #include "platform/Odbc.h"
 
 #include <QDateTime>
@@ -67,11 +67,10 @@ protected:
         odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
         EXPECT_TRUE(db.ok() && db.value().execute(test::createResultTable(m_table, true)).ok());
         m_connect = connect;
-        m_proxy = std::make_unique<test::StallingProxy>(test::StallingProxy::serverOf(connect),
-                                                        test::StallingProxy::portOf(connect));
-        m_proxy->stallOn("INSERT INTO " + m_table.toLatin1());
+        m_proxy = std::make_unique<test::LoopbackProxy>(
+            connect, test::LinkTrouble{.stallOn = "INSERT INTO " + m_table.toLatin1()});
         Settings& s = station.t.program.settings;
-        test::useResultTable(s, test::StallingProxy::throughProxy(connect, m_proxy->port()), m_table);
+        test::useResultTable(s, m_proxy->connectString(), m_table);
         s.LogDbUsage = LogUsage::DatabaseOnly;
         s.DbLoginTimeout = 5;
         return true;
@@ -103,7 +102,7 @@ protected:
     }
 
     test::EndToEndStation station;
-    std::unique_ptr<test::StallingProxy> m_proxy;
+    std::unique_ptr<test::LoopbackProxy> m_proxy;
     QString m_clockFile;
     QString m_connect;
     QString m_table;

@@ -3,7 +3,7 @@
 // at its deadline and keeps the test in the log, and goes on with the next test.
 #include "../../station/ui/MeterStation.h"
 #include "../RemoteResultSettings.h"
-#include "StallingProxy.h"
+#include "LoopbackProxy.h"
 #include "common/Job.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
@@ -33,15 +33,14 @@ TEST(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsThe
         ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
         ASSERT_TRUE(db.value().execute(test::createResultTable(table, true)).ok());
     }
-    test::StallingProxy proxy(test::StallingProxy::serverOf(connect), test::StallingProxy::portOf(connect));
+    test::LoopbackProxy proxy(connect, {.stallOn = "INSERT INTO " + table.toLatin1()});
     ASSERT_NE(proxy.port(), 0);
-    proxy.stallOn("INSERT INTO " + table.toLatin1());
 
     test::MeterStation station;
     Program& program = station.t.program;
     RemoteResultDatabase database(program);
     program.resultDatabase = &database;
-    test::useResultTable(program.settings, test::StallingProxy::throughProxy(connect, proxy.port()), table);
+    test::useResultTable(program.settings, proxy.connectString(), table);
     program.settings.LogDbUsage = LogUsage::DatabaseOnly;
     program.settings.DbLoginTimeout = 1;
     const std::chrono::milliseconds deadline = RemoteCallDeadline(program.settings);
