@@ -241,6 +241,17 @@ void StationLoad::readLog(QStringList& problems, int* linesLogged)
     }
 }
 
+void StationLoad::compareLogged(QStringList& problems) const
+{
+    for (const auto& station : m_stations) {
+        if (station->logged != station->expected) {
+            const QString logged = station->logged.join(QLatin1Char(' '));
+            const QString due = station->expected.join(QLatin1Char(' '));
+            problems << QStringLiteral("station %1 logged %2, due %3").arg(station->number + 1).arg(logged, due);
+        }
+    }
+}
+
 bool StationLoad::identify(const std::vector<Station*>& stations, QStringList& problems)
 {
     for (Station* station : stations)
@@ -321,13 +332,7 @@ TogetherResult StationLoad::runTogether(int rounds, const std::function<void(siz
         linesDue += qsizetype(testStations.size());
         waitForLines(linesDue, result.problems);
     }
-    for (const auto& station : m_stations) {
-        if (station->logged != station->expected) {
-            const QString logged = station->logged.join(QLatin1Char(' '));
-            const QString due = station->expected.join(QLatin1Char(' '));
-            result.problems << QStringLiteral("station %1 logged %2, due %3").arg(station->number + 1).arg(logged, due);
-        }
-    }
+    compareLogged(result.problems);
     return result;
 }
 
@@ -466,13 +471,7 @@ StationLoadResult StationLoad::run()
 
     // A line logged twice would show up right after the first one.
     readLog(result.problems, &result.linesLogged);
-    for (const auto& station : m_stations) {
-        if (station->logged != station->expected) {
-            const QString logged = station->logged.join(QLatin1Char(' '));
-            const QString due = station->expected.join(QLatin1Char(' '));
-            result.problems << QStringLiteral("station %1 logged %2, due %3").arg(station->number + 1).arg(logged, due);
-        }
-    }
+    compareLogged(result.problems);
     return result;
 }
 

@@ -79,6 +79,8 @@ public:
 private:
     struct Station;
     void readLog(QStringList& problems, int* linesLogged = nullptr);
+    // Names each station whose log lines differ from those it was due.
+    void compareLogged(QStringList& problems) const;
     bool identify(const std::vector<Station*>& stations, QStringList& problems);
     bool waitForLines(qsizetype count, QStringList& problems);
 
