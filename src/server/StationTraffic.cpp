@@ -405,7 +405,7 @@ void StationServer::readBadge(int station, const StationBadgeReading& reading)
     // The state is set before the exit line, whose file may let events run.
     table.PortStates[size_t(port)] = identified.next;
     if (identified.next == PortState::AwaitingTest)
-        qCDebug(lcSteps, "station ready for a reply");
+        qCDebug(lcSteps, "station %d ready for a reply", station + 1);
     if (identified.interval)
         startTimer(port, *identified.interval);
     if (identified.leaving)

@@ -4,9 +4,9 @@
 
 #include "OdbcDrivers.h"
 #include "SilentListener.h"
+#include "StoppableServer.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -374,10 +374,9 @@ TEST(PostgresOdbc, AServerStoppedMidRunGivesAnErrorValue)
     ASSERT_TRUE(db.execute(QStringLiteral("SELECT 1")).ok());
     EXPECT_FALSE(db.isDead());
 
-    QProcess stop;
-    stop.start(environment("KORVALE_TEST_PG_STOP"), {});
-    ASSERT_TRUE(stop.waitForFinished(-1));
-    ASSERT_EQ(stop.exitCode(), 0) << stop.readAllStandardError().toStdString();
+    test::StoppableServer server("KORVALE_TEST_PG_STOP");
+    QString why;
+    ASSERT_TRUE(server.stop(&why)) << qPrintable(why);
 
     Result<qint64> after = db.execute(QStringLiteral("SELECT 1"));
     ASSERT_FALSE(after.ok());

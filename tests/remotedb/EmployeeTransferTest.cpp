@@ -7,9 +7,8 @@
 
 #include "LoopbackProxy.h"
 #include "OdbcDrivers.h"
+#include "StoppableServer.h"
 #include "common/NamesFile.h"
-
-#include <QProcess>
 
 #include <unistd.h>
 
@@ -237,11 +236,8 @@ protected:
 
 TEST_P(StoppedServer, AServerStoppedHalfWayThroughTheImportLeavesTheNamesFileAsItWas)
 {
-    importFailingHalfWay({}, [] {
-        QProcess stop;
-        stop.start(qEnvironmentVariable("KORVALE_TEST_PG_STOP2"), {});
-        return stop.waitForFinished(-1) && stop.exitCode() == 0;
-    });
+    test::StoppableServer server("KORVALE_TEST_PG_STOP2");
+    importFailingHalfWay({}, [&] { return server.stop(); });
 }
 
 // The same failure on the shared server, come another way: the server ends the import's session.

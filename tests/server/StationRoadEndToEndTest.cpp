@@ -88,8 +88,9 @@ public:
     // reply sent before would find nobody identified there.
     bool testBadge(int station, const QByteArray& bytes)
     {
-        const qsizetype ready = korvale.steps("station ready for a reply");
-        return badge(station, bytes) && korvale.waitForStep("station ready for a reply", ready + 1, Soon);
+        const QByteArray step = "station " + QByteArray::number(station + 1) + " ready for a reply";
+        const qsizetype ready = korvale.steps(step.constData());
+        return badge(station, bytes) && korvale.waitForStep(step.constData(), ready + 1, Soon);
     }
 
     // A reader that passes its badge on only after a delay has the employee identified some

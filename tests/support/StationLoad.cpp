@@ -135,6 +135,13 @@ struct StationLoad::Station {
     bool timed = false;   // the answer's latency is measured
     QStringList expected; // the statuses of its log lines, in order
     QStringList logged;
+    // The program says when the station waits for its meter's reply: one sent before would meet
+    // the end of the last test's result pulse, which clears the port's input.
+    int readySteps = 0;
+    int readyWanted = 0;
+
+    void badgeSent() { readyWanted = readySteps + 1; }
+    bool ready() const { return readySteps >= readyWanted; }
 
     const TurnKind& kind() const { return TestTurns[size_t(number + turn) % std::size(TestTurns)]; }
 };
@@ -254,17 +261,45 @@ void StationLoad::compareLogged(QStringList& problems) const
 
 bool StationLoad::identify(const std::vector<Station*>& stations, QStringList& problems)
 {
-    for (Station* station : stations)
-        station->reader->send(badgeOf(station->number, station->turn % 2).toLatin1() + "\r\n");
     for (Station* station : stations) {
-        if (!station->reader->waitUntilTaken(m_options.patience)) {
-            problems << QStringLiteral("station %1 did not take its badge").arg(station->number + 1);
-            return false;
+        station->badgeSent();
+        station->reader->send(badgeOf(station->number, station->turn % 2).toLatin1() + "\r\n");
+    }
+    const Clock::time_point deadline = Clock::now() + m_options.patience;
+    for (Station* station : stations) {
+        while (!station->ready()) {
+            if (Clock::now() > deadline || !m_korvale.isRunning()) {
+                problems << QStringLiteral("station %1 did not get ready for its reply").arg(station->number + 1);
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+            readSteps();
         }
     }
-    // Taken is not yet identified; the replies are to find the employees waiting for them.
-    std::this_thread::sleep_for(200ms);
     return true;
+}
+
+void StationLoad::readSteps()
+{
+    static const QByteArray Before = "korvale.steps: station ";
+    static const QByteArray After = " ready for a reply";
+    QCoreApplication::processEvents();
+    const QByteArray output = m_korvale.output();
+    const qsizetype end = output.lastIndexOf('\n') + 1;
+    for (qsizetype at = m_stepsRead; at < end;) {
+        const qsizetype lineEnd = output.indexOf('\n', at);
+        const QByteArrayView line(output.constData() + at, lineEnd - at);
+        at = lineEnd + 1;
+        const qsizetype step = line.indexOf(Before);
+        if (step < 0 || !line.endsWith(After))
+            continue;
+        const qsizetype numberAt = step + Before.size();
+        bool ok = false;
+        const int number = line.sliced(numberAt, line.size() - After.size() - numberAt).toInt(&ok);
+        if (ok && number >= 1 && number <= int(m_stations.size()))
+            ++m_stations[size_t(number - 1)]->readySteps;
+    }
+    m_stepsRead = end;
 }
 
 bool StationLoad::waitForLines(qsizetype count, QStringList& problems)
@@ -389,14 +424,19 @@ StationLoadResult StationLoad::run()
                         station.step = Station::Step::AwaitingAnswer;
                     } else {
                         station.step = Station::Step::BadgeSent;
+                        station.badgeSent();
                     }
                     station.reader->send(badge.toLatin1() + "\r\n");
                 }
                 break;
             case Station::Step::BadgeSent:
-                // The reply goes once the program has taken the badge, so it is handled after it.
-                if (station.reader->waitUntilTaken(0ms))
+                readSteps();
+                if (station.ready()) {
                     sendReply(station, now);
+                } else if (now - station.stepStart > m_options.patience) {
+                    problem(station, QStringLiteral("not ready for a reply"));
+                    finishTurn(station, now);
+                }
                 break;
             case Station::Step::AwaitingAnswer:
             case Station::Step::AwaitingLine:

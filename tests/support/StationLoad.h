@@ -82,6 +82,7 @@ private:
     // Names each station whose log lines differ from those it was due.
     void compareLogged(QStringList& problems) const;
     bool identify(const std::vector<Station*>& stations, QStringList& problems);
+    void readSteps();
     bool waitForLines(qsizetype count, QStringList& problems);
 
     StationLoadOptions m_options;
@@ -89,6 +90,7 @@ private:
     KorvaleProcess m_korvale;
     std::vector<std::unique_ptr<Station>> m_stations;
     qint64 m_logRead = 0;
+    qsizetype m_stepsRead = 0;
 };
 
 }  // namespace korvale::test

@@ -13,8 +13,8 @@ class Program;
 // share the program's turn of the employee work, so a scrub asked for while one runs is refused.
 class RemoteDatabaseReportCommands final : public RemoteDatabaseReports {
 public:
-    // `window` is the window the scrub's progress is shown over.
-    explicit RemoteDatabaseReportCommands(Program& program, QWidget* window = nullptr);
+    // `window` is the window the scrub's progress is shown over; it owns that progress window.
+    RemoteDatabaseReportCommands(Program& program, QWidget* window);
 
     void ScrubEmployees() override;
     std::optional<ReportStatus> WriteTrainingReport(const ReportParameters& parameters,

@@ -438,7 +438,7 @@ struct TrainingStation : MenuStation {
         t.ui.inputAnswers = {QStringLiteral("a")};
     }
 
-    RemoteDatabaseReportCommands commands{program};
+    RemoteDatabaseReportCommands commands{program, &form};
 };
 
 // The training command of the real remote databases: the records folder read off the event
@@ -507,7 +507,7 @@ TEST(ReportsMenuCommands, TheEmployeeUpdateRemovesWhomTheRemoteTableLacksAndShow
     s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM ESD_EMP_BADGE");
     s.RemoteDbNamesSqlWritePrefix = QStringLiteral("INSERT INTO ESD_EMP_BADGE");
     s.NamesDbUsage = NamesUsage::DatabaseWhenMissing;
-    RemoteDatabaseReportCommands remote(station.program);
+    RemoteDatabaseReportCommands remote(station.program, &station.form);
     InstallReportsMenu(station.form, station.program, station.printer, &remote);
 
     const QString shown = station.run(&NameForm::mnuScrub);
