@@ -1,10 +1,11 @@
-// The program asked to end in each state a station can be in: it closes its windows and
-// ports and ends by itself with status 0, its ports' lock files gone and every judged test in
-// its log, however deep in its windows it was.
+// The program asked to end in each state a station can be in, by a signal or by the user's
+// File > Exit: it closes its windows and ports and ends by itself with status 0, its ports'
+// lock files gone and every judged test in its log, however deep in its windows it was.
 #include "../remotedb/RemoteResultSettings.h"
 #include "DeviceLocks.h"
 #include "EndToEndStation.h"
 #include "LoopbackProxy.h"
+#include "VirtualDisplay.h"
 #include "platform/Odbc.h"
 
 #include <QDateTime>
@@ -39,8 +40,13 @@ enum class State {
 struct Case {
     const char* name;
     State state;
-    int signal;
+    int signal;  // FileExit: the user chooses File > Exit instead
 };
+
+constexpr int FileExit = 0;
+
+// The main window's title as the station shows it.
+const QString MainWindowTitle = QStringLiteral("Plant 2 ESD PROTECTION TEST LOG");
 
 class ProgramEnd : public ::testing::TestWithParam<Case> {
 protected:
@@ -89,6 +95,46 @@ protected:
         station.korvale.setEnvironment(QStringLiteral("KORVALE_CLOCK_FILE"), m_clockFile);
     }
 
+    // The program shows its windows on a display of the test's own, where the test can press
+    // keys as a user; none when the tools for it are missing.
+    void useDisplay()
+    {
+        if (const QString missing = test::VirtualDisplay::missingTools(); !missing.isEmpty())
+            GTEST_SKIP() << "not installed: " << qPrintable(missing)
+                         << " (scripts/install-deps installs the virtual display and the tool that presses keys)";
+        ASSERT_TRUE(m_display.start(60s));
+        station.t.program.settings.CompanyName = QStringLiteral("Plant 2");
+        station.korvale.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        station.korvale.setEnvironment(QStringLiteral("DISPLAY"), m_display.name());
+    }
+
+    // File > Exit as a user chooses it: the main window gets the keyboard, Alt+F opens the
+    // menu, X its Exit. The menu is a window of the program's own that shows once it opens; a
+    // key press that went nowhere (the window not ready for it yet) is pressed again.
+    void chooseFileExit()
+    {
+        test::KorvaleProcess& korvale = station.korvale;
+        QStringList main;
+        ASSERT_TRUE(korvale.waitUntil([&] { return (main = m_display.windows(MainWindowTitle)).size() == 1; }, 60s))
+            << qPrintable(main.join(QLatin1Char(' ')));
+        const QStringList shown = m_display.windowsOf(korvale.processId());
+        const auto menuOpen = [&] {
+            for (const QString& window : m_display.windowsOf(korvale.processId())) {
+                if (!shown.contains(window))
+                    return true;
+            }
+            return false;
+        };
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+            ASSERT_TRUE(m_display.focus(main.front()));
+            ASSERT_TRUE(m_display.press({QStringLiteral("alt+f")}));
+            opened = korvale.waitUntil(menuOpen, 20s);
+        }
+        ASSERT_TRUE(opened) << korvale.output().constData();
+        ASSERT_TRUE(m_display.press({QStringLiteral("x")}));
+    }
+
     void setClock(const char* moment) { station.t.folder.write(QStringLiteral("clock.txt"), moment); }
 
     void TearDown() override
@@ -101,6 +147,8 @@ protected:
         }
     }
 
+    // Made first and gone last: the program never outlives its display.
+    test::VirtualDisplay m_display;
     test::EndToEndStation station;
     std::unique_ptr<test::LoopbackProxy> m_proxy;
     QString m_clockFile;
@@ -113,6 +161,11 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     const Case c = GetParam();
     test::KorvaleProcess& korvale = station.korvale;
     Settings& s = station.t.program.settings;
+    if (c.signal == FileExit) {
+        ASSERT_NO_FATAL_FAILURE(useDisplay());
+    }
+    if (IsSkipped())
+        return;
     switch (c.state) {
     case State::LogErrorMessage:
         ASSERT_TRUE(QDir(station.t.folder.path()).mkdir(QStringLiteral("Log.txt")));
@@ -185,9 +238,13 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
         break;
     }
 
+    if (c.signal == FileExit) {
+        ASSERT_NO_FATAL_FAILURE(chooseFileExit());
+    } else {
+        ASSERT_TRUE(korvale.signal(c.signal));
+    }
     QElapsedTimer ending;
     ending.start();
-    ASSERT_TRUE(korvale.signal(c.signal));
     EXPECT_TRUE(korvale.waitForCleanEnd(EndBound)) << korvale.output().constData();
     // For the record only: how long the end takes depends on the machine.
     RecordProperty("milliseconds_to_end", int(ending.elapsed()));
@@ -206,6 +263,10 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     }
 }
 
+// File > Exit is asked for where a user can reach it. While a test window shows, the main
+// window takes no input until the test ends, and a message window or question holds the
+// keyboard until it is answered: there only a signal or the session's end can ask the program
+// to end.
 INSTANTIATE_TEST_SUITE_P(
     States, ProgramEnd,
     ::testing::Values(Case{"Idle", State::Idle, SIGTERM}, Case{"TestWindow", State::TestWindow, SIGTERM},
@@ -216,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"EnrolmentQuestion", State::EnrolmentQuestion, SIGTERM},
                       Case{"SchedulerWindow", State::SchedulerWindow, SIGTERM},
                       Case{"ReportRunning", State::ReportRunning, SIGTERM},
-                      Case{"RemoteInsertUnanswered", State::RemoteInsertUnanswered, SIGTERM}),
+                      Case{"RemoteInsertUnanswered", State::RemoteInsertUnanswered, SIGTERM},
+                      Case{"IdleByFileExit", State::Idle, FileExit},
+                      Case{"SchedulerWindowByFileExit", State::SchedulerWindow, FileExit},
+                      Case{"ReportRunningByFileExit", State::ReportRunning, FileExit}),
     [](const ::testing::TestParamInfo<Case>& state) { return std::string(state.param.name); });
 
 }  // namespace

@@ -42,6 +42,7 @@ public:
 
     bool start();
     bool isRunning() const;
+    qint64 processId() const { return m_process.processId(); }
     // Ends the program (it has no other way out than its administrator's File > Exit).
     void stop();
     // Sends the program a signal, such as SIGTERM.
