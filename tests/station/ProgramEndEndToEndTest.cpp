@@ -6,6 +6,7 @@
 #include "EndToEndStation.h"
 #include "LoopbackProxy.h"
 #include "VirtualDisplay.h"
+#include "common/PasswordHash.h"
 #include "platform/Odbc.h"
 
 #include <QDateTime>
@@ -27,6 +28,7 @@ constexpr std::chrono::seconds EndBound{30};
 
 enum class State {
     Idle,
+    IdleBehindPassword,  // the administrator password is set
     TestWindow,
     RetestAfterFail,
     LogErrorMessage,
@@ -47,6 +49,7 @@ constexpr int FileExit = 0;
 
 // The main window's title as the station shows it.
 const QString MainWindowTitle = QStringLiteral("Plant 2 ESD PROTECTION TEST LOG");
+const QString AdminPassword = QStringLiteral("gate7");
 
 class ProgramEnd : public ::testing::TestWithParam<Case> {
 protected:
@@ -133,6 +136,15 @@ protected:
         }
         ASSERT_TRUE(opened) << korvale.output().constData();
         ASSERT_TRUE(m_display.press({QStringLiteral("x")}));
+        if (station.t.program.settings.AdminPassword.isEmpty())
+            return;
+        // The administrator types the password where the program asks for it.
+        QStringList question;
+        const auto asked = [&] { return !(question = m_display.windows(QStringLiteral("Password"))).isEmpty(); };
+        ASSERT_TRUE(korvale.waitUntil(asked, 60s)) << korvale.output().constData();
+        ASSERT_TRUE(m_display.focus(question.front()));
+        ASSERT_TRUE(m_display.type(AdminPassword));
+        ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
     }
 
     void setClock(const char* moment) { station.t.folder.write(QStringLiteral("clock.txt"), moment); }
@@ -167,6 +179,9 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     if (IsSkipped())
         return;
     switch (c.state) {
+    case State::IdleBehindPassword:
+        s.AdminPassword = HashPassword(AdminPassword);
+        break;
     case State::LogErrorMessage:
         ASSERT_TRUE(QDir(station.t.folder.path()).mkdir(QStringLiteral("Log.txt")));
         break;
@@ -199,6 +214,7 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     const qsizetype messages = korvale.steps("message window shown");
     switch (c.state) {
     case State::Idle:
+    case State::IdleBehindPassword:
         break;
     case State::TestWindow:
         ASSERT_NO_FATAL_FAILURE(test("777\r\n", {}, 1));
@@ -279,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ReportRunning", State::ReportRunning, SIGTERM},
                       Case{"RemoteInsertUnanswered", State::RemoteInsertUnanswered, SIGTERM},
                       Case{"IdleByFileExit", State::Idle, FileExit},
+                      Case{"IdleBehindPasswordByFileExit", State::IdleBehindPassword, FileExit},
                       Case{"SchedulerWindowByFileExit", State::SchedulerWindow, FileExit},
                       Case{"ReportRunningByFileExit", State::ReportRunning, FileExit}),
     [](const ::testing::TestParamInfo<Case>& state) { return std::string(state.param.name); });

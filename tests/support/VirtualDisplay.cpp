@@ -88,6 +88,11 @@ bool VirtualDisplay::press(const QStringList& keys)
     return xdotool(QStringList{QStringLiteral("key")} + keys).has_value();
 }
 
+bool VirtualDisplay::type(const QString& text)
+{
+    return xdotool({QStringLiteral("type"), text}).has_value();
+}
+
 std::optional<QByteArray> VirtualDisplay::xdotool(const QStringList& arguments)
 {
     QProcess tool;

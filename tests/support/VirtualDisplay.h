@@ -36,6 +36,8 @@ public:
     // Presses the keys, in xdotool's names ("alt+f", "x", "Return"), on whatever has the
     // keyboard.
     bool press(const QStringList& keys);
+    // Types `text` on whatever has the keyboard.
+    bool type(const QString& text);
 
 private:
     // Runs xdotool on the display; its standard output, or nothing when it failed or hung.
