@@ -66,13 +66,22 @@ int hashEmployeePasswords(korvale::Program& program)
     return outcome.ok() ? 0 : 1;
 }
 
-// Work given up on at the end (a remote call that gets no answer) has a moment to end by
-// itself; what still runs after it ends with the process, without the program's data being
-// taken down under it.
-int endWithWorkers(int code)
+// Ends the process once the windows have unloaded: by then the ports are closed and their lock
+// files gone, every judged test is logged and no file is left half written. What a return from
+// main would do next (take down every window, the application object and the libraries, one by
+// one, and join their threads) writes nothing, yet on a busy machine it took longer than all the
+// rest of the end. Work given up on at the end (a cancelled report, a remote call that gets no
+// answer) first has a moment to end by itself and clean up after it; what still runs then ends
+// with the process, without the program's data being taken down under it.
+int endProcess(int code)
 {
-    if (korvale::WaitForJobWorkers(std::chrono::seconds(1)))
+    [[maybe_unused]] const bool workersEnded = korvale::WaitForJobWorkers(std::chrono::seconds(1));
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check runs at a normal exit, once everything has been taken down: the sanitizer
+    // build returns from main when it can.
+    if (workersEnded)
         return code;
+#endif
     std::fflush(nullptr);
     std::_Exit(code);
 }
@@ -161,5 +170,5 @@ int main(int argc, char* argv[])
     // The windows' code has unwound; whatever it opened again on its way out closes too.
     form.Form_Unload();
     autoFrm.Form_Unload();
-    return endWithWorkers(code);
+    return endProcess(code);
 }
