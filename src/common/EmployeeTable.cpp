@@ -66,15 +66,20 @@ void EmployeeTable::bringIndexUpToDate() const
     const bool manyHandedOut = m_handedOut.size() > HandedOutLimit;
     if (!m_indexStale && !manyHandedOut) {
         // Records appended since, then records that may have been changed.
-        while (m_index.filed() < EmployeeCount() && !m_index.full())
+        while (m_index.filed() < EmployeeCount() && !m_index.full()) {
             m_index.refile(m_records, qint32(m_index.filed()));
+            m_badgeIndex.refile(m_records, qint32(m_badgeIndex.filed()));
+        }
         if (m_index.filed() == EmployeeCount()) {
-            for (const qint32 position : m_handedOut)
+            for (const qint32 position : m_handedOut) {
                 m_index.refile(m_records, position);
+                m_badgeIndex.refile(m_records, position);
+            }
             return;
         }
     }
     m_index.rebuild(m_records);
+    m_badgeIndex.rebuild(m_records);
     m_indexStale = false;
     m_handedOut.clear();
     m_isHandedOut.clear();
@@ -89,7 +94,20 @@ qint32 EmployeeTable::findByIdentity(const QString& id, const QString& badge) co
     // A record changed through a reference kept from before the index was last built is still
     // filed under its old ID and badge, so a miss is reported only once a scan agrees; a scan
     // that finds the employee has the index built again at the next look-up.
-    const qint32 scanned = IdentityIndex::scan(m_records, id, badge);
+    const qint32 scanned = m_index.scan(m_records, id, badge);
+    if (scanned >= 0)
+        m_indexStale = true;
+    return scanned;
+}
+
+qint32 EmployeeTable::findByBadge(const QString& badge) const
+{
+    bringIndexUpToDate();
+    const qint32 filed = m_badgeIndex.find(m_records, {}, badge);
+    if (filed >= 0)
+        return filed;
+    // A miss is confirmed as findByIdentity confirms it.
+    const qint32 scanned = m_badgeIndex.scan(m_records, {}, badge);
     if (scanned >= 0)
         m_indexStale = true;
     return scanned;

@@ -47,7 +47,7 @@ struct EmployeeRecord {
 // the names file is read again, so whoever keeps an employee across a re-read keeps its ID
 // and badge and finds the position again (findByIdentity).
 //
-// findByIdentity answers from an index by ID and badge. Every way to change a record goes
+// findByIdentity answers from an index by ID and badge, findByBadge from one by badge. Every way to change a record goes
 // through a mutable accessor, and each tells the index what may have changed: a record handed
 // out by operator[] or current() is filed again at every look-up until the index is next built,
 // and the vector handed out by records() has the index built again at the next look-up. The
@@ -55,7 +55,7 @@ struct EmployeeRecord {
 // handed out. A change made through a reference kept across such a rebuild is not filed, so
 // the index's answer is never taken on trust: a hit is checked against the record, and a miss
 // is confirmed by a scan of the table (which has the index built again when it finds the
-// employee). Not for use from several threads at once.
+// employee). The same holds for the index by badge. Not for use from several threads at once.
 class EmployeeTable {
 public:
     static constexpr qint32 Capacity = 100000;
@@ -93,12 +93,15 @@ public:
     // The position of the employee with this ID and badge (compared ignoring case), or -1;
     // the first one when several have them.
     qint32 findByIdentity(const QString& id, const QString& badge) const;
+    // The position of the first employee with this badge (compared ignoring case), or -1.
+    qint32 findByBadge(const QString& badge) const;
 
 private:
     void bringIndexUpToDate() const;
 
     std::vector<EmployeeRecord> m_records;
     mutable IdentityIndex m_index;
+    mutable IdentityIndex m_badgeIndex{IdentityIndex::Key::Badge};
     mutable bool m_indexStale = true;
     // The positions handed out for change since the index was built, each once.
     mutable std::vector<qint32> m_handedOut;

@@ -39,15 +39,23 @@ quint32 identityHash(QStringView id, QStringView badge)
     return addFolded((addFolded(HashBasis, id) ^ 0x110000u) * HashPrime, badge);
 }
 
-bool sameIdentity(const EmployeeRecord& record, QStringView id, QStringView badge)
+// Folding keeps the number of UTF-16 units, so texts of different sizes never match.
+bool sameText(const QString& text, QStringView other)
 {
-    // Folding keeps the number of UTF-16 units, so texts of different sizes never match.
-    return record.EmpId.size() == id.size() && record.EmpBadge.size() == badge.size()
-           && QStringView(record.EmpId).compare(id, Qt::CaseInsensitive) == 0
-           && QStringView(record.EmpBadge).compare(badge, Qt::CaseInsensitive) == 0;
+    return text.size() == other.size() && QStringView(text).compare(other, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
+
+quint32 IdentityIndex::hashOf(QStringView id, QStringView badge) const
+{
+    return m_key == Key::Badge ? addFolded(HashBasis, badge) : identityHash(id, badge);
+}
+
+bool IdentityIndex::matches(const EmployeeRecord& record, QStringView id, QStringView badge) const
+{
+    return (m_key == Key::Badge || sameText(record.EmpId, id)) && sameText(record.EmpBadge, badge);
+}
 
 void IdentityIndex::rebuild(const std::vector<EmployeeRecord>& records)
 {
@@ -66,7 +74,7 @@ void IdentityIndex::rebuild(const std::vector<EmployeeRecord>& records)
         for (size_t from = 0; from < count; from += Slice) {
             hashers.add([this, &records, from, to = std::min(count, from + Slice)] {
                 for (size_t i = from; i < to; ++i)
-                    m_hashes[i] = identityHash(records[i].EmpId, records[i].EmpBadge);
+                    m_hashes[i] = hashOf(records[i].EmpId, records[i].EmpBadge);
             });
         }
     }
@@ -93,7 +101,7 @@ void IdentityIndex::unlink(qint32 position)
 void IdentityIndex::refile(const std::vector<EmployeeRecord>& records, qint32 position)
 {
     const EmployeeRecord& record = records[size_t(position)];
-    const quint32 hash = identityHash(record.EmpId, record.EmpBadge);
+    const quint32 hash = hashOf(record.EmpId, record.EmpBadge);
     if (size_t(position) == m_next.size()) {
         m_next.push_back(-1);
         m_hashes.push_back(hash);
@@ -109,21 +117,21 @@ qint32 IdentityIndex::find(const std::vector<EmployeeRecord>& records, QStringVi
 {
     if (m_heads.empty())
         return -1;
-    const quint32 hash = identityHash(id, badge);
+    const quint32 hash = hashOf(id, badge);
     // A bucket's chain runs from the last position filed; the first match in the table is the
     // lowest one.
     qint32 found = -1;
     for (qint32 at = m_heads[bucketOf(hash)]; at >= 0; at = m_next[size_t(at)]) {
-        if (m_hashes[size_t(at)] == hash && (found < 0 || at < found) && sameIdentity(records[size_t(at)], id, badge))
+        if (m_hashes[size_t(at)] == hash && (found < 0 || at < found) && matches(records[size_t(at)], id, badge))
             found = at;
     }
     return found;
 }
 
-qint32 IdentityIndex::scan(const std::vector<EmployeeRecord>& records, QStringView id, QStringView badge)
+qint32 IdentityIndex::scan(const std::vector<EmployeeRecord>& records, QStringView id, QStringView badge) const
 {
     for (size_t i = 0; i < records.size(); ++i) {
-        if (sameIdentity(records[i], id, badge))
+        if (matches(records[i], id, badge))
             return qint32(i);
     }
     return -1;

@@ -54,11 +54,7 @@ qint32 LookUpByNamesUsage(qint32 namesDbUsage, const std::function<qint32()>& re
 
 qint32 FindEmployeeByBadge(const EmployeeTable& table, const QString& key)
 {
-    for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
-        if (table[i].EmpBadge.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return table.findByBadge(key);
 }
 
 qint32 FindEmployeeByBadgeNumber(const EmployeeTable& table, quint64 number, BadgeNumberReading reading,

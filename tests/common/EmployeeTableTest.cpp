@@ -113,6 +113,16 @@ qint32 scanFor(const EmployeeTable& table, const QString& id, const QString& bad
     return -1;
 }
 
+// The first employee with the badge, as a badge reader finds one.
+qint32 scanForBadge(const EmployeeTable& table, const QString& badge)
+{
+    for (qint32 i = 0; i < table.EmployeeCount(); ++i) {
+        if (table[i].EmpBadge.compare(badge, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
 {
     EmployeeTable table;
@@ -159,6 +169,16 @@ TEST(EmployeeTable, LookUpIgnoresCaseBeyondAsciiAndFindsTheFirstOfTwins)
             << c.id.toStdString() << " " << c.badge.toStdString();
         EXPECT_EQ(scanFor(table, c.id, c.badge), c.position) << c.id.toStdString();
     }
+    // By badge alone: the first of the twins, whatever their IDs.
+    const struct {
+        QString badge;
+        qint32 position;
+    } badges[] = {
+        {QStringLiteral("ẞ"), 0}, {QStringLiteral("X"), 1}, {QStringLiteral("aB"), 2},
+        {QStringLiteral("b"), 4}, {QStringLiteral("AB "), -1}, {QString(), -1},
+    };
+    for (const auto& c : badges)
+        EXPECT_EQ(table.findByBadge(c.badge), c.position) << c.badge.toStdString();
 }
 
 TEST(EmployeeTable, LookUpFollowsEveryWayTheTableChanges)
@@ -268,7 +288,7 @@ TEST(EmployeeTable, EveryEmployeeOfALargeTableIsFoundAtItsPlace)
 }
 
 // Random appends, deletions, edits through kept references and re-reads, with few distinct
-// IDs so that twins and collisions are common: the index answers as a scan does.
+// IDs so that twins and collisions are common: both indexes answer as a scan does.
 TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
 {
     QRandomGenerator random(20260315);
@@ -303,6 +323,7 @@ TEST(EmployeeTable, LookUpAgreesWithAScanOfTheTableThroughRandomChanges)
         const QString id = key();
         const QString b = badge();
         ASSERT_EQ(table.findByIdentity(id, b), scanFor(table, id, b)) << "step " << step;
+        ASSERT_EQ(table.findByBadge(b), scanForBadge(table, b)) << "step " << step;
     }
 }
 
