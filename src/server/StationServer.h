@@ -47,8 +47,9 @@ enum StationStatusColumn {
 // Between start-up and shutdown it serves the stations: what a port receives is taken into
 // the station's buffers, badges are identified, replies judged, answered and logged, and each
 // port's timer drives its state. A meter's complete reply is judged and answered in its
-// receive event, unless work of its own station is still queued; its log line and
-// measurement log row follow in the queue. The queued work (badges, ticks, log lines) runs one
+// receive event, unless work of its own station is still queued, and so are the replies
+// already waiting on the other meters; their log lines and measurement log rows follow in
+// the queue. The queued work (badges, ticks, log lines) runs one
 // piece after the other, each to its end before the next begins, even when it waits for the
 // log file or a message window with events running: what arrives meanwhile is queued behind
 // it, in order. Replies that wait to be answered go before the next piece, so no station's
@@ -134,6 +135,7 @@ private:
     void afterAnswers();
     bool repliesWaiting() const;
     bool answersAtOnce(int port) const;
+    void answerWaitingReplies();
     void handleInput(int port);
     void takeReaderBytes(int station, const QByteArray& bytes);
     void takeMeterBytes(int station, const QByteArray& bytes);

@@ -70,6 +70,7 @@ void StationServer::StationComPortOnComm(int port)
         // answers leave as soon as no other reply waits; the grid shows the changes after them.
         StationStatusGrid.holdChanges();
         handleInput(port);
+        answerWaitingReplies();
         if (!repliesWaiting())
             afterAnswers();
         else if (!m_queueTimer->isActive())
@@ -90,6 +91,30 @@ bool StationServer::answersAtOnce(int port) const
     const bool shared = m_program.settings.SharedComPort != 0;
     return !shared && !IsReaderPort(port, shared) && !m_evaluating
            && m_stationWork[size_t(StationOfPort(port, shared))] == 0;
+}
+
+// Replies that have come in on other meters are answered in the same go, before the grid,
+// the log lines and the other ports' receive events: under a busy processor the event loop
+// would otherwise let each wait for the work of the replies before it.
+void StationServer::answerWaitingReplies()
+{
+    const Settings& s = m_program.settings;
+    if (s.SharedComPort != 0)
+        return;
+    for (int station = 0; station < StationCount(s); ++station) {
+        const int port = MeterPortOf(station, false);
+        const PortState state = table.PortStates[size_t(port)];
+        if ((state != PortState::AwaitingTest && state != PortState::ReplyArriving) || !answersAtOnce(port)
+            || !m_ports[size_t(port)]->inputWaiting())
+            continue;
+        // A badge of the station that is on its way goes first, in its own receive event.
+        const int reader = ReaderPortOf(station);
+        if (!m_input[size_t(reader)].isEmpty() || m_ports[size_t(reader)]->inputWaiting())
+            continue;
+        reportDroppedBytes(station, "meter",
+                           AppendToStationBuffer(m_input[size_t(port)], StationComPort(port).readAll()));
+        handleInput(port);
+    }
 }
 
 void StationServer::queue(int station, std::function<void()> work)
