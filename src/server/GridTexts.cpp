@@ -40,6 +40,24 @@ void GridTexts::releaseChanges()
     }
 }
 
+void GridTexts::scrollUp(int first, int last)
+{
+    if (first < 0 || last >= rowCount() || first >= last)
+        return;
+    if (m_holding || !rowsScrolled) {
+        for (int row = first; row < last; ++row) {
+            for (int column = 0; column < m_columns; ++column)
+                setText(row, column, text(row + 1, column));
+        }
+        return;
+    }
+    const auto begin = m_rows.begin() + first;
+    std::rotate(begin, begin + 1, m_rows.begin() + last + 1);
+    for (QString& cell : m_rows[size_t(last)])
+        cell.clear();
+    rowsScrolled(first, last);
+}
+
 void GridTexts::setRow(int row, const QStringList& texts)
 {
     for (int column = 0; column < texts.size(); ++column)

@@ -22,6 +22,11 @@ public:
     void setText(int row, int column, const QString& text);
     void setRow(int row, const QStringList& texts);
 
+    // Rows first + 1 to last move up by one, row first's texts leave the grid and row last
+    // is empty. Told as one move when rowsScrolled is set and no changes are held, else cell
+    // by cell, row last keeping its texts.
+    void scrollUp(int first, int last);
+
     // Rows beyond the new count are dropped; the rows kept keep their texts.
     void setRowCount(int rows);
     // The same for the columns of every row.
@@ -35,6 +40,8 @@ public:
     // Told after a cell has changed, and after the number of rows or columns has.
     std::function<void(int row, int column)> cellChanged;
     std::function<void()> shapeChanged;
+    // Told after scrollUp moved rows as one.
+    std::function<void(int first, int last)> rowsScrolled;
 
 private:
     std::vector<QStringList> m_rows;

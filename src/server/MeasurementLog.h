@@ -44,7 +44,7 @@ int LogGridRows(double gridHeight, double rowHeight);
 // `logGridRows` rows; from then on every entry scrolls the others up by one, dropping the
 // oldest. A grid larger than `logGridRows` (the window was made smaller) keeps its rows and
 // scrolls. `Grid` has rowCount(), setRowCount(int), columnCount(), text(row, column) and
-// setText(row, column, text).
+// setText(row, column, text), and may have scrollUp(first, last).
 template <class Grid>
 void AddLogGridRow(Grid& grid, const QStringList& row, int logGridRows)
 {
@@ -53,6 +53,9 @@ void AddLogGridRow(Grid& grid, const QStringList& row, int logGridRows)
             grid.setRowCount(2);
         if (!grid.text(1, 0).isEmpty())
             grid.setRowCount(grid.rowCount() + 1);
+    } else if constexpr (requires { grid.scrollUp(1, 2); }) {
+        // Moved as one, a window shows the rows moving instead of every cell of the grid changing.
+        grid.scrollUp(1, grid.rowCount() - 1);
     } else {
         for (int i = 1; i <= grid.rowCount() - 2; ++i) {
             for (int column = 0; column < grid.columnCount(); ++column)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -48,6 +49,18 @@ void showGrid(const GridTexts& texts, NameForm& form, QTableWidget* grid)
     }
 }
 
+// Keeps a grid from being painted more often than every PaintMilliseconds: a paint lays out
+// every text it shows and runs before the ports' next events, so a station's answer would wait
+// for the grid of the answers before it.
+void paceRepaints(QTableWidget* grid)
+{
+    constexpr int PaintMilliseconds = 40;
+    if (!grid->updatesEnabled())
+        return;
+    grid->setUpdatesEnabled(false);
+    QTimer::singleShot(PaintMilliseconds, grid, [grid] { grid->setUpdatesEnabled(true); });
+}
+
 }  // namespace
 
 StationServerWindow::StationServerWindow(NameForm& form, Program& program, const SerialPortFactory& makePort)
@@ -60,9 +73,24 @@ StationServerWindow::StationServerWindow(NameForm& form, Program& program, const
     for (const auto& [texts, grid] :
          {std::pair{&m_server.StationStatusGrid, form.StationStatusGrid}, std::pair{&m_server.LogGrid, form.LogGrid}}) {
         texts->cellChanged = [texts = texts, &form, grid = grid](int row, int column) {
+            paceRepaints(grid);
             showCell(*texts, form, grid, row, column);
         };
-        texts->shapeChanged = [texts = texts, &form, grid = grid] { showGrid(*texts, form, grid); };
+        texts->shapeChanged = [texts = texts, &form, grid = grid] {
+            paceRepaints(grid);
+            showGrid(*texts, form, grid);
+        };
+        texts->rowsScrolled = [texts = texts, &form, grid = grid](int first, int last) {
+            paceRepaints(grid);
+            if (first < 1) {
+                showGrid(*texts, form, grid);
+                return;
+            }
+            // The widget's row r shows row r + 1 of the texts; the empty row takes its items
+            // as its texts are set.
+            grid->removeRow(first - 1);
+            grid->insertRow(last - 1);
+        };
     }
 }
 

@@ -14,6 +14,7 @@ GridColumns::GridColumns(QTableWidget* grid, std::vector<double> shares)
     : m_grid(grid)
     , m_shares(std::move(shares))
     , m_needed(m_shares.size(), 0)
+    , m_measured(m_shares.size())
 {
     for (int column = 0; column < int(m_shares.size()); ++column)
         m_needed[size_t(column)] = grid->horizontalHeader()->sectionSizeHint(column);
@@ -25,8 +26,21 @@ GridColumns::GridColumns(QTableWidget* grid, std::vector<double> shares)
 
 void GridColumns::noteCell(int row, int column)
 {
-    if (!m_grid || column < 0 || column >= int(m_needed.size()) || !m_grid->item(row, column))
+    // Enough for the texts a station grid repeats; readings that differ each time only start it
+    // over now and then.
+    constexpr qsizetype MostMeasuredTexts = 1024;
+    if (!m_grid || column < 0 || column >= int(m_needed.size()))
         return;
+    const QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item)
+        return;
+    QSet<QString>& measured = m_measured[size_t(column)];
+    const QString text = item->text();
+    if (measured.contains(text))
+        return;
+    if (measured.size() >= MostMeasuredTexts)
+        measured.clear();
+    measured.insert(text);
     // The grid's line takes a pixel of the cell.
     const int needed = m_grid->sizeHintForIndex(m_grid->model()->index(row, column)).width() + (m_grid->showGrid() ? 1 : 0);
     if (needed > m_needed[size_t(column)]) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
+
 #include <vector>
 
 class QTableWidget;
@@ -25,6 +28,10 @@ private:
     QTableWidget* m_grid = nullptr;
     std::vector<double> m_shares;
     std::vector<int> m_needed;
+    // Per column, texts already measured: a text seen before needs no more room than the
+    // column has, and measuring one lays it out in the grid's font, which the measurement log
+    // would do for every cell it scrolls.
+    std::vector<QSet<QString>> m_measured;
 };
 
 }  // namespace korvale

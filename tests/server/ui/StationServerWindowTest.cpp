@@ -5,6 +5,7 @@
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
 #include "platform/SerialPort.h"
+#include "server/MeasurementLog.h"
 #include "station/ui/NameForm.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,32 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     // The window's unload closes every station port.
     form.Form_Unload();
     EXPECT_EQ(w.openPorts(), 0);
+}
+
+// The measurement log moves its rows up as one once it is full; the window shows what the
+// grid holds, also a text the new bottom row shares with the row it replaces.
+TEST(StationServerWindow, TheMeasurementLogShowsEveryRowAsItScrolls)
+{
+    ServerWindow w;
+    ASSERT_NO_FATAL_FAILURE(w.load());
+    GridTexts& log = w.server->LogGrid;
+    const QTableWidget& shown = *w.form->LogGrid;
+    for (int n = 1; n <= 7; ++n) {
+        QStringList entry;
+        for (int column = 0; column < MeasurementLogColumns; ++column)
+            entry << (column == 5 ? QStringLiteral("Pass") : QStringLiteral("%1.%2").arg(n).arg(column));
+        AddLogGridRow(log, entry, 4);
+        ASSERT_EQ(shown.rowCount(), log.rowCount() - 1) << "entry " << n;
+        for (int row = 1; row < log.rowCount(); ++row) {
+            for (int column = 0; column < MeasurementLogColumns; ++column) {
+                const QTableWidgetItem* item = shown.item(row - 1, column);
+                EXPECT_EQ(item ? item->text() : QString(), log.text(row, column))
+                    << "entry " << n << ", row " << row << ", column " << column;
+            }
+        }
+    }
+    EXPECT_EQ(log.text(1, 0), QStringLiteral("5.0"));
+    EXPECT_EQ(log.text(3, 0), QStringLiteral("7.0"));
 }
 
 }  // namespace
