@@ -38,7 +38,7 @@ bool ReplyCollector::append(const QByteArray& bytes)
     return bytes.size() > room && !std::exchange(m_overflowNoted, true);
 }
 
-ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const QDateTime& now, Port port)
+ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const std::function<QDateTime()>& now, Port port)
 {
     Fed fed;
     if (!takesData(port) || bytes.isEmpty())
@@ -78,7 +78,7 @@ ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const QDateTim
     }
     fed.outcome = Outcome::Receiving;
     if (!whole && !m_deadline) {
-        m_deadline = now.addMSecs(CompletionTime.count());
+        m_deadline = now().addMSecs(CompletionTime.count());
         fed.deadlineSet = true;
     }
     return fed;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace korvale {
@@ -48,7 +49,14 @@ public:
     // until the next test drops it.
     static bool takesData(Port port) { return port.shared || (port.testInProgress && port.testWindowOpen); }
 
-    Fed feed(const QByteArray& bytes, const QDateTime& now, Port port);
+    Fed feed(const QByteArray& bytes, const QDateTime& now, Port port)
+    {
+        return feed(bytes, [&now] { return now; }, port);
+    }
+    // The same, reading the time only when it is needed: when the data begins a reply that is
+    // not whole yet. A reply that comes whole is judged without the clock, whose local time
+    // costs the meter's answer more than the rest of its way on some systems.
+    Fed feed(const QByteArray& bytes, const std::function<QDateTime()>& now, Port port);
 
     // Readies for a new reply: empty, not judged, no deadline.
     void reset();

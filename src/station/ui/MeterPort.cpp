@@ -207,8 +207,7 @@ void MeterPort::Comm1_Receive()
     }
     if (m_pulse.running())
         return;  // the pulse drops what comes meanwhile
-    const QDateTime now = p.clock.now();
-    const ReplyCollector::Fed fed = m_reply.feed(Comm1.readAll(), now, port);
+    const ReplyCollector::Fed fed = m_reply.feed(Comm1.readAll(), [&p] { return p.clock.now(); }, port);
     if (fed.overflowed) {
         AppendOperationsLog(p.operationsLog(),
                             QStringLiteral("The meter sent more than %1 characters during one test; the "
@@ -237,23 +236,27 @@ void MeterPort::Comm1_Receive()
         break;
     }
 
-    RS232Form* window = m_testWindow;
-    if (window)
-        window->BlinkIfOkToTestTimer->stop();
     Comm1.clearOutput();
-    if (window && !m_reply.judged())
-        window->LeaveFormTimer->start(p.settings.RetestSeconds * 1000);
-
     if (fed.outcome == ReplyCollector::Outcome::Complete) {
-        // The evaluation shows the reply itself once the meter has its answer.
-        CheckReadings();
+        // The evaluation shows the reply itself and sets the window's timers once the meter
+        // has its answer.
+        judgeReply(true);
         return;
     }
-    if (window) {
-        window->RSinLabel->setText(m_reply.text());
-        if (fed.deadlineSet)
-            window->Timer1->start(int(now.msecsTo(*m_reply.deadline())));
-    }
+    RS232Form* window = m_testWindow;
+    if (!window)
+        return;
+    replyCame(*window);
+    window->RSinLabel->setText(m_reply.text());
+    if (fed.deadlineSet)
+        window->Timer1->start(int(ReplyCollector::CompletionTime.count()));
+}
+
+void MeterPort::replyCame(RS232Form& window)
+{
+    window.BlinkIfOkToTestTimer->stop();
+    if (!m_reply.judged())
+        window.LeaveFormTimer->start(m_program.settings.RetestSeconds * 1000);
 }
 
 void MeterPort::ResetMeterReception()
@@ -283,15 +286,22 @@ void MeterPort::ReplyDeadlinePassed()
 
 void MeterPort::CheckReadings()
 {
+    judgeReply(false);
+}
+
+void MeterPort::judgeReply(bool justCame)
+{
     Program& p = m_program;
     CurrentTest& test = p.test;
     if (!m_testWindow)
         return;  // a reply is judged only in its test window
-    m_reply.markJudged();
     const EmployeeRecord* employee = testEmployee();
     if (!employee) {
         // The tested employee left the employee table during the test; there is no one to
         // judge the reply for, so the test ends.
+        if (justCame)
+            replyCame(*m_testWindow);
+        m_reply.markJudged();
         requestTestWindowClose();
         return;
     }
@@ -300,13 +310,17 @@ void MeterPort::CheckReadings()
     RS232Form& window = *m_testWindow;
 
     // The meter waits for its answer: the result bytes go out before anything is laid out for
-    // the windows, whose texts come with a second judgement of the same reply.
+    // the windows, whose texts come with a second judgement of the same reply, and before the
+    // window's timers are set (no event runs in between).
     const TestOutcome before = test.outcome();
     test.outcome() = JudgeReadings(m_reply.text(), *employee, p.settings, before);
     if (test.ComFailFlag == FlagFalse) {
         SendResultsBytes();
         PassWrittenBytesOn();
     }
+    if (justCame)
+        replyCame(window);
+    m_reply.markJudged();
     const TestRun run = RunTest(*employee, m_reply.text(), p.settings, p.language, before);
 
     if (hooks.closeSimForm)

@@ -119,6 +119,12 @@ private:
     class EvaluationScope;
 
     void UnloadTestWindow();
+    // Judges the collected reply; `justCame` when data that just came made it whole, whose
+    // arrival the test window's timers are then told of.
+    void judgeReply(bool justCame);
+    // The test window's timers on data of a reply: no waiting blink, and the time to leave
+    // the window counts from now while the reply is not judged.
+    void replyCame(RS232Form& window);
     void pulseFinished();
     void endEvaluationStep();
     void carryOutJudgedTest(RS232Form& window, const TestRun& run);
