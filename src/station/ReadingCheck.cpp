@@ -8,10 +8,17 @@ namespace korvale {
 
 namespace {
 
-// The text at 1-based `position`, shorter or empty where the reply ends.
-QString at(const QString& reply, int position, int length)
+// The text at 1-based `position`, shorter or empty where the reply ends. A view: the meter
+// waits while its reply is judged, and copies of its pieces would only cost time.
+QStringView at(const QString& reply, int position, int length)
 {
-    return reply.mid(position - 1, length);
+    return QStringView(reply).mid(position - 1, length);
+}
+
+QStringView workGroup(const QString& empId)
+{
+    const qsizetype dash = empId.indexOf(QLatin1Char('-'));
+    return dash < 0 ? QStringView() : QStringView(empId).left(dash);
 }
 
 bool pointAt(const QString& reply, int position)
@@ -32,7 +39,7 @@ bool pointsAt(const QString& reply, std::initializer_list<int> positions)
 // the four texts.
 std::optional<Flag> verdictAt(const QString& reply, int position)
 {
-    const QString verdict = at(reply, position, 4);
+    const QStringView verdict = at(reply, position, 4);
     if (verdict == QLatin1String("M=--"))
         return FlagFalse;
     if (verdict == QLatin1String("M=OK") || verdict == QLatin1String("M=LO") || verdict == QLatin1String("M=HI"))
@@ -121,14 +128,13 @@ float ReplyNumber(const QString& field)
 
 QString TestWorkGroup(const QString& empId)
 {
-    const qsizetype dash = empId.indexOf(QLatin1Char('-'));
-    return dash < 0 ? QString() : empId.left(dash);
+    return workGroup(empId).toString();
 }
 
 bool IsExemptEmployee(const EmployeeRecord& employee)
 {
     return employee.EmpWristMax > ExemptHighLimit || employee.EmpFootMax > ExemptHighLimit
-           || TestWorkGroup(employee.EmpId) == QLatin1String("eXe");
+           || workGroup(employee.EmpId) == QLatin1String("eXe");
 }
 
 namespace {
@@ -143,13 +149,13 @@ ReadingCheck checkReadings(const QString& reply, const EmployeeRecord& employee,
     check.outcome.ResultCode = ResultComFail;
     check.outcome.ResultBits = ComFailBit;
 
-    check.outcome.WristReading = ReplyNumber(at(reply, 3, 5));
-    check.outcome.LeftReading = ReplyNumber(at(reply, 16, 5));
-    check.outcome.RightReading = ReplyNumber(at(reply, 29, 5));
-    check.outcome.WristLimitLo = ReplyNumber(at(reply, 40, 5));
-    check.outcome.WristLimitHi = ReplyNumber(at(reply, 49, 5));
-    check.outcome.FootLimitLo = ReplyNumber(at(reply, 57, 5));
-    check.outcome.FootLimitHi = ReplyNumber(at(reply, 66, 5));
+    check.outcome.WristReading = float(LeadingNumber(at(reply, 3, 5)));
+    check.outcome.LeftReading = float(LeadingNumber(at(reply, 16, 5)));
+    check.outcome.RightReading = float(LeadingNumber(at(reply, 29, 5)));
+    check.outcome.WristLimitLo = float(LeadingNumber(at(reply, 40, 5)));
+    check.outcome.WristLimitHi = float(LeadingNumber(at(reply, 49, 5)));
+    check.outcome.FootLimitLo = float(LeadingNumber(at(reply, 57, 5)));
+    check.outcome.FootLimitHi = float(LeadingNumber(at(reply, 66, 5)));
 
     const bool wristLoFromMeter = !(employee.EmpWristMin > 0);
     const bool wristHiFromMeter = !(employee.EmpWristMax > 0);
