@@ -171,14 +171,11 @@ bool SerialPort::isOpen() const
     return m_port->isOpen();
 }
 
-QByteArray SerialPort::readAll()
+void SerialPort::takeFetched(QByteArray& bytes)
 {
-    if (!m_port->isOpen())
-        return {};
     // Copied out in small pieces, no more than the port holds: the port's own readAll sets
     // aside a buffer of many kilobytes at every call and the port then makes its own again,
     // which in a large heap costs the meter's answer more time than the rest of its way.
-    QByteArray bytes;
     char buffer[512];
     for (qint64 waiting; (waiting = m_port->bytesAvailable()) > 0;) {
         const qint64 n = m_port->read(buffer, std::min<qint64>(waiting, qint64(sizeof buffer)));
@@ -186,9 +183,24 @@ QByteArray SerialPort::readAll()
             break;
         bytes.append(buffer, n);
     }
+}
+
+void SerialPort::discardNulls(QByteArray& bytes) const
+{
+    if (m_nullDiscard)
+        bytes.replace(QByteArrayView("\0", 1), QByteArrayView());
+}
+
+QByteArray SerialPort::readAll()
+{
+    if (!m_port->isOpen())
+        return {};
+    QByteArray bytes;
+    takeFetched(bytes);
     // Bytes the device holds that the event loop has not fetched yet are waiting too; they are
     // read from the device (opened non-blocking) without announcing them again.
     const int device = int(m_port->handle());
+    char buffer[512];
     for (;;) {
         const ssize_t n = ::read(device, buffer, sizeof buffer);
         if (n > 0)
@@ -196,8 +208,17 @@ QByteArray SerialPort::readAll()
         else if (n == 0 || errno != EINTR)
             break;
     }
-    if (m_nullDiscard)
-        bytes.replace(QByteArrayView("\0", 1), QByteArrayView());
+    discardNulls(bytes);
+    return bytes;
+}
+
+QByteArray SerialPort::readReceived()
+{
+    if (!m_port->isOpen())
+        return {};
+    QByteArray bytes;
+    takeFetched(bytes);
+    discardNulls(bytes);
     return bytes;
 }
 

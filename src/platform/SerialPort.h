@@ -39,6 +39,10 @@ public:
 
     // Every waiting byte; empty when the port is closed.
     virtual QByteArray readAll() = 0;
+    // The bytes `received` announced, which the port has fetched, without asking the device
+    // again: data answered as it comes saves a system call. Bytes that reach the device later
+    // announce themselves with another `received`.
+    virtual QByteArray readReceived() { return readAll(); }
     // Bytes wait to be read, in the port or still in the device.
     virtual bool inputWaiting() const = 0;
     // Hands the bytes to the device at once; false when the port is closed or the write failed.
@@ -107,6 +111,7 @@ public:
     bool isOpen() const override;
 
     QByteArray readAll() override;
+    QByteArray readReceived() override;
     bool inputWaiting() const override;
     bool write(const QByteArray& bytes) override;
     void clearOutput() override;
@@ -120,6 +125,8 @@ public:
     QString lastError() const override { return m_lastError; }
 
 private:
+    void takeFetched(QByteArray& bytes);
+    void discardNulls(QByteArray& bytes) const;
     bool applyLineSettings();
     bool applyControlLines();
     void recordError();

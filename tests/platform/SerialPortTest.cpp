@@ -125,6 +125,23 @@ TEST_F(PtyPort, BytesTheEventLoopHasNotFetchedAreWaitingAndRead)
     EXPECT_FALSE(port.inputWaiting());
 }
 
+// A station that takes only what each announcement brought still gets every byte: what
+// reaches the device later is announced again.
+TEST_F(PtyPort, BytesTakenAsTheyAreAnnouncedArriveWhole)
+{
+    ASSERT_TRUE(port.open());
+    port.setNullDiscard(true);
+    QByteArray taken;
+    QObject::connect(&port, &AbstractSerialPort::received, [&] { taken += port.readReceived(); });
+    ASSERT_TRUE(pty.send(QByteArray("W=0\0" "1", 5)));
+    ASSERT_TRUE(waitUntil([&] { return !taken.isEmpty(); }));
+    ASSERT_TRUE(pty.send(".23"));
+    ASSERT_TRUE(pty.send("M=OK"));
+    EXPECT_TRUE(waitUntil([&] { return taken.size() >= 11; }));
+    EXPECT_EQ(taken, QByteArray("W=01.23M=OK"));
+    EXPECT_FALSE(port.inputWaiting());
+}
+
 TEST_F(PtyPort, AVanishedDeviceClosesThePort)
 {
     ASSERT_TRUE(port.open());
