@@ -1,0 +1,219 @@
+#include "StateDriver.h"
+
+#include "../remotedb/RemoteResultSettings.h"
+#include "DeviceLocks.h"
+#include "platform/Odbc.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvale::test {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Only a hang waits this long, also with a batch of programs starting together on a loaded
+// machine. Start-up waits for a printer and shows its title window before it opens the ports.
+constexpr auto StepPatience = 120s;
+
+constexpr const char* DatabaseVariable = "KORVALE_TEST_PG_CONNECT";
+
+bool fail(QString& why, const QString& what)
+{
+    why = what;
+    return false;
+}
+
+}  // namespace
+
+StateDriver::~StateDriver()
+{
+    m_proxy.reset();
+    if (!m_table.isEmpty()) {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+        if (db.ok())
+            db.value().execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
+    }
+}
+
+QString StateDriver::unavailable(State state)
+{
+    if (state == State::RemoteInsertUnanswered && qEnvironmentVariableIsEmpty(DatabaseVariable))
+        return QStringLiteral("%1 is not set").arg(QLatin1String(DatabaseVariable));
+    return {};
+}
+
+bool StateDriver::prepare(State state, QString& why)
+{
+    Settings& s = t.program.settings;
+    switch (state) {
+    case State::LogErrorMessage:
+        // The log cannot be written: a folder stands where it goes.
+        if (!QDir(t.folder.path()).mkdir(QStringLiteral("Log.txt")))
+            return fail(why, QStringLiteral("no folder Log.txt"));
+        break;
+    case State::EnrolmentQuestion:
+        s.AddUnknownId = UnknownId::Add;
+        break;
+    case State::SchedulerWindow:
+        // The scheduler runs with the program, its window shown with the main window.
+        s.AutoStartEmailServer = FlagTrue;
+        break;
+    case State::ReportRunning:
+        // A report is due as soon as the scheduler ticks, over a log that never gives its lines
+        // (a share whose server went silent): it is still reading when the program is asked to end.
+        s.AutoStartEmailServer = FlagTrue;
+        t.folder.write(QStringLiteral("GENREPORTS.TXT"), "Mo 06:01 ex ALL qa@example.com\r\n");
+        setClock("2026-03-16T05:00:05");  // a Monday
+        korvale.setEnvironment(QStringLiteral("KORVALE_CLOCK_FILE"), t.folder.filePath(QStringLiteral("clock.txt")));
+        if (::mkfifo(QFile::encodeName(t.folder.filePath(QStringLiteral("LOG.TXT"))).constData(), 0600) != 0)
+            return fail(why, QStringLiteral("no fifo LOG.TXT"));
+        break;
+    case State::RemoteInsertUnanswered:
+        return useUnansweredDatabase(why);
+    default:
+        break;
+    }
+    return true;
+}
+
+bool StateDriver::launch(QString& why)
+{
+    writeSettings();
+    if (!meter.isValid() || !reader.isValid())
+        return fail(why, QStringLiteral("no pseudo-terminals for the ports"));
+    return korvale.start() || fail(why, QStringLiteral("korvale did not start"));
+}
+
+bool StateDriver::ready(QString& why)
+{
+    if (!korvale.waitUntilPortOpen(ReaderPortNumber, StepPatience)
+        || !korvale.waitUntilPortOpen(MeterPortNumber, 10s))
+        return failWithOutput(why, QStringLiteral("the ports were not opened"));
+    // Without them the end could not be seen to remove them.
+    m_locks = DeviceLockFiles(meter.devicePath()) + DeviceLockFiles(reader.devicePath());
+    if (m_locks.size() != 2)
+        return fail(why, QStringLiteral("lock files of the two ports: %1").arg(m_locks.join(QLatin1Char(' '))));
+    return true;
+}
+
+bool StateDriver::reach(State state, QString& why)
+{
+    const qsizetype messages = korvale.steps("message window shown");
+    switch (state) {
+    case State::Idle:
+        return true;
+    case State::TestWindow:
+        return test({}, why);
+    case State::RetestAfterFail:
+        m_judged = 1;
+        if (!test(FailingReply, why))
+            return false;
+        // The result goes back to the meter before the line is written and the window waits for
+        // a retest.
+        if (meter.receive(2, StepPatience).size() != 2)
+            return failWithOutput(why, QStringLiteral("no result bytes"));
+        if (korvale.waitForLines(QStringLiteral("Log.txt"), 1, StepPatience).size() != 1)
+            return failWithOutput(why, QStringLiteral("the failed test was not logged"));
+        return true;
+    case State::LogErrorMessage:
+        m_judged = 1;
+        return test(PassingReply, why) && waitForStep("message window shown", messages + 1, why);
+    case State::NotFoundMessage:
+        return badge("999\r", why) && waitForStep("message window shown", messages + 1, why);
+    case State::EnrolmentQuestion:
+        return badge("999\r", why) && waitForStep("message box shown", 1, why);
+    case State::SchedulerWindow:
+        return waitForStep("scheduler window shown", 1, why);
+    case State::ReportRunning:
+        if (!waitForStep("scheduler tick", 1, why))
+            return false;
+        setClock("2026-03-16T06:00:58");
+        return waitForStep("job started", 1, why);
+    case State::RemoteInsertUnanswered:
+        m_judged = 1;
+        return test(PassingReply, why) && waitForStep("job started", 1, why);
+    }
+    return true;
+}
+
+QString StateDriver::leftBehind(State state) const
+{
+    QStringList problems;
+    for (const QString& lock : m_locks) {
+        if (QFileInfo::exists(lock))
+            problems << QStringLiteral("lock file %1 left").arg(lock);
+    }
+    if (state == State::ReportRunning) {
+        for (const QString& file : {QStringLiteral("EXCEPT.TXT"), QStringLiteral("EXCEPT.CSV")}) {
+            if (t.folder.exists(file))
+                problems << QStringLiteral("%1 of a report cut short").arg(file);
+        }
+        return problems.join(QStringLiteral("; "));
+    }
+    const QString log
+        = state == State::LogErrorMessage ? QStringLiteral("UNRECORDED.TXT") : QStringLiteral("Log.txt");
+    if (const qsizetype logged = korvale.lines(log).size(); logged != m_judged)
+        problems << QStringLiteral("%1 holds %2 tests of %3").arg(log).arg(logged).arg(m_judged);
+    return problems.join(QStringLiteral("; "));
+}
+
+bool StateDriver::waitForStep(const char* step, qsizetype count, QString& why)
+{
+    return korvale.waitForStep(step, count, StepPatience)
+           || failWithOutput(why, QStringLiteral("no step \"%1\"").arg(QLatin1String(step)));
+}
+
+// A badge, and the meter's reply (when there is one) once the test window waits for it.
+bool StateDriver::test(const QByteArray& reply, QString& why)
+{
+    if (!badge("777\r\n", why))
+        return false;
+    if (!korvale.waitForTestWindows(1, StepPatience))
+        return failWithOutput(why, QStringLiteral("no test window"));
+    if (!waitForStep("test window ready for a reply", 1, why))
+        return false;
+    return reply.isEmpty() || meter.send(reply) || fail(why, QStringLiteral("the reply was not sent"));
+}
+
+bool StateDriver::badge(const QByteArray& bytes, QString& why)
+{
+    return reader.send(bytes) || fail(why, QStringLiteral("the badge was not sent"));
+}
+
+bool StateDriver::failWithOutput(QString& why, const QString& what)
+{
+    return fail(why, QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(korvale.output().right(2000))));
+}
+
+void StateDriver::setClock(const char* moment)
+{
+    t.folder.write(QStringLiteral("clock.txt"), moment);
+}
+
+// The remote test-result table behind a proxy that stalls once the insert goes through.
+bool StateDriver::useUnansweredDatabase(QString& why)
+{
+    const QString connect = qEnvironmentVariable(DatabaseVariable);
+    if (connect.isEmpty())
+        return fail(why, unavailable(State::RemoteInsertUnanswered));
+    m_table = QStringLiteral("ends_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    m_connect = connect;
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+    if (!db.ok() || !db.value().execute(createResultTable(m_table, true)).ok())
+        return fail(why, QStringLiteral("could not make the result table"));
+    m_proxy = std::make_unique<LoopbackProxy>(connect, LinkTrouble{.stallOn = "INSERT INTO " + m_table.toLatin1()});
+    Settings& s = t.program.settings;
+    useResultTable(s, m_proxy->connectString(), m_table);
+    s.LogDbUsage = LogUsage::DatabaseOnly;
+    s.DbLoginTimeout = 5;
+    return true;
+}
+
+}  // namespace korvale::test
