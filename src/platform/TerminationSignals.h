@@ -11,7 +11,8 @@ namespace korvale {
 // program can close its serial ports and end as File > Exit does. Without this the default
 // action kills the program and leaves the ports' lock files behind, which a later start under
 // another user cannot remove. The application's quit request (the desktop session ending) is
-// taken and told the same way, so no window that refuses to close can turn it down.
+// taken and told the same way, so no window that refuses to close can turn it down. From the
+// moment a signal arrives nothing is painted any more: the end closes every window.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ protected:
 
 private:
     void drain();
+    void request();
 
     QSocketNotifier* m_notifier = nullptr;
     bool m_installed = false;
