@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace korvale {
 
@@ -84,13 +85,28 @@ StationServer::StationServer(Program& program, const SerialPortFactory& makePort
         // Result pulses are told apart by their length.
         timer->setTimerType(Qt::PreciseTimer);
         m_timers[size_t(port)] = timer;
-        connect(timer, &QTimer::timeout, this, [this, port] { ComTimerTick(port); });
+        connect(timer, &QTimer::timeout, this, [this, port] {
+            // Ticks keep the program clock's time: an event that comes before the tick is due
+            // (a test's clock standing still) waits again. A precise timer on the system
+            // clock never comes early.
+            if (m_program.clock.monotonic() < m_tickDue[size_t(port)]) {
+                ComTimer(port).start();
+                return;
+            }
+            ComTimerTick(port);
+        });
         connect(m_ports[size_t(port)].get(), &AbstractSerialPort::received, this,
                 [this, port] { StationComPortOnComm(port); });
     }
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(BlinkMilliseconds);
-    connect(m_blinkTimer, &QTimer::timeout, this, &StationServer::BlinkIfOkToTestTick);
+    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
+        // Blinks come as the program clock moves on; a test's clock standing still has none
+        // but those the test asks for. The system clock always has moved.
+        const std::chrono::milliseconds now = m_program.clock.monotonic();
+        if (std::exchange(m_blinkedAt, now) != now)
+            BlinkIfOkToTestTick();
+    });
     // A zero timer runs after the receive events the event loop has at hand.
     m_queueTimer = new QTimer(this);
     m_queueTimer->setSingleShot(true);
@@ -248,8 +264,10 @@ int StationServer::StartRemoteStations(Flag& portsReady)
     m_lastTestFailed.fill(false);
     m_droppedBytes.fill(0);
     m_droppedBytesReported.fill(0);
-    if (!m_blinkTimer->isActive())
+    if (!m_blinkTimer->isActive()) {
+        m_blinkedAt = m_program.clock.monotonic();
         m_blinkTimer->start();
+    }
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
@@ -412,6 +430,7 @@ void StationServer::startTimer(int port, qint32 intervalMs)
     QTimer& timer = ComTimer(port);
     timer.stop();
     timer.setInterval(intervalMs);
+    m_tickDue[size_t(port)] = m_program.clock.monotonic() + std::chrono::milliseconds(intervalMs);
     // A time of 0 is no time limit: the wait never ends by itself.
     if (intervalMs > 0)
         timer.start();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -82,7 +83,8 @@ public:
 
     // The receive event of port `port`: takes what has arrived and has it handled.
     void StationComPortOnComm(int port);
-    // The tick of ComTimer(port).
+    // The tick of ComTimer(port). The timer's events tick only once the tick is due on the
+    // program clock, and the blink timer's only as that clock moves on.
     void ComTimerTick(int port);
     // The tick of the blink timer: waiting meters are told to blink.
     void BlinkIfOkToTestTick();
@@ -160,7 +162,11 @@ private:
     Program& m_program;
     std::array<std::unique_ptr<AbstractSerialPort>, StationPortCount> m_ports;
     std::array<QTimer*, StationPortCount> m_timers{};
+    // When each port's tick is due on the program clock.
+    std::array<std::chrono::milliseconds, StationPortCount> m_tickDue{};
     QTimer* m_blinkTimer = nullptr;
+    // The program clock's time at the last blink, or at the blinks' start.
+    std::chrono::milliseconds m_blinkedAt{0};
     RemoteNamesNotSetUp m_remoteNotSetUp;
     RemoteNamesDatabase* m_remote = &m_remoteNotSetUp;
 

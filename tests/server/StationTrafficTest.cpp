@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,11 +65,12 @@ struct Stations {
     int meterIndex(int station) const { return MeterPortOf(station, t.program.settings.SharedComPort != 0); }
     test::FakeSerialPort& meter(int station) { return port(meterIndex(station)); }
 
-    // Bytes from a device, handled as the event loop hands them over.
+    // Bytes from a device, handled as the event loop hands them over, to the end of the work
+    // they queued. The clock stands still: no timer ticks unless the test ticks it.
     void send(test::FakeSerialPort& to, const QByteArray& bytes)
     {
         to.inject(bytes);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::waitUntilIdle(server));
     }
     void tick(int station) { server.ComTimerTick(meterIndex(station)); }
     PortState state(int station) const { return server.table.PortStates[size_t(meterIndex(station))]; }
@@ -257,7 +259,6 @@ TEST(StationTraffic, BytesArrivingWhileAReplyIsJudgedAreHandledAfterItAndNeverJu
     };
     x.send(x.meter(0), Pass);
     ASSERT_TRUE(arrived);
-    EXPECT_TRUE(test::waitUntil([&] { return !x.meter(1).writes.empty(); }));
 
     EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
     EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
@@ -571,6 +572,38 @@ TEST(StationTraffic, WaitingMetersAreToldToBlink)
     EXPECT_EQ(x.meter(1).written(), QByteArray("BRENMOOR SYSTEMS INC "));
     EXPECT_TRUE(x.server.BlinkIfOkToTestTimer().isActive());
     EXPECT_EQ(x.server.BlinkIfOkToTestTimer().interval(), 500);
+}
+
+// The timers' own events keep the program clock's time: while a test's clock stands still no
+// timer moves a station on, however long the machine takes between the test's steps.
+TEST(StationTraffic, TimerEventsTickOnlyAsTheProgramClockSays)
+{
+    Stations x([](Settings& s) { s.BlinkLedIfOkToTest = FlagTrue; });
+    const auto fire = [](QTimer& timer) { ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout")); };
+    QTimer& pulse = x.server.ComTimer(x.meterIndex(0));
+    QTimer& blink = x.server.BlinkIfOkToTestTimer();
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), John);
+    x.send(x.meter(0), Pass);
+    ASSERT_EQ(x.state(0), PortState::PassPulseDelay);
+    const size_t blinks = x.meter(1).writes.size();
+
+    fire(pulse);
+    fire(blink);
+    EXPECT_EQ(x.state(0), PortState::PassPulseDelay);
+    EXPECT_EQ(x.timer(0), 40);
+    EXPECT_EQ(x.meter(1).writes.size(), blinks);
+    x.t.clock.advance(std::chrono::milliseconds(39));
+    fire(pulse);
+    EXPECT_EQ(x.state(0), PortState::PassPulseDelay);
+
+    x.t.clock.advance(std::chrono::milliseconds(1));
+    fire(pulse);
+    EXPECT_EQ(x.state(0), PortState::PassPulseLow);
+    EXPECT_FALSE(x.meter(0).dtr());
+    fire(blink);
+    fire(blink);
+    EXPECT_EQ(x.meter(1).writes.size(), blinks + 1);
 }
 
 TEST(StationTraffic, NoRetestTimeMeansTheEmployeeMayTestForAsLongAsItTakes)
