@@ -83,7 +83,15 @@ protected:
         QStringList question;
         const auto asked = [&] { return !(question = m_display.windows(QStringLiteral("Password"))).isEmpty(); };
         ASSERT_TRUE(korvale.waitUntil(asked, 60s)) << korvale.output().constData();
-        ASSERT_TRUE(m_display.focus(question.front()));
+        // Keys reach the prompt only once it is the program's active window; on a busy machine
+        // that comes well after it shows, and keys before it would be lost.
+        const auto ready = [&] { return korvale.steps("password window ready") > 0; };
+        bool active = false;
+        for (int attempt = 0; attempt < 5 && !active; ++attempt) {
+            ASSERT_TRUE(m_display.focus(question.front()));
+            active = korvale.waitUntil(ready, 20s);
+        }
+        ASSERT_TRUE(active) << korvale.output().constData();
         ASSERT_TRUE(m_display.type(AdminPassword));
         ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
     }

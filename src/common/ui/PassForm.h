@@ -36,6 +36,9 @@ public:
     // Escape cancels, as Cancel does.
     void reject() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     UserInteraction& m_ui;
     std::optional<QString> m_entered;
