@@ -351,6 +351,40 @@ TEST(StationTraffic, ABadgeArrivingWhileALogLineWaitsIsHandledAfterItAndItsStati
     EXPECT_EQ(names, (QStringList{QStringLiteral("Doe"), QStringLiteral("Roe")}));
 }
 
+// Station 2's next employee badges and tests at once: her badge and then the meter's reply are
+// both in their devices, not yet announced, when station 1's reply is answered. The reply
+// waiting at station 2 is not answered with station 1's: it waits for the badge and is judged
+// for the employee that badge names, not for the one who stood there before.
+TEST(StationTraffic, AReplyWaitsForItsStationsBadgeStillOnItsWay)
+{
+    Stations x;
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), John);
+    x.reader(1).pending = Jane;
+    x.meter(1).pending = WristLow;
+    x.send(x.meter(0), Pass);
+    ASSERT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
+    EXPECT_TRUE(x.meter(1).writes.empty()) << "answered before its badge was handled";
+
+    // The devices announce what they hold, in the order it came.
+    x.reader(1).inject({});
+    x.meter(1).inject({});
+    EXPECT_TRUE(test::waitUntil([&] { return !x.meter(1).writes.empty(); }));
+    EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
+    EXPECT_EQ(x.server.table.stations[1].Employee.id, QStringLiteral("PRD-1234"));
+    QStringList tests;  // the lines of judged replies
+    EXPECT_TRUE(test::waitUntil([&] {
+        tests.clear();
+        for (const QString& line : x.logLines()) {
+            if (line.contains(QStringLiteral(", Wok, ")) || line.contains(QStringLiteral(", Wlo, ")))
+                tests << line;
+        }
+        return tests.size() == 2;
+    }));
+    EXPECT_EQ(joined(tests), joined({Start + QStringLiteral("Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5"),
+                                     Start + QStringLiteral("Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")}));
+}
+
 // The window is told of the row of a judged reply once the answer is out, each cell once,
 // with the texts of the end of the judgement.
 TEST(StationTraffic, TheGridShowsAJudgedReplyAfterItsAnswer)
