@@ -14,6 +14,16 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+QDateTime SystemClock::instant() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QDateTime SystemClock::inLocalTime(const QDateTime& instant) const
+{
+    return instant.toLocalTime();
+}
+
 std::chrono::milliseconds SystemClock::monotonic() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());

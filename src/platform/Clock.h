@@ -16,6 +16,12 @@ public:
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 
+    // The moment now, taken cheaply, for a time that is shown later: inLocalTime makes it the
+    // time now() would have given. Reading the local time looks at the system's time zone file
+    // at every call, which a meter waiting for its answer should not wait for.
+    virtual QDateTime instant() const { return now(); }
+    virtual QDateTime inLocalTime(const QDateTime& instant) const { return instant; }
+
     // Waits `duration` while timers, serial events and windows keep running. The wait is
     // measured on a monotonic clock, so it does not end early at midnight.
     virtual void waitLettingEventsRun(std::chrono::milliseconds duration) = 0;
@@ -28,6 +34,8 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
+    QDateTime instant() const override;
+    QDateTime inLocalTime(const QDateTime& instant) const override;
     void waitLettingEventsRun(std::chrono::milliseconds duration) override;
     std::chrono::milliseconds monotonic() const override;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,8 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace korvale {
 
@@ -67,6 +70,33 @@ void PassWrittenBytesOn()
     ::nanosleep(&moment, nullptr);
 }
 
+void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::span<bool> waiting)
+{
+    QVarLengthArray<pollfd, 64> devices;
+    QVarLengthArray<size_t, 64> polled;  // the port of each device
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const AbstractSerialPort* port = ports[i];
+        waiting[i] = port && port->inputFetched();
+        const int descriptor = port && !waiting[i] ? port->inputDescriptor() : -1;
+        if (descriptor >= 0) {
+            devices.append({descriptor, POLLIN, 0});
+            polled.append(i);
+        }
+    }
+    if (devices.isEmpty() || ::poll(devices.data(), nfds_t(devices.size()), 0) <= 0)
+        return;
+    for (qsizetype k = 0; k < devices.size(); ++k)
+        waiting[polled[k]] = (devices[k].revents & POLLIN) != 0;
+}
+
+bool AbstractSerialPort::inputWaiting() const
+{
+    const AbstractSerialPort* const self = this;
+    bool waiting = false;
+    FindInputWaiting({&self, 1}, {&waiting, 1});
+    return waiting;
+}
+
 QString SerialDevicePath(int number, const QString& programDir)
 {
     QFile map(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")));
@@ -94,7 +124,10 @@ SerialPort::SerialPort(QObject* parent)
     , m_port(std::make_unique<QSerialPort>())
 {
     ParseSerialSettings(m_settingsText, m_line);
-    connect(m_port.get(), &QSerialPort::readyRead, this, &AbstractSerialPort::received);
+    connect(m_port.get(), &QSerialPort::readyRead, this, [this] {
+        m_deviceEmptied = false;
+        emit received();
+    });
     connect(m_port.get(), &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
@@ -199,14 +232,18 @@ QByteArray SerialPort::readAll()
     takeFetched(bytes);
     // Bytes the device holds that the event loop has not fetched yet are waiting too; they are
     // read from the device (opened non-blocking) without announcing them again.
+    // A read that comes back short has emptied the device: asking again would only hear so.
     const int device = int(m_port->handle());
     char buffer[512];
     for (;;) {
         const ssize_t n = ::read(device, buffer, sizeof buffer);
         if (n > 0)
             bytes.append(buffer, n);
-        else if (n == 0 || errno != EINTR)
-            break;
+        if (n == ssize_t(sizeof buffer) || (n < 0 && errno == EINTR))
+            continue;
+        // The event loop may already have seen these bytes and then find nothing to read.
+        m_deviceEmptied = m_deviceEmptied || n > 0;
+        break;
     }
     discardNulls(bytes);
     return bytes;
@@ -222,14 +259,14 @@ QByteArray SerialPort::readReceived()
     return bytes;
 }
 
-bool SerialPort::inputWaiting() const
+bool SerialPort::inputFetched() const
 {
-    if (!m_port->isOpen())
-        return false;
-    if (m_port->bytesAvailable() > 0)
-        return true;
-    pollfd device{int(m_port->handle()), POLLIN, 0};
-    return ::poll(&device, 1, 0) > 0 && (device.revents & POLLIN) != 0;
+    return m_port->isOpen() && m_port->bytesAvailable() > 0;
+}
+
+int SerialPort::inputDescriptor() const
+{
+    return m_port->isOpen() ? int(m_port->handle()) : -1;
 }
 
 bool SerialPort::write(const QByteArray& bytes)
@@ -319,7 +356,9 @@ void SerialPort::onError()
     const QSerialPort::SerialPortError error = m_port->error();
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    if (m_port->isOpen() && !deviceVanished(int(m_port->handle()))) {
+    // A read that found the device empty just after readAll emptied it needs no look at the
+    // device: were it gone, the next read would say so again, and be looked into then.
+    if (m_port->isOpen() && (std::exchange(m_deviceEmptied, false) || !deviceVanished(int(m_port->handle())))) {
         // A read that found nothing (input taken a moment earlier) is reported as an error
         // too, with whatever error number was left over. The device is still there: reading
         // goes on, and asking for the buffer size again turns reading back on where Qt

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 class QSerialPort;
 
@@ -43,8 +44,12 @@ public:
     // again: data answered as it comes saves a system call. Bytes that reach the device later
     // announce themselves with another `received`.
     virtual QByteArray readReceived() { return readAll(); }
+    // Bytes the port has fetched from its device and holds: taking them asks the device nothing.
+    virtual bool inputFetched() const = 0;
+    // The device to poll for bytes the port has not fetched; -1 when there is none to ask.
+    virtual int inputDescriptor() const { return -1; }
     // Bytes wait to be read, in the port or still in the device.
-    virtual bool inputWaiting() const = 0;
+    bool inputWaiting() const;
     // Hands the bytes to the device at once; false when the port is closed or the write failed.
     virtual bool write(const QByteArray& bytes) = 0;
     virtual void clearOutput() = 0;  // drops output not yet sent
@@ -67,6 +72,11 @@ signals:
     // The device went away and the port was closed.
     void lost();
 };
+
+// Whether each of `ports` has bytes waiting, as its inputWaiting says, learnt with one poll of all
+// their devices: a look at many ports at once asks the system once, not once a port. A null port
+// has none.
+void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::span<bool> waiting);
 
 // Line settings parsed from a settings text.
 struct SerialLineSettings {
@@ -112,7 +122,8 @@ public:
 
     QByteArray readAll() override;
     QByteArray readReceived() override;
-    bool inputWaiting() const override;
+    bool inputFetched() const override;
+    int inputDescriptor() const override;
     bool write(const QByteArray& bytes) override;
     void clearOutput() override;
     void clearInput() override;
@@ -140,6 +151,8 @@ private:
     bool m_nullDiscard = false;
     bool m_dtr = true;  // a port that opens raises both lines unless told otherwise
     bool m_rts = true;
+    // readAll took bytes from the device itself since the port last fetched any.
+    bool m_deviceEmptied = false;
     QString m_lastError;
 };
 

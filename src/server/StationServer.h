@@ -135,9 +135,12 @@ private:
     bool answersGone();
     // Passes the answers written on and lets the grid show what changed meanwhile.
     void afterAnswers();
+    // Bytes wait on the meter port of a station whose employee is to test.
     bool repliesWaiting() const;
+    std::array<bool, StationPortCount> inputAtAwaitedMeters(bool readers) const;
     bool answersAtOnce(int port) const;
-    void answerWaitingReplies();
+    bool answerWaitingReplies();
+    void takeInput(int port, const QByteArray& bytes);
     void handleInput(int port);
     void takeReaderBytes(int station, const QByteArray& bytes);
     void takeMeterBytes(int station, const QByteArray& bytes);
@@ -152,6 +155,8 @@ private:
     void flushInput(int port);
     void showSetupProblem(int port);
     void showRow(int station, const StationRowTexts& row);
+    // Where the employee is in the table now; -1 for nobody.
+    qint32 positionOf(const StationEmployee& employee) const;
     const EmployeeRecord* employeeAt(const StationEmployee& employee);
     // The log line of a station's turn, and its measurement log row when asked; a visitor who
     // leaves has a line only.

@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace korvale {
@@ -62,16 +63,14 @@ void StationServer::StationComPortOnComm(int port)
             startTimer(port, RW400DelayMilliseconds);
         return;
     }
-    const int station = StationOfPort(port, shared);
-    reportDroppedBytes(station, IsReaderPort(port, shared) ? "reader" : "meter",
-                       AppendToStationBuffer(m_input[size_t(port)], StationComPort(port).readAll()));
+    // What the port announced: bytes that reach the device later announce themselves again.
+    takeInput(port, StationComPort(port).readReceived());
     if (answersAtOnce(port)) {
         // The meter waits for its answer, and judging a reply never lets events run. The
         // answers leave as soon as no other reply waits; the grid shows the changes after them.
         StationStatusGrid.holdChanges();
         handleInput(port);
-        answerWaitingReplies();
-        if (!repliesWaiting())
+        if (!answerWaitingReplies())
             afterAnswers();
         else if (!m_queueTimer->isActive())
             m_queueTimer->start();
@@ -81,7 +80,15 @@ void StationServer::StationComPortOnComm(int port)
     // the bytes are only taken here and handled once the event has returned.
     if (std::exchange(m_inputQueued[size_t(port)], true))
         return;
-    queue(station, [this, port] { handleInput(port); });
+    queue(StationOfPort(port, shared), [this, port] { handleInput(port); });
+}
+
+// Bytes a port's device sent join those of the port that wait to be handled.
+void StationServer::takeInput(int port, const QByteArray& bytes)
+{
+    const bool shared = m_program.settings.SharedComPort != 0;
+    reportDroppedBytes(StationOfPort(port, shared), IsReaderPort(port, shared) ? "reader" : "meter",
+                       AppendToStationBuffer(m_input[size_t(port)], bytes));
 }
 
 // A reply is answered in its receive event when it needs nothing queued before it: the
@@ -95,26 +102,27 @@ bool StationServer::answersAtOnce(int port) const
 
 // Replies that have come in on other meters are answered in the same go, before the grid,
 // the log lines and the other ports' receive events: under a busy processor the event loop
-// would otherwise let each wait for the work of the replies before it.
-void StationServer::answerWaitingReplies()
+// would otherwise let each wait for the work of the replies before it. Returns whether replies
+// were left waiting for work of their own station to go first.
+bool StationServer::answerWaitingReplies()
 {
     const Settings& s = m_program.settings;
-    if (s.SharedComPort != 0)
-        return;
+    const std::array<bool, StationPortCount> waiting = inputAtAwaitedMeters(true);
+    bool left = false;
     for (int station = 0; station < StationCount(s); ++station) {
-        const int port = MeterPortOf(station, false);
-        const PortState state = table.PortStates[size_t(port)];
-        if ((state != PortState::AwaitingTest && state != PortState::ReplyArriving) || !answersAtOnce(port)
-            || !m_ports[size_t(port)]->inputWaiting())
+        const int port = MeterPortOf(station, s.SharedComPort != 0);
+        if (!waiting[size_t(port)])
             continue;
         // A badge of the station that is on its way goes first, in its own receive event.
         const int reader = ReaderPortOf(station);
-        if (!m_input[size_t(reader)].isEmpty() || m_ports[size_t(reader)]->inputWaiting())
+        if (!answersAtOnce(port) || !m_input[size_t(reader)].isEmpty() || waiting[size_t(reader)]) {
+            left = true;
             continue;
-        reportDroppedBytes(station, "meter",
-                           AppendToStationBuffer(m_input[size_t(port)], StationComPort(port).readAll()));
+        }
+        takeInput(port, StationComPort(port).readAll());
         handleInput(port);
     }
+    return left;
 }
 
 void StationServer::queue(int station, std::function<void()> work)
@@ -168,20 +176,32 @@ void StationServer::afterAnswers()
     StationStatusGrid.releaseChanges();
 }
 
-// Bytes wait on the meter port of a station whose employee is to test.
 bool StationServer::repliesWaiting() const
 {
+    const std::array<bool, StationPortCount> waiting = inputAtAwaitedMeters(false);
+    return std::find(waiting.begin(), waiting.end(), true) != waiting.end();
+}
+
+// Which meter ports of stations whose employee is to test have bytes waiting, and with
+// `readers` which of those stations' reader ports do: one look at all of them.
+std::array<bool, StationPortCount> StationServer::inputAtAwaitedMeters(bool readers) const
+{
+    std::array<bool, StationPortCount> waiting{};
     const Settings& s = m_program.settings;
     if (s.SharedComPort != 0)
-        return false;
+        return waiting;
+    std::array<const AbstractSerialPort*, StationPortCount> asked{};
     for (int station = 0; station < StationCount(s); ++station) {
         const int port = MeterPortOf(station, false);
         const PortState state = table.PortStates[size_t(port)];
-        const bool awaited = state == PortState::AwaitingTest || state == PortState::ReplyArriving;
-        if (awaited && m_ports[size_t(port)]->inputWaiting())
-            return true;
+        if (state != PortState::AwaitingTest && state != PortState::ReplyArriving)
+            continue;
+        asked[size_t(port)] = m_ports[size_t(port)].get();
+        if (readers)
+            asked[size_t(ReaderPortOf(station))] = m_ports[size_t(ReaderPortOf(station))].get();
     }
-    return false;
+    FindInputWaiting(asked, waiting);
+    return waiting;
 }
 
 void StationServer::handleInput(int port)
@@ -323,12 +343,15 @@ void StationServer::handleMeterText(int station, int port)
     }
 }
 
+qint32 StationServer::positionOf(const StationEmployee& employee) const
+{
+    return employee.isSet() ? m_program.employees.findByIdentity(employee.id, employee.badge) : -1;
+}
+
 const EmployeeRecord* StationServer::employeeAt(const StationEmployee& employee)
 {
-    if (!employee.isSet())
-        return nullptr;
     const EmployeeTable& employees = m_program.employees;
-    const qint32 position = employees.findByIdentity(employee.id, employee.badge);
+    const qint32 position = positionOf(employee);
     return employees.isValidPosition(position) ? &employees[position] : nullptr;
 }
 
@@ -369,20 +392,23 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
 void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,
                             bool withGridRow)
 {
-    const EmployeeRecord* found = employeeAt(employee);
-    if (!found)
+    EmployeeTable& employees = m_program.employees;
+    const qint32 position = positionOf(employee);
+    if (!employees.isValidPosition(position))
         return;
+    const EmployeeRecord* found = &std::as_const(employees)[position];
     // Everything is taken now: the line is written after the replies waiting meanwhile have
     // been answered, and the write lets events run, which may read the names file anew or
     // judge the next reply.
-    m_program.employees.CurrentEmployee = m_program.employees.findByIdentity(employee.id, employee.badge);
+    employees.CurrentEmployee = position;
     LoggedTest line = loggedTest(test);
     if (turn == StationTurn::ComFail)
         line.ComFailFlag = FlagTrue;
     const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
     queue(NoStation, [this, station, logged = *found, turn, test, line, kind, withGridRow,
                       stationText = StationText(m_program.settings.TestStationId, station),
-                      now = m_program.clock.now()] {
+                      at = m_program.clock.instant()] {
+        const QDateTime now = m_program.clock.inLocalTime(at);
         ShowOutcome(m_program.messages(),
                     WriteLogLine(m_program.testLog(), kind, logged, line, stationText, now));
         if (withGridRow)

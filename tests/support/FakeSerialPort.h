@@ -63,7 +63,8 @@ public:
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     QByteArray readAll() override;
-    bool inputWaiting() const override { return m_open && !pending.isEmpty(); }
+    // Bytes a test puts in `pending` are held by the port, with no device to ask.
+    bool inputFetched() const override { return m_open && !pending.isEmpty(); }
     bool write(const QByteArray& bytes) override;
     void clearOutput() override { ++outputClears; }
     void clearInput() override;
