@@ -112,8 +112,10 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
         return;
     if (const QString missing = test::StateDriver::unavailable(c.state); !missing.isEmpty())
         GTEST_SKIP() << qPrintable(missing) << ": scripts/test starts the PostgreSQL server this state needs";
+    // Few rounds: a site's count makes the check of the typed password take seconds on a busy
+    // machine, and that check comes before the end this row bounds.
     if (c.adminPassword)
-        station.t.program.settings.AdminPassword = HashPassword(AdminPassword);
+        station.t.program.settings.AdminPassword = HashPassword(AdminPassword, 1000);
     QString why;
     ASSERT_TRUE(station.prepare(c.state, why)) << qPrintable(why);
     ASSERT_TRUE(station.launch(why) && station.ready(why)) << qPrintable(why);
