@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <csignal>
@@ -28,17 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace korvale;
+using korvale::test::LoadAverage;
 using test::State;
 using test::StateName;
 
 // Only a program that never ends waits this long; it is then killed and counted.
 constexpr auto EndPatience = 60s;
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
-}
 
 struct Figures {
     std::vector<double> endsMs;
@@ -74,7 +68,7 @@ void endAndTime(test::StateDriver& station, State state, Figures& figures)
 Figures measure(State state, const char* name, int runs, int batch)
 {
     Figures figures;
-    figures.loadBefore = loadAverage();
+    figures.loadBefore = LoadAverage();
     for (int first = 0; first < runs; first += batch) {
         // The station of the whole-program tests; the bench is its badge reader and its meter.
         std::vector<std::unique_ptr<test::StateDriver>> stations;
@@ -106,7 +100,7 @@ Figures measure(State state, const char* name, int runs, int batch)
             stations[i].reset();
         }
     }
-    figures.loadAfter = loadAverage();
+    figures.loadAfter = LoadAverage();
     return figures;
 }
 

@@ -9,7 +9,6 @@
 #include "StationLoad.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -21,14 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using korvale::test::Median;
+using korvale::test::LoadAverage;
 
 const QByteArray Reply = "W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
-}
 
 double maxOf(const std::vector<double>& values)
 {
@@ -130,7 +124,7 @@ int main(int argc, char* argv[])
         std::vector<double> floorAlone;
         std::vector<double> floorTogether;
         std::vector<double> floorLast;
-        const QByteArray loadBefore = loadAverage();
+        const QByteArray loadBefore = LoadAverage();
         const korvale::test::TogetherResult r = load.runTogether(rounds, [&](size_t replies) {
             const std::vector<double> latencies = floor.time(replies);
             if (replies == 1) {
@@ -141,7 +135,7 @@ int main(int argc, char* argv[])
             }
         });
         std::printf("reply's last byte -> result byte, load average %s -> %s\n", loadBefore.constData(),
-                    loadAverage().constData());
+                    LoadAverage().constData());
         printFigures("floor, one reply alone:", floorAlone);
         printFigures("korvale, one station alone:", r.aloneMs);
         printFigures("floor, replies together:", floorTogether);

@@ -74,6 +74,12 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
+QByteArray LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
+}
+
 std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, const QByteArray& reply,
                                 qsizetype answerLength, std::chrono::milliseconds patience)
 {

@@ -57,6 +57,10 @@ struct TogetherResult {
 // The median of `values` (0 when there are none).
 double Median(std::vector<double> values);
 
+// The machine's load average over the last minute, as the kernel gives it ("?" if unreadable),
+// printed beside a benchmark's figures.
+QByteArray LoadAverage();
+
 // Sends `reply` on every terminal, one right after the other, and returns the milliseconds
 // from each write to the first byte back on that terminal (a negative value: none came within
 // `patience`). Reads the whole answer of `answerLength` bytes.
