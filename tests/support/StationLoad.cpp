@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -85,41 +86,61 @@ std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, c
 {
     const size_t count = terminals.size();
     std::vector<Clock::time_point> sent(count);
-    std::vector<double> latencies(count, -1);
-    std::vector<qsizetype> received(count, 0);
+    std::vector<Clock::time_point> answered(count);
+    std::vector<bool> answerCame(count, false);
+    // Answers are watched for on a thread of their own while the replies are still being sent:
+    // an answer that comes back while later terminals are written to is timed when it comes,
+    // not when the sending is over.
+    const Clock::time_point deadline = Clock::now() + patience;
+    std::promise<void> watching;
+    std::thread receiver([&] {
+        std::vector<qsizetype> received(count, 0);
+        size_t complete = 0;
+        // A thread that has only just started waits behind every busy thread for its first turn
+        // on a loaded machine: the replies go once it is about to wait for the answers.
+        watching.set_value();
+        while (complete < count) {
+            std::vector<pollfd> descriptors;
+            std::vector<size_t> waiting;
+            for (size_t i = 0; i < count; ++i) {
+                if (received[i] < answerLength) {
+                    descriptors.push_back({terminals[i]->descriptor(), POLLIN, 0});
+                    waiting.push_back(i);
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || ::poll(descriptors.data(), nfds_t(descriptors.size()), int(left)) <= 0)
+                return;
+            const Clock::time_point now = Clock::now();
+            for (size_t k = 0; k < descriptors.size(); ++k) {
+                if (!(descriptors[k].revents & POLLIN))
+                    continue;
+                const size_t i = waiting[k];
+                char buffer[256];
+                const ssize_t n = ::read(descriptors[k].fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    continue;
+                if (received[i] == 0) {
+                    answered[i] = now;
+                    answerCame[i] = true;
+                }
+                received[i] += n;
+                if (received[i] >= answerLength)
+                    ++complete;
+            }
+        }
+    });
+    watching.get_future().wait();
     for (size_t i = 0; i < count; ++i) {
         terminals[i]->send(reply);
         sent[i] = Clock::now();
     }
-    const Clock::time_point deadline = Clock::now() + patience;
-    size_t complete = 0;
-    while (complete < count) {
-        std::vector<pollfd> descriptors;
-        std::vector<size_t> waiting;
-        for (size_t i = 0; i < count; ++i) {
-            if (received[i] < answerLength) {
-                descriptors.push_back({terminals[i]->descriptor(), POLLIN, 0});
-                waiting.push_back(i);
-            }
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || ::poll(descriptors.data(), nfds_t(descriptors.size()), int(left)) <= 0)
-            break;
-        const Clock::time_point now = Clock::now();
-        for (size_t k = 0; k < descriptors.size(); ++k) {
-            if (!(descriptors[k].revents & POLLIN))
-                continue;
-            const size_t i = waiting[k];
-            char buffer[256];
-            const ssize_t n = ::read(descriptors[k].fd, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            if (received[i] == 0)
-                latencies[i] = std::chrono::duration<double, std::milli>(now - sent[i]).count();
-            received[i] += n;
-            if (received[i] >= answerLength)
-                ++complete;
-        }
+    receiver.join();
+    std::vector<double> latencies(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        // The answer can be read before the sending thread has taken the time of its write.
+        if (answerCame[i])
+            latencies[i] = std::max(0.0, std::chrono::duration<double, std::milli>(answered[i] - sent[i]).count());
     }
     return latencies;
 }
