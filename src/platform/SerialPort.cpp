@@ -89,14 +89,6 @@ void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::spa
         waiting[polled[k]] = (devices[k].revents & POLLIN) != 0;
 }
 
-bool AbstractSerialPort::inputWaiting() const
-{
-    const AbstractSerialPort* const self = this;
-    bool waiting = false;
-    FindInputWaiting({&self, 1}, {&waiting, 1});
-    return waiting;
-}
-
 QString SerialDevicePath(int number, const QString& programDir)
 {
     QFile map(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")));

@@ -48,8 +48,6 @@ public:
     virtual bool inputFetched() const = 0;
     // The device to poll for bytes the port has not fetched; -1 when there is none to ask.
     virtual int inputDescriptor() const { return -1; }
-    // Bytes wait to be read, in the port or still in the device.
-    bool inputWaiting() const;
     // Hands the bytes to the device at once; false when the port is closed or the write failed.
     virtual bool write(const QByteArray& bytes) = 0;
     virtual void clearOutput() = 0;  // drops output not yet sent
@@ -73,9 +71,9 @@ signals:
     void lost();
 };
 
-// Whether each of `ports` has bytes waiting, as its inputWaiting says, learnt with one poll of all
-// their devices: a look at many ports at once asks the system once, not once a port. A null port
-// has none.
+// Whether each of `ports` has bytes waiting to be read, fetched by the port or still in its
+// device, learnt with one poll of all their devices: a look at many ports at once asks the
+// system once, not once a port. A null port has none.
 void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::span<bool> waiting);
 
 // Line settings parsed from a settings text.

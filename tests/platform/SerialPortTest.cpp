@@ -15,6 +15,15 @@ namespace {
 using std::chrono::milliseconds;
 using test::waitUntil;
 
+// Whether the port has bytes waiting, as a station's look at its ports sees it.
+bool inputWaiting(const AbstractSerialPort& port)
+{
+    const AbstractSerialPort* const ports[] = {&port};
+    bool waiting = false;
+    FindInputWaiting(ports, {&waiting, 1});
+    return waiting;
+}
+
 TEST(SerialPort, SettingsTextsAreParsed)
 {
     const struct {
@@ -115,14 +124,14 @@ TEST_F(PtyPort, BytesPassBothWaysAndRefusedControlLinesAreNotFatal)
 TEST_F(PtyPort, BytesTheEventLoopHasNotFetchedAreWaitingAndRead)
 {
     ASSERT_TRUE(port.open());
-    EXPECT_FALSE(port.inputWaiting());
+    EXPECT_FALSE(inputWaiting(port));
     ASSERT_TRUE(pty.send("W=01.23"));
     const QDeadlineTimer deadline(milliseconds(5000));
-    while (!port.inputWaiting() && !deadline.hasExpired())
+    while (!inputWaiting(port) && !deadline.hasExpired())
         QThread::yieldCurrentThread();
-    EXPECT_TRUE(port.inputWaiting());
+    EXPECT_TRUE(inputWaiting(port));
     EXPECT_EQ(port.readAll(), QByteArray("W=01.23"));
-    EXPECT_FALSE(port.inputWaiting());
+    EXPECT_FALSE(inputWaiting(port));
 }
 
 // A station that takes only what each announcement brought still gets every byte: what
@@ -139,7 +148,7 @@ TEST_F(PtyPort, BytesTakenAsTheyAreAnnouncedArriveWhole)
     ASSERT_TRUE(pty.send("M=OK"));
     EXPECT_TRUE(waitUntil([&] { return taken.size() >= 11; }));
     EXPECT_EQ(taken, QByteArray("W=01.23M=OK"));
-    EXPECT_FALSE(port.inputWaiting());
+    EXPECT_FALSE(inputWaiting(port));
 }
 
 TEST_F(PtyPort, AVanishedDeviceClosesThePort)
