@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -86,8 +87,7 @@ std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, c
 {
     const size_t count = terminals.size();
     std::vector<Clock::time_point> sent(count);
-    std::vector<Clock::time_point> answered(count);
-    std::vector<bool> answerCame(count, false);
+    std::vector<std::optional<Clock::time_point>> answered(count);  // the first byte back
     // Answers are watched for on a thread of their own while the replies are still being sent:
     // an answer that comes back while later terminals are written to is timed when it comes,
     // not when the sending is over.
@@ -120,10 +120,8 @@ std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, c
                 const ssize_t n = ::read(descriptors[k].fd, buffer, sizeof buffer);
                 if (n <= 0)
                     continue;
-                if (received[i] == 0) {
+                if (received[i] == 0)
                     answered[i] = now;
-                    answerCame[i] = true;
-                }
                 received[i] += n;
                 if (received[i] >= answerLength)
                     ++complete;
@@ -139,8 +137,8 @@ std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, c
     std::vector<double> latencies(count, -1);
     for (size_t i = 0; i < count; ++i) {
         // The answer can be read before the sending thread has taken the time of its write.
-        if (answerCame[i])
-            latencies[i] = std::max(0.0, std::chrono::duration<double, std::milli>(answered[i] - sent[i]).count());
+        if (answered[i])
+            latencies[i] = std::max(0.0, std::chrono::duration<double, std::milli>(*answered[i] - sent[i]).count());
     }
     return latencies;
 }
