@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestOutcome.h"
 #include "platform/Flag.h"
 #include "server/GridTexts.h"
 #include "server/MeasurementLog.h"
@@ -15,6 +16,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -25,7 +28,6 @@ class Program;
 struct EmployeeRecord;
 struct StationBadgeReading;
 struct StationRowTexts;
-struct TestOutcome;
 
 using SerialPortFactory = std::function<std::unique_ptr<AbstractSerialPort>()>;
 
@@ -49,11 +51,11 @@ enum StationStatusColumn {
 // the station's buffers, badges are identified, replies judged, answered and logged, and each
 // port's timer drives its state. A meter's complete reply is judged and answered in its
 // receive event, unless work of its own station is still queued, and so are the replies
-// already waiting on the other meters; their log lines and measurement log rows follow in
-// the queue. The queued work (badges, ticks, log lines) runs one
-// piece after the other, each to its end before the next begins, even when it waits for the
-// log file or a message window with events running: what arrives meanwhile is queued behind
-// it, in order. Replies that wait to be answered go before the next piece, so no station's
+// waiting on the other meters and those that come in meanwhile; their rows and timers follow
+// the last answer, their log lines and measurement log rows the queue. The queued work
+// (badges, ticks, log lines) runs one piece after the other, each to its end before the next
+// begins, even when it waits for the log file or a message window with events running: what
+// arrives meanwhile is queued behind it, in order. Replies that wait to be answered go before the next piece, so no station's
 // answer waits for another station's log line, message window or names rewrite.
 class StationServer : public QObject {
     Q_OBJECT
@@ -146,7 +148,21 @@ private:
     void takeMeterBytes(int station, const QByteArray& bytes);
     void handleReaderBytes(int station, int port);
     void handleMeterText(int station, int port);
+    // Judges the reply and answers the meter; the rest of its turn is recorded at once, or
+    // within a batch of answers once the batch's last answer has gone.
     void evaluateReply(int station, int port, const QByteArray& reply);
+    struct AnsweredReply {
+        int station;
+        int port;
+        QByteArray reply;
+        bool passed;
+        std::optional<qint32> interval;
+        StationEmployee employee;
+        TestOutcome outcome;
+    };
+    // The grid row, the port's timer and the log line of an answered reply.
+    void recordAnswer(const AnsweredReply& answered);
+    void recordAnswers();
     void readBadge(int station, const StationBadgeReading& reading);
     // Sends the relay command; false when it could not, and the door stayed shut.
     bool openDoor(int station, qint64 doorPort, const QByteArray& command);
@@ -195,6 +211,9 @@ private:
     std::array<int, MaxRemoteMeters + 1> m_stationWork{};
     bool m_working = false;
     bool m_evaluating = false;
+    // Replies are being answered together: what follows their answers waits in m_answeredReplies.
+    bool m_answerBatch = false;
+    std::vector<AnsweredReply> m_answeredReplies;
     // Result bytes were written and not yet passed on (PassWrittenBytesOn).
     bool m_answered = false;
     // Times in a row the queue let waiting replies go first.

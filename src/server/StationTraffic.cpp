@@ -67,10 +67,15 @@ void StationServer::StationComPortOnComm(int port)
     takeInput(port, StationComPort(port).readReceived());
     if (answersAtOnce(port)) {
         // The meter waits for its answer, and judging a reply never lets events run. The
-        // answers leave as soon as no other reply waits; the grid shows the changes after them.
+        // answers leave as soon as no other reply waits; the grid shows the changes after them,
+        // and the rows, timers and log lines of the answered replies follow the last answer.
         StationStatusGrid.holdChanges();
+        m_answerBatch = true;
         handleInput(port);
-        if (!answerWaitingReplies())
+        const bool left = answerWaitingReplies();
+        m_answerBatch = false;
+        recordAnswers();
+        if (!left)
             afterAnswers();
         else if (!m_queueTimer->isActive())
             m_queueTimer->start();
@@ -102,25 +107,34 @@ bool StationServer::answersAtOnce(int port) const
 
 // Replies that have come in on other meters are answered in the same go, before the grid,
 // the log lines and the other ports' receive events: under a busy processor the event loop
-// would otherwise let each wait for the work of the replies before it. Returns whether replies
-// were left waiting for work of their own station to go first.
+// would otherwise let each wait for the work of the replies before it. Replies that come in
+// meanwhile are looked for again, as a turn of the event loop for each costs more than its
+// answer. Returns whether replies were left waiting for work of their own station to go first.
 bool StationServer::answerWaitingReplies()
 {
     const Settings& s = m_program.settings;
-    const std::array<bool, StationPortCount> waiting = inputAtAwaitedMeters(true);
     bool left = false;
-    for (int station = 0; station < StationCount(s); ++station) {
-        const int port = MeterPortOf(station, s.SharedComPort != 0);
-        if (!waiting[size_t(port)])
-            continue;
-        // A badge of the station that is on its way goes first, in its own receive event.
-        const int reader = ReaderPortOf(station);
-        if (!answersAtOnce(port) || !m_input[size_t(reader)].isEmpty() || waiting[size_t(reader)]) {
-            left = true;
-            continue;
+    // Bounded, as a device that sends without end would otherwise keep the loop here.
+    for (int look = 0; look < MaxRemoteMeters; ++look) {
+        const std::array<bool, StationPortCount> waiting = inputAtAwaitedMeters(true);
+        bool taken = false;
+        left = false;
+        for (int station = 0; station < StationCount(s); ++station) {
+            const int port = MeterPortOf(station, s.SharedComPort != 0);
+            if (!waiting[size_t(port)])
+                continue;
+            // A badge of the station that is on its way goes first, in its own receive event.
+            const int reader = ReaderPortOf(station);
+            if (!answersAtOnce(port) || !m_input[size_t(reader)].isEmpty() || waiting[size_t(reader)]) {
+                left = true;
+                continue;
+            }
+            takeInput(port, StationComPort(port).readAll());
+            handleInput(port);
+            taken = true;
         }
-        takeInput(port, StationComPort(port).readAll());
-        handleInput(port);
+        if (!taken)
+            break;
     }
     return left;
 }
@@ -380,13 +394,30 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
         StationComPort(port).write(result.bytes);
         m_answered = true;
     }
-    showRow(station, {QStringLiteral("Checking Readings"), {}, {}, QString::fromLatin1(reply)});
-    showRow(station, {evaluation->passed() ? QStringLiteral("Pass") : QStringLiteral("Fail"), {}, {}, {}});
     record.PulseWidth = result.pulseWidth;
     table.PortStates[size_t(port)] = result.next;
-    if (result.interval)
-        startTimer(port, *result.interval);
-    logTurn(station, employee, StationTurn::Tested, outcome);
+    AnsweredReply answered{station, port, reply, evaluation->passed(), result.interval, employee, outcome};
+    if (m_answerBatch)
+        m_answeredReplies.push_back(std::move(answered));
+    else
+        recordAnswer(answered);
+}
+
+void StationServer::recordAnswers()
+{
+    for (const AnsweredReply& answered : m_answeredReplies)
+        recordAnswer(answered);
+    m_answeredReplies.clear();
+}
+
+void StationServer::recordAnswer(const AnsweredReply& answered)
+{
+    const int station = answered.station;
+    showRow(station, {QStringLiteral("Checking Readings"), {}, {}, QString::fromLatin1(answered.reply)});
+    showRow(station, {answered.passed ? QStringLiteral("Pass") : QStringLiteral("Fail"), {}, {}, {}});
+    if (answered.interval)
+        startTimer(answered.port, *answered.interval);
+    logTurn(station, answered.employee, StationTurn::Tested, answered.outcome);
 }
 
 void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,

@@ -385,6 +385,44 @@ TEST(StationTraffic, AReplyWaitsForItsStationsBadgeStillOnItsWay)
                                      Start + QStringLiteral("Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")}));
 }
 
+// Replies that come in while others are answered are answered in the same go, station 3's
+// after station 2's answer went out: the timers and log lines of the answered replies wait
+// for the last answer.
+TEST(StationTraffic, AReplyThatComesInWhileOthersAreAnsweredIsAnsweredInTheSameGo)
+{
+    Stations x([](Settings& s) {
+        s.NumberOfRemoteMeters = 3;
+        s.StationReaderPort[2] = QStringLiteral("7");
+        s.StationMeterPort[2] = QStringLiteral("8");
+        s.StationStatus[2] = QStringLiteral("Active");
+    });
+    const EmployeeRecord jane = test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+    const EmployeeRecord john = test::EmployeeBuilder().names("Roe", "John").id("PRD-5678").badge("888").build();
+    const EmployeeRecord max = test::EmployeeBuilder().names("Poe", "Max").id("PRD-9012").badge("999").build();
+    x.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({jane, john, max}));
+    ASSERT_TRUE(ReadNamesFile(x.t.program.names(), x.t.program.messages()));
+    x.send(x.reader(0), Jane);
+    x.send(x.reader(1), John);
+    x.send(x.reader(2), "999\r\n");
+    ASSERT_EQ(x.state(2), PortState::AwaitingTest);
+
+    x.meter(1).pending = WristLow;
+    x.meter(1).afterWrite = [&] { x.meter(2).pending = Pass; };
+    std::optional<int> pulseTimerAtLastAnswer;
+    x.meter(2).afterWrite = [&] { pulseTimerAtLastAnswer = x.timer(0); };
+    x.meter(0).inject(Pass);
+
+    EXPECT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
+    EXPECT_EQ(x.meter(2).written(), QByteArray::fromHex("FF7E")) << "left for a later turn of the event loop";
+    EXPECT_EQ(pulseTimerAtLastAnswer, std::nullopt) << "station 1's timer started before the last answer";
+    EXPECT_TRUE(x.timer(0));
+    EXPECT_TRUE(test::waitUntil([&] { return x.logLines().size() == 3; }));
+    QStringList names;
+    for (const QString& line : x.logLines())
+        names << line.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Doe"), QStringLiteral("Roe"), QStringLiteral("Poe")}));
+}
+
 // The window is told of the row of a judged reply once the answer is out, each cell once,
 // with the texts of the end of the judgement.
 TEST(StationTraffic, TheGridShowsAJudgedReplyAfterItsAnswer)
