@@ -124,6 +124,7 @@ int main(int argc, char* argv[])
         std::vector<double> floorAlone;
         std::vector<double> floorTogether;
         std::vector<double> floorLast;
+        std::vector<std::vector<double>> floorByStation(size_t(together.stations));
         const QByteArray loadBefore = LoadAverage();
         const korvale::test::TogetherResult r = load.runTogether(rounds, [&](size_t replies) {
             const std::vector<double> latencies = floor.time(replies);
@@ -132,6 +133,8 @@ int main(int argc, char* argv[])
             } else {
                 floorTogether.insert(floorTogether.end(), latencies.begin(), latencies.end());
                 floorLast.push_back(maxOf(latencies));
+                for (size_t i = 0; i < latencies.size() && i < floorByStation.size(); ++i)
+                    floorByStation[i].push_back(latencies[i]);
             }
         });
         std::printf("reply's last byte -> result byte, load average %s -> %s\n", loadBefore.constData(),
@@ -147,10 +150,15 @@ int main(int argc, char* argv[])
                     maxOf(r.aloneMs) / maxOf(floorAlone));
         std::printf("  together / one station alone: median %.2fx, last of each round (median) %.2fx\n",
                     Median(r.togetherMs) / alone, Median(r.lastMs) / alone);
-        std::printf("  median by station:");
-        for (const std::vector<double>& station : r.stationMs)
-            std::printf(" %.2f", Median(station));
-        std::printf(" ms\n");
+        // A station's answer that waits for those before it shows as a rise along the stations.
+        const auto printByStation = [](const char* caption, const std::vector<std::vector<double>>& stations) {
+            std::printf("  %s", caption);
+            for (const std::vector<double>& station : stations)
+                std::printf(" %.2f", station.empty() ? 0.0 : Median(station));
+            std::printf(" ms\n");
+        };
+        printByStation("median by station:", r.stationMs);
+        printByStation("floor by station: ", floorByStation);
         std::fflush(stdout);
         problems << r.problems;
     }
