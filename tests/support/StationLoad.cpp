@@ -130,15 +130,17 @@ std::vector<double> TimeReplies(const std::vector<PseudoTerminal*>& terminals, c
     });
     watching.get_future().wait();
     for (size_t i = 0; i < count; ++i) {
-        terminals[i]->send(reply);
+        // Timed from just before the write: on a busy machine the program woken by the reply
+        // takes the sending thread's processor, and an answer could otherwise come back before
+        // the time of its reply was taken.
         sent[i] = Clock::now();
+        terminals[i]->send(reply);
     }
     receiver.join();
     std::vector<double> latencies(count, -1);
     for (size_t i = 0; i < count; ++i) {
-        // The answer can be read before the sending thread has taken the time of its write.
         if (answered[i])
-            latencies[i] = std::max(0.0, std::chrono::duration<double, std::milli>(*answered[i] - sent[i]).count());
+            latencies[i] = std::chrono::duration<double, std::milli>(*answered[i] - sent[i]).count();
     }
     return latencies;
 }
@@ -414,8 +416,9 @@ StationLoadResult StationLoad::run()
     const auto sendReply = [&](Station& station, Clock::time_point now) {
         const TurnKind& kind = station.kind();
         station.stepStart = now;
-        station.meter->send(kind.reply);
+        // Timed from just before the write, as in TimeReplies.
         station.replySent = Clock::now();
+        station.meter->send(kind.reply);
         station.due = kind.answer;
         station.timed = !kind.answer.isEmpty();
         result.answersDue += station.timed ? 1 : 0;
