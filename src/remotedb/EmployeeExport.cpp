@@ -87,10 +87,10 @@ public:
             if (foot)
                 row.values.append(qint64(e->EmpFootRequired != 0 ? 1 : 0));
             // A date travels as a date, never as the locale's text of it.
-            if (cert)
-                row.values.append(e->EmpCertExpires.isValid()
-                                      ? odbc::Value(QDateTime(e->EmpCertExpires, QTime(0, 0)))
-                                      : odbc::Value(nullptr));
+            if (cert && e->EmpCertExpires.isValid())
+                row.values.append(QDateTime(e->EmpCertExpires, QTime(0, 0)));
+            else if (cert)
+                row.values.append(nullptr);
             rows.push_back(std::move(row));
         }
     }
