@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "platform/ShortTurns.h"
 #include "platform/TerminationSignals.h"
 #include "remotedb/LogImport.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
@@ -95,6 +96,9 @@ int main(int argc, char* argv[])
     using namespace korvale;
 
     ignoreFileSizeLimitSignal();
+    // This thread answers the meters: on a busy processor it should run as soon as a reply
+    // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
+    AskForShortTurns();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
     // Message and title windows come and go while the main window is hidden; only the
