@@ -55,8 +55,9 @@ enum StationStatusColumn {
 // the last answer, their log lines and measurement log rows the queue. The queued work
 // (badges, ticks, log lines) runs one piece after the other, each to its end before the next
 // begins, even when it waits for the log file or a message window with events running: what
-// arrives meanwhile is queued behind it, in order. Replies that wait to be answered go before the next piece, so no station's
-// answer waits for another station's log line, message window or names rewrite.
+// arrives meanwhile is queued behind it, in order. Replies that wait to be answered go before
+// the next piece, so no station's answer waits for another station's log line, message window
+// or names rewrite.
 class StationServer : public QObject {
     Q_OBJECT
 
