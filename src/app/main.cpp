@@ -5,6 +5,7 @@
 #include "admin/ui/UnKnowFo.h"
 #include "app/FileClock.h"
 #include "app/Screenshots.h"
+#include "common/ConsoleUserInteraction.h"
 #include "common/Job.h"
 #include "common/PasswordHashing.h"
 #include "common/Program.h"
@@ -43,9 +44,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -57,9 +60,16 @@ QString screenshotFolder(const QStringList& arguments)
 }
 
 // korvale --hash-employee-passwords: hashes every employee test password still kept in clear
-// in the names file of the program folder, says how many, and ends.
-int hashEmployeePasswords(korvale::Program& program)
+// in the names file of the program folder, says how many, and ends. It is run over a remote
+// shell as often as at the desktop, so it needs no display: it opens no window, its messages go
+// to standard error and any question it would ask is declined.
+int hashEmployeePasswords(int argc, char* argv[])
 {
+    QCoreApplication app(argc, argv);
+    korvale::SystemClock clock;
+    korvale::LocaleFormats formats;
+    korvale::ConsoleUserInteraction console;
+    korvale::Program program(clock, console, formats);
     korvale::ReadSettingsFile(program);
     const korvale::Outcome outcome = korvale::HashClearTestPasswords(program.names());
     for (const korvale::Notice& notice : outcome.notices)
@@ -98,6 +108,8 @@ int main(int argc, char* argv[])
     ignoreFileSizeLimitSignal();
     // This thread answers the meters: on a busy processor it should run as soon as a reply
     // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
+    if (std::find(argv + 1, argv + argc, std::string_view("--hash-employee-passwords")) != argv + argc)
+        return hashEmployeePasswords(argc, argv);
     AskForShortTurns();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
@@ -111,8 +123,6 @@ int main(int argc, char* argv[])
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);
-    if (QApplication::arguments().contains(QStringLiteral("--hash-employee-passwords")))
-        return hashEmployeePasswords(program);
     RemoteResultDatabase remoteResults(program);
     program.resultDatabase = &remoteResults;
     RemoteEmployeeDatabase remoteNames(program);
