@@ -89,7 +89,10 @@ void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::spa
         waiting[polled[k]] = (devices[k].revents & POLLIN) != 0;
 }
 
-QString SerialDevicePath(int number, const QString& programDir)
+namespace {
+
+// The device that the line "N=<device path>" of COMPORTS.TXT names; empty when none does.
+QString mappedSerialDevice(qint64 number, const QString& programDir)
 {
     QFile map(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")));
     if (map.open(QIODevice::ReadOnly)) {
@@ -102,13 +105,35 @@ QString SerialDevicePath(int number, const QString& programDir)
             if (equals < 0)
                 continue;
             bool ok = false;
-            const int mapped = line.left(equals).trimmed().toInt(&ok);
+            const qint64 mapped = line.left(equals).trimmed().toLongLong(&ok);
             const QByteArray device = line.mid(equals + 1).trimmed();
             if (ok && mapped == number && !device.isEmpty())
                 return QFile::decodeName(device);
         }
     }
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    return {};
+}
+
+}  // namespace
+
+QString SerialDevicePath(int number, const QString& programDir)
+{
+    const QString mapped = mappedSerialDevice(number, programDir);
+    return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
+}
+
+QString SerialDeviceNote(qint64 number, const QString& programDir)
+{
+    if (number < 1 || number > HighestSerialPortNumber)
+        return {};
+    const QString mapped = mappedSerialDevice(number, programDir);
+    if (!mapped.isEmpty())
+        return QStringLiteral("  Device tried: %1, which COMPORTS.TXT of the program folder maps to port %2.")
+            .arg(mapped)
+            .arg(number);
+    return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder maps no device to port %2.")
+        .arg(number - 1)
+        .arg(number);
 }
 
 SerialPort::SerialPort(QObject* parent)

@@ -97,6 +97,14 @@ bool ParseSerialSettings(const QString& text, SerialLineSettings& settings);
 // ('#' starts a comment), else /dev/ttyS<N-1>.
 QString SerialDevicePath(int number, const QString& programDir);
 
+// Port numbers run from 1 to this; a higher one names no port.
+constexpr qint64 HighestSerialPortNumber = 256;
+
+// For the message about a port that would not open: the device tried for port `number` and
+// where it came from, so a site sees whether COMPORTS.TXT is wrong or the device is. Empty
+// for a number that names no port.
+QString SerialDeviceNote(qint64 number, const QString& programDir);
+
 // The port over QSerialPort.
 class SerialPort final : public AbstractSerialPort {
     Q_OBJECT

@@ -205,7 +205,8 @@ void StationServer::reportPortError(Pass& pass, int station, qint64 com)
 {
     setStat(station, StatError);
     const QString text = pass.errorText + SignedNumberText(com)
-                         + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.");
+                         + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
+                         + SerialDeviceNote(com, m_program.files.ProgramDir);
     if (pass.windowShown) {
         // Logged as the window would have logged itself.
         AppendOperationsLog(m_program.operationsLog(), PortProblemCaption + QStringLiteral(". ") + text);

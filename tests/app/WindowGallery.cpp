@@ -313,7 +313,9 @@ const std::vector<GalleryEntry> Gallery = {
      [](GalleryStation& s) {
          return message(s, QStringLiteral("Com port problem."),
                         QStringLiteral("Error trying to read Com port  3.  Please make sure the correct com port is "
-                                       "selected in the setup menu."),
+                                       "selected in the setup menu.  Device tried: /dev/serial/by-id/"
+                                       "usb-FTDI_FT232R_USB_UART_A10KXYZ1-if00-port0, which COMPORTS.TXT of the "
+                                       "program folder maps to port 3."),
                         true);
      }},
     {QStringLiteral("message-long"),

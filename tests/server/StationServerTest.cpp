@@ -26,6 +26,14 @@ QStringList texts(const std::vector<const char*>& literals)
 
 const QString PortAdvice = QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.");
 
+// The end of the message for a port that COMPORTS.TXT does not map, which names the device tried.
+QString unmappedDevice(int port)
+{
+    return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder maps no device to port %2.")
+        .arg(port - 1)
+        .arg(port);
+}
+
 // A station server on fake ports. Station s has its reader on port number 2s + 3 and its
 // meter on 2s + 4, as a site numbers them.
 struct Server {
@@ -143,7 +151,7 @@ TEST(StationServerStartUp, OpensThePortsOfTheActiveStationsAndSaysHowEachWent)
          [](Server& x) { x.port(2).failOpen = true; },
          {"OK", "ERR***", "OK"},
          {0, 1, 3, 4, 5},
-         {QStringLiteral("Error trying to read Com port  5") + PortAdvice},
+         {QStringLiteral("Error trying to read Com port  5") + PortAdvice + unmappedDevice(5)},
          FlagTrue,
          60000},
         // A meter port writes no status of its own.
@@ -151,7 +159,7 @@ TEST(StationServerStartUp, OpensThePortsOfTheActiveStationsAndSaysHowEachWent)
          [](Server& x) { x.port(3).failOpen = true; },
          {"OK", "**ERROR**", "OK"},
          {0, 1, 2, 4, 5},
-         {QStringLiteral("Error trying to read Com port  6") + PortAdvice},
+         {QStringLiteral("Error trying to read Com port  6") + PortAdvice + unmappedDevice(6)},
          FlagTrue,
          60000},
         {"a reader on a port number beyond the map",
@@ -296,7 +304,7 @@ TEST(StationServerStartUp, SharedPortsCarryBadgesAndRepliesOnTheMetersPort)
     EXPECT_EQ(x.server.table.ComPortMap[6], 1);
     EXPECT_EQ(x.server.table.ComPortMap[3], StationTable::NoPort);
     EXPECT_EQ(x.stats(), texts({"OK", "Inactive", "ERR***"}));
-    EXPECT_EQ(x.portProblems(), std::vector<QString>{QStringLiteral("Error trying to read Com port  8") + PortAdvice});
+    EXPECT_EQ(x.portProblems(), std::vector<QString>{QStringLiteral("Error trying to read Com port  8") + PortAdvice + unmappedDevice(8)});
 }
 
 TEST(StationServerStartUp, OnlyTheFirstPortErrorOfAStartUpShowsAWindow)
@@ -307,7 +315,7 @@ TEST(StationServerStartUp, OnlyTheFirstPortErrorOfAStartUpShowsAWindow)
         x.port(index).failOpen = true;
     x.start();
 
-    EXPECT_EQ(x.portProblems(), std::vector<QString>{QStringLiteral("Error trying to read Com port  8") + PortAdvice});
+    EXPECT_EQ(x.portProblems(), std::vector<QString>{QStringLiteral("Error trying to read Com port  8") + PortAdvice + unmappedDevice(8)});
     EXPECT_EQ(x.beeps, 1);
     EXPECT_EQ(x.stat(2), QStringLiteral("**ERROR**"));
     EXPECT_EQ(x.stat(4), QStringLiteral("**ERROR**"));
@@ -421,7 +429,7 @@ TEST(StationServerCheck, APortThatCannotBeReopenedIsReportedOnEveryTick)
         x.check();
         EXPECT_EQ(x.stats(), texts({"OK", "ERR***", "**ERROR**"}));
         ASSERT_EQ(x.t.ui.messages.size(), size_t(tick));
-        EXPECT_EQ(x.t.ui.messages.back().text, QStringLiteral("Error trying to reopen Com port  5") + PortAdvice);
+        EXPECT_EQ(x.t.ui.messages.back().text, QStringLiteral("Error trying to reopen Com port  5") + PortAdvice + unmappedDevice(5));
         EXPECT_EQ(x.t.ui.messages.back().ticks, 1 + 1);
     }
     EXPECT_EQ(x.beeps, 2);

@@ -6,6 +6,7 @@
 #include "common/Program.h"
 #include "common/TestLog.h"
 #include "platform/Clock.h"
+#include "platform/SerialPort.h"
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
 #include "station/MeterFeedback.h"
@@ -182,7 +183,8 @@ void MeterPort::OpenMeterPort()
         ShowMessageWindow(
             p.messages(), QStringLiteral("Com port problem."),
             QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
-                + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu."),
+                + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
+                + SerialDeviceNote(p.settings.ComboComport, p.files.ProgramDir),
             8, FlagFalse);
     }
     // Lines the pseudo-terminals of a test bench refuse are recorded by the port; the port

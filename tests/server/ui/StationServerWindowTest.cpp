@@ -149,7 +149,10 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.shownStats()[2], QStringLiteral("ERR***"));
     EXPECT_EQ(w.portProblems(), std::vector<QString>{QStringLiteral("Error trying to reopen Com port  5.  Please make "
                                                                     "sure the correct com port is selected in the "
-                                                                    "setup menu.")});
+                                                                    "setup menu.  Device tried: ")
+                                                     + w.ports[5]->devicePath()
+                                                     + QStringLiteral(", which COMPORTS.TXT of the program folder maps "
+                                                                      "to port 5.")});
     w.ports[5] = std::make_unique<test::PseudoTerminal>();
     w.writeComPorts();
     form.CheckClosedComportsTimer_Timer();
@@ -177,7 +180,9 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.shownStats()[8], QStringLiteral("ERR***"));
     EXPECT_EQ(w.portProblems().size(), 2u);
     EXPECT_EQ(w.portProblems().back(), QStringLiteral("Error trying to read Com port  40.  Please make sure the "
-                                                      "correct com port is selected in the setup menu."));
+                                                      "correct com port is selected in the setup menu.  Device tried: ")
+                                           + w.t.folder.filePath(QStringLiteral("no-such-device"))
+                                           + QStringLiteral(", which COMPORTS.TXT of the program folder maps to port 40."));
     EXPECT_EQ(w.openPorts(), 2 * Stations - 1);
     EXPECT_TRUE(w.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Com port problem.. Error trying to read "
                                                                           "Com port  40."));

@@ -460,7 +460,9 @@ TEST(MeterPort, APortThatWillNotOpenIsReported)
     ASSERT_EQ(s.t.ui.messages.size(), 1u);
     EXPECT_EQ(s.t.ui.messages[0].caption, QStringLiteral("Com port problem."));
     EXPECT_EQ(s.t.ui.messages[0].text, QStringLiteral("Error trying to read Com port  3.  Please make sure the correct "
-                                                      "com port is selected in the setup menu."));
+                                                      "com port is selected in the setup menu.  Device tried: "
+                                                      "/dev/ttyS2, as COMPORTS.TXT of the program folder maps no "
+                                                      "device to port 3."));
     EXPECT_EQ(s.t.ui.messages[0].ticks, 9);  // eight ticks of 250 ms, closed at the next
     EXPECT_EQ(s.beeps, 1);
     EXPECT_EQ(s.t.ui.busyDepth, 0);
