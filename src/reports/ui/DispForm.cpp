@@ -121,10 +121,13 @@ void DispForm::resizeEvent(QResizeEvent* event)
 
 void DispForm::keyPressEvent(QKeyEvent* event)
 {
-    // Esc is the key of "Print via macro"; without the button it does nothing.
+    // Esc is the key of "Print via macro"; without the button it closes the viewer, as Esc
+    // closes any window.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (PrintViaMacroBut->isVisibleTo(this))
             PrintViaMacroBut_Click();
+        else
+            CloseBut_Click();
         return;
     }
     QDialog::keyPressEvent(event);

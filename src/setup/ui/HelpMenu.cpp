@@ -55,9 +55,10 @@ void HelpMenu::mnuUserManual_Click()
     const QString manual = HelpPagesOf(e).manual;
     const QString found = resolveFilePath(manual);
     if (!QFileInfo(found).isFile()) {
-        const QString text = e.Edition == 5 ? QStringLiteral("Could not locate the file ") + e.DistributorManualFile
-                                                  + QStringLiteral(" nor ") + e.DistributorManualPath
-                                            : QStringLiteral("Could not locate the file ") + e.MeterManualPath;
+        QString text = QStringLiteral("Could not locate the file ") + (e.Edition == 5 ? e.DistributorManualFile : e.MeterManualPath);
+        // Both places are named only when they are two.
+        if (e.Edition == 5 && e.DistributorManualPath != e.DistributorManualFile)
+            text += QStringLiteral(" nor ") + e.DistributorManualPath;
         m_program.ui.messageBox(text, BoxButtons::Ok);
         return;
     }

@@ -254,12 +254,12 @@ TEST_F(DispFormTest, PrintViaMacroAndEscRunTheBatchFileInTheProgramFolderWithout
     }
 }
 
-TEST_F(DispFormTest, EscWithoutABatchFileLeavesTheViewerOpen)
+TEST_F(DispFormTest, EscWithoutABatchFileClosesTheViewer)
 {
     open(QStringLiteral("Report.bat"));
     form.show();
     pressEscape();
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(DispFormTest, ClosingTheViewerForgetsTheBatchFileOfTheView)

@@ -159,10 +159,18 @@ TEST(HelpMenu, TheManualOpensWhenItIsThereAndIsNamedWhenItIsNot)
     {
         HelpStation station;
         station.form.mnuUserManual->trigger();
+        // The one place the manual is looked for is named once.
         const QString path = station.t.folder.filePath(QStringLiteral("Vanteo310Manual.pdf"));
-        const QString text = QStringLiteral("Could not locate the file ") + path + QStringLiteral(" nor ") + path;
-        EXPECT_EQ(station.boxTexts(), std::vector<QString>{text});
+        EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral("Could not locate the file ") + path});
         EXPECT_TRUE(station.opened.empty());
+    }
+    {
+        HelpStation station;
+        station.program.edition.DistributorManualPath = QStringLiteral("/nowhere/Manual.pdf");
+        station.form.mnuUserManual->trigger();
+        const QString path = station.t.folder.filePath(QStringLiteral("Vanteo310Manual.pdf"));
+        EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral("Could not locate the file ") + path
+                                                           + QStringLiteral(" nor /nowhere/Manual.pdf")});
     }
     {
         // Another edition names the tester's own manual.
