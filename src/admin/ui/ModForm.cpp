@@ -8,6 +8,7 @@
 #include "common/NamesFileWriter.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
+#include "platform/Retry.h"
 #include "platform/UserInteraction.h"
 
 #include <QCheckBox>
@@ -294,11 +295,19 @@ void ModForm::UserNumScroll_Change(int value)
 {
     if (m_settingScroll)
         return;
+    // The scroll bar's arrow repeats while it is held, under the question too: a move that
+    // comes while the question is open is not the administrator's, and asking again would
+    // store the boxes into whoever is shown by then.
+    const ReentryGuard moving(m_movingRecord);
+    if (!moving.granted())
+        return;
     ConfirmUnsavedChanges();
     if (m_closed)
         return;
     ShownIndex = value;
     ShowEmployeeRecord();
+    // Moves refused meanwhile left the scroll bar elsewhere.
+    setScrollValue(ShownIndex);
 }
 
 EmployeeBoxes ModForm::boxes() const

@@ -99,6 +99,7 @@ private:
     std::optional<EmployeeRecord> m_shown;
     QString m_shownLine;
     bool m_settingScroll = false;
+    bool m_movingRecord = false;  // a move of the scroll bar is being handled
     bool m_closed = false;
 };
 

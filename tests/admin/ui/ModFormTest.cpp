@@ -312,6 +312,40 @@ TEST(ModForm, LeavingARecordWithUnsavedEditsOffersToStoreThem)
     EXPECT_TRUE(s.form.isClosed());
 }
 
+TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmployeeAlone)
+{
+    // The scroll bar's auto-repeat goes on firing while the question is open; each repeat
+    // arrives as one more move of the scroll bar.
+    const struct {
+        BoxAnswer answer;
+        QStringList file;
+    } cases[] = {
+        {BoxAnswer::Yes,
+         {QStringLiteral("Roe, Rick | PRD-1 | 11 | 0.75 | 10 | -1 | 77 | -1 | 0 | -1 | pw"), JaneLine, MoLine}},
+        {BoxAnswer::No, {RickLine, JaneLine, MoLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == BoxAnswer::Yes ? "stored" : "dropped");
+        EditorSession s(0);
+        s.form.FootHiText->setText(QStringLiteral("77"));
+        int repeats = 0;
+        s.user.beforeAnswer = [&](const QString&) {
+            if (repeats++ < 2)
+                s.form.UserNumScroll->setValue(s.form.UserNumScroll->value() + 1);
+        };
+        s.ui.boxAnswers = {c.answer, c.answer, c.answer};
+        s.form.UserNumScroll->setValue(1);
+
+        EXPECT_EQ(s.questions(),
+                  std::vector<QString>{QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)")});
+        EXPECT_EQ(s.file(), c.file);
+        // The editor moved once, and the scroll bar shows where it is.
+        EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Doe"));
+        EXPECT_EQ(s.form.UserNumScroll->value(), 1);
+        EXPECT_EQ(s.form.ShownIndex, 1);
+    }
+}
+
 TEST(ModForm, ModifyAfterAnotherStationSavedTheFileRefusesAndCloses)
 {
     EditorSession s(1);
