@@ -3,6 +3,7 @@
 #include "common/MessageWindow.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
+#include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SerialPort.h"
 #include "station/BadgeDecoders.h"
@@ -158,18 +159,28 @@ void BadgeReader::Timer1_Timer()
 
 void BadgeReader::appendReaderInput(const QByteArray& bytes)
 {
-    if (m_readerInput.isEmpty())
-        m_overflowNoted = false;
-    m_readerInput += bytes;
-    const qsizetype excess = m_readerInput.size() - ReaderInputLimit;
-    if (excess <= 0)
+    const std::chrono::milliseconds now = m_program.clock.monotonic();
+    const bool quietBefore = now - m_lastArrival >= ReaderQuietTime;
+    m_lastArrival = now;
+    if (m_readerInput.isEmpty()) {
+        m_overflowed = false;
+    } else if (m_overflowed && quietBefore) {
+        // The burst that overflowed the buffer is over: what is left of it is no part of the
+        // badge that comes now.
+        m_readerInput.clear();
+        m_overflowed = false;
+    }
+    if (m_readerInput.size() + bytes.size() <= ReaderInputLimit) {
+        m_readerInput += bytes;
         return;
-    // The newest bytes are kept: they hold the line end that completes the next reading.
-    m_readerInput.remove(0, excess);
-    if (!std::exchange(m_overflowNoted, true)) {
+    }
+    // What is pending never ended a line, and kept it would be glued to the front of the next
+    // badge; the bytes that came now may be that badge.
+    m_readerInput = bytes.right(ReaderInputLimit);
+    if (!std::exchange(m_overflowed, true)) {
         AppendOperationsLog(m_program.operationsLog(),
                             QStringLiteral("The badge reader sent more than %1 bytes without a complete "
-                                           "reading; the oldest bytes were dropped.")
+                                           "reading; they were dropped.")
                                 .arg(ReaderInputLimit));
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <optional>
 
 class QLineEdit;
@@ -49,9 +50,13 @@ public:
     void Timer1_Timer();
 
     // Adds received bytes to ReaderInput. A reader that never completes a reading would grow
-    // the buffer without end: beyond ReaderInputLimit bytes the oldest go, which is noted once
-    // in the operations file until the buffer is next emptied.
+    // the buffer without end: bytes that would take it beyond ReaderInputLimit drop what is
+    // pending and start it anew (only their newest ReaderInputLimit when they are more), which
+    // is noted once in the operations file until the buffer is next emptied. The rest of such
+    // a burst can still come in later events; what is pending from it is dropped too when the
+    // reader has been quiet for ReaderQuietTime, so the next badge starts clean.
     static constexpr qsizetype ReaderInputLimit = 4096;
+    static constexpr std::chrono::milliseconds ReaderQuietTime{1000};
     void appendReaderInput(const QByteArray& bytes);
 
     // The General RS232 reading in ReaderInput: a line of text. Also called for badge text
@@ -80,7 +85,8 @@ private:
     QTimer& m_timer1;
     QLineEdit& m_entryBox;
     QByteArray& m_readerInput;
-    bool m_overflowNoted = false;
+    bool m_overflowed = false;  // the buffer has overflowed since it was last empty
+    std::chrono::milliseconds m_lastArrival{0};
     QTimer m_proxCommCheckTimer;
 };
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace korvale {
 namespace {
 
@@ -105,25 +108,51 @@ TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
     EXPECT_TRUE(s.script.messages.empty());
 }
 
-TEST(GeneralRS232Reader, AReaderThatNeverEndsALineKeepsOnlyItsNewestBytesAndSaysSoOnce)
+TEST(GeneralRS232Reader, ABurstThatOverflowsTheBufferIsDroppedSoTheNextBadgeStartsClean)
 {
+    const QByteArray letters(3000, 'x');
+    const struct {
+        const char* what;
+        std::vector<QByteArray> burst;  // one receive event each
+        bool pause;                     // the reader is quiet for a while before the badge
+        QByteArray badge;
+    } cases[] = {
+        {"one event", {QByteArray(5000, 'x')}, true, "12345\r"},
+        {"the rest in a second event", {QByteArray(4095, 'x'), QByteArray(905, 'x')}, true, "12345\r"},
+        {"control characters", {QByteArray(4095, '\a'), QByteArray(905, '\a')}, true, "12345\r"},
+        {"more events after the overflow", {letters, letters, QByteArray(1000, 'x')}, true, "12345\r"},
+        {"a full buffer, the badge at once", {QByteArray(4096, 'x')}, false, "12345\r"},
+        {"the badge at once with a line end before it", {letters, letters}, false, "\r12345\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderStation s(BarCode::GeneralSerial);
+        for (const QByteArray& bytes : c.burst)
+            s.scan(bytes);
+        EXPECT_LE(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+        if (c.pause)
+            s.clock.advance(BadgeReader::ReaderQuietTime);
+        s.scan(c.badge);
+        EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
+        EXPECT_TRUE(s.script.messageTexts().empty());
+        EXPECT_TRUE(s.readerInput.isEmpty());
+        EXPECT_EQ(s.folder.read(QStringLiteral("OPERATION.TXT")).count("without a complete reading"), 1);
+    }
+
+    // An overflow is noted once until the buffer is emptied.
     ReaderStation s(BarCode::GeneralSerial);
     const auto overflowNotes = [&s] {
         return s.folder.read(QStringLiteral("OPERATION.TXT")).count("without a complete reading");
     };
-    const QByteArray noise(3000, '-');
-    s.scan(noise);
-    s.scan(noise);
-    EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
+    s.scan(letters);
+    s.scan(letters);
+    s.scan(letters);
     EXPECT_EQ(overflowNotes(), 1);
-
-    // The line end that comes at last still completes a badge.
-    s.scan("\r12345\r");
+    // A block longer than the buffer keeps its newest bytes: the badge at its end.
+    s.scan(QByteArray(6000, '-') + "12345\r");
     EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
     EXPECT_TRUE(s.readerInput.isEmpty());
-
-    // Noise after the buffer was emptied is a new overflow, noted again.
-    s.scan(noise + noise);
+    s.scan(letters + letters);
     EXPECT_EQ(s.readerInput.size(), BadgeReader::ReaderInputLimit);
     EXPECT_EQ(overflowNotes(), 2);
 }

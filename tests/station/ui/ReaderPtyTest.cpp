@@ -59,8 +59,8 @@ TEST(ReaderOnAPseudoTerminal, ALongBurstLeavesThePortOpenForTheNextBadge)
     NameForm& form = startWithReader(station, 4);
     ASSERT_TRUE(form.ProxComm.isOpen()) << qPrintable(form.ProxComm.lastError());
 
-    // Noise without a line end, more than one read takes; the cleaning drops it from the
-    // front of the badge that follows.
+    // Noise without a line end that fills the buffer, more than one read takes; the badge
+    // that follows overflows the buffer, which drops the noise.
     ASSERT_TRUE(station.reader.send(QByteArray(4096, '-')));
     ASSERT_TRUE(waitUntil([&] { return form.ReaderInput.size() == BadgeReader::ReaderInputLimit; }));
     EXPECT_TRUE(form.ProxComm.isOpen()) << qPrintable(form.ProxComm.lastError());
