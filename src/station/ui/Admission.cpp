@@ -32,18 +32,26 @@ void show(Program& p, const AdmissionMessage& message)
 
 }  // namespace
 
-bool AskAdmission(Program& program, Admission& admission, const std::function<void()>& refuseExpiredId)
+bool AskAdmission(Program& program, Admission& admission, const std::function<void()>& refuseExpiredId,
+                  const EndWithMessage& endWith)
 {
     for (AdmissionStep step = admission.next();;) {
         switch (step.kind) {
         case AdmissionStep::Kind::Admit:
             return true;
-        case AdmissionStep::Kind::Refuse:
-            if (step.refusal == Refusal::IdExpired)
-                refuseExpiredId();
+        case AdmissionStep::Kind::Refuse: {
+            const std::function<void()> refuse = [&] {
+                if (step.refusal == Refusal::IdExpired)
+                    refuseExpiredId();
+                else
+                    show(program, step.message);
+            };
+            if (endWith)
+                endWith(refuse);
             else
-                show(program, step.message);
+                refuse();
             return false;
+        }
         case AdmissionStep::Kind::Warn:
             show(program, step.message);
             step = admission.next();

@@ -217,8 +217,10 @@ void BadgeReader::decodeGeneralRS232Reading(const QByteArray& reading)
     p.employees.CurrentEmployee =
         LookUpEmployee(p, m_remote, key, [&p, &key] { return FindEmployeeByBadge(p.employees, key); }, key);
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
-        ShowMessageWindow(p.messages(), QStringLiteral("ID not found"), UnknownIdText(p), ProximityMessageTicks,
-                          FlagTrue);
+        m_identification.endWithMessage([&p] {
+            ShowMessageWindow(p.messages(), QStringLiteral("ID not found"), UnknownIdText(p), ProximityMessageTicks,
+                              FlagTrue);
+        });
     } else {
         m_identification.AdmitCurrentEmployee(
             [&p] { ShowMessage(p.messages(), ExpiredIdMessage, ReadingMessageSeconds); });
@@ -313,14 +315,18 @@ std::optional<QString> BadgeReader::cleanBadge(const QByteArray& trimmed)
     Program& p = m_program;
     const CleanedReading cleaned = CleanReading(trimmed);
     if (cleaned.illegal()) {
-        ShowMessage(p.messages(), IllegalCharacterMessage(QString(QChar(cleaned.illegalCode)), cleaned.illegalCode),
-                    ReadingMessageSeconds);
+        m_identification.endWithMessage([&p, &cleaned] {
+            ShowMessage(p.messages(),
+                        IllegalCharacterMessage(QString(QChar(cleaned.illegalCode)), cleaned.illegalCode),
+                        ReadingMessageSeconds);
+        });
         return std::nullopt;
     }
     m_entryBox.setText(cleaned.badge);
     const std::optional<QString> wrongLength = BadgeLengthMessage(cleaned.badge.size(), p.settings.BadgeCharacterMask);
     if (wrongLength) {
-        ShowMessage(p.messages(), *wrongLength, ReadingMessageSeconds);
+        m_identification.endWithMessage(
+            [&p, &wrongLength] { ShowMessage(p.messages(), *wrongLength, ReadingMessageSeconds); });
         return std::nullopt;
     }
     if (cleaned.badge.isEmpty()) {
@@ -350,11 +356,13 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 
     const qint16 ticks = bitStream ? BitStreamMessageTicks : ProximityMessageTicks;
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
-        CloseMessageWindow(m_program.messages());
         QString text = UnknownIdText(p);
         if (bitStream && text.isEmpty())
             text = QStringLiteral("Sorry, your badge was not found.  ");
-        ShowMessageWindow(p.messages(), QStringLiteral("Badge Not Found"), text, ticks, FlagTrue);
+        m_identification.endWithMessage([&p, &text, ticks] {
+            CloseMessageWindow(p.messages());
+            ShowMessageWindow(p.messages(), QStringLiteral("Badge Not Found"), text, ticks, FlagTrue);
+        });
     } else {
         m_identification.AdmitCurrentEmployee([this, &p, ticks] {
             CloseMessageWindow(m_program.messages());
@@ -367,11 +375,13 @@ void BadgeReader::identifyBadgeNumber(quint64 number, const QString& remoteKey, 
 void BadgeReader::showCommunicationsError(const QString& reading, qsizetype position)
 {
     Program& p = m_program;
-    CloseMessageWindow(m_program.messages());
     const bool hidden = p.settings.DontShowCardNumbers != 0;
-    ShowMessageWindow(p.messages(), QStringLiteral("Communications error"),
-                      CommunicationsErrorText(reading, position, hidden),
-                      hidden ? CommunicationsErrorShortTicks : ProximityMessageTicks, p.message.MessageBeep);
+    m_identification.endWithMessage([&p, &reading, position, hidden] {
+        CloseMessageWindow(p.messages());
+        ShowMessageWindow(p.messages(), QStringLiteral("Communications error"),
+                          CommunicationsErrorText(reading, position, hidden),
+                          hidden ? CommunicationsErrorShortTicks : ProximityMessageTicks, p.message.MessageBeep);
+    });
     m_entryBox.clear();
 }
 

@@ -26,7 +26,8 @@ class RemoteNamesDatabase;
 //
 // A complete reading is taken out of the buffer when it is complete and decoded as soon as
 // no identification and no evaluation is running: a reading that arrives while an
-// identification waits for an answer is decoded after it, on its own.
+// identification waits for an answer is decoded after it, on its own; one that arrives while
+// the message that ended an identification shows is decoded at once.
 class BadgeReader {
 public:
     BadgeReader(Program& program, Identification& identification, MeterPort& meter, RemoteNamesDatabase& remote,

@@ -99,6 +99,15 @@ void Identification::whenIdle(std::function<void()> job)
     runWaitingJobs();
 }
 
+void Identification::endWithMessage(const std::function<void()>& showMessage)
+{
+    const QScopedValueRollback<bool> over(m_busy, false);
+    // Those that waited run inside the message's own event loop, before any that come later.
+    if (!m_waiting.empty())
+        QMetaObject::invokeMethod(this, &Identification::runWaitingJobs, Qt::QueuedConnection);
+    showMessage();
+}
+
 void Identification::runWaitingJobs()
 {
     while (!m_busy && !m_meter.evaluationRunning() && !m_waiting.empty()) {
@@ -125,7 +134,9 @@ void Identification::identify(const QString& entry)
         badgeNumber ? std::optional(badgeKey) : std::nullopt);
     if (!p.employees.isValidPosition(p.employees.CurrentEmployee)) {
         const NotFoundMessage message = NotFoundMessageFor(s, badgeNumber, UnknownIdText(p));
-        ShowMessageWindow(p.messages(), message.caption, message.text, NotFoundTicks, FlagTrue);
+        endWithMessage([&p, &message] {
+            ShowMessageWindow(p.messages(), message.caption, message.text, NotFoundTicks, FlagTrue);
+        });
         return;
     }
     admit(ExpiredIdRefusal::MessageWindow);
@@ -146,7 +157,8 @@ void Identification::AdmitCurrentEmployee(const std::function<void()>& refuseExp
 {
     Program& p = m_program;
     Admission admission(p.names(), p.messages());
-    if (AskAdmission(p, admission, refuseExpiredId))
+    if (AskAdmission(p, admission, refuseExpiredId,
+                     [this](const std::function<void()>& showRefusal) { endWithMessage(showRefusal); }))
         OpenTest(p, m_meter);
 }
 

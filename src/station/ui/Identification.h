@@ -38,7 +38,9 @@ enum class ExpiredIdRefusal {
 // reader) into the main window, and the start of the employee picked from the name list. One
 // identification runs at a time: its questions let events run, and an identification that an
 // event asks for meanwhile (a badge, a key) waits until the running one has returned, as it
-// waits while a test's reply is being evaluated.
+// waits while a test's reply is being evaluated. The message that ends an identification (not
+// found, refused, a reading that cannot be used) holds nobody up: the identification is over
+// by then, and the next one runs while the message shows.
 class Identification : public QObject {
     Q_OBJECT
 
@@ -58,6 +60,11 @@ public:
 
     // Runs `job` now, or once the identification or evaluation that is running has finished.
     void whenIdle(std::function<void()> job);
+
+    // Shows the message that ends the running identification by calling `showMessage`, letting
+    // the identifications that wait, and those asked for while it shows, run meanwhile. Nothing
+    // of the ending identification may follow but tidying that any identification does.
+    void endWithMessage(const std::function<void()>& showMessage);
 
     // The admission of the employee at CurrentEmployee, from within a job of whenIdle: an
     // employee whose ID has expired today is told by `refuseExpiredId`; anyone else goes on

@@ -317,6 +317,55 @@ TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
     }
 }
 
+TEST(BadgeReaders, ABadgeScannedWhileTheMessageOfTheLastOneShowsIsTestedAtOnce)
+{
+    // Each first reading ends its identification with a message; Jane's badge comes while it
+    // shows (12345, or 0x3039 for the HID reader), and then her reply from the meter.
+    const struct {
+        const char* what;
+        qint16 reader;
+        QByteArray refused;
+        QByteArray jane;
+        const char* caption;
+        bool alExpired = false;  // Al's ID has expired today
+    } cases[] = {
+        {"ID not found", BarCode::GeneralSerial, "4242\r", "12345\r", "ID not found"},
+        {"illegal character", BarCode::GeneralSerial, "A5\a55\r", "12345\r", ""},
+        {"expired ID", BarCode::GeneralSerial, "A555\r", "12345\r", "", true},
+        {"badge not found", BarCode::Hid5352, "004242\r", "003039\r", "Badge Not Found"},
+        {"communications error", BarCode::Hid5352, "004a42\r", "003039\r", "Communications error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderStation s(c.reader);
+        s.program.settings.UseProxMiddleBits = 24;
+        if (c.alExpired)
+            s.employees()[1].EmpAttendance[test::TodayInCalendar] = 'X';
+        bool scanned = false;
+        QString testedWhileShown;
+        s.script.whileMessageShown = [&] {
+            if (std::exchange(scanned, true))
+                return;
+            s.scan(c.jane);
+            testedWhileShown = s.testWindowName();
+            s.port->inject(test::ExampleReply);
+        };
+        s.scan(c.refused);
+        while (s.meter->sendResultsTimerEnabled()) {
+            s.clock.advance(std::chrono::milliseconds(s.meter->sendResultsTimer().interval()));
+            s.meter->SendResultsTimer_Timer();
+        }
+
+        EXPECT_EQ(testedWhileShown, QStringLiteral("Doe, Jane"));
+        ASSERT_EQ(s.logLines().size(), 1);
+        EXPECT_TRUE(s.logLines()[0].startsWith(QStringLiteral("Doe, Jane")));
+        ASSERT_EQ(s.script.messages.size(), 1u);
+        EXPECT_EQ(s.script.messages[0].caption, QLatin1StringView(c.caption));
+        EXPECT_TRUE(s.readerInput.isEmpty());
+        EXPECT_FALSE(s.identification->busy());
+    }
+}
+
 TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
 {
     ReaderStation s(BarCode::GeneralSerial);
