@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace korvale {
 
@@ -23,6 +26,28 @@ constexpr int HandedBack = 1;
 constexpr int DeadlinePassed = 2;
 
 thread_local const JobControl* currentJob = nullptr;
+
+// The waits open on this thread, and the work put off until none is.
+struct PutOff {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+thread_local int openWaits = 0;
+thread_local std::vector<PutOff> putOff;
+
+// Hands the work put off to the event loop once the last open wait has returned. Each one
+// asks again when it runs, as a wait may have opened meanwhile.
+void closeWait()
+{
+    if (--openWaits > 0)
+        return;
+    for (PutOff& item : std::exchange(putOff, {})) {
+        if (QObject* context = item.context)
+            QMetaObject::invokeMethod(
+                context, [context, work = std::move(item.work)]() mutable { WhenNoJobWaits(context, std::move(work)); },
+                Qt::QueuedConnection);
+    }
+}
 
 // The workers still running, abandoned ones too: the program's end waits for them.
 struct Workers {
@@ -151,7 +176,9 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
         });
         ticks.start(WhileWaitingInterval);
     }
+    ++openWaits;
     const int left = loop.exec();
+    closeWait();
     bool done = false;
     {
         const std::lock_guard lock(handback->mutex);
@@ -167,6 +194,19 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
         return JobEnd::Finished;
     control->cancel();
     return left == DeadlinePassed ? JobEnd::TimedOut : JobEnd::Cancelled;
+}
+
+bool JobWaitOpen()
+{
+    return openWaits > 0;
+}
+
+void WhenNoJobWaits(QObject* context, std::function<void()> work)
+{
+    if (openWaits == 0)
+        work();
+    else
+        putOff.push_back({context, std::move(work)});
 }
 
 bool WaitForJobWorkers(std::chrono::milliseconds bound)

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+class QObject;
+
 namespace korvale {
 
 // Work that takes long or waits on a peer (a remote database, a mail server, a report over a
@@ -22,6 +24,15 @@ namespace korvale {
 //
 // Because the caller may leave before the worker has ended, the work holds nothing of the
 // caller's: it takes its inputs by value and hands back what it found as its result.
+//
+// Waits never hold each other. A wait is a loop of events nested in its caller's, and an outer
+// loop returns only once every loop opened inside it has: a long job started from the events
+// served during a short job's wait would hold the short job's caller until the long one ended,
+// whatever its deadline. So work that starts on its own or at a user's command (a scheduler
+// tick, a menu command) starts through WhenNoJobWaits, which puts it off while a wait is open
+// and runs it from the event loop once the last open wait has returned. What answers the
+// station's meters and badge readers is served at once, as it must be: its waits are remote
+// calls, each bounded by its deadline, and a call of a kind still out is refused, not nested.
 
 enum class JobEnd {
     Finished,   // the work returned: its result is there
@@ -114,6 +125,14 @@ auto RunJob(Work work, const JobOptions& options = {})
         outcome.result = std::move(*slot);
     return outcome;
 }
+
+// Whether a caller on this thread is waiting for a job.
+bool JobWaitOpen();
+
+// Runs `work` now when no job is waited for on this thread; else once every open wait has
+// returned, from the event loop, unless `context` is gone by then. Each call puts off a run of
+// its own: a caller that may ask again meanwhile keeps a flag.
+void WhenNoJobWaits(QObject* context, std::function<void()> work);
 
 // Waits up to `bound` until every worker has ended, also the abandoned ones; whether none is
 // left. The program's end waits here before it takes down what the workers may still use.

@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,11 @@ class Gate {
 public:
     void open() { m_open.set_value(); }
     void wait() const { m_opened.wait(); }
+    // Whether it opened within `bound`, which only a fault exceeds.
+    bool waitFor(std::chrono::seconds bound) const
+    {
+        return m_opened.wait_for(bound) == std::future_status::ready;
+    }
 
 private:
     std::promise<void> m_open;
@@ -139,6 +147,58 @@ TEST(Job, TheProgramsEndCancelsTheJobsWaitedForAndStartsNoOther)
     gate->open();
     ASSERT_TRUE(WaitForJobWorkers(10s));
     EXPECT_TRUE(sawCancel->load());
+}
+
+// A long job asked for from the events served during a short job's wait, as a scheduler tick
+// or another window's command asks, starts only once no wait is open: the short job's caller
+// goes on at its deadline, also when it waits for a second job at once, and the long job runs
+// whole after them.
+TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
+{
+    QObject context;
+    std::vector<std::string> steps;
+    auto longWork = std::make_shared<Gate>();
+    JobOutcome<bool> longOutcome;
+    QTimer::singleShot(0, [&] {
+        WhenNoJobWaits(&context, [&] {
+            steps.push_back("long job starts");
+            // Held until the test lets it go: nested in the short job's wait, it would hold
+            // that wait until this bound.
+            longOutcome = RunJob([longWork](JobControl&) { return longWork->waitFor(60s); });
+            steps.push_back("long job returned");
+        });
+        steps.push_back("long job asked for");
+    });
+    auto silentPeer = std::make_shared<Gate>();
+    JobOptions bounded;
+    bounded.deadline = 50ms;
+    const JobOutcome<bool> shortOutcome = RunJob([silentPeer](JobControl&) { return silentPeer->waitFor(60s); }, bounded);
+    steps.push_back("short job returned");
+    EXPECT_EQ(shortOutcome.end, JobEnd::TimedOut);
+    EXPECT_FALSE(JobWaitOpen());
+    // The work put off is handed to the event loop, which this wait serves: it is put off again.
+    const JobOutcome<int> next = RunJob([](JobControl&) { return 2; });
+    steps.push_back("next job returned");
+    EXPECT_EQ(next.result, 2);
+
+    longWork->open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"long job asked for", "short job returned", "next job returned",
+                                               "long job starts", "long job returned"}));
+    EXPECT_EQ(longOutcome.result, true);
+
+    // Work whose context is gone by the time the waits have returned is dropped.
+    bool ranWithoutContext = false;
+    QTimer::singleShot(0, [&] {
+        auto gone = std::make_unique<QObject>();
+        WhenNoJobWaits(gone.get(), [&ranWithoutContext] { ranWithoutContext = true; });
+    });
+    EXPECT_EQ(RunJob([](JobControl&) { return 3; }).result, 3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranWithoutContext);
+
+    silentPeer->open();
+    EXPECT_TRUE(WaitForJobWorkers(10s));
 }
 
 TEST(Job, DeepCodeOfTheWorkSeesTheCancelThroughItsThread)

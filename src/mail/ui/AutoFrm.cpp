@@ -4,6 +4,7 @@
 
 #include "common/AdminGate.h"
 #include "common/HelpFile.h"
+#include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -426,9 +428,22 @@ void AutoFrm::handFocusBack()
 
 void AutoFrm::Timer1_Timer()
 {
+    Timer1->stop();
+    // A tick that comes while a job is waited for (a remote look-up, a report from the menu)
+    // would hold that wait until its own reports had ended: it runs once that wait has
+    // returned, and finds what fell due meanwhile still due.
+    if (JobWaitOpen()) {
+        if (!std::exchange(m_tickPutOff, true)) {
+            WhenNoJobWaits(this, [this] {
+                m_tickPutOff = false;
+                if (m_state == State::Running)
+                    Timer1_Timer();
+            });
+        }
+        return;
+    }
     if (!m_scheduler.tickRunning())
         m_activeAtTickStart = SchedulerWindowActive;
-    Timer1->stop();
     const Scheduler::TickEnd end = m_scheduler.tick();
     if (end == Scheduler::TickEnd::Busy)
         return;

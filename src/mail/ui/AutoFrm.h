@@ -128,6 +128,8 @@ private:
     bool m_startPending = false;
     bool m_unloadPending = false;
     bool m_activeAtTickStart = false;
+    // A tick put off until no job is waited for.
+    bool m_tickPutOff = false;
 };
 
 // Reports > "Auto Generate Email": behind the administrator password, the scheduler window in

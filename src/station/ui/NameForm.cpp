@@ -1,6 +1,7 @@
 #include "station/ui/NameForm.h"
 
 #include "common/AdminGate.h"
+#include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NumberText.h"
@@ -366,9 +367,18 @@ void NameForm::createMenus()
 void NameForm::setMenuCommand(QAction* item, std::function<void()> command)
 {
     disconnect(item, &QAction::triggered, this, nullptr);
-    connect(item, &QAction::triggered, this, [this, command = std::move(command)] {
-        command();
-        syncPasswordExpirationTimer();
+    connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
+        const auto run = [this, command] {
+            command();
+            syncPasswordExpirationTimer();
+        };
+        // A command may start long work, which would hold a job's wait it came in (a remote
+        // look-up of the test window): it runs once that wait has returned. The program's end
+        // is never put off.
+        if (item == mnuExit)
+            run();
+        else
+            WhenNoJobWaits(this, run);
     });
     m_menuItems[item].hasCommand = true;
     refreshMenuItem(item);

@@ -3,8 +3,10 @@
 // at its deadline and keeps the test in the log, and goes on with the next test.
 #include "../../station/ui/MeterStation.h"
 #include "../RemoteResultSettings.h"
+#include "EventWait.h"
 #include "LoopbackProxy.h"
 #include "common/Job.h"
+#include "mail/ui/AutoFrm.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultDatabase.h"
@@ -12,6 +14,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <future>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -22,29 +29,51 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsTheNextOne)
-{
-    const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
-    if (connect.isEmpty())
-        GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
-    const QString table = QStringLiteral("unanswered_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+class UnansweredResultDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
-        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
-        ASSERT_TRUE(db.value().execute(test::createResultTable(table, true)).ok());
+        connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+        if (connect.isEmpty())
+            GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
+        table = QStringLiteral("unanswered_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        {
+            odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+            ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+            ASSERT_TRUE(db.value().execute(test::createResultTable(table, true)).ok());
+        }
+        proxy = std::make_unique<test::LoopbackProxy>(connect, test::LinkTrouble{.stallOn = "INSERT INTO " + table.toLatin1()});
+        ASSERT_NE(proxy->port(), 0);
+        database = std::make_unique<RemoteResultDatabase>(program);
+        program.resultDatabase = database.get();
+        test::useResultTable(program.settings, proxy->connectString(), table);
+        program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+        program.settings.DbLoginTimeout = 1;
+        deadline = RemoteCallDeadline(program.settings);
     }
-    test::LoopbackProxy proxy(connect, {.stallOn = "INSERT INTO " + table.toLatin1()});
-    ASSERT_NE(proxy.port(), 0);
 
+    void TearDown() override
+    {
+        if (!proxy)
+            return;
+        proxy->resume();
+        EXPECT_TRUE(WaitForJobWorkers(60s));
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+        if (db.ok())
+            db.value().execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    }
+
+    QString connect;
+    QString table;
+    std::unique_ptr<test::LoopbackProxy> proxy;
     test::MeterStation station;
     Program& program = station.t.program;
-    RemoteResultDatabase database(program);
-    program.resultDatabase = &database;
-    test::useResultTable(program.settings, proxy.connectString(), table);
-    program.settings.LogDbUsage = LogUsage::DatabaseOnly;
-    program.settings.DbLoginTimeout = 1;
-    const std::chrono::milliseconds deadline = RemoteCallDeadline(program.settings);
+    std::unique_ptr<RemoteResultDatabase> database;
+    std::chrono::milliseconds deadline{};
+};
 
+TEST_F(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsTheNextOne)
+{
     // The insert of the first test goes out and never gets an answer.
     station.startTest();
     QElapsedTimer waited;
@@ -53,7 +82,7 @@ TEST(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsThe
     EXPECT_GE(waited.elapsed(), deadline.count() - 5);
     // Only a hang gets here.
     EXPECT_LT(waited.elapsed(), (deadline + 60s).count());
-    EXPECT_EQ(proxy.stalled(), 1);
+    EXPECT_EQ(proxy->stalled(), 1);
     ASSERT_EQ(station.port->writes.size(), 1u) << "the meter has its answer";
     EXPECT_EQ(station.logLines().size(), 1);
     const std::vector<QString> told = station.t.ui.messageTexts();
@@ -70,21 +99,69 @@ TEST(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsThe
     station.port->inject(test::ExampleReply);
     EXPECT_EQ(station.port->writes.size(), 2u);
     EXPECT_EQ(station.logLines().size(), 2);
-    EXPECT_EQ(proxy.stalled(), 1) << "no second insert was sent after the first";
+    EXPECT_EQ(proxy->stalled(), 1) << "no second insert was sent after the first";
     ASSERT_EQ(station.t.ui.messageTexts().size(), 2u);
     EXPECT_TRUE(station.t.ui.messageTexts()[1].contains(QStringLiteral("still busy with the test before")));
 
     // The network comes back: the first insert's late answer changes nothing here.
     const QStringList logged = station.logLines();
-    proxy.resume();
+    proxy->resume();
     ASSERT_TRUE(WaitForJobWorkers(60s));
     QCoreApplication::processEvents();
     EXPECT_EQ(station.logLines(), logged);
     EXPECT_EQ(station.t.ui.messageTexts().size(), 2u);
+}
 
-    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
-    if (db.ok())
-        db.value().execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+// A report that falls due while the insert waits runs once that wait has returned: the test is
+// logged at the insert's deadline, not once the report has ended.
+TEST_F(UnansweredResultDatabase, AReportThatFallsDueDuringTheInsertRunsOnceTheTestIsLogged)
+{
+    station.t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0, 0)));  // a Monday
+    station.t.folder.write(QStringLiteral("GENREPORTS.TXT"), "mo 7:00 logsort ALL no\r\n");
+    auto reportWork = std::make_shared<std::promise<void>>();
+    std::optional<qsizetype> loggedAtReportStart;
+    bool reportEnded = false;
+    ScheduledTasks tasks;
+    tasks[ScheduledReportType::LogSort] = [&](const ReportParameters&) {
+        loggedAtReportStart = station.logLines().size();
+        // A long report: its work goes on until the test lets it go (or, nested in the insert's
+        // wait, for a minute).
+        RunJob([done = reportWork->get_future().share()](JobControl&) {
+            return done.wait_for(60s) == std::future_status::ready;
+        });
+        reportEnded = true;
+        return TaskRun::said(QStringLiteral("LogSort was run"));
+    };
+    AutoFrm scheduler(program, {}, std::move(tasks));
+    scheduler.Form_Load();
+    scheduler.StartBut_Click();
+    scheduler.Timer1->stop();
+    // The scheduler's tick comes once the insert has gone out and got no answer.
+    QTimer tickOnStall;
+    QObject::connect(&tickOnStall, &QTimer::timeout, &scheduler, [&] {
+        if (proxy->stalled() > 0) {
+            tickOnStall.stop();
+            scheduler.Timer1_Timer();
+        }
+    });
+    tickOnStall.start(10);
+
+    station.startTest();
+    QElapsedTimer waited;
+    waited.start();
+    station.port->inject(test::ExampleReply);
+    EXPECT_GE(waited.elapsed(), deadline.count() - 5);
+    EXPECT_LT(waited.elapsed(), (deadline + 30s).count()) << "the report held the insert's wait";
+    EXPECT_FALSE(tickOnStall.isActive()) << "the tick came during the insert's wait";
+    EXPECT_EQ(station.logLines().size(), 1);
+    EXPECT_FALSE(loggedAtReportStart.has_value()) << "the report started inside the insert's wait";
+
+    reportWork->set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return reportEnded; }, 60s));
+    EXPECT_EQ(loggedAtReportStart, 1);
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("GENREPORTS.TXT")).contains("3/16/2026 09:00"));
+    EXPECT_EQ(scheduler.state(), AutoFrm::State::Running);
+    scheduler.Form_Unload();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "station/ui/NameForm.h"
 
 #include "MainWindowStation.h"
+#include "common/Job.h"
 #include "common/PasswordHash.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
@@ -16,6 +17,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +139,41 @@ TEST(NameFormMenus, ItemsWithoutACommandStayDisabledAndOthersFollowEnableMenues)
     EXPECT_TRUE(form.mnuDirectories->isEnabled());
     form.mnuName->trigger();
     EXPECT_EQ(edits, 1);
+}
+
+// A command chosen while a job is waited for (a remote look-up of the test window) runs once
+// that wait has returned, so work it starts cannot hold the wait past its deadline. File > Exit
+// is not put off: the end leaves the wait at once.
+TEST(NameFormMenus, ACommandChosenDuringAJobsWaitRunsOnceTheWaitHasReturned)
+{
+    MainWindowStation station;
+    NameForm& form = station.load();
+    std::vector<std::string> steps;
+    form.setMenuCommand(form.mnuChangePassWord, [&steps] { steps.push_back("command runs"); });
+    QTimer::singleShot(0, [&] {
+        form.mnuChangePassWord->trigger();
+        steps.push_back("command chosen");
+    });
+    EXPECT_EQ(RunJob([](JobControl&) { return 1; }).result, 1);
+    steps.push_back("wait returned");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"command chosen", "wait returned", "command runs"}));
+
+    int ended = 0;
+    QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
+    auto peer = std::make_shared<std::promise<void>>();
+    JobOutcome<bool> waited;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&form] { form.mnuExit->trigger(); });
+        waited = RunJob([answered = peer->get_future().share()](JobControl&) {
+            return answered.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        });
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(waited.end, JobEnd::Cancelled);
+    EXPECT_EQ(ended, 1);
+    peer->set_value();
+    EXPECT_TRUE(WaitForJobWorkers(std::chrono::seconds(10)));
 }
 
 TEST(NameFormExit, OnlyTheAdministratorEndsTheProgram)
