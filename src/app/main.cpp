@@ -3,8 +3,6 @@
 #include "admin/ui/ModForm.h"
 #include "admin/ui/ToolsMenu.h"
 #include "admin/ui/UnKnowFo.h"
-#include "app/FileClock.h"
-#include "app/Screenshots.h"
 #include "common/ConsoleUserInteraction.h"
 #include "common/Job.h"
 #include "common/PasswordHashing.h"
@@ -42,6 +40,11 @@
 #include "setup/ui/TitleWindows.h"
 #include "station/ui/NameForm.h"
 
+#if defined(KORVALE_TEST_SEAMS)
+#include "app/FileClock.h"
+#include "app/Screenshots.h"
+#endif
+
 #include <QApplication>
 
 #include <algorithm>
@@ -52,12 +55,14 @@
 
 namespace {
 
+#if defined(KORVALE_TEST_SEAMS)
 // The folder after "--screenshot", a hidden option for scripts/screenshots; empty when absent.
 QString screenshotFolder(const QStringList& arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
+#endif
 
 // korvale --hash-employee-passwords: hashes every employee test password still kept in clear
 // in the names file of the program folder, says how many, and ends. It is run over a remote
@@ -106,10 +111,10 @@ int main(int argc, char* argv[])
     using namespace korvale;
 
     ignoreFileSizeLimitSignal();
-    // This thread answers the meters: on a busy processor it should run as soon as a reply
-    // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
     if (std::find(argv + 1, argv + argc, std::string_view("--hash-employee-passwords")) != argv + argc)
         return hashEmployeePasswords(argc, argv);
+    // This thread answers the meters: on a busy processor it should run as soon as a reply
+    // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
     AskForShortTurns();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvale"));
@@ -118,8 +123,14 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemClock systemClock;
+    // Only the test build lets a test set the clock: the program users run keeps the system's
+    // time in every line it writes.
+#if defined(KORVALE_TEST_SEAMS)
     const std::unique_ptr<FileClock> testClock = FileClock::fromEnvironment();
     Clock& clock = testClock ? static_cast<Clock&>(*testClock) : systemClock;
+#else
+    Clock& clock = systemClock;
+#endif
     LocaleFormats formats;
     QtUserInteraction ui;
     Program program(clock, ui, formats);
@@ -177,8 +188,10 @@ int main(int argc, char* argv[])
         return 1;
     int code = 0;
     if (!form.unloaded()) {
+#if defined(KORVALE_TEST_SEAMS)
         if (const QString folder = screenshotFolder(QApplication::arguments()); !folder.isEmpty())
             return TakeScreenshots(program, form, folder);
+#endif
         code = QApplication::exec();
     }
     // The windows' code has unwound; whatever it opened again on its way out closes too.
