@@ -13,6 +13,7 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -385,21 +386,10 @@ void closeFile(FileDescriptor& file)
     file.fd = -1;
 }
 
-int openForReading(const QString& path)
-{
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-}
-
 // Reads a whole file; none when it cannot.
 std::optional<QByteArray> readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return readSharedFile(path).bytes;
 }
 
 // The lines of `bytes`, each ended by CR LF, as the archive holds them.
@@ -415,24 +405,28 @@ QByteArray archiveText(const QByteArray& bytes)
     return text;
 }
 
-// True when the file ends with `tail`: the archive of a killed merge already took it.
-bool endsWith(const QString& path, const QByteArray& tail)
+// True when the file `fd`, `size` long, ends with `tail`: the archive of a killed merge already
+// took it.
+bool endsWith(int fd, off_t size, const QByteArray& tail)
 {
-    QFile file(path);
-    if (tail.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() < tail.size())
+    if (tail.isEmpty() || size < tail.size())
         return false;
-    return file.seek(file.size() - tail.size()) && file.read(tail.size()) == tail;
+    QByteArray end(tail.size(), Qt::Uninitialized);
+    return ::pread(fd, end.data(), size_t(end.size()), size - tail.size()) == end.size() && end == tail;
 }
 
 // The history's size a merge put on record before it appended; none when there is no record
-// or it is not a size.
-std::optional<off_t> readHistorySize(const QString& path)
+// or it is not a size. A record that cannot be read is no record either, but is told of.
+std::optional<off_t> readHistorySize(const QString& path, QString& error)
 {
-    const std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes)
+    const SharedFileRead read = readSharedFile(path);
+    if (!read.bytes) {
+        if (!read.missing())
+            error = read.error;
         return std::nullopt;
+    }
     bool ok = false;
-    const qint64 size = bytes->trimmed().toLongLong(&ok);
+    const qint64 size = read.bytes->trimmed().toLongLong(&ok);
     if (!ok || size < 0)
         return std::nullopt;
     return off_t(size);
@@ -599,14 +593,14 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
     label(SortInput2Name, station->log);
     // The lines of a merge that was killed come first; the station's new log waits for the
     // next merge, so the two never share the place aside.
-    if (QFileInfo::exists(station->aside)) {
+    if (sharedNameTaken(station->aside)) {
         station->recovered = true;
         if (openStation(*station))
             m_stations.push_back(std::move(station));
         return;
     }
     struct stat status {};
-    if (::stat(QFile::encodeName(station->log).constData(), &status) != 0) {
+    if (::lstat(QFile::encodeName(station->log).constData(), &status) != 0) {
         if (errno == ENOENT)
             tell(station->log + QStringLiteral(" can not be found."), MessageSeconds);
         else
@@ -639,9 +633,10 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
 
 bool MergeRun::openStation(Station& station)
 {
-    station.file.fd = openForReading(station.aside);
+    const SharedFileOpen opened = openSharedFile(station.aside, O_RDONLY);
+    station.file.fd = opened.fd;
     if (station.file.fd < 0) {
-        tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + systemText(errno),
+        tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + sharedFileError(opened),
              MessageSeconds);
         return false;
     }
@@ -664,9 +659,10 @@ bool MergeRun::merge()
     }
 
     FileDescriptor local;
-    local.fd = ::open(QFile::encodeName(m_localLog).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    const SharedFileOpen localOpened = openSharedFile(m_localLog, O_RDONLY | O_CREAT);
+    local.fd = localOpened.fd;
     if (local.fd < 0) {
-        tell(QStringLiteral("Could not open log.txt: ") + systemText(errno), MessageSeconds);
+        tell(QStringLiteral("Could not open log.txt: ") + sharedFileError(localOpened), MessageSeconds);
         return false;
     }
 
@@ -683,7 +679,7 @@ bool MergeRun::merge()
             return true;
         });
         FileDescriptor scan;
-        scan.fd = openForReading(m_localLog);
+        scan.fd = openSharedFile(m_localLog, O_RDONLY).fd;
         FileLines held(scan.fd);
         while (std::optional<Line> line = held.next()) {
             const auto at = merged.find(QByteArray::fromRawData(line->text.data(), line->text.size()));
@@ -790,16 +786,17 @@ void MergeRun::putBack()
 void MergeRun::giveBack(Station& station)
 {
     closeFile(station.file);
-    if (!station.recovered && !QFileInfo::exists(station.log))
+    if (!station.recovered && !sharedNameTaken(station.log))
         ::rename(QFile::encodeName(station.aside).constData(), QFile::encodeName(station.log).constData());
 }
 
 void MergeRun::archive(Station& station)
 {
     FileDescriptor history;
-    history.fd = ::open(QFile::encodeName(station.history).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const SharedFileOpen opened = openSharedFile(station.history, O_RDWR | O_CREAT);
+    history.fd = opened.fd;
     if (history.fd < 0) {
-        tell(QStringLiteral("Could not open ") + station.history + QStringLiteral(": ") + systemText(errno),
+        tell(QStringLiteral("Could not open ") + station.history + QStringLiteral(": ") + sharedFileError(opened),
              MessageSeconds);
         return;
     }
@@ -842,7 +839,14 @@ bool MergeRun::appendToHistory(Station& station, int history)
     }
     off_t size = status.st_size;
     if (station.recovered) {
-        if (const std::optional<off_t> before = readHistorySize(station.historySize)) {
+        QString sizeError;
+        const std::optional<off_t> before = readHistorySize(station.historySize, sizeError);
+        if (!sizeError.isEmpty()) {
+            tell(QStringLiteral("Could not read ") + station.historySize + QStringLiteral(": ") + sizeError,
+                 MessageSeconds);
+            return false;
+        }
+        if (before) {
             if (*before < size && ::ftruncate(history, *before) != 0) {
                 tell(QStringLiteral("Could not write ") + station.history + QStringLiteral(": ") + systemText(errno),
                      MessageSeconds);
@@ -850,7 +854,7 @@ bool MergeRun::appendToHistory(Station& station, int history)
             }
             size = std::min(size, *before);
         } else if (const std::optional<QByteArray> bytes = readWhole(station.aside);
-                   bytes && endsWith(station.history, archiveText(*bytes))) {
+                   bytes && endsWith(history, size, archiveText(*bytes))) {
             return true;  // archived whole by a merge killed before it put a size on record
         }
     }
@@ -871,13 +875,12 @@ bool MergeRun::appendToHistory(Station& station, int history)
     if (at >= 0 && !station.recovered && station.lines && station.lines->crLfLines) {
         at = copyAt(station.file.fd, history, at);
     } else if (at >= 0) {
-        const std::optional<QByteArray> bytes = readWhole(station.aside);
-        if (!bytes) {
-            tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + systemText(errno),
-                 MessageSeconds);
+        const SharedFileRead aside = readSharedFile(station.aside);
+        if (!aside.bytes) {
+            tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + aside.error, MessageSeconds);
             return false;
         }
-        at = writeAt(history, archiveText(*bytes), at);
+        at = writeAt(history, archiveText(*aside.bytes), at);
     }
     if (at < 0) {
         const int number = errno;

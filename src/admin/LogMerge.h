@@ -27,6 +27,9 @@ struct ProgramFiles;
 // fails leaves the local log as it was and gives each station its lines back; one that was
 // killed is finished at the next merge, which takes the log left aside without repeating a
 // line that reached the local log before.
+//
+// A station folder is shared: a file of the merge there that is a link, a pipe, a device or a
+// folder is neither read nor written; that station is passed over with a message.
 
 // What the run shows in its window as it goes.
 enum LogSortLabel {

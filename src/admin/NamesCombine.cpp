@@ -14,9 +14,9 @@
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/SharedFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -109,18 +109,17 @@ UpdateFlag readUpdateFlag(const QString& remainder)
 }
 
 struct TextRead {
-    enum class Result { Read, NotOpened, NotText, Failed } result = Result::Read;
+    enum class Result { Read, NotOpened, NotRegular, NotText, Failed } result = Result::Read;
     QString text;
 };
 
 TextRead readTextFile(const QString& path, CodePage codePage)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {TextRead::Result::NotOpened, {}};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {TextRead::Result::Failed, {}};
+    const SharedFileRead file = readSharedFile(path);
+    if (!file.bytes) {
+        return {file.errorNumber == NotRegularFile ? TextRead::Result::NotRegular : TextRead::Result::NotOpened, {}};
+    }
+    const QByteArray& bytes = *file.bytes;
     const TextEncodingFound found = detectTextEncoding(bytes);
     if (found.encoding == TextEncoding::NotText)
         return {TextRead::Result::NotText, {}};
@@ -283,6 +282,10 @@ bool CombineRun::readServerNamesFile()
     case TextRead::Result::NotOpened:
         tell(QStringLiteral("Error opening server file ") + shown, MessageSeconds);
         return false;
+    case TextRead::Result::NotRegular:
+        tell(QStringLiteral("Error opening server file ") + shown + QStringLiteral(": ") + sharedFileError(NotRegularFile),
+             MessageSeconds);
+        return false;
     case TextRead::Result::NotText:
         tell(QStringLiteral("Error reading server file ") + shown, MessageSeconds);
         return false;
@@ -383,6 +386,11 @@ void CombineRun::readStationNamesFile(const QString& path)
     const TextRead read = readTextFile(path, m_names.codePage());
     if (read.result == TextRead::Result::NotOpened) {
         tell(QStringLiteral("Error opening test station file ") + path, MessageSeconds);
+        return;
+    }
+    if (read.result == TextRead::Result::NotRegular) {
+        tell(QStringLiteral("Error opening test station file ") + path + QStringLiteral(": ") + sharedFileError(NotRegularFile),
+             MessageSeconds);
         return;
     }
     bool failed = read.result != TextRead::Result::Read;

@@ -1,9 +1,9 @@
 #include "common/ErrorDetail.h"
 
 #include "common/NumberText.h"
+#include "platform/SharedFile.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace korvale {
 
@@ -19,7 +19,7 @@ ErrorInfo fileError(int systemErrorNumber, const QString& source)
 {
     ErrorInfo error;
     error.source = source;
-    error.description = QString::fromLocal8Bit(std::strerror(systemErrorNumber));
+    error.description = sharedFileError(systemErrorNumber);
     switch (systemErrorNumber) {
     case 0:
         error.number = 0;

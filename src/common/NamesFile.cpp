@@ -13,6 +13,7 @@
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/Retry.h"
+#include "platform/SharedFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -294,15 +295,17 @@ Outcome readError(qint64 linesRead, const QString& description)
 Outcome readNamesFile(const NamesStore& names)
 {
     const QString& shownPath = names.files.NamesFilePath;
-    const QByteArray path = QFile::encodeName(resolveFilePath(shownPath));
+    const QString path = resolveFilePath(shownPath);
     EmployeeTable& table = names.employees;
 
     FileDescriptor file;
-    int openError = 0;
+    SharedFileOpen opening;
     const bool opened = retryLettingEventsRun(names.services.clock, OpenAttempts, OpenRetryPause, [&](int) {
-        file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        openError = errno;
-        return file.fd >= 0 ? Attempt::Done : Attempt::Again;
+        opening = openSharedFile(path, O_RDONLY);
+        file.fd = opening.fd;
+        if (file.fd >= 0)
+            return Attempt::Done;
+        return opening.notRegular() ? Attempt::GiveUp : Attempt::Again;
     });
     if (!opened) {
         if (table.EmployeeCount() > 0)
@@ -312,7 +315,9 @@ Outcome readNamesFile(const NamesStore& names)
                                    + QStringLiteral(" file, or set the path to the correct Names.txt file location in "
                                                     "the directories window, or manually generate a new file by "
                                                     "entering names in the Setup User information window. ")
-                                   + fileError(openError, QStringLiteral("ReadNamesFile")).description,
+                                   + (opening.notRegular()
+                                          ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
+                                          : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description),
                                MessageSeconds);
     }
 

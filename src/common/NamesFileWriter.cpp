@@ -14,6 +14,7 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/Retry.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -233,14 +235,16 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
 
 bool CopyNamesFile(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const SharedFileOpen opened = openSharedFile(source, O_RDONLY);
+    if (opened.fd < 0) {
         if (error)
-            *error = in.errorString();
+            *error = sharedFileError(opened);
         return false;
     }
+    QFile in;
+    in.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     AtomicWriteOptions options;
-    options.newFilePermissions = in.permissions();
+    options.newFilePermissions = QFile::permissions(source);
     QString problem;
     const bool copied = replaceFileAtomically(
         target,

@@ -9,8 +9,8 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LocaleFormats.h"
+#include "platform/SharedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace korvale {
@@ -43,11 +43,10 @@ bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)
     QString error;
     bool ok;
     if (QFileInfo(path).size() > RotationSize) {
-        QFile current(path);
-        ok = current.open(QIODevice::ReadOnly);
-        const QByteArray previous = ok ? current.readAll() : QByteArray();
-        current.close();
-        ok = ok && replaceFileAtomically(resolveFilePath(log.files.OperationOldPath), previous, &error)
+        const SharedFileRead current = readSharedFile(path);
+        if (!current.bytes)
+            error = QStringLiteral("Cannot open %1: %2").arg(path, current.error);
+        ok = current.bytes && replaceFileAtomically(resolveFilePath(log.files.OperationOldPath), *current.bytes, &error)
              && replaceFileAtomically(path, entry, &error);
     } else {
         ok = appendToFile(path, entry, false, &error) == AppendResult::Appended;

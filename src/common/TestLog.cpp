@@ -15,6 +15,7 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/Retry.h"
+#include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 
 namespace korvale {
 
@@ -198,11 +200,13 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
 {
     const QString& shownPath = log.files.LogFilePath;
     const QString path = resolveFilePath(shownPath);
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly))
+    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    if (opened.fd < 0)
         return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
-                                   + old.errorString(),
+                                   + sharedFileError(opened),
                                2);
+    QFile old;
+    old.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     const QByteArray content = old.readAll();
     if (old.error() != QFileDevice::NoError)
         return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
@@ -340,17 +344,22 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
             result = appendLineToFileUnlocked(path, bytes, log.clock, &error, log.beforeUnlockedWrite);
         if (result == AppendResult::Appended)
             return Attempt::Done;
-        // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays.
-        return result == AppendResult::NotWritten ? Attempt::GiveUp : Attempt::Again;
+        // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays, as
+        // does a log that is no regular file.
+        return result == AppendResult::NotWritten || result == AppendResult::NotRegular ? Attempt::GiveUp
+                                                                                         : Attempt::Again;
     });
     if (appended)
         return bufferMode ? TransferBufferedLog(log) : Outcome::done();
 
     // Kept where it can be recovered from, before anything lets events run: the line as the log
     // would hold it, in a file that nothing rotates or rewrites.
-    const bool kept = appendLineToFile(resolveFilePath(log.files.UnrecordedFilePath), bytes, false) == AppendResult::Appended;
+    QString keepError;
+    const bool kept =
+        appendLineToFile(resolveFilePath(log.files.UnrecordedFilePath), bytes, false, &keepError) == AppendResult::Appended;
     if (!kept)
-        std::fprintf(stderr, "Not recorded in %s: %s\n", qPrintable(log.files.LogFilePath), qPrintable(line));
+        std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
+                     qPrintable(keepError), qPrintable(line));
     const Outcome outcome =
         result == AppendResult::LockHeld
             ? Outcome::failed(

@@ -1,8 +1,8 @@
 #include "mail/MailComposer.h"
 
 #include "common/Settings.h"
+#include "platform/SharedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
@@ -73,13 +73,10 @@ QByteArray base64Lines(const QByteArray& data)
 
 std::optional<QByteArray> readFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read ") + path + QStringLiteral("  ") + file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
+    SharedFileRead file = readSharedFile(path);
+    if (!file.bytes && error)
+        *error = QStringLiteral("Cannot read ") + path + QStringLiteral("  ") + file.error;
+    return std::move(file.bytes);
 }
 
 QByteArray bodyContentType(const MailForm& form)

@@ -4,8 +4,7 @@
 #include "mail/SmtpTransport.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
-
-#include <QFile>
+#include "platform/SharedFile.h"
 
 namespace korvale {
 
@@ -46,12 +45,11 @@ MailingOutcome ReportMailer::SendEmailTo(const QString& addressList, const QStri
 {
     if (MailsNothing(addressList) || (txtPath.isEmpty() && csvPath.isEmpty()))
         return {};
-    QFile file(txtPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const SharedFileRead file = readSharedFile(txtPath);
+    if (!file.bytes)
         return stopped(QStringLiteral(" Error opening (while sending email) the file ") + txtPath,
-                       file.errorString() + notSent(QStringLiteral("the report"), addressList));
-    const QString text = decodeText(file.readAll(), codePage);
-    file.close();
+                       file.error + notSent(QStringLiteral("the report"), addressList));
+    const QString text = decodeText(*file.bytes, codePage);
     return send(addressList, ReportMessages(m_settings.EmailAttachments, text, txtPath, csvPath, today()), true);
 }
 

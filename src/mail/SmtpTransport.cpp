@@ -3,6 +3,7 @@
 #include "common/Job.h"
 #include "common/Secrets.h"
 #include "common/Settings.h"
+#include "platform/SharedFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <vector>
 
 namespace korvale {
 
@@ -194,9 +196,12 @@ SendResult sendMessage(const SmtpOptions& options, const MailForm& form, const Q
         curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
         curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     } else {
+        std::vector<QByteArray> attachments;
         for (const QString& path : message.attachments) {
-            if (!QFileInfo(path).isReadable())
-                return SendResult::failed(QStringLiteral("Cannot read ") + path);
+            SharedFileRead read = readSharedFile(path);
+            if (!read.bytes)
+                return SendResult::failed(QStringLiteral("Cannot read ") + path + QStringLiteral("  ") + read.error);
+            attachments.push_back(std::move(*read.bytes));
         }
         mime.reset(curl_mime_init(handle));
         curl_mimepart* text = curl_mime_addpart(mime.get());
@@ -206,9 +211,10 @@ SendResult sendMessage(const SmtpOptions& options, const MailForm& form, const Q
         curl_mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
         curl_mime_type(text, form.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
         curl_mime_encoder(text, "quoted-printable");
-        for (const QString& path : message.attachments) {
+        for (size_t i = 0; i < attachments.size(); ++i) {
+            const QString& path = message.attachments[qsizetype(i)];
             curl_mimepart* file = curl_mime_addpart(mime.get());
-            curl_mime_filedata(file, QFile::encodeName(path).constData());
+            curl_mime_data(file, attachments[i].constData(), size_t(attachments[i].size()));
             curl_mime_filename(file, QFileInfo(path).fileName().toUtf8().constData());
             curl_mime_type(file, "application/octet-stream");
             curl_mime_encoder(file, "base64");

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Retry.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 
@@ -45,9 +46,10 @@ bool names(const QByteArray& path, const struct stat& file)
 Opened openLocked(const QByteArray& path, bool lock, int flags)
 {
     for (;;) {
-        const int fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
+        const SharedFileOpen opened = openSharedFile(QFile::decodeName(path), flags);
+        const int fd = opened.fd;
         if (fd < 0)
-            return {-1, AppendResult::NotOpened, errno};
+            return {-1, opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened, opened.errorNumber};
         if (!lock)
             return {fd};
         const LockOutcome outcome = tryLockWholeFile(fd, true);
@@ -75,6 +77,8 @@ bool endsMidLine(int fd)
 
 QString openingError(const QString& path, const Opened& opened)
 {
+    if (opened.failure == AppendResult::NotRegular)
+        return QStringLiteral("Cannot open %1: %2").arg(path, sharedFileError(NotRegularFile));
     const QString what =
         opened.failure == AppendResult::NotOpened ? QStringLiteral("Cannot open") : QStringLiteral("Cannot lock");
     return errnoText(what, path, opened.errorNumber);
@@ -177,7 +181,8 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
             if (error)
                 *error = openingError(path, now);
             lockRefused = now.failure == AppendResult::NotLocked;
-            return now.failure == AppendResult::NotOpened ? Attempt::GiveUp : Attempt::Again;
+            return now.failure == AppendResult::NotOpened || now.failure == AppendResult::NotRegular ? Attempt::GiveUp
+                                                                                                      : Attempt::Again;
         }
         if (holdsLine(now.fd, line)) {
             ::close(now.fd);
@@ -230,7 +235,9 @@ FileWriteLock::FileWriteLock(const QString& path, Clock& clock, int attempts)
     });
     if (m_fd < 0) {
         m_error = m_heldElsewhere ? QStringLiteral("%1 is locked by another program").arg(path)
-                                  : errnoText(QStringLiteral("Cannot open or lock"), path, m_errorNumber);
+                  : m_errorNumber == NotRegularFile
+                      ? QStringLiteral("%1 is %2").arg(path, sharedFileError(NotRegularFile))
+                      : errnoText(QStringLiteral("Cannot open or lock"), path, m_errorNumber);
     }
 }
 

@@ -20,6 +20,7 @@ class Clock;
 enum class AppendResult {
     Appended,
     NotOpened,   // nothing reached the file: worth another attempt
+    NotRegular,  // the name is a link, a pipe, a device or a folder: nothing was written
     LockHeld,    // another writer holds the lock: worth another attempt
     NotLocked,   // the file system refused the lock itself; nothing was written
     NotWritten,  // the write failed; the file was cut back to where it ended before
@@ -78,7 +79,7 @@ public:
     // The lock was still held by another writer at the last attempt.
     bool heldElsewhere() const { return m_heldElsewhere; }
     const QString& error() const { return m_error; }
-    // The system's error number of the failure, 0 while locked.
+    // The system's error number of the failure (or NotRegularFile), 0 while locked.
     int errorNumber() const { return m_errorNumber; }
 
 private:

@@ -10,11 +10,10 @@
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
-
-#include <QFile>
 
 #include <atomic>
 #include <cmath>
@@ -199,14 +198,13 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
 {
     const Settings& settings = target.settings;
     UserInteraction& ui = target.messages.ui;
-    QFile file(resolveFilePath(log.files.LogFilePath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SharedFileRead file = readSharedFile(resolveFilePath(log.files.LogFilePath));
+    if (!file.bytes) {
         ShowMessage(target.messages, QStringLiteral(" Error opening Log file to read"), 2);
         return 0;
     }
     QStringList lines;
-    const QString text = decodeText(file.readAll(), codePageForLanguage(log.language.LanguageOffset));
-    file.close();
+    const QString text = decodeText(*file.bytes, codePageForLanguage(log.language.LanguageOffset));
     forEachLine(QStringView(text), [&lines](QStringView line) {
         lines.append(line.toString());
         return true;

@@ -5,6 +5,7 @@
 #include "common/WorkerThreads.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 
@@ -62,6 +63,13 @@ constexpr qsizetype ChunkBytes = 1 << 20;
 
 class OpenFile {
 public:
+    explicit OpenFile(const SharedFileOpen& opened)
+        : fd(opened.fd)
+        , error(opened.errorNumber)
+    {
+    }
+    // A part opens the log again where the system shows the file already opened, which is a
+    // link: the log itself was checked when it was opened first.
     explicit OpenFile(const QByteArray& path)
         : fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
         , error(fd < 0 ? errno : 0)
@@ -271,7 +279,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                           const InOrder* order, const Progress& progress)
 {
     m_partsRead = 0;
-    OpenFile file(QFile::encodeName(resolveFilePath(m_path)));
+    OpenFile file(openSharedFile(resolveFilePath(m_path), O_RDONLY));
     if (file.fd < 0) {
         m_error = file.error;
         return false;

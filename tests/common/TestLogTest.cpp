@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace korvale {
@@ -443,6 +444,12 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
              QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
          }, 12 * 250ms, "Is a directory", false},
+        {"a link to a file elsewhere", [](test::TestProgram& t) {
+             t.folder.write(QStringLiteral("elsewhere.txt"), "");
+             const QString log = t.folder.filePath(QStringLiteral("LOG.TXT"));
+             EXPECT_EQ(::symlink("elsewhere.txt", QFile::encodeName(log).constData()), 0);
+             return log;
+         }, 0ms, "not a regular file", false},
         {"full disk", [](test::TestProgram& t) {
              t.folder.write(QStringLiteral("LOG.TXT"), QByteArray(qsizetype(FullDiskBytes), 'x') + "\r\n");
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
