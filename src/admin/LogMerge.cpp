@@ -512,8 +512,11 @@ private:
     }
 
     void backUp();
-    void takeStation(const QString& folder, const QString& shownFolder);
+    // `quietWithoutLog`: a station without a log is passed over without a word.
+    void takeStation(const QString& folder, const QString& shownFolder, bool quietWithoutLog = false);
     bool openStation(Station& station);
+    // Merges the stations taken and archives their lines; false when the merge failed.
+    bool mergeTaken();
     bool merge();
     void putBack();
     void giveBack(Station& station);
@@ -547,18 +550,38 @@ Outcome MergeRun::run()
         for (const char* drive : {"i:", "j:", "k:", "l:"})
             takeStation(QString::fromLatin1(drive), QString::fromLatin1(drive));
     }
+    if (!mergeTaken())
+        return m_outcome;
+
+    // Finishing a merge that was killed takes only the lines it left aside; the logs those
+    // stations started since follow now, so that a merge that succeeds leaves no line waiting.
+    QStringList finished;
+    for (const auto& station : m_stations) {
+        if (station->recovered && !sharedNameTaken(station->aside))
+            finished << station->folder;
+    }
+    m_stations.clear();
+    for (const QString& folder : finished)
+        takeStation(folder, folder, true);
+    if (!m_stations.empty())
+        mergeTaken();
+    return m_outcome;
+}
+
+bool MergeRun::mergeTaken()
+{
     observe(LogMergeStep::StationsAside);
     if (m_stations.empty())
-        return m_outcome;
+        return true;
     if (!merge()) {
         putBack();
         m_outcome.kind = Outcome::Kind::Failed;
-        return m_outcome;
+        return false;
     }
     observe(LogMergeStep::LocalLogReplaced);
     for (const auto& station : m_stations)
         archive(*station);
-    return m_outcome;
+    return true;
 }
 
 void MergeRun::backUp()
@@ -573,7 +596,7 @@ void MergeRun::backUp()
     copy(m_localLog, programFile("logbak1.txt"));
 }
 
-void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
+void MergeRun::takeStation(const QString& folder, const QString& shownFolder, bool quietWithoutLog)
 {
     const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     auto station = std::make_unique<Station>();
@@ -601,6 +624,8 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder)
     }
     struct stat status {};
     if (::lstat(QFile::encodeName(station->log).constData(), &status) != 0) {
+        if (errno == ENOENT && quietWithoutLog)
+            return;
         if (errno == ENOENT)
             tell(station->log + QStringLiteral(" can not be found."), MessageSeconds);
         else

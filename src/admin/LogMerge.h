@@ -26,7 +26,7 @@ struct ProgramFiles;
 // meanwhile; only then are the stations' lines archived and their logs removed. A merge that
 // fails leaves the local log as it was and gives each station its lines back; one that was
 // killed is finished at the next merge, which takes the log left aside without repeating a
-// line that reached the local log before.
+// line that reached the local log before, and then the log the station has started since.
 //
 // A station folder is shared: a file of the merge there that is a link, a pipe, a device or a
 // folder is neither read nor written; that station is passed over with a message.

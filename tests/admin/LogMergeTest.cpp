@@ -256,7 +256,8 @@ TEST_F(LogMergeTest, AFailedMergeLeavesEveryFileAsItWas)
 }
 
 // When a station's lines could not be archived they wait aside; the next merge archives them
-// without taking them into the local log a second time.
+// without taking them into the local log a second time, and then merges the log the station
+// started meanwhile, so that its success leaves no line waiting.
 TEST_F(LogMergeTest, LinesLeftAsideAreNotMergedTwice)
 {
     t.folder.write(QStringLiteral("log.txt"), lines({test("Ames", "03-15-2026", "08:00:00")}));
@@ -273,14 +274,14 @@ TEST_F(LogMergeTest, LinesLeftAsideAreNotMergedTwice)
     const QByteArray later = lines({test("Bond", "03-15-2026", "12:00:00")});
     write(stationFile(1, "Log.txt"), later);
     EXPECT_TRUE(merge().ok());
+    EXPECT_EQ(messages(), std::vector<QString>{});
     EXPECT_EQ(localLog(), (std::vector<QByteArray>{test("Ames", "03-15-2026", "08:00:00"),
                                                    test("Bond", "03-15-2026", "09:00:00"),
-                                                   test("Bond", "03-15-2026", "09:30:00")}));
-    EXPECT_EQ(read(stationFile(1, "LogHist.txt")), one);
-    EXPECT_EQ(read(stationFile(1, "Log.txt")), later) << "the new log waits for the next merge";
-    EXPECT_TRUE(merge().ok());
-    EXPECT_EQ(localLog().back(), test("Bond", "03-15-2026", "12:00:00"));
+                                                   test("Bond", "03-15-2026", "09:30:00"),
+                                                   test("Bond", "03-15-2026", "12:00:00")}));
     EXPECT_EQ(read(stationFile(1, "LogHist.txt")), one + later);
+    EXPECT_FALSE(QFile::exists(stationFile(1, "Log.txt")));
+    EXPECT_FALSE(QFile::exists(stationFile(1, "LogMerging.txt")));
 }
 
 // A merge started while another one runs (the scheduler's during the menu's, say) would take
