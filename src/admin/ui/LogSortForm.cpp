@@ -1,5 +1,6 @@
 #include "admin/ui/LogSortForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/LogMerge.h"
@@ -101,9 +102,9 @@ void LogSortForm::Command1_Click()
 
 void RunLogSort(Program& program, QWidget* parent)
 {
-    LogSortForm form(program, parent);
+    LogSortForm form(program);
     form.Timer1->start();
-    form.exec();
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

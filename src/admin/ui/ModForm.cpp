@@ -1,5 +1,6 @@
 #include "admin/ui/ModForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/ui/LeaveStatusFrame.h"
@@ -492,9 +493,9 @@ const EmployeeRecord* ModForm::shownEmployee()
 
 void ShowModForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
 {
-    ModForm form(program, viewer, parent);
+    ModForm form(program, viewer);
     form.Form_Load();
-    form.exec();
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #include "admin/ui/NamesForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/NamesCombine.h"
@@ -111,8 +112,8 @@ void NamesForm::OKBut_Click()
 
 void ShowNamesForm(Program& program, QWidget* parent)
 {
-    NamesForm form(program, parent);
-    form.exec();
+    NamesForm form(program);
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

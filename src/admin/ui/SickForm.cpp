@@ -1,5 +1,6 @@
 #include "admin/ui/SickForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/ui/LeaveStatusFrame.h"
@@ -166,9 +167,9 @@ void SickForm::reportEmployeeGone(const QString& consequence)
 
 void ShowSickForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
 {
-    SickForm form(program, viewer, parent);
+    SickForm form(program, viewer);
     if (form.Form_Load())
-        form.exec();
+        RunModal(form, parent);
 }
 
 }  // namespace korvale

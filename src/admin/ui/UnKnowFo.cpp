@@ -1,5 +1,6 @@
 #include "admin/ui/UnKnowFo.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/MessageWindow.h"
@@ -121,9 +122,9 @@ void UnKnowFo::CancelBut_Click()
 
 void ShowUnKnowFo(Program& program, QWidget* parent)
 {
-    UnKnowFo form(program, parent);
+    UnKnowFo form(program);
     form.Form_Load();
-    form.exec();
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

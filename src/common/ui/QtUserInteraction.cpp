@@ -1,6 +1,7 @@
 #include "common/ui/QtUserInteraction.h"
 
 #include "common/ui/ErrMsgFrm.h"
+#include "common/ui/ModalDialog.h"
 #include "common/ui/PassForm.h"
 #include "platform/Diagnostics.h"
 
@@ -18,14 +19,14 @@ void QtUserInteraction::showMessageWindow(const MessageWindowRequest& request, M
         events.retimed(request);
         return;
     }
-    ErrMsgFrm form(events, request, QApplication::activeWindow());
+    ErrMsgFrm form(events, request);
     m_showing = &form;
     qCDebug(lcSteps, "message window shown");
     QObject::connect(&form, &QDialog::finished, &form, [this, &form] {
         if (m_showing == &form)
             m_showing = nullptr;
     });
-    form.exec();
+    RunModal(form, QApplication::activeWindow());
     if (m_showing == &form)
         m_showing = nullptr;
 }
@@ -40,7 +41,7 @@ void QtUserInteraction::closeMessageWindow()
 
 BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box;
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     box.setText(text);
     switch (icon) {
@@ -74,7 +75,7 @@ BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons,
         break;
     }
     qCDebug(lcSteps, "message box shown");
-    switch (box.exec()) {
+    switch (RunModal(box, QApplication::activeWindow())) {
     case QMessageBox::Yes:
         return BoxAnswer::Yes;
     case QMessageBox::No:
@@ -89,20 +90,20 @@ BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons,
 std::optional<QString> QtUserInteraction::inputBox(const QString& prompt, const QString& title,
                                                    const QString& defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? QApplication::applicationName() : title,
-                              prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog box;
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    if (RunModal(box, QApplication::activeWindow()) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 std::optional<QString> QtUserInteraction::askPassword(const QString& label)
 {
-    PassForm form(*this, QApplication::activeWindow());
+    PassForm form(*this);
     form.PassFormLabel->setText(label);
-    form.exec();
+    RunModal(form, QApplication::activeWindow());
     return form.enteredPassword();
 }
 

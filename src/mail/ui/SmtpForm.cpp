@@ -1,5 +1,6 @@
 #include "mail/ui/SmtpForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/FieldText.h"
@@ -290,8 +291,8 @@ bool SmtpForm::eventFilter(QObject* watched, QEvent* event)
 
 void ShowSmtpForm(Program& program, QWidget* parent)
 {
-    SmtpForm form(program, parent);
-    form.exec();
+    SmtpForm form(program);
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #include "remotedb/ui/DbForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 #include "common/ui/WrappedCaption.h"
 
@@ -170,9 +171,9 @@ void DbForm::ImportNamesBut_Click()
 void ShowDbForm(Program& program, RemoteNamesDatabase& remote, const ShowInViewer& viewer,
                 const std::function<void()>& enableMenues, QWidget* parent)
 {
-    DbForm form(program, remote, viewer, enableMenues, parent);
+    DbForm form(program, remote, viewer, enableMenues);
     form.Form_Load();
-    form.exec();
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

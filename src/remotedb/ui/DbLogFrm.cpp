@@ -1,5 +1,6 @@
 #include "remotedb/ui/DbLogFrm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -235,9 +236,9 @@ void DbLogFrm::ImportDataBut_Click()
 void ShowDbLogFrm(Program& program, const ShowInViewer& viewer, const std::function<void()>& enableMenues,
                   QWidget* parent)
 {
-    DbLogFrm form(program, viewer, enableMenues, parent);
+    DbLogFrm form(program, viewer, enableMenues);
     form.Form_Load();
-    form.exec();
+    RunModal(form, parent);
 }
 
 }  // namespace korvale

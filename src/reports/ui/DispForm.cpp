@@ -1,5 +1,6 @@
 #include "reports/ui/DispForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/NumberText.h"
@@ -188,10 +189,10 @@ void DispForm::showText(const ViewerText& view)
 
 void ShowViewerText(Program& program, ReportPrinter& printer, const ViewerText& view, QWidget* parent)
 {
-    DispForm form(program, printer, parent);
+    DispForm form(program, printer);
     form.Form_Load();
     form.showText(view);
-    form.exec();
+    RunModal(form, parent);
 }
 
 ShowInViewer MakeShowInViewer(Program& program, ReportPrinter& printer, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/EmployeeTable.h"
@@ -111,8 +112,8 @@ std::optional<ReportParameters> IndividualEmployeeSelectionForm::answer(const Re
 std::optional<ReportParameters> GetIndividualName(const EmployeeTable& employees, ReportParameters parameters,
                                                   QWidget* parent)
 {
-    IndividualEmployeeSelectionForm form(employees, parent);
-    form.exec();
+    IndividualEmployeeSelectionForm form(employees);
+    RunModal(form, parent);
     return form.answer(parameters);
 }
 

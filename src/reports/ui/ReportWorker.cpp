@@ -1,7 +1,10 @@
 #include "reports/ui/ReportWorker.h"
 
+#include "common/ui/ModalDialog.h"
+
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressDialog>
 
 #include <memory>
@@ -23,13 +26,15 @@ std::optional<ReportStatus> RunReportWithProgress(QWidget* parent, const QString
                                                   std::chrono::milliseconds dialogDelay)
 {
     std::unique_ptr<QProgressDialog> dialog;
+    const QPointer<QWidget> over = parent;
     const QDeadlineTimer showDialog(dialogDelay);
     // Events are served meanwhile: serial ports, timers, the progress dialog.
     return RunReportJob(std::move(work), [&](qint64 read, qint64 total) {
         if (!dialog) {
             if (!showDialog.hasExpired())
                 return;
-            dialog = std::make_unique<QProgressDialog>(progressText(label, 0, total), QString(), 0, 100, parent);
+            dialog = std::make_unique<QProgressDialog>(progressText(label, 0, total), QString(), 0, 100);
+            PlaceOver(*dialog, over);
             dialog->setWindowTitle(label);
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->setMinimumDuration(0);

@@ -5,6 +5,7 @@
 #include "common/AdminGate.h"
 #include "common/MessageWindow.h"
 #include "common/Program.h"
+#include "common/ui/ModalDialog.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "reports/AttendanceReport.h"
@@ -180,12 +181,12 @@ void ReportsMenu::mnuAttendance_Click()
         ReportParameters parameters = m_program.report;
         parameters.ReportEmployeeIndex = ReportParameters::AllEmployees;
         // The report is of one employee: All is no answer here.
-        IndividualEmployeeSelectionForm form(m_program.employees, m_window);
+        IndividualEmployeeSelectionForm form(m_program.employees);
         form.AllBut->setEnabled(false);
         form.HelpLab->setText(QStringLiteral("Click on the arrow and select an Employee."));
         if (form.EmployeeSelectionCombo->count() > 0)
             form.EmployeeSelectionCombo->setCurrentIndex(0);
-        form.exec();
+        RunModal(form, m_window);
         const std::optional<ReportParameters> asked = form.answer(parameters);
         if (!asked || asked->ReportEmployeeName.trimmed().isEmpty())
             return;

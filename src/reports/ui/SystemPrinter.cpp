@@ -1,5 +1,7 @@
 #include "reports/ui/SystemPrinter.h"
 
+#include "common/ui/ModalDialog.h"
+
 #include <QPrintDialog>
 
 namespace korvale {
@@ -11,8 +13,8 @@ SystemPrinter::SystemPrinter()
 
 std::optional<int> SystemPrinter::chooseCopies(QWidget* parent)
 {
-    QPrintDialog dialog(&m_printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    QPrintDialog dialog(&m_printer);
+    if (RunModal(dialog, parent) != QDialog::Accepted)
         return std::nullopt;
     const int copies = m_printer.copyCount();
     // Each copy is a print job of its own.

@@ -1,5 +1,6 @@
 #include "server/ui/StationForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -189,8 +190,8 @@ void StationForm::showCell(int row, int column)
 
 void ShowStationForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
 {
-    StationForm window(program, viewer, parent);
-    window.exec();
+    StationForm window(program, viewer);
+    RunModal(window, parent);
 }
 
 }  // namespace korvale

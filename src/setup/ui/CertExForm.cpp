@@ -1,5 +1,6 @@
 #include "setup/ui/CertExForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -89,8 +90,8 @@ void CertExForm::CertExCancelBut_Click()
 
 bool ShowCertExForm(Program& program, QWidget* parent)
 {
-    CertExForm window(program, parent);
-    return window.exec() == QDialog::Accepted;
+    CertExForm window(program);
+    return RunModal(window, parent) == QDialog::Accepted;
 }
 
 }  // namespace korvale

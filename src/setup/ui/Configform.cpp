@@ -1,5 +1,6 @@
 #include "setup/ui/Configform.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -271,11 +272,10 @@ void Configform::ChangeFontNameBut_Click()
     QFont font(m_program.settings.PrinterFontName);
     if (m_program.settings.PrinterFontSize > 0)
         font.setPointSizeF(m_program.settings.PrinterFontSize);
-    bool chosen = false;
-    font = QFontDialog::getFont(&chosen, font, this);
+    QFontDialog dialog(font);
     // Only the name is taken; the size stays the one in its box.
-    if (chosen)
-        PrinterFontNameLabel->setText(font.family());
+    if (RunModal(dialog, this) == QDialog::Accepted)
+        PrinterFontNameLabel->setText(dialog.selectedFont().family());
     else
         ui.messageBox(QStringLiteral(" Cancel pressed or error"), BoxButtons::Ok);
 }
@@ -286,8 +286,8 @@ bool ShowConfigform(NameForm& mainWindow, Program& program, const ShowInViewer& 
     link.meterPort = &mainWindow.Comm1;
     link.screenSaverWasActive = mainWindow.ScreenSaverWasActive;
     link.showBackGroundColor = [&mainWindow] { mainWindow.showBackGroundColor(); };
-    Configform window(program, std::move(link), viewer, &mainWindow);
-    return window.exec() == QDialog::Accepted;
+    Configform window(program, std::move(link), viewer);
+    return RunModal(window, &mainWindow) == QDialog::Accepted;
 }
 
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #include "setup/ui/DirForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/NamesFile.h"
@@ -81,8 +82,8 @@ void DirForm::CancelBut_Click()
 
 bool ShowDirForm(Program& program, QWidget* parent)
 {
-    DirForm window(program, parent);
-    return window.exec() == QDialog::Accepted;
+    DirForm window(program);
+    return RunModal(window, parent) == QDialog::Accepted;
 }
 
 }  // namespace korvale

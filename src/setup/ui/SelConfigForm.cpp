@@ -1,5 +1,6 @@
 #include "setup/ui/SelConfigForm.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -170,8 +171,8 @@ void SelConfigForm::Option_Click(qint16 device)
 
 void SelConfigForm::EditReaderBut1_Click()
 {
-    ConFigReaderForm reader(m_program, this);
-    reader.exec();
+    ConFigReaderForm reader(m_program);
+    RunModal(reader, this);
 }
 
 void SelConfigForm::HelpBut_Click()
@@ -214,8 +215,8 @@ void SelConfigForm::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool ShowSelConfigForm(Program& program, const ShowInViewer& viewer, QWidget* parent)
 {
-    SelConfigForm window(program, viewer, parent);
-    return window.exec() == QDialog::Accepted;
+    SelConfigForm window(program, viewer);
+    return RunModal(window, parent) == QDialog::Accepted;
 }
 
 }  // namespace korvale

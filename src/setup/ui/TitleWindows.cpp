@@ -1,6 +1,7 @@
 #include "setup/ui/TitleWindows.h"
 
 #include "common/Program.h"
+#include "common/ui/ModalDialog.h"
 #include "setup/ui/TitleForm.h"
 #include "setup/ui/TitleMorvena.h"
 #include "setup/ui/TitleOther.h"
@@ -13,9 +14,9 @@ namespace {
 template <typename Window>
 void showModal(Program& program, QWidget* parent)
 {
-    Window window(program, parent);
+    Window window(program);
     window.Form_Load();
-    window.exec();
+    RunModal(window, parent);
 }
 
 }  // namespace
@@ -62,9 +63,9 @@ void ShowTitleWindow(Program& program, TitleWindow window, QWidget* parent)
         showModal<TitleForm>(program, parent);
         return;
     case TitleWindow::TitleOther: {
-        TitleOther other(program, parent);
+        TitleOther other(program);
         if (other.Form_Load())
-            other.exec();
+            RunModal(other, parent);
         else
             showModal<TitleForm>(program, parent);
         return;

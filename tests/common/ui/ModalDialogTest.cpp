@@ -1,0 +1,130 @@
+#include "common/ui/ModalDialog.h"
+
+#include "EventWait.h"
+#include "TestProgram.h"
+#include "common/MessageWindow.h"
+#include "common/ui/ErrMsgFrm.h"
+#include "common/ui/PassForm.h"
+#include "common/ui/QtUserInteraction.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvale {
+namespace {
+
+// The open question as the kind of window it should be.
+template <typename Window>
+Window& as(QWidget& question)
+{
+    auto* window = qobject_cast<Window*>(&question);
+    EXPECT_NE(window, nullptr);
+    return *window;
+}
+
+// The window a question was asked over retires (as a test's result window does when its time
+// is up) while the question is open: the question stays, and its answer reaches the caller.
+TEST(ModalDialog, AQuestionOutlivesTheWindowItWasAskedOver)
+{
+    test::TestProgram t;
+    QtUserInteraction ui;
+    Program p(t.clock, ui, t.formats);
+    p.settings = t.program.settings;
+    p.files = t.program.files;
+
+    struct Case {
+        const char* what;
+        std::function<QString()> ask;
+        std::function<void(QWidget&)> answer;
+        QString answered;
+    };
+    auto click = [](QMessageBox::StandardButton button) {
+        return [button](QWidget& w) { as<QMessageBox>(w).button(button)->click(); };
+    };
+    auto boxAnswer = [&ui](BoxButtons buttons) {
+        return [&ui, buttons] {
+            switch (ui.messageBox(QStringLiteral("Apply data modifications?"), buttons, BoxIcon::Question, {})) {
+            case BoxAnswer::Yes:
+                return QStringLiteral("Yes");
+            case BoxAnswer::No:
+                return QStringLiteral("No");
+            case BoxAnswer::Ok:
+                return QStringLiteral("OK");
+            case BoxAnswer::Cancel:
+                break;
+            }
+            return QStringLiteral("Cancel");
+        };
+    };
+    const Case cases[] = {
+        {"message window",
+         [&p, &t] {
+             ShowMessage(p.messages(), QStringLiteral("Error opening to read the file GENREPORTS.TXT"), 0);
+             // It closes and logs itself as ever.
+             const bool logged = t.folder.read(QStringLiteral("OPERATION.TXT")).contains("GENREPORTS.TXT");
+             return logged ? QStringLiteral("logged") : QStringLiteral("not logged");
+         },
+         [](QWidget& w) { as<ErrMsgFrm>(w).OKBut->click(); }, QStringLiteral("logged")},
+        {"Yes/No box", boxAnswer(BoxButtons::YesNo), click(QMessageBox::No), QStringLiteral("No")},
+        {"OK box", boxAnswer(BoxButtons::Ok), click(QMessageBox::Ok), QStringLiteral("OK")},
+        {"input box",
+         [&ui] { return ui.inputBox(QStringLiteral("Badge number?"), {}, {}).value_or(QStringLiteral("cancelled")); },
+         [](QWidget& w) {
+             auto& box = as<QInputDialog>(w);
+             box.setTextValue(QStringLiteral("77"));
+             box.accept();
+         },
+         QStringLiteral("77")},
+        {"password prompt",
+         [&ui] { return ui.askPassword(QStringLiteral("Please enter the password.")).value_or(QStringLiteral("-")); },
+         [](QWidget& w) {
+             auto& form = as<PassForm>(w);
+             form.PassEdit->setText(QStringLiteral("s3cret"));
+             form.PassOKBut->click();
+         },
+         QStringLiteral("s3cret")},
+        {"window of the program's own",
+         [] {
+             QDialog dialog;
+             return QString::number(RunModal(dialog, QApplication::activeWindow()));
+         },
+         [](QWidget& w) { as<QDialog>(w).accept(); }, QString::number(QDialog::Accepted)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == window; }));
+
+        QPointer<QWidget> question;
+        bool outlived = false;
+        QTimer::singleShot(0, [&] {
+            question = QApplication::activeModalWidget();
+            ASSERT_NE(question, nullptr);
+            QObject::connect(window, &QObject::destroyed, [&] {
+                QTimer::singleShot(0, [&] {
+                    outlived = question && question->isVisible();
+                    if (question)
+                        c.answer(*question);
+                });
+            });
+            window->deleteLater();
+        });
+        const QString answered = c.ask();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(outlived);
+        EXPECT_EQ(answered, c.answered);
+    }
+}
+
+}  // namespace
+}  // namespace korvale
