@@ -106,11 +106,12 @@ SetupMessages ReaderParameters::ok(const ReaderParameterFields& f)
     const QString mask = SettingTextWithNotice(f.CharsInCard, messages).trimmed();
     const std::optional<double> length = ExpectedBadgeLength(mask);
     if (length && *length < 1) {
-        messages.append(SetupMessage::inBox(QStringLiteral("A card can not have \"") + mask
-                                            + QStringLiteral("\" characters, so the card length stays \"")
-                                            + s.BadgeCharacterMask
-                                            + QStringLiteral("\".  Please enter the number of characters, or 0 to "
-                                                             "accept any length.")));
+        messages.append(SetupMessage::refusal(QStringLiteral("A card can not have \"") + mask
+                                                  + QStringLiteral("\" characters, so the card length stays \"")
+                                                  + s.BadgeCharacterMask
+                                                  + QStringLiteral("\".  Please enter the number of characters, or "
+                                                                   "0 to accept any length."),
+                                              CardLengthLabel));
     } else {
         s.BadgeCharacterMask = mask;
     }

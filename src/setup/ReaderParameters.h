@@ -8,6 +8,9 @@ namespace korvale {
 
 struct Settings;
 
+// The label of the card length box, which names it in a refusal.
+inline constexpr QLatin1StringView CardLengthLabel{"Card must have this many characters:"};
+
 // Which characters of a badge text are used, and from which end the skipped ones count.
 enum class UseChars { All, First, Middle, Last };
 enum class SkipFrom { None, First, Last };

@@ -4,6 +4,7 @@
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/Outcome.h"
+#include "common/Settings.h"
 #include "common/TextHelpers.h"
 
 #include <cmath>
@@ -19,6 +20,30 @@ void ShowSetupMessages(const MessageCentre& messages, const SetupMessages& shown
         else
             ShowMessage(messages, message.text, message.seconds);
     }
+}
+
+SetupMessages StoreUnlessRefused(Settings& settings, const std::function<SetupMessages()>& store)
+{
+    const Settings before = settings;
+    const SetupMessages messages = store();
+    if (!FirstRefusal(messages))
+        return messages;
+    settings = before;
+    SetupMessages refusals;
+    for (const SetupMessage& message : messages) {
+        if (!message.refusedBox.isEmpty())
+            refusals.append(message);
+    }
+    return refusals;
+}
+
+const SetupMessage* FirstRefusal(const SetupMessages& messages)
+{
+    for (const SetupMessage& message : messages) {
+        if (!message.refusedBox.isEmpty())
+            return &message;
+    }
+    return nullptr;
 }
 
 std::optional<double> NumberInBox(QStringView text)
@@ -110,10 +135,12 @@ std::optional<QString> PathInBox(const QString& text, const QString& label, Setu
     const QString path = text.trimmed();
     if (!HoldsLineBreaks(path))
         return path;
-    messages.append(SetupMessage::inBox(QStringLiteral("The path in the box \"") + label
-                                        + QStringLiteral("\" holds a tab, a line break or another control character, "
-                                                         "which no file or folder name may hold, so the setting was "
-                                                         "not changed.  Please type the path again.")));
+    messages.append(SetupMessage::refusal(QStringLiteral("The path in the box \"") + label
+                                              + QStringLiteral("\" holds a tab, a line break or another control "
+                                                               "character, which no file or folder name may hold, so "
+                                                               "the setting was not changed.  Please type the path "
+                                                               "again."),
+                                          label));
     return std::nullopt;
 }
 

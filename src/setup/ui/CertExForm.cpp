@@ -5,6 +5,7 @@
 
 #include "common/Program.h"
 #include "setup/CertificationSetup.h"
+#include "setup/ui/SetupWindowOk.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@ CertExForm::CertExForm(Program& program, QWidget* parent)
     const auto addBox = [&](const QString& text) {
         auto* box = new QLineEdit(this);
         auto* label = new QLabel(text, this);
+        label->setBuddy(box);
         label->setWordWrap(true);
         layout->addWidget(box, row, 0);
         layout->addWidget(label, row++, 1);
@@ -79,8 +81,8 @@ void CertExForm::CertExOKBut_Click()
     f.AccessPassword = CertExEdit3->text();
     f.DataBasePath = DataBaseFilePathEdit->text();
     f.RetrainingMonths = RetrainingIntervalMonthsEdit->text();
-    ShowSetupMessages(m_program.messages(), StoreCertification(m_program.settings, f));
-    accept();
+    if (StoreSetupWindow(*this, m_program, [&] { return StoreCertification(m_program.settings, f); }))
+        accept();
 }
 
 void CertExForm::CertExCancelBut_Click()

@@ -4,6 +4,7 @@
 
 #include "common/Program.h"
 #include "setup/ui/OkCancelButtons.h"
+#include "setup/ui/SetupWindowOk.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,7 +87,9 @@ void ConFigReaderForm::createControls()
     CharsInCard = new QLineEdit(this);
     portLayout->addWidget(ProxComPortLabel, 0, 0);
     portLayout->addWidget(ProxComPortTextBox, 0, 1);
-    portLayout->addWidget(new QLabel(QStringLiteral("Card must have this many characters:"), this), 1, 0);
+    auto* cardLengthLabel = new QLabel(QString(CardLengthLabel), this);
+    cardLengthLabel->setBuddy(CharsInCard);
+    portLayout->addWidget(cardLengthLabel, 1, 0);
     portLayout->addWidget(CharsInCard, 1, 1);
     portLayout->addWidget(new QLabel(QStringLiteral("(set to 0 to accept any length)"), this), 1, 2);
     layout->addLayout(portLayout);
@@ -146,8 +149,8 @@ ReaderParameterFields ConFigReaderForm::fields() const
 
 void ConFigReaderForm::OKBut_Click()
 {
-    ShowSetupMessages(m_program.messages(), m_parameters.ok(fields()));
-    accept();
+    if (StoreSetupWindow(*this, m_program, [this] { return m_parameters.ok(fields()); }))
+        accept();
 }
 
 void ConFigReaderForm::CancelBut_Click()

@@ -7,6 +7,7 @@
 #include "common/Program.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
+#include "setup/ui/SetupWindowOk.h"
 #include "station/ui/NameForm.h"
 
 #include <QCheckBox>
@@ -50,8 +51,11 @@ public:
     void add(int column, const QString& label, QWidget* widget, const QString& note = {})
     {
         int& row = m_rows[column];
-        if (!label.isEmpty())
-            m_layout->addWidget(new QLabel(label, m_parent), row, 3 * column);
+        if (!label.isEmpty()) {
+            auto* boxLabel = new QLabel(label, m_parent);
+            boxLabel->setBuddy(widget);
+            m_layout->addWidget(boxLabel, row, 3 * column);
+        }
         m_layout->addWidget(widget, row, 3 * column + 1);
         ++row;
         if (!note.isEmpty()) {
@@ -220,8 +224,13 @@ GeneralSetupFields Configform::fields() const
 
 void Configform::OKBut_Click()
 {
-    const GeneralSetupStored stored = m_setup.ok(fields());
-    ShowSetupMessages(m_program.messages(), stored.messages);
+    GeneralSetupStored stored;
+    const auto store = [&] {
+        stored = m_setup.ok(fields());
+        return stored.messages;
+    };
+    if (!StoreSetupWindow(*this, m_program, store))
+        return;
     if (stored.wristBoxCleared)
         DisableWristInReportsCheck->setChecked(false);
     applyAtOnce(stored);

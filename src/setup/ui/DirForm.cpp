@@ -7,6 +7,7 @@
 #include "common/Program.h"
 #include "common/SettingsFile.h"
 #include "setup/Directories.h"
+#include "setup/ui/SetupWindowOk.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,8 +26,10 @@ DirForm::DirForm(Program& program, QWidget* parent)
     NoteLabel = new QLabel(QStringLiteral("Normally these are left blank to use the local directory on this computer."), this);
     layout->addWidget(NoteLabel, 0, 0, 1, 2);
     const auto addBox = [&](const QString& label, int row) {
-        layout->addWidget(new QLabel(label, this), row, 0);
         auto* box = new QLineEdit(this);
+        auto* boxLabel = new QLabel(label, this);
+        boxLabel->setBuddy(box);
+        layout->addWidget(boxLabel, row, 0);
         layout->addWidget(box, row, 1);
         return box;
     };
@@ -66,7 +69,8 @@ void DirForm::OKBut_Click()
     f.ReportCsv = ReportCSVText->text();
     f.LockLog = LockLogCheck->isChecked();
     f.LockNames = LockNamesCheck->isChecked();
-    ShowSetupMessages(m_program.messages(), StoreDirectories(m_program.settings, f));
+    if (!StoreSetupWindow(*this, m_program, [&] { return StoreDirectories(m_program.settings, f); }))
+        return;
 
     // A failed write reports itself; the settings are read back either way, as they now stand on disk.
     WriteSettingsFile(m_program.settingsStore());

@@ -87,20 +87,29 @@ TEST_F(DirFormTest, OkStoresTheFoldersWritesAndReadsTheSettingsAndTheNames)
     EXPECT_EQ(again->NamesText->text(), shared + u'/');
 }
 
-TEST_F(DirFormTest, AFolderTypedWithControlCharactersIsRefusedAndTheFolderKept)
+// After a refused folder is typed again, OK stores every box at once.
+TEST_F(DirFormTest, AFolderTypedWithControlCharactersIsAskedForAgainAndThenStoredWithTheOthers)
 {
     t.program.settings.ReportTxtDir = t.folder.path() + QStringLiteral("reports/");
+    const QString logDir = t.program.settings.LogDir;
     auto form = open();
     form->ReportTxtText->setText(QStringLiteral("rep\tdir\x01"));
     form->LogText->setText(QStringLiteral(" /var/log/korvale\r\n"));  // a pasted line break at the end goes
     form->OKBut->click();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_NE(form->result(), QDialog::Accepted);
     ASSERT_EQ(t.ui.boxes.size(), 1u);
     EXPECT_EQ(t.ui.boxes[0].text,
               QStringLiteral("The path in the box \"Report .txt files\" holds a tab, a line break or another control "
                              "character, which no file or folder name may hold, so the setting was not changed.  "
                              "Please type the path again."));
     EXPECT_EQ(t.program.settings.ReportTxtDir, t.folder.path() + QStringLiteral("reports/"));
+    EXPECT_EQ(t.program.settings.LogDir, logDir);
+
+    form->ReportTxtText->setText(QStringLiteral("/srv/reports"));
+    form->OKBut->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.program.settings.ReportTxtDir, QStringLiteral("/srv/reports/"));
     EXPECT_EQ(t.program.settings.LogDir, QStringLiteral("/var/log/korvale/"));
 }
 

@@ -404,6 +404,7 @@ TEST_F(ConFigReaderFormTest, ACardLengthBelowOneIsRefusedWithAMessage)
         form->ProxComPortTextBox->setText(QStringLiteral("2"));
         form->OKBut->click();
         EXPECT_EQ(t.program.settings.BadgeCharacterMask, QString::fromLatin1(c.stored));
+        EXPECT_EQ(form->result() == QDialog::Accepted, !c.refused);
         if (c.refused) {
             ASSERT_EQ(t.ui.boxes.size(), 1u);
             EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("A card can not have \"") + QString::fromLatin1(c.typed)
