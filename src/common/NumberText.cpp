@@ -206,6 +206,15 @@ double LeadingNumber(QStringView text)
     return ScanLeadingNumber(text).value;
 }
 
+std::optional<double> NumberOfText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const LeadingNumberScan scan = ScanLeadingNumber(trimmed);
+    if (!scan.found() || scan.length != trimmed.size() || !std::isfinite(scan.value))
+        return std::nullopt;
+    return scan.value;
+}
+
 double RoundHalfEven(double value)
 {
     const double down = std::floor(value);

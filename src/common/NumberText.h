@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace korvale {
 
 // The signed-number form: decimal, with one leading blank when 0 or positive (" 53", "-1").
@@ -29,6 +31,11 @@ LeadingNumberScan ScanLeadingNumber(QStringView text);
 // skipped, an optional sign); 0 when the text does not start with a number. Reading stops at
 // the first character that cannot continue the number, so " 12.5kV" is 12.5 and "1,5" is 1.
 double LeadingNumber(QStringView text);
+
+// The number a text holds when, white space at either end aside, it is one number and nothing
+// else ("12", " -3 ", "7.5", "1E+2"); none for an empty text, any other text, or a number too
+// large for a double.
+std::optional<double> NumberOfText(QStringView text);
 
 // Rounds to a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double RoundHalfEven(double value);

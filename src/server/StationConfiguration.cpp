@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace korvale {
 
@@ -48,11 +49,16 @@ qint64 keptRelayPart(QString& cell, qint64 highest)
     return std::min(part, highest);
 }
 
-// A whole number within the range of a 32-bit setting.
-qint32 wholeSetting(const QString& text)
+// The whole number within the range of a 32-bit setting that the text holds; an empty text
+// is 0. None for text that is no number, which must not be taken for 0, the check turned off.
+std::optional<qint32> wholeSetting(const QString& text)
 {
-    const double rounded = RoundHalfEven(LeadingNumber(text));
-    return qint32(std::clamp(rounded, double(std::numeric_limits<qint32>::min()),
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::optional<double> number = NumberOfText(text);
+    if (!number)
+        return std::nullopt;
+    return qint32(std::clamp(RoundHalfEven(*number), double(std::numeric_limits<qint32>::min()),
                              double(std::numeric_limits<qint32>::max())));
 }
 
@@ -183,11 +189,11 @@ bool StationConfiguration::stayForInactiveStations(UserInteraction& ui) const
     return false;
 }
 
-void StationConfiguration::store(const QString& intervalText)
+void StationConfiguration::store(qint32 intervalSeconds)
 {
     Settings& s = m_settings;
     s.NumberOfRemoteMeters = m_count;
-    s.PortCheckSeconds = correctedPortCheckSeconds(wholeSetting(intervalText));
+    s.PortCheckSeconds = correctedPortCheckSeconds(intervalSeconds);
     for (int line = 1; line <= m_count; ++line) {
         Row& row = m_rows[size_t(line)];
         const size_t station = size_t(line) - 1;
@@ -205,6 +211,13 @@ void StationConfiguration::store(const QString& intervalText)
 
 bool StationConfiguration::ok(const QString& intervalText, UserInteraction& ui)
 {
+    const std::optional<qint32> interval = wholeSetting(intervalText);
+    if (!interval) {
+        ui.messageBox(QStringLiteral("The box \"Port status check interval\" holds \"") + intervalText
+                          + QStringLiteral("\", which is no number it can take."),
+                      BoxButtons::Ok);
+        return false;
+    }
     for (int line = 1; line <= m_count; ++line) {
         if (const QString refusal = refusalOf(line); !refusal.isEmpty()) {
             ui.messageBox(refusal, BoxButtons::Ok);
@@ -213,7 +226,7 @@ bool StationConfiguration::ok(const QString& intervalText, UserInteraction& ui)
     }
     if (stayForInactiveStations(ui))
         return false;
-    store(intervalText);
+    store(*interval);
     if (m_count <= 1) {
         ui.messageBox(QStringLiteral("You have only selected one station so the the normal single station ESD program "
                                      "will be run.  Please select the meter com port in the Setup General "

@@ -77,9 +77,9 @@ public:
     // settings file would split or break its lines at them. True when the cell changed.
     bool keyPress(QChar key);
 
-    // OK: checks every line, asks about inactive stations, then stores the count, the
-    // interval and every line. True when the window is to close; false when a line was
-    // refused or the user chose to stay, with nothing stored.
+    // OK: checks the interval and every line, asks about inactive stations, then stores the
+    // count, the interval and every line. True when the window is to close; false when the
+    // interval or a line was refused or the user chose to stay, with nothing stored.
     bool ok(const QString& intervalText, UserInteraction& ui);
 
 private:
@@ -89,7 +89,7 @@ private:
     // The message refusing `line`, empty when its ports are good.
     QString refusalOf(int line) const;
     bool stayForInactiveStations(UserInteraction& ui) const;
-    void store(const QString& intervalText);
+    void store(qint32 intervalSeconds);
 
     Settings& m_settings;
     std::vector<Row> m_rows;

@@ -48,11 +48,7 @@ const SetupMessage* FirstRefusal(const SetupMessages& messages)
 
 std::optional<double> NumberInBox(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    const LeadingNumberScan scan = ScanLeadingNumber(trimmed);
-    if (!scan.found() || scan.length != trimmed.size() || !std::isfinite(scan.value))
-        return std::nullopt;
-    return scan.value;
+    return NumberOfText(text);
 }
 
 std::optional<qint16> WholeNumberInBox(QStringView text)

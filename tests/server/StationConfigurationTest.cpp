@@ -326,7 +326,6 @@ TEST(StationConfiguration, TheIntervalGetsTheCorrectionOfTheSettingsReader)
     const std::pair<const char*, qint32> cases[] = {
         {"60", 60},    {" 10", 10}, {"66", 65}, {"100000", 65}, {"1E+12", 65}, {"9", 10},
         {"1", 10},     {"0", 0},    {"-3", -3}, {"30.5", 30},   {"31.5", 32},  {"", 0},
-        {"abc", 0},
     };
     for (const auto& [text, seconds] : cases) {
         SCOPED_TRACE(text);
@@ -336,6 +335,24 @@ TEST(StationConfiguration, TheIntervalGetsTheCorrectionOfTheSettingsReader)
         ui.boxAnswers = {BoxAnswer::Yes};
         ASSERT_TRUE(config.ok(QString::fromLatin1(text), ui));
         EXPECT_EQ(s.PortCheckSeconds, seconds);
+    }
+}
+
+// 0 turns the check off, so text that is no number is refused rather than stored as 0: the
+// window stays open with nothing stored.
+TEST(StationConfiguration, AnIntervalThatIsNoNumberIsRefused)
+{
+    for (const char* text : {"abc", "x60", "6O", "60 secs", "-"}) {
+        SCOPED_TRACE(text);
+        Settings s = threeStations();
+        const Settings before = s;
+        StationConfiguration config(s);
+        config.countChanged(QStringLiteral("2"));
+        ScriptedUserInteraction ui;
+        EXPECT_FALSE(config.ok(QString::fromLatin1(text), ui));
+        EXPECT_EQ(boxTexts(ui), std::vector<std::string>{"The box \"Port status check interval\" holds \""
+                                                         + std::string(text) + "\", which is no number it can take."});
+        EXPECT_TRUE(s == before);
     }
 }
 
