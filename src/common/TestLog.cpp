@@ -360,16 +360,13 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
     if (!kept)
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
-    const Outcome outcome =
-        result == AppendResult::LockHeld
-            ? Outcome::failed(
-                QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again."),
-                2)
-            : Outcome::failed(
-                QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
-                    + QStringLiteral(" (") + error + QStringLiteral(").  Its line was kept in ")
-                    + (kept ? log.files.UnrecordedFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
-                2);
+    // The test was kept, so the message says where and why instead of asking for another.
+    const QString reason = result == AppendResult::LockHeld ? QStringLiteral("locked by another program") : error;
+    const Outcome outcome = Outcome::failed(
+        QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
+            + QStringLiteral(" (") + reason + QStringLiteral(").  Its line was kept in ")
+            + (kept ? log.files.UnrecordedFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
+        2);
     if (bufferMode)
         insertRecord(log, record);
     return outcome;

@@ -89,7 +89,8 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 // apart while events run, under the write lock. With LockLogFile set a lock that stays held is
 // a failure; without it the line is then written past the lock, and written again to a log
 // that a rewrite replaced meanwhile unless the rewrite took it along. A line that could not be
-// written goes to UNRECORDED.TXT (or the error output) and the outcome fails with its message.
+// written goes to UNRECORDED.TXT (or the error output) and the outcome fails with a message
+// that says why and where the line was kept.
 // In buffer mode the log is then transferred, or, when the line could not be written,
 // `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);

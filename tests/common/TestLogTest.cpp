@@ -52,9 +52,6 @@ public:
     }
 };
 
-const QString OpeningError =
-    QStringLiteral(" Error opening Log file.  It may be in use, or growing too large. Please try again.");
-
 // The message when Log.txt cannot take the line names the log, the reason in brackets and
 // where the line went instead.
 void expectNotRecorded(const QString& message, const Program& program, const QString& keptIn,
@@ -67,6 +64,7 @@ void expectNotRecorded(const QString& message, const Program& program, const QSt
     EXPECT_TRUE(message.endsWith(QStringLiteral(").  Its line was kept in ") + keptIn + QLatin1Char('.')))
         << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("in use"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(QStringLiteral("try again"))) << qPrintable(message) << ": it was kept";
 }
 
 // A station in a zone five hours behind UTC, with Jane Doe at the meter.
@@ -533,7 +531,8 @@ TEST(TestLog, ALineThatNeitherFileTakesGoesToTheErrorOutput)
 }
 
 // A hung station or a backup tool holds the lock: the attempts go by while events run. With the
-// lock setting the existing message follows; without it the line is written past the lock.
+// lock setting the line is kept as for any other failure and the message says why and where;
+// without it the line is written past the lock.
 TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
 {
     for (const bool lockSetting : {true, false}) {
@@ -549,7 +548,10 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
 
         EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
         if (lockSetting) {
-            EXPECT_EQ(f.t.ui.messageTexts(), std::vector<QString>{OpeningError});
+            const std::vector<QString> messages = f.t.ui.messageTexts();
+            ASSERT_EQ(messages.size(), 1u);
+            expectNotRecorded(messages[0], f.t.program, f.t.program.files.UnrecordedFilePath,
+                              QStringLiteral("locked by another program"));
             EXPECT_EQ(f.logLines(), QStringList{QStringLiteral("first")});
             EXPECT_TRUE(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")).contains("PRD-1234"));
         } else {
