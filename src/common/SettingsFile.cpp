@@ -216,6 +216,11 @@ QLatin1StringView latin1(std::string_view text)
     return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
+QString commentName(std::string_view comment)
+{
+    return latin1(comment).sliced(2).trimmed().toString();
+}
+
 qint32 stationCount(qint32 numberOfRemoteMeters)
 {
     return std::clamp(numberOfRemoteMeters, 0, MaxRemoteMeters);
@@ -223,90 +228,114 @@ qint32 stationCount(qint32 numberOfRemoteMeters)
 
 // Reading
 
-// The items of the text after its header line: an item ends at a comma, which it consumes,
-// or at the end of its line; blanks before it are skipped. A blank line is one empty item.
-class ItemReader {
-public:
-    explicit ItemReader(const QString& text)
-        : m_lines(splitLines(text))
-    {
+// Whether the line's value is a text written as it is stored, blanks before it included.
+bool writtenAsStored(ValueForm form)
+{
+    return form == T || form == G || form == V;
+}
+
+// What a line after the header holds: its value, which ends at its first comma (the comment
+// follows it) or at the end of the line. Blanks before it are skipped unless the value is a
+// text written as stored, which is read as written. A line with nothing but blanks on it was
+// never written so, and holds no value at all.
+std::optional<QStringView> lineValue(QStringView line, ValueForm form)
+{
+    const qsizetype comma = line.indexOf(u',');
+    QStringView value = comma >= 0 ? line.first(comma) : line;
+    if (comma < 0 && value.count(u' ') == value.size())
+        return std::nullopt;
+    if (!writtenAsStored(form)) {
+        while (value.startsWith(u' '))
+            value = value.sliced(1);
     }
-
-    bool readHeader()
-    {
-        if (m_lines.isEmpty())
-            return false;
-        m_line = 1;
-        return true;
-    }
-
-    // The number of the line the next item stands on; the header is line 1.
-    int lineNumber() const { return int(m_line) + 1; }
-
-    std::optional<QStringView> next()
-    {
-        if (m_line >= m_lines.size())
-            return std::nullopt;
-        const QStringView line = m_lines.at(m_line);
-        qsizetype start = m_column;
-        while (start < line.size() && line[start] == u' ')
-            ++start;
-        const qsizetype comma = line.indexOf(u',', start);
-        if (comma >= 0) {
-            m_column = comma + 1;
-            return line.sliced(start, comma - start);
-        }
-        ++m_line;
-        m_column = 0;
-        return line.sliced(start);
-    }
-
-private:
-    QStringList m_lines;
-    qsizetype m_line = 0;
-    qsizetype m_column = 0;
-};
+    return value;
+}
 
 template <typename Integer>
-bool readInteger(QStringView item, Integer& value)
+bool readInteger(double number, Integer& value)
 {
     using Limits = std::numeric_limits<Integer>;
-    const double number = RoundHalfEven(LeadingNumber(item));
-    if (!(number >= double(Limits::min()) && number <= double(Limits::max())))
+    const double whole = RoundHalfEven(number);
+    if (!(whole >= double(Limits::min()) && whole <= double(Limits::max())))
         return false;
-    value = Integer(number);
+    value = Integer(whole);
     return true;
 }
 
-bool readSingle(QStringView item, float& value)
+bool readSingle(double number, float& value)
 {
-    const double number = LeadingNumber(item);
     if (!(number >= -double(FLT_MAX) && number <= double(FLT_MAX)))
         return false;
     value = float(number);
     return true;
 }
 
-// False when the value does not fit its setting, which then keeps its value.
-bool readValue(const SettingsLine& line, QStringView item, Settings& s, StagedSettings& staged)
+bool isColourText(QStringView value)
 {
-    if (auto flag = std::get_if<double StagedSettings::*>(&line.staged)) {
-        staged.*(*flag) = LeadingNumber(item);
+    bool converted = false;
+    static_cast<void>(value.trimmed().toUInt(&converted, 16));
+    return converted;
+}
+
+// False when the value is not one its setting can hold, which then keeps its value: a number
+// setting takes a number alone (the form that writes nothing for an empty value reads that as
+// 0), the colour a hexadecimal number, a text setting any text.
+bool readValue(const SettingsLine& line, QStringView value, Settings& s, StagedSettings& staged)
+{
+    if (auto text = std::get_if<QString StagedSettings::*>(&line.staged)) {
+        if (!isColourText(value))
+            return false;
+        staged.*(*text) = value.toString();
         return true;
     }
-    if (auto text = std::get_if<QString StagedSettings::*>(&line.staged)) {
-        staged.*(*text) = item.toString();
+    if (auto field = std::get_if<QString Settings::*>(&line.setting)) {
+        s.*(*field) = value.toString();
+        return true;
+    }
+    if (std::holds_alternative<std::monostate>(line.setting))
+        return true;
+    const std::optional<double> number = line.form == V && value.trimmed().isEmpty() ? 0.0 : NumberOfText(value);
+    if (!number)
+        return false;
+    if (auto flag = std::get_if<double StagedSettings::*>(&line.staged)) {
+        staged.*(*flag) = *number;
         return true;
     }
     if (auto field = std::get_if<qint16 Settings::*>(&line.setting))
-        return readInteger(item, s.*(*field));
+        return readInteger(*number, s.*(*field));
     if (auto field = std::get_if<qint32 Settings::*>(&line.setting))
-        return readInteger(item, s.*(*field));
+        return readInteger(*number, s.*(*field));
     if (auto field = std::get_if<float Settings::*>(&line.setting))
-        return readSingle(item, s.*(*field));
-    if (auto field = std::get_if<QString Settings::*>(&line.setting))
-        s.*(*field) = item.toString();
+        return readSingle(*number, s.*(*field));
     return true;
+}
+
+// The station count a value holds: a number from 0 on, above the most stations the most.
+std::optional<qint32> stationCountIn(std::optional<QStringView> value)
+{
+    const std::optional<double> number = value ? NumberOfText(*value) : std::nullopt;
+    if (!number || RoundHalfEven(*number) < 0)
+        return std::nullopt;
+    return qint32(std::min(RoundHalfEven(*number), double(MaxRemoteMeters)));
+}
+
+// The station blocks that start at `first`, for a count that cannot be read: the lines in a
+// row whose comments are those of station lines, a block cut short counted whole.
+qint32 stationBlocksAt(const QStringList& lines, qsizetype first)
+{
+    const auto isStationLine = [](QStringView line) {
+        const qsizetype comma = line.indexOf(u',');
+        if (comma < 0)
+            return false;
+        const QStringView comment = line.sliced(comma + 1).trimmed();
+        return std::any_of(StationLines.begin(), StationLines.end(), [&](const StationLine& stationLine) {
+            return comment.startsWith(commentName(stationLine.comment));
+        });
+    };
+    qsizetype count = 0;
+    while (first + count < lines.size() && isStationLine(lines.at(first + count)))
+        ++count;
+    return qint32(std::min<qsizetype>((count + 4) / 5, MaxRemoteMeters));
 }
 
 // Writing
@@ -350,11 +379,6 @@ QString textValue(ValueForm form, const QString& text)
     default:
         return cleaned;
     }
-}
-
-QString commentName(std::string_view comment)
-{
-    return latin1(comment).sliced(2).trimmed().toString();
 }
 
 // Cleans every text setting as its line is written; the names of those that changed.
@@ -437,54 +461,72 @@ void readIniFile(Program& p, StagedSettings& staged)
 
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged, QList<int>* unusedLines)
 {
-    ItemReader items(text);
-    if (!items.readHeader())
+    const QStringList lines = splitLines(text);
+    if (lines.isEmpty())
         return SettingsFileRead::FirstPartFailed;
 
-    // A value that cannot be read costs its own setting, which keeps its value.
-    const auto read = [&](const SettingsLine& line, QStringView value, int lineNumber) {
-        if (!readValue(line, value, s, staged) && unusedLines)
-            unusedLines->append(lineNumber);
+    // The line the next setting stands on; the header is line 0.
+    qsizetype next = 1;
+    const auto unused = [&] {
+        if (unusedLines)
+            unusedLines->append(int(next) + 1);
     };
+    // Reads the next line into a setting, which keeps its value when the line cannot be read.
+    const auto read = [&](ValueForm form, auto&& store) {
+        const std::optional<QStringView> value = lineValue(lines.at(next), form);
+        if (!value || !store(*value))
+            unused();
+        ++next;
+    };
+    const auto readSetting = [&](const SettingsLine& line) {
+        // The reserved line holds nothing to be read.
+        if (std::holds_alternative<std::monostate>(line.setting)) {
+            ++next;
+            return;
+        }
+        read(line.form, [&](QStringView value) { return readValue(line, value, s, staged); });
+    };
+
     for (size_t i = 0; i < FirstPartLines; ++i) {
-        const int lineNumber = items.lineNumber();
-        const std::optional<QStringView> value = items.next();
-        if (!value)
+        if (next >= lines.size())
             return SettingsFileRead::FirstPartFailed;
-        read(Lines[i], *value, lineNumber);
-        if (!items.next())
-            return SettingsFileRead::FirstPartFailed;
+        readSetting(Lines[i]);
     }
 
     // From here on a short file keeps the later values.
-    bool ended = false;
-    auto readPair = [&](auto&& store) {
-        const int lineNumber = items.lineNumber();
-        const std::optional<QStringView> value = items.next();
-        if (value)
-            store(*value, lineNumber);
-        if (!value || !items.next())
-            ended = true;
-    };
     for (size_t i = FirstPartLines; i < Lines.size(); ++i) {
+        if (next >= lines.size())
+            return SettingsFileRead::EndedEarly;
         const SettingsLine& line = Lines[i];
-        readPair([&](QStringView value, int lineNumber) { read(line, value, lineNumber); });
-
+        if (!isLine(line, &Settings::NumberOfRemoteMeters)) {
+            readSetting(line);
+        } else {
+            // A count that cannot be read keeps the station blocks the file holds.
+            const std::optional<qint32> count = stationCountIn(lineValue(lines.at(next), line.form));
+            if (!count)
+                unused();
+            ++next;
+            s.NumberOfRemoteMeters = count ? *count : stationBlocksAt(lines, next);
+            for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {
+                for (const StationLine& stationLine : StationLines) {
+                    if (next >= lines.size())
+                        return SettingsFileRead::EndedEarly;
+                    read(stationLine.form, [&](QStringView value) {
+                        (s.*stationLine.texts)[station] = value.toString();
+                        return true;
+                    });
+                }
+            }
+        }
         if (isLine(line, &Settings::UseBadgeToIdentifyFlag)) {
             // Older files chose the identification mode by these two flags alone.
             if (s.DontShowNamesFlag != 0)
                 s.EmployeeSelectionType = Selection::TypeName;
             if (s.UseBadgeToIdentifyFlag != 0)
                 s.EmployeeSelectionType = Selection::Badge;
-        } else if (isLine(line, &Settings::NumberOfRemoteMeters)) {
-            s.NumberOfRemoteMeters = stationCount(s.NumberOfRemoteMeters);
-            for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {
-                for (const StationLine& stationLine : StationLines)
-                    readPair([&](QStringView value, int) { (s.*stationLine.texts)[station] = value.toString(); });
-            }
         }
     }
-    return ended ? SettingsFileRead::EndedEarly : SettingsFileRead::Complete;
+    return SettingsFileRead::Complete;
 }
 
 QString SettingsFileText(const Settings& s)

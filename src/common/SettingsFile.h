@@ -16,9 +16,10 @@ struct StationLanguage;
 
 // KORVALE.INI: a header line, then one line per setting in a fixed order, each the value, a
 // comma, a blank and a comment naming the setting, with five lines per station of the
-// station server after the number of stations. It is read back by position, item by item:
-// an item ends at a comma or at the end of its line, and every line gives a value and a
-// comment.
+// station server after the number of stations. It is read back one value per line, as it is
+// written: the value ends at the line's first comma (a text written as stored is read as
+// written, blanks before it too), and the comment is not read, so a damaged line costs no
+// other line its value.
 
 inline constexpr QLatin1StringView SettingsFileHeader{" #KORVALE.INI initialization file"};
 
@@ -28,10 +29,12 @@ enum class SettingsFileRead {
     FirstPartFailed,  // the file ended within the first seven lines
 };
 
-// Reads the items of a settings file over the values already in place. A value is taken by
-// the type of its setting: a number ends at a blank ("12abc" is 12, a text without a number
-// is 0) and a number too large for its setting fails. A failing value keeps its setting as it
-// was, the reading goes on, and the line's number (the header is line 1) goes to `unusedLines`.
+// Reads the lines of a settings file over the values already in place. A value is taken by
+// the type of its setting: a number setting takes a number and nothing else, that fits it. A
+// line that cannot be read (one with nothing on it, text for a number) keeps its setting as it
+// was, the reading goes on with the next line, and the line's number (the header is line 1)
+// goes to `unusedLines`. A station count that cannot be read is the number of station blocks
+// that follow it, told by their comments.
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged,
                                    QList<int>* unusedLines = nullptr);
 

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -368,7 +370,6 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
     QByteArray notText = fiveLines + " -1, Simulation (-1=True  0=False)\r\n"
                                      "secret, Password for administrator (main password)\r\n";
     notText.replace("Acme", QByteArray("Ac\0e", 4));
-    const QByteArray withoutComment = fiveLines + " -1, Simulation (-1=True  0=False)\r\nsecret\r\n";
     const QString courier = QStringLiteral("Courier");
     const Case cases[] = {
         {"no file", std::nullopt, 1, 7.5f, courier, QString()},
@@ -376,7 +377,7 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         {"the header alone", header, 1, 7.5f, courier, QString()},
         {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme")},
         {"a NUL byte: no text", notText, 1, 7.5f, courier, QString()},
-        {"the password line without its comment", withoutComment, 4, 9.0f, QStringLiteral("Arial"),
+        {"six lines", fiveLines + " -1, Simulation (-1=True  0=False)\r\n", 4, 9.0f, QStringLiteral("Arial"),
          QStringLiteral("Acme")},
     };
     for (const Case& c : cases) {
@@ -424,8 +425,10 @@ TEST(SettingsFile, BinaryGarbageLeavesNoFileNamedAfterItsBytes)
     for (const QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir})
         EXPECT_EQ(*folder, t.folder.path());
     EXPECT_EQ(t.program.files.OperationFilePath, t.folder.path() + QStringLiteral("OPERATION.TXT"));
-    ASSERT_FALSE(t.ui.messages.empty());
-    EXPECT_TRUE(t.ui.messages[0].text.contains(QStringLiteral("hold control characters")));
+    const std::vector<QString> messages = t.ui.messageTexts();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& message) {
+        return message.contains(QStringLiteral("hold control characters"));
+    }));
 
     // The message went to the program folder's own OPERATION.TXT and nowhere else.
     EXPECT_EQ(QDir(t.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -442,7 +445,7 @@ TEST(SettingsFile, AValueThatCannotBeReadCostsItsOwnSettingAlone)
     lines[1] = " 99999999999, #ComboComport number(1-4)";
     lines[2] = " 1e308, PrinterFontSize (7.5)";
     lines[7] = "70000, BarCodeFlag (too large)";
-    lines[51] = "abc, Certification Training interval in months";  // not a number: 0, then 12
+    lines[51] = "abc, Certification Training interval in months";  // not a number
     lines[126] = ", Max remote database login timeout secs.";   // empty: 0, then 5
 
     test::TestProgram t;
@@ -451,7 +454,7 @@ TEST(SettingsFile, AValueThatCannotBeReadCostsItsOwnSettingAlone)
     const Settings& s = t.program.settings;
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_EQ(t.ui.messageTexts(),
-              std::vector<QString>{QStringLiteral("Warning - Lines 2, 3, 8 of ") + t.program.files.IniFilePath
+              std::vector<QString>{QStringLiteral("Warning - Lines 2, 3, 8, 52 of ") + t.program.files.IniFilePath
                                    + QStringLiteral(" hold values that could not be read, so their settings keep "
                                                     "their defaults; every other setting was read.  The next change "
                                                     "of the settings writes the defaults there.")});
@@ -479,23 +482,111 @@ TEST(SettingsFile, AValueThatCannotBeReadCostsItsOwnSettingAlone)
     EXPECT_EQ(rewritten[7], " 0, BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)");
 }
 
-TEST(SettingsFile, ACommaTypedIntoAValueShiftsEveryLaterValue)
+TEST(SettingsFile, ACommaTypedIntoAValueCostsTheRestOfThatValueAlone)
 {
     test::TestProgram writer;
     changeEverySetting(writer.program.settings, 1);
     WriteSettingsFile(writer.program.settingsStore());
+    const Settings written = writer.program.settings;
     QByteArrayList lines = iniLines(writer.folder.read(Ini));
     lines[4] = "Acme, Inc., Company Name (Acme Inc.)";
 
     test::TestProgram t;
     t.folder.write(Ini, joinedLines(lines));
     ReadSettingsFile(t.program);
-    const Settings& s = t.program.settings;
-    EXPECT_EQ(s.CompanyName, QStringLiteral("Acme"));
-    EXPECT_EQ(s.Simulation, 0) << "the comment of the company name is no number";
-    EXPECT_EQ(s.AdminPassword, QStringLiteral("Simulation (-1=True  0=False)"));
-    EXPECT_EQ(s.RetestSeconds, 30) << "a comment read as the value, corrected";
-    EXPECT_EQ(s.IgnoreWorkGroup, QStringLiteral("UseBadgeToIdentifyFlag (-1=True  0=False)"));
+    Settings expected = written;
+    expected.CompanyName = QStringLiteral("Acme");
+    expectSameSettings(t.program.settings, expected);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+// The line the setting of fixed line `fixed` (the header is 1) stands on with `stations`
+// station blocks before the lines after the station count.
+int lineOfSetting(int fixed, int stations)
+{
+    return fixed <= 68 ? fixed : fixed + 5 * stations;
+}
+
+QString unreadLineWarning(const Program& program, int line)
+{
+    return QStringLiteral("Warning - Line ") + QString::number(line) + QStringLiteral(" of ")
+           + program.files.IniFilePath
+           + QStringLiteral(" holds a value that could not be read, so its setting keeps its default; every other "
+                            "setting was read.  The next change of the settings writes the defaults there.");
+}
+
+// A line damaged by hand or cut short costs its own setting at most: every other setting reads
+// as written, a line that cannot be read is named once and keeps its setting's default, and
+// the next write (a setup window's OK) stores every other line as it was.
+TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
+{
+    struct Case {
+        const char* what;
+        int stations;
+        int line;              // as numbered in the file, the header being 1
+        QByteArray damaged;    // what the line holds
+        bool named;            // in the warning
+        QByteArray rewritten;  // the line as the next write stores it; empty: as first written
+    };
+    const int stations = 2;
+    const int portCheck = lineOfSetting(96, stations);
+    const int lockLog = lineOfSetting(94, stations);
+    const int goodReading = lineOfSetting(97, stations);
+    const Case cases[] = {
+        {"an empty line among the first seven", stations, 4, "", true, "Courier, PrinterFontName (Courier)"},
+        {"an empty number line", stations, 45, "", true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)"},
+        {"an empty text line", stations, 57, "  ", true, "BADGE, Remote employee data base badge field name"},
+        {"an empty line in a station block", stations, 74, "", true, "Station 2, Name of remote meter 2"},
+        {"an empty line after the station blocks", stations, lockLog, "", true,
+         " 0, Lock the Log file when writing 0=no 1=yes"},
+        {"a number without its comma among the first seven", stations, 3, " 9.25", false, {}},
+        {"a number without its comma", stations, 45, "6", false, {}},
+        {"a folder without its comma", stations, 47, "/srv/log/", false, {}},
+        {"the last station line without its comma", stations, 78, "3106", false, {}},
+        {"a text without its comma after the station blocks", stations, lineOfSetting(103, stations), "B07", false,
+         {}},
+        {"a letter before a number", stations, portCheck, "x30, Port status check interval in secs(normally 60  0=disable",
+         true, " 60, Port status check interval in secs(normally 60  0=disable"},
+        {"a letter after a number", stations, 2, " 3x, #ComboComport number(1-4)", true,
+         " 1, #ComboComport number(1-4)"},
+        {"a word for a flag", stations, lockLog, "yes, Lock the Log file when writing 0=no 1=yes", true,
+         " 0, Lock the Log file when writing 0=no 1=yes"},
+        {"a number line without its number", stations, goodReading,
+         ", RS232 window stay open for good reading interval in secs(normally 5)", true,
+         " 5, RS232 window stay open for good reading interval in secs(normally 5)"},
+        {"a colour that is no hexadecimal number", stations, lineOfSetting(124, stations),
+         "blue, BackGroundColor BBGGRR in hex", true,
+         "FFFF80, BackGroundColor BBGGRR in hex  DefaultLightBlue=0  LightBlue=FFFF80  Sys=8000000F"},
+        {"a letter for the station count", 7, 68, "x7, Number of remote meters connected to this computer", true,
+         {}},
+        {"a negative station count", 7, 68, "-5, Number of remote meters connected to this computer", true, {}},
+        {"an empty station count", 3, 68, "", true, {}},
+        {"a letter for the count of no station", 0, 68, "x, Number of remote meters connected to this computer",
+         true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ", line " << c.line);
+        test::TestProgram writer;
+        changeEverySetting(writer.program.settings, c.stations);
+        WriteSettingsFile(writer.program.settingsStore());
+        const QByteArrayList written = iniLines(writer.folder.read(Ini));
+        QByteArrayList damaged = written;
+        damaged[c.line - 1] = c.damaged;
+
+        test::TestProgram t;
+        t.folder.write(Ini, joinedLines(damaged));
+        ReadSettingsFile(t.program);
+        EXPECT_TRUE(t.ui.boxes.empty());
+        EXPECT_EQ(t.ui.messageTexts(),
+                  c.named ? std::vector<QString>{unreadLineWarning(t.program, c.line)} : std::vector<QString>{});
+        EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, c.stations);
+
+        WriteSettingsFile(t.program.settingsStore());
+        QByteArrayList expected = written;
+        if (!c.rewritten.isEmpty())
+            expected[c.line - 1] = c.rewritten;
+        EXPECT_EQ(iniLines(t.folder.read(Ini)), expected);
+    }
 }
 
 TEST(SettingsFile, TheNumberOfStationsIsBroughtIntoRangeBeforeTheBlocks)
