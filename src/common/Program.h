@@ -85,7 +85,10 @@ public:
     }
     OperationsLogTarget operationsLog() const { return {files, language, clock, formats}; }
     MessageCentre messages() { return {message, ui, settings, operationsLog()}; }
-    SettingsStore settingsStore() { return {settings, run.DefaultUnknownIdMessage, language, files, messages()}; }
+    SettingsStore settingsStore()
+    {
+        return {settings, run.DefaultUnknownIdMessage, language, edition, files, messages()};
+    }
     AdminSession adminSession() { return {login, settings, settingsStore(), services()}; }
     TestLogWriter testLog() { return {settings, files, language, clock, resultDatabase, logTransfer, operationsLog()}; }
 };

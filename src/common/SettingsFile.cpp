@@ -11,7 +11,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
-#include "platform/LocaleId.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
@@ -446,8 +445,7 @@ void readIniFile(Program& p, StagedSettings& staged)
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
     SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &staged.UnusedLines);
-    const qint32 localeId = p.settings.LanguageLcid != Lcid::Automatic ? p.settings.LanguageLcid : GetLocale();
-    const CodePage named = codePageForLanguage(ChooseStationLanguage(localeId, p.edition.Edition).LanguageOffset);
+    const CodePage named = codePageForLanguage(SettingLanguage(p.settings.LanguageLcid, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
         staged = stagedBefore;
@@ -567,7 +565,10 @@ void WriteSettingsFile(const SettingsStore& store)
 
     AtomicWriteOptions options;
     options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QByteArray bytes = encodeText(SettingsFileText(written), codePageForLanguage(store.language.LanguageOffset));
+    // In the code page of the language the file names, which is the one it is read in: the
+    // station language follows a change of the setting only once the file is read again.
+    const StationLanguage named = SettingLanguage(s.LanguageLcid, store.edition.Edition);
+    const QByteArray bytes = encodeText(SettingsFileText(written), codePageForLanguage(named.LanguageOffset));
     if (!replaceFileAtomically(resolveFilePath(store.files.IniFilePath), bytes, nullptr, options)) {
         ShowMessage(store.messages, QStringLiteral("Error writing ") + store.files.IniFilePath, 48);
         return;

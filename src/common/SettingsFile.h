@@ -9,6 +9,7 @@
 namespace korvale {
 
 class Program;
+struct EditionConstants;
 struct ProgramFiles;
 struct Settings;
 struct StagedSettings;
@@ -50,19 +51,22 @@ QString SettingsFileText(const Settings& settings);
 void ReadSettingsFile(Program& program);
 
 // What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form
-// first, the built-in not-found text (stored as nothing), the language, the file's path and the
+// first, the built-in not-found text (stored as nothing), the station language, the edition
+// (which with the language setting tells the file's code page), the file's path and the
 // messages. It refers to parts the program owns.
 struct SettingsStore {
     Settings& settings;
     const QString& defaultUnknownIdMessage;
     const StationLanguage& language;
+    const EditionConstants& edition;
     const ProgramFiles& files;
     MessageCentre messages;
 };
 
 // Rewrites KORVALE.INI from the settings, atomically; a new file is readable by its owner
 // only, as it holds connection secrets. Passwords kept in clear are hashed first, in memory
-// too. A failure leaves the old file whole and shows "Error writing <path>" for 48 seconds.
+// too. The file is in the code page of the language the settings name, the one it is read in.
+// A failure leaves the old file whole and shows "Error writing <path>" for 48 seconds.
 void WriteSettingsFile(const SettingsStore& store);
 
 }  // namespace korvale

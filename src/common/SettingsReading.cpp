@@ -3,7 +3,6 @@
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
-#include "platform/LocaleId.h"
 
 #include <QFile>
 #include <QStringList>
@@ -322,8 +321,7 @@ void CorrectSettings(Program& p, const StagedSettings& t)
     ApplyEmployeeSelectionType(s, selectionType);
 
     SetEditionLanguages(p.edition);
-    p.language = ChooseStationLanguage(s.LanguageLcid != Lcid::Automatic ? s.LanguageLcid : GetLocale(),
-                                       p.edition.Edition);
+    p.language = SettingLanguage(s.LanguageLcid, p.edition.Edition);
 
     if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage)
         s.UnknownIdMessage.clear();

@@ -1,6 +1,8 @@
 #include "common/StationLanguage.h"
 
 #include "common/EditionConstants.h"
+#include "common/Settings.h"
+#include "platform/LocaleId.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +77,11 @@ StationLanguage ChooseStationLanguage(qint32 localeId, qint16 edition)
         break;
     }
     return language;
+}
+
+StationLanguage SettingLanguage(qint32 languageLcid, qint16 edition)
+{
+    return ChooseStationLanguage(languageLcid != Lcid::Automatic ? languageLcid : GetLocale(), edition);
 }
 
 qint16 LanguageLcidOfEntry(int entry)

@@ -23,6 +23,10 @@ void SetEditionLanguages(EditionConstants& edition);
 // is 0) in the given edition; a language the edition does not offer gives English.
 StationLanguage ChooseStationLanguage(qint32 localeId, qint16 edition);
 
+// The language the LanguageLcid setting names in the given edition: the user's locale's when
+// the setting is 0 (automatic).
+StationLanguage SettingLanguage(qint32 languageLcid, qint16 edition);
+
 // The identifier the general setup window stores for LanguageNames entry `entry`.
 qint16 LanguageLcidOfEntry(int entry);
 

@@ -3,6 +3,7 @@
 #include "common/MessageWindow.h"
 #include "common/PasswordHash.h"
 #include "common/SettingsReading.h"
+#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
 #include "CaseFolders.h"
@@ -661,6 +662,47 @@ TEST(SettingsFile, AFileIsReadInTheCodePageOfTheLanguageItNames)
     t.folder.write(Ini, bytes);
     ReadSettingsFile(t.program);
     EXPECT_EQ(t.program.settings.CompanyName, QStringLiteral("Zakład Łódź"));
+}
+
+// The general setup window changes the language setting and the file is written before the
+// station language follows it: the file is written in the code page of the language it names,
+// the one it is read in, so every text comes back as it was.
+TEST(SettingsFile, ALanguageSwitchWritesTheFileInTheCodePageOfTheNewLanguage)
+{
+    struct Case {
+        const char* what;
+        qint16 edition;
+        qint16 from;
+        qint16 to;
+        QString text;  // letters of the new language's code page that the old one lacks
+        qint16 offsetRead;
+    };
+    const Case cases[] = {
+        {"Polish to English", 5, 1045, 1033, QStringLiteral("Se\u00f1or Cr\u00e8me \u00e0 la Mar\u00eda"), 0},
+        {"English to Polish", 5, 1033, 1045, QStringLiteral("\u0141\u00f3d\u017a \u017b\u00f3\u0142w"), 500},
+        {"Chinese to English", 1, 1028, 1033, QStringLiteral("Caf\u00e9 M\u00fcller \u00c5ngstr\u00f6m"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram t;
+        Program& p = t.program;
+        p.edition.Edition = c.edition;
+        p.settings.LanguageLcid = c.from;
+        p.language = ChooseStationLanguage(c.from, c.edition);
+        ASSERT_NE(codePageForLanguage(p.language.LanguageOffset), codePageForLanguage(c.offsetRead));
+        changeEverySetting(p.settings, 2);
+        p.settings.LanguageLcid = c.to;
+        for (QString* text : {&p.settings.CompanyName, &p.settings.WelcomeMessage, &p.settings.StationName[1],
+                              &p.settings.RemoteDbLogSqlReadPrefix})
+            *text = c.text;
+        WriteSettingsFile(p.settingsStore());
+        const Settings written = p.settings;
+
+        ReadSettingsFile(p);
+        EXPECT_EQ(p.language.LanguageOffset, c.offsetRead);
+        EXPECT_EQ(p.settings.CompanyName, c.text);
+        expectSameSettings(p.settings, written);
+    }
 }
 
 TEST(SettingsFile, ANewFileIsForItsOwnerAloneAndARewriteKeepsTheMode)
