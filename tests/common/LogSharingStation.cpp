@@ -79,9 +79,10 @@ int main(int argc, char* argv[])
         QString station = QStringLiteral("S") + number;
         WriteTestLogLine(program.testLog(), program.messages(), program.employees, program.test, station);
         // Stations that rewrite the log back to back can hold its lock through all of an
-        // append's tries on a busy machine; the employee then tests again, as at a real station.
+        // append's tries on a busy machine; the line is then kept aside, and this station tests
+        // again so that every line it wrote reaches the log.
         const bool logBusy = ui.messages.size() == 1
-                             && ui.messages.front().text.startsWith(QLatin1StringView(" Error opening Log file."));
+                             && ui.messages.front().text.contains(QLatin1StringView(" (locked by another program).  "));
         if (logBusy) {
             ui.messages.clear();
             --i;
