@@ -8,7 +8,6 @@
 #include "reports/CertificationReport.h"
 #include "reports/DailyLogReport.h"
 #include "reports/ExceptionReport.h"
-#include "reports/LogListingJob.h"
 #include "reports/MonthlyReport.h"
 #include "reports/OccupancyReport.h"
 #include "reports/ReportFiles.h"
@@ -17,8 +16,6 @@
 
 #include <QFileInfo>
 #include <QProcess>
-
-#include <type_traits>
 
 namespace korvale {
 
@@ -34,35 +31,12 @@ TaskRun logged(Program& program, const Outcome& outcome, const QString& doneMess
     return TaskRun::said(doneMessage);
 }
 
-ScheduledTask listing(Program& program, ReportKind kind, const QString& title,
-                      ReportStatus (*write)(const LogListingJob&, const ReportProgress&))
+// A report run as a Reports command runs it, its messages logged instead of shown.
+ScheduledTask report(Program& program, std::function<ReportToRun(const ReportParameters&)> prepare)
 {
-    return [&program, kind, title, write](const ReportParameters& parameters) {
-        const LogListingJob job = PrepareLogListing(program, parameters, kind);
-        return WriteScheduledReport(program, kind, title, [job, write](const ReportProgress&) { return write(job, {}); });
-    };
-}
-
-ScheduledTask exceptions(Program& program, ExceptionReportKind kind, const QString& title)
-{
-    return [&program, kind, title](const ReportParameters& parameters) {
-        const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
-        return WriteScheduledReport(program, ReportKind::Exceptions, title,
-                                    [job](const ReportProgress&) { return WriteExceptionReport(job); });
-    };
-}
-
-// A report of a month, which tells first when the month asked for is last year's.
-template <class Job>
-ScheduledTask monthReport(Program& program, ReportKind kind, const QString& title,
-                          Job (*prepare)(Program&, const ReportParameters&),
-                          const std::type_identity_t<std::function<ReportStatus(const Job&)>>& write)
-{
-    return [&program, kind, title, prepare, write](const ReportParameters& parameters) {
-        const Job job = prepare(program, parameters);
-        if (job.previousYear)
-            TellReportNotice(PreviousYearWarning(), ReportAudience::Unattended, program.ui, program.operationsLog());
-        return WriteScheduledReport(program, kind, title, [job, write](const ReportProgress&) { return write(job); });
+    return [&program, prepare = std::move(prepare)](const ReportParameters& parameters) {
+        const ReportToRun toRun = prepare(parameters);
+        return ScheduledReportFiles(program, toRun.kind, RunReport(program, toRun, ReportAudience::Unattended));
     };
 }
 
@@ -76,27 +50,14 @@ ScheduledTask taskBatch(Program& program, int number)
 
 }  // namespace
 
-std::optional<ReportStatus> RunScheduledReportWork(Program& program, ReportWork work)
-{
-    const BusyCursor busy(program.ui);
-    return RunReportJob(std::move(work));
-}
-
-TaskRun TellScheduledReport(Program& program, ReportKind kind, const QString& title,
-                            const std::optional<ReportStatus>& status)
+TaskRun ScheduledReportFiles(Program& program, ReportKind kind, const std::optional<ReportStatus>& status)
 {
     if (!status)
         return TaskRun::failed(QStringLiteral("The program ended before the report was written"));
-    TellReportStatus(*status, title, ReportAudience::Unattended, program.ui, program.operationsLog());
     if (!status->ok())
         return TaskRun::failed(status->failure);
     const ReportFilePair files = reportFilePair(program.files, kind);
     return TaskRun::report(files.txtPath, files.csvPath);
-}
-
-TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title, ReportWork work)
-{
-    return TellScheduledReport(program, kind, title, RunScheduledReportWork(program, std::move(work)));
 }
 
 bool RunTaskBatch(const QString& programDir, int number)
@@ -111,24 +72,27 @@ ScheduledTasks ProgramTasks(Program& program)
 {
     using Type = ScheduledReportType;
     ScheduledTasks tasks;
-    tasks[Type::Exception] = exceptions(program, ExceptionReportKind::Exceptions, QStringLiteral("Exception report"));
-    tasks[Type::TwoException] =
-        exceptions(program, ExceptionReportKind::NotTestedTwice, QStringLiteral("Not-tested-twice report"));
-    tasks[Type::Certificate] = [&program](const ReportParameters& parameters) {
-        const CertificationReportJob job = PrepareCertificationReport(program, parameters);
-        return WriteScheduledReport(program, ReportKind::Certification, QStringLiteral("Certification expiry report"),
-                                    [job](const ReportProgress&) { return WriteCertificationReport(job); });
-    };
-    tasks[Type::DailyLog] = listing(program, ReportKind::DailyLog, QStringLiteral("Daily log report"),
-                                    WriteDailyLogReport);
-    tasks[Type::Occupancy] = listing(program, ReportKind::Occupancy, QStringLiteral("Occupancy report"),
-                                     WriteOccupancyReport);
-    tasks[Type::Monthly] = monthReport(program, ReportKind::Monthly, QStringLiteral("Monthly report"),
-                                       PrepareMonthlyReport, [](const MonthlyReportJob& job) {
-                                           return WriteMonthlyReport(job);
-                                       });
-    tasks[Type::Vacation] = monthReport(program, ReportKind::Vacation, QStringLiteral("Vacation report"),
-                                        PrepareVacationReport, WriteVacationReport);
+    tasks[Type::Exception] = report(program, [&program](const ReportParameters& parameters) {
+        return ExceptionReportToRun(program, parameters, ExceptionReportKind::Exceptions);
+    });
+    tasks[Type::TwoException] = report(program, [&program](const ReportParameters& parameters) {
+        return ExceptionReportToRun(program, parameters, ExceptionReportKind::NotTestedTwice);
+    });
+    tasks[Type::Certificate] = report(program, [&program](const ReportParameters& parameters) {
+        return CertificationReportToRun(program, parameters);
+    });
+    tasks[Type::DailyLog] = report(program, [&program](const ReportParameters& parameters) {
+        return DailyLogReportToRun(program, parameters);
+    });
+    tasks[Type::Occupancy] = report(program, [&program](const ReportParameters& parameters) {
+        return OccupancyReportToRun(program, parameters);
+    });
+    tasks[Type::Monthly] = report(program, [&program](const ReportParameters& parameters) {
+        return MonthlyReportToRun(program, parameters);
+    });
+    tasks[Type::Vacation] = report(program, [&program](const ReportParameters& parameters) {
+        return VacationReportToRun(program, parameters);
+    });
     tasks[Type::SendNames] = [&program](const ReportParameters&) {
         return logged(program, DistributeNamesFile(program.names()), QStringLiteral("SendNames was run"));
     };

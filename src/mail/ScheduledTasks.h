@@ -41,15 +41,9 @@ using ScheduledTasks = std::map<ScheduledReportType, ScheduledTask>;
 // site task files. Reports are written on a worker while the event loop goes on.
 ScheduledTasks ProgramTasks(Program& program);
 
-// Writes a report prepared on the event loop off it, logs how it went (the scheduler never
-// waits for a key) and names its files, or tells why it was not written.
-TaskRun WriteScheduledReport(Program& program, ReportKind kind, const QString& title, ReportWork work);
-
-// The two halves of WriteScheduledReport: the run of the work as a job under the busy pointer
-// (nullopt when the program's end cut it short), and the telling of its outcome.
-std::optional<ReportStatus> RunScheduledReportWork(Program& program, ReportWork work);
-TaskRun TellScheduledReport(Program& program, ReportKind kind, const QString& title,
-                            const std::optional<ReportStatus>& status);
+// The files of a report written for the scheduler, whose outcome was told already, or why it
+// was not written.
+TaskRun ScheduledReportFiles(Program& program, ReportKind kind, const std::optional<ReportStatus>& status);
 
 // Starts the site task file M<n>Task.Bat of the program folder (found in any letter case)
 // with /bin/sh, detached, in the program folder; false when there is none or it cannot start.

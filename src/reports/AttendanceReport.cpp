@@ -184,22 +184,26 @@ ReportStatus WriteAttendanceReport(const AttendanceReportJob& job, const ReportP
     return status;
 }
 
-ReportStatus RunAttendanceReport(Program& program, ReportParameters& parameters)
+ReportStatus RunAttendanceReport(Program& program, ReportParameters& parameters, const ReportRunner& runner)
 {
     parameters.ReportMonth = 0;
-    const QDate today = program.clock.now().date();
-    const std::optional<int> year = AskAttendanceYear(program.ui, today);
-    if (!year)
-        return {};
-    const std::optional<AttendanceReportJob> job = PrepareAttendanceReport(program, parameters, *year);
+    std::optional<AttendanceReportJob> job = PrepareAttendanceReport(program, parameters, 0);
     if (!job)
         return {};
-    const ReportStatus status =
-        WriteAndTellReport(program, [&] { return WriteAttendanceReport(*job); }, QStringLiteral("Attendance report"),
-                           ReportAudience::User);
-    if (status.ok())
-        parameters.ReportMonth = qint16(today.month());
-    return status;
+    const std::optional<int> year = AskAttendanceYear(program.ui, job->today);
+    if (!year)
+        return {};
+    job->chosenYear = *year;
+    const std::optional<ReportStatus> status =
+        RunReport(program,
+                  {QStringLiteral("Attendance report"), ReportKind::Attendance, false,
+                   [job = *job](const ReportProgress& progress) { return WriteAttendanceReport(job, progress); }},
+                  ReportAudience::User, runner);
+    if (!status)
+        return {};
+    if (status->ok())
+        parameters.ReportMonth = qint16(job->today.month());
+    return *status;
 }
 
 }  // namespace korvale

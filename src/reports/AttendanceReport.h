@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportProgress.h"
+#include "reports/ReportRun.h"
 #include "reports/ReportStatus.h"
 
 #include <QDate>
@@ -48,9 +49,11 @@ std::optional<AttendanceReportJob> PrepareAttendanceReport(Program& program, con
 
 ReportStatus WriteAttendanceReport(const AttendanceReportJob& job, const ReportProgress& progress = {});
 
-// Asks the year, prepares, writes and tells, on this thread. parameters.ReportMonth is left at
-// the current month when the pair was written, at 0 otherwise (no employee, no year, or a
-// failure), so that the caller shows the report only when it is this run's.
-ReportStatus RunAttendanceReport(Program& program, ReportParameters& parameters);
+// The Reports command once its employee is chosen: the employee checked (refused before the
+// year is asked), the year asked, the report run by RunReport (ReportRun.h) through `runner`.
+// parameters.ReportMonth is left at the current month when the pair was written, at 0
+// otherwise (no employee, no year, or a failure), so that the caller shows the report only
+// when it is this run's.
+ReportStatus RunAttendanceReport(Program& program, ReportParameters& parameters, const ReportRunner& runner = {});
 
 }  // namespace korvale

@@ -108,11 +108,11 @@ ReportStatus WriteCertificationReport(const CertificationReportJob& job)
     return status;
 }
 
-ReportStatus RunCertificationReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun CertificationReportToRun(Program& program, const ReportParameters& parameters)
 {
     const CertificationReportJob job = PrepareCertificationReport(program, parameters);
-    return WriteAndTellReport(program, [&] { return WriteCertificationReport(job); },
-                              QStringLiteral("Certification expiry report"), audience);
+    return {QStringLiteral("Certification expiry report"), ReportKind::Certification, false,
+            [job](const ReportProgress&) { return WriteCertificationReport(job); }};
 }
 
 }  // namespace korvale

@@ -38,8 +38,7 @@ CertificationReportJob PrepareCertificationReport(Program& program, const Report
 
 ReportStatus WriteCertificationReport(const CertificationReportJob& job);
 
-// The three steps on this thread, the messages told to `audience`.
-ReportStatus RunCertificationReport(Program& program, const ReportParameters& parameters,
-                                    ReportAudience audience = ReportAudience::User);
+// Prepared, and ready for RunReport (ReportRun.h).
+ReportToRun CertificationReportToRun(Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

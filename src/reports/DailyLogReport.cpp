@@ -169,16 +169,6 @@ ReportStatus writeListing(const LogListingJob& job, const LineSelection& selecti
     return status;
 }
 
-ReportStatus runListing(Program& program, const ReportParameters& parameters, ReportKind kind,
-                        ReportAudience audience)
-{
-    const LogListingJob job = PrepareLogListing(program, parameters, kind);
-    const bool daily = kind == ReportKind::DailyLog;
-    return WriteAndTellReport(
-        program, [&] { return daily ? WriteDailyLogReport(job) : WriteIndividualLogReport(job); },
-        daily ? QStringLiteral("Daily log report") : QStringLiteral("Individual log report"), audience);
-}
-
 }  // namespace
 
 ReportParameters DailyExitTimesParameters(const ReportParameters& parameters)
@@ -213,14 +203,18 @@ ReportStatus WriteIndividualLogReport(const LogListingJob& job, const ReportProg
     return writeListing(job, selection, IndividualMessages, false, progress);
 }
 
-ReportStatus RunDailyLogReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun DailyLogReportToRun(const Program& program, const ReportParameters& parameters)
 {
-    return runListing(program, parameters, ReportKind::DailyLog, audience);
+    const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::DailyLog);
+    return {QStringLiteral("Daily log report"), ReportKind::DailyLog, false,
+            [job](const ReportProgress& progress) { return WriteDailyLogReport(job, progress); }};
 }
 
-ReportStatus RunIndividualLogReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun IndividualLogReportToRun(const Program& program, const ReportParameters& parameters)
 {
-    return runListing(program, parameters, ReportKind::IndividualLog, audience);
+    const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::IndividualLog);
+    return {QStringLiteral("Individual log report"), ReportKind::IndividualLog, false,
+            [job](const ReportProgress& progress) { return WriteIndividualLogReport(job, progress); }};
 }
 
 }  // namespace korvale

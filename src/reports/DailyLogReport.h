@@ -29,9 +29,8 @@ ReportStatus WriteIndividualLogReport(const LogListingJob& job, const ReportProg
 // The parameters the daily report hands over when exit lines are logged.
 ReportParameters DailyExitTimesParameters(const ReportParameters& parameters);
 
-ReportStatus RunDailyLogReport(Program& program, const ReportParameters& parameters,
-                               ReportAudience audience = ReportAudience::User);
-ReportStatus RunIndividualLogReport(Program& program, const ReportParameters& parameters,
-                                    ReportAudience audience = ReportAudience::User);
+// Prepared, and ready for RunReport (ReportRun.h).
+ReportToRun DailyLogReportToRun(const Program& program, const ReportParameters& parameters);
+ReportToRun IndividualLogReportToRun(const Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

@@ -258,13 +258,13 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     return status;
 }
 
-ReportStatus RunExceptionReport(Program& program, const ReportParameters& parameters, ExceptionReportKind kind,
-                                ReportAudience audience)
+ReportToRun ExceptionReportToRun(Program& program, const ReportParameters& parameters, ExceptionReportKind kind)
 {
     const ExceptionReportJob job = PrepareExceptionReport(program, parameters, kind);
     const QString title = kind == ExceptionReportKind::NotTestedTwice ? QStringLiteral("Not-tested-twice report")
                                                                       : QStringLiteral("Exception report");
-    return WriteAndTellReport(program, [&] { return WriteExceptionReport(job); }, title, audience);
+    return {title, ReportKind::Exceptions, false,
+            [job](const ReportProgress& progress) { return WriteExceptionReport(job, progress); }};
 }
 
 }  // namespace korvale

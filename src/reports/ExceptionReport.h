@@ -51,8 +51,7 @@ ExceptionReportJob PrepareExceptionReport(Program& program, const ReportParamete
 
 ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportProgress& progress = {});
 
-// The three steps on this thread, the messages told to `audience`.
-ReportStatus RunExceptionReport(Program& program, const ReportParameters& parameters, ExceptionReportKind kind,
-                                ReportAudience audience = ReportAudience::User);
+// The first step, and the rest ready for RunReport (ReportRun.h).
+ReportToRun ExceptionReportToRun(Program& program, const ReportParameters& parameters, ExceptionReportKind kind);
 
 }  // namespace korvale

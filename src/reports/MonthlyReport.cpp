@@ -213,11 +213,6 @@ int MonthlyReportYear(int month, QDate today)
     return month > today.month() ? today.year() - 1 : today.year();
 }
 
-QString PreviousYearWarning()
-{
-    return QStringLiteral("The month specified is greater than this month, so will use the previous year data.");
-}
-
 QString NotAMonthMessage(int month)
 {
     return QStringLiteral("The month ") + QString::number(month) + QStringLiteral(" is not a month from 1 to 12.");
@@ -302,13 +297,11 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     return status;
 }
 
-ReportStatus RunMonthlyReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun MonthlyReportToRun(Program& program, const ReportParameters& parameters)
 {
     const MonthlyReportJob job = PrepareMonthlyReport(program, parameters);
-    if (job.previousYear)
-        TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    return WriteAndTellReport(program, [&] { return WriteMonthlyReport(job); },
-                              QStringLiteral("Monthly report"), audience);
+    return {QStringLiteral("Monthly report"), ReportKind::Monthly, job.previousYear,
+            [job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); }};
 }
 
 }  // namespace korvale

@@ -27,10 +27,7 @@ class Program;
 //
 //  1. On the event loop: PrepareMonthlyReport reads the names file again when another station
 //     changed it and takes a snapshot of everything the report reads (its own copy of the
-//     parameters, the employee table, the settings, the paths, the moment of writing). When
-//     job.previousYear is set, the caller then tells the user that the previous year's data
-//     will be used (PreviousYearWarning): a message box in a Reports command, a line in the
-//     operations log in an unattended run, which must never wait for a key.
+//     parameters, the employee table, the settings, the paths, the moment of writing).
 //  2. Anywhere, on any thread: WriteMonthlyReport(job) reads the test log once (in parts side
 //     by side on worker threads of its own) and writes the pair. It touches nothing but the
 //     job, the log and the two files; it never talks to the user. `progress`, when given, is
@@ -38,8 +35,8 @@ class Program;
 //  3. On the event loop: TellReportStatus (ReportRun.h) shows the failure or logs it, and the
 //     caller shows, prints or mails the pair only when status.ok().
 //
-// RunMonthlyReport does the three steps on the calling thread, for callers that need no
-// worker (tests, small tables).
+// RunReport (ReportRun.h) takes MonthlyReportToRun through the three steps, the previous
+// year's warning first when job.previousYear is set.
 struct MonthlyReportJob {
     ReportParameters parameters;
     std::shared_ptr<const std::vector<EmployeeRecord>> employees;
@@ -59,9 +56,6 @@ struct MonthlyReportJob {
 // the current one.
 int MonthlyReportYear(int month, QDate today);
 
-// The notice for job.previousYear.
-QString PreviousYearWarning();
-
 // The failure of a monthly or vacation report asked for a month outside 1 to 12.
 QString NotAMonthMessage(int month);
 
@@ -69,8 +63,7 @@ MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& 
 
 ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgress& progress = {});
 
-// The three steps on this thread, the messages told to `audience`.
-ReportStatus RunMonthlyReport(Program& program, const ReportParameters& parameters,
-                              ReportAudience audience = ReportAudience::User);
+// The first step, and the rest ready for RunReport.
+ReportToRun MonthlyReportToRun(Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

@@ -201,11 +201,11 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
     return status;
 }
 
-ReportStatus RunOccupancyReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun OccupancyReportToRun(const Program& program, const ReportParameters& parameters)
 {
     const LogListingJob job = PrepareLogListing(program, parameters, ReportKind::Occupancy);
-    return WriteAndTellReport(program, [&] { return WriteOccupancyReport(job); },
-                              QStringLiteral("Occupancy report"), audience);
+    return {QStringLiteral("Occupancy report"), ReportKind::Occupancy, false,
+            [job](const ReportProgress& progress) { return WriteOccupancyReport(job, progress); }};
 }
 
 }  // namespace korvale

@@ -22,7 +22,7 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
 // The message of a run while exit lines are not logged; the report's files are left as they are.
 QString ExitFeatureOffMessage();
 
-ReportStatus RunOccupancyReport(Program& program, const ReportParameters& parameters,
-                                ReportAudience audience = ReportAudience::User);
+// Prepared, and ready for RunReport (ReportRun.h).
+ReportToRun OccupancyReportToRun(const Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

@@ -7,6 +7,22 @@
 
 namespace korvale {
 
+namespace {
+
+const QString PreviousYearWarning =
+    QStringLiteral("The month specified is greater than this month, so will use the previous year data.");
+
+// A message before or after the report: a box the user closes, or an operations-log line.
+void tellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui, const OperationsLogTarget& log)
+{
+    if (audience == ReportAudience::User)
+        ui.messageBox(text, BoxButtons::Ok);
+    else
+        AppendOperationsLog(log, text);
+}
+
+}  // namespace
+
 std::optional<ReportStatus> RunReportJob(ReportWork work,
                                          const std::function<void(qint64 read, qint64 total)>& whileWaiting)
 {
@@ -21,13 +37,19 @@ std::optional<ReportStatus> RunReportJob(ReportWork work,
     return ran.result;
 }
 
-void TellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui,
-                      const OperationsLogTarget& log)
+std::optional<ReportStatus> RunReport(Program& program, const ReportToRun& report, ReportAudience audience,
+                                      const ReportRunner& runner)
 {
-    if (audience == ReportAudience::User)
-        ui.messageBox(text, BoxButtons::Ok);
-    else
-        AppendOperationsLog(log, text);
+    if (report.previousYear)
+        tellReportNotice(PreviousYearWarning, audience, program.ui, program.operationsLog());
+    std::optional<ReportStatus> status;
+    {
+        const BusyCursor busy(program.ui);
+        status = runner ? runner(report.work) : RunReportJob(report.work);
+    }
+    if (status)
+        TellReportStatus(*status, report.title, audience, program.ui, program.operationsLog());
+    return status;
 }
 
 void TellReportStatus(const ReportStatus& status, const QString& reportTitle, ReportAudience audience,
@@ -39,19 +61,7 @@ void TellReportStatus(const ReportStatus& status, const QString& reportTitle, Re
                                                       "passed over."));
     }
     if (!status.ok())
-        TellReportNotice(status.failure, audience, ui, log);
-}
-
-ReportStatus WriteAndTellReport(Program& program, const std::function<ReportStatus()>& write,
-                                const QString& reportTitle, ReportAudience audience)
-{
-    ReportStatus status;
-    {
-        const BusyCursor busy(program.ui);
-        status = write();
-    }
-    TellReportStatus(status, reportTitle, audience, program.ui, program.operationsLog());
-    return status;
+        tellReportNotice(status.failure, audience, ui, log);
 }
 
 }  // namespace korvale

@@ -129,13 +129,11 @@ ReportStatus WriteVacationReport(const VacationReportJob& job)
     return status;
 }
 
-ReportStatus RunVacationReport(Program& program, const ReportParameters& parameters, ReportAudience audience)
+ReportToRun VacationReportToRun(Program& program, const ReportParameters& parameters)
 {
     const VacationReportJob job = PrepareVacationReport(program, parameters);
-    if (job.previousYear)
-        TellReportNotice(PreviousYearWarning(), audience, program.ui, program.operationsLog());
-    return WriteAndTellReport(program, [&] { return WriteVacationReport(job); },
-                              QStringLiteral("Vacation report"), audience);
+    return {QStringLiteral("Vacation report"), ReportKind::Vacation, job.previousYear,
+            [job](const ReportProgress&) { return WriteVacationReport(job); }};
 }
 
 }  // namespace korvale

@@ -23,9 +23,8 @@ class Program;
 // day present. The month is of this year, or of the year before when it lies after the
 // current month, as in the monthly report.
 //
-// Prepared on the event loop; when job.previousYear is set the caller tells
-// PreviousYearWarning() (MonthlyReport.h) before writing; written on any thread; told
-// afterwards (TellReportStatus).
+// Prepared on the event loop; written on any thread; told afterwards. RunReport (ReportRun.h)
+// says first that last year's month is reported when job.previousYear is set.
 struct VacationReportJob {
     ReportParameters parameters;
     std::shared_ptr<const std::vector<EmployeeRecord>> employees;
@@ -42,8 +41,7 @@ VacationReportJob PrepareVacationReport(Program& program, const ReportParameters
 
 ReportStatus WriteVacationReport(const VacationReportJob& job);
 
-// The three steps on this thread, the messages told to `audience`.
-ReportStatus RunVacationReport(Program& program, const ReportParameters& parameters,
-                               ReportAudience audience = ReportAudience::User);
+// Prepared, and ready for RunReport.
+ReportToRun VacationReportToRun(Program& program, const ReportParameters& parameters);
 
 }  // namespace korvale

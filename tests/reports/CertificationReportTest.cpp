@@ -42,7 +42,7 @@ TEST(CertificationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         parameters.ReportWorkGroup = QString::fromLatin1(c.workGroups);
         parameters.ReportEmployeeIndex = c.employee;
 
-        const ReportStatus status = RunCertificationReport(t.program, parameters);
+        const ReportStatus status = test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_TRUE(folder.matches(t.folder));
@@ -107,7 +107,7 @@ TEST_F(CertificationRun, ListsWhoseCertificationRanOutByTheDayInTheChosenGroupsO
         parameters.ReportWorkGroup = QString::fromLatin1(c.workGroups);
         parameters.ReportEmployeeIndex = c.employee;
 
-        ASSERT_TRUE(RunCertificationReport(t.program, parameters).ok());
+        ASSERT_TRUE(test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters)).ok());
 
         const QStringList names = listed();
         EXPECT_EQ(names.join(u';'), QLatin1StringView(c.expected));
@@ -121,7 +121,7 @@ TEST_F(CertificationRun, NumbersGrowPastTheirPositionsAndNoDateIsTheZeroDate)
     for (int n = 0; n < 1000; ++n)
         add("Last", "A-1", QDate(2026, 1, 2));
     add("Last", "A-1", QDate());
-    ASSERT_TRUE(RunCertificationReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters)).ok());
 
     const QList<QByteArray> text = t.folder.read(CertifTxt).split('\n');
     ASSERT_EQ(text.size(), 4 + 1001 + 1);
@@ -143,7 +143,7 @@ TEST_F(CertificationRun, DatesTakeTheSeparatorAndLongFormOfTheLocale)
     t.program.employees.append(
         test::EmployeeBuilder().names("Weber", "Jo").id("A-1").certified("2", QDate(2026, 3, 1)).build());
 
-    ASSERT_TRUE(RunCertificationReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters)).ok());
 
     const QList<QByteArray> text = t.folder.read(CertifTxt).split('\n');
     const QString heading = QString::fromLatin1(text[0]);
@@ -158,7 +158,7 @@ TEST_F(CertificationRun, DatesTakeTheSeparatorAndLongFormOfTheLocale)
 
 TEST_F(CertificationRun, AnEmptyTableWritesTheHeadingAndTheDateLineOnly)
 {
-    ASSERT_TRUE(RunCertificationReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters)).ok());
 
     EXPECT_EQ(t.folder.read(CertifTxt).count("\r\n"), 4);
     EXPECT_EQ(t.folder.read(CertifCsv), "03/15/2026\r\n");
@@ -171,7 +171,7 @@ TEST_F(CertificationRun, AMissingReportFolderIsToldAndLeavesNoPairBehind)
     t.program.files.CertifTxtPath = t.folder.path() + QStringLiteral("missing/CERTIF.TXT");
     t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-    const ReportStatus status = RunCertificationReport(t.program, parameters);
+    const ReportStatus status = test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters));
 
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(t.ui.boxes.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(CertificationRun, AnUnattendedFailureGoesToTheOperationsLog)
 {
     t.program.files.CertifCsvPath = t.folder.path() + QStringLiteral("missing/CERTIF.CSV");
 
-    EXPECT_FALSE(RunCertificationReport(t.program, parameters, ReportAudience::Unattended).ok());
+    EXPECT_FALSE(test::RunToEnd(t.program, CertificationReportToRun(t.program, parameters), ReportAudience::Unattended).ok());
 
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT"))

@@ -55,8 +55,8 @@ TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
         parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
         parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
-        const ReportStatus status = c.daily ? RunDailyLogReport(t.program, parameters)
-                                            : RunIndividualLogReport(t.program, parameters);
+        const ReportStatus status = c.daily ? test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters))
+                                            : test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, c.skippedLines);
@@ -156,7 +156,7 @@ TEST_F(LogListingRun, WithExitsLoggedTheDailyReportListsTheDayWithExitTimes)
                                + test::ListingLogLine("Ames", "Al", "A-1", "03-15-2026", "08:00:00")
                                + test::ListingLogLine("Ames", "Al", "A-1", "03-15-2026", "12:00:00", "Out"));
 
-    ASSERT_TRUE(RunDailyLogReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters)).ok());
 
     const QByteArray text = t.folder.read(DailyTxt);
     EXPECT_EQ(text.count("\r\n"), 1);  // no heading
@@ -174,11 +174,11 @@ TEST_F(LogListingRun, NothingFoundLeavesTheHeadingAndABlankLineOrEmptyFiles)
 {
     t.folder.write(LogTxt, test::ListingLogLine("Ames", "Al", "A-1", "03-10-2026", "08:00:00"));
 
-    ASSERT_TRUE(RunDailyLogReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters)).ok());
     EXPECT_EQ(t.folder.read(DailyTxt).count("\r\n"), 4);
     EXPECT_EQ(t.folder.read(DailyCsv), " \r\n");
 
-    ASSERT_TRUE(RunIndividualLogReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters)).ok());
     EXPECT_EQ(t.folder.read(IndivTxt), "");
     EXPECT_EQ(t.folder.read(IndivCsv), "");
 }
@@ -193,7 +193,7 @@ TEST_F(LogListingRun, TheIndividualReportTakesTheExactNameAndBothEndDays)
     parameters.ReportEmployeeName = QStringLiteral("Ames, Al");
     parameters.ReportWorkGroup = QStringLiteral("A");  // the individual report takes every work group
 
-    ASSERT_TRUE(RunIndividualLogReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters)).ok());
 
     const QList<QByteArray> lines = t.folder.read(IndivCsv).split('\n');
     ASSERT_EQ(lines.size(), 3);
@@ -204,17 +204,17 @@ TEST_F(LogListingRun, TheIndividualReportTakesTheExactNameAndBothEndDays)
 TEST_F(LogListingRun, FailuresNameTheirStepTheDailyOneWithTheErrorDetail)
 {
     t.ui.boxAnswers = {BoxAnswer::Ok, BoxAnswer::Ok};
-    ReportStatus status = RunDailyLogReport(t.program, parameters);
+    ReportStatus status = test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters));
     EXPECT_TRUE(status.failure.startsWith(QStringLiteral(" Error opening Log file to read for daily report: Error # ")))
         << status.failure.toStdString();
-    status = RunIndividualLogReport(t.program, parameters);
+    status = test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters));
     EXPECT_EQ(status.failure, QStringLiteral(" Error opening Log file to read for daily report"));
     ASSERT_EQ(t.ui.boxes.size(), 2u);
 
     t.folder.write(LogTxt, "");
     t.program.files.DailyTxtPath = t.folder.path() + QStringLiteral("missing/DAILY.TXT");
     t.ui.boxAnswers = {BoxAnswer::Ok};
-    status = RunDailyLogReport(t.program, parameters);
+    status = test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters));
     EXPECT_TRUE(status.failure.startsWith(QStringLiteral(" Error opening daily log file to write: Error # ")))
         << status.failure.toStdString();
     EXPECT_FALSE(t.folder.exists(DailyCsv));

@@ -72,7 +72,7 @@ TEST(ExceptionReport, EachCaseFolderIsWrittenByteForByteFromTheSharedFixture)
         parameters.ExceptionFromTime = c.from;
         parameters.ExceptionToTime = c.to;
 
-        const ReportStatus status = RunExceptionReport(t.program, parameters, c.kind);
+        const ReportStatus status = test::RunToEnd(t.program, ExceptionReportToRun(t.program, parameters, c.kind));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
@@ -108,7 +108,7 @@ protected:
     ReportStatus run(ExceptionReportKind kind, const QByteArray& log)
     {
         t.folder.write(QStringLiteral("LOG.TXT"), log);
-        return RunExceptionReport(t.program, parameters, kind);
+        return test::RunToEnd(t.program, ExceptionReportToRun(t.program, parameters, kind));
     }
 
     // The employee rows of EXCEPT.TXT from the first character after the running number and
@@ -309,7 +309,7 @@ TEST_F(ExceptionRun, AFailedReadLeavesNoPairBehind)
     t.folder.write(ExceptCsv, "its twin\r\n");
     t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-    const ReportStatus status = RunExceptionReport(t.program, parameters, ExceptionReportKind::NotTestedTwice);
+    const ReportStatus status = test::RunToEnd(t.program, ExceptionReportToRun(t.program, parameters, ExceptionReportKind::NotTestedTwice));
 
     EXPECT_FALSE(status.ok());
     const QString expected = QStringLiteral(" Error opening ") + t.folder.path()
@@ -337,7 +337,7 @@ TEST_F(ExceptionRun, AMissingReportFolderFailsWithTheTextFileMessage)
 // An unattended run has nobody to press OK: its failure goes to the operations log.
 TEST_F(ExceptionRun, AnUnattendedRunNeverWaitsForAKey)
 {
-    RunExceptionReport(t.program, parameters, ExceptionReportKind::Exceptions, ReportAudience::Unattended);
+    test::RunToEnd(t.program, ExceptionReportToRun(t.program, parameters, ExceptionReportKind::Exceptions), ReportAudience::Unattended);
 
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains(" Error opening "));

@@ -47,7 +47,7 @@ ReportStatus listing(test::TestProgram& t, QStringList& written, bool exitTimes,
     if (!daily)
         parameters.ReportEmployeeName = QStringLiteral("Smith, John");
     written = pairOf(t, daily ? ReportKind::DailyLog : ReportKind::IndividualLog);
-    return daily ? RunDailyLogReport(t.program, parameters) : RunIndividualLogReport(t.program, parameters);
+    return daily ? test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters)) : test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters));
 }
 
 ReportStatus exceptions(test::TestProgram& t, QStringList& written, ExceptionReportKind kind)
@@ -56,7 +56,7 @@ ReportStatus exceptions(test::TestProgram& t, QStringList& written, ExceptionRep
     parameters.ReportStart = QDateTime(QDate(2026, 3, 14), QTime(20, 0), Qt::UTC);
     parameters.ReportStop = QDateTime(QDate(2026, 3, 15), QTime(6, 0), Qt::UTC);
     written = pairOf(t, ReportKind::Exceptions);
-    return RunExceptionReport(t.program, parameters, kind);
+    return test::RunToEnd(t.program, ExceptionReportToRun(t.program, parameters, kind));
 }
 
 const ReportRun Reports[] = {
@@ -65,7 +65,7 @@ const ReportRun Reports[] = {
          ReportParameters parameters;
          parameters.ReportMonth = 3;
          written = pairOf(t, ReportKind::Monthly);
-         return RunMonthlyReport(t.program, parameters);
+         return test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
      }},
     {"exception", "Smith, John", [](test::TestProgram& t, QStringList& written) { return exceptions(t, written, ExceptionReportKind::Exceptions); }},
     {"not tested twice", "Smith, John",
@@ -82,7 +82,7 @@ const ReportRun Reports[] = {
          ReportParameters parameters;
          parameters.ReportStart = QDateTime(QDate(2026, 3, 14), QTime(20, 0), Qt::UTC);
          parameters.ReportStop = QDateTime(QDate(2026, 3, 15), QTime(4, 0), Qt::UTC);
-         return RunOccupancyReport(t.program, parameters);
+         return test::RunToEnd(t.program, OccupancyReportToRun(t.program, parameters));
      }},
     {"attendance", "  *  *  A",  // the days John Smith tested
      [](test::TestProgram& t, QStringList& written) {

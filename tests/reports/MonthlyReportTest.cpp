@@ -62,7 +62,7 @@ TEST(MonthlyReport, EachCaseFolderIsWrittenByteForByte)
         if (c.previousYear)
             t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-        const ReportStatus status = RunMonthlyReport(t.program, parameters);
+        const ReportStatus status = test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, c.skippedLines);
@@ -101,7 +101,7 @@ TEST_F(MonthlyReportRun, AFailedRunLeavesNoPairBehindThatCouldPassForItsReport)
     t.folder.write(ReportCsv, "last month's twin\r\n");
     t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-    const ReportStatus status = RunMonthlyReport(t.program, parameters);
+    const ReportStatus status = test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
 
     EXPECT_FALSE(status.ok());
     const QString expected = QStringLiteral(" Error opening Log file ") + t.folder.path()
@@ -120,7 +120,7 @@ TEST_F(MonthlyReportRun, AMissingReportFolderFailsWithTheTextFileMessage)
     t.program.files.MonthlyTxtPath = t.folder.path() + QStringLiteral("missing/REPORT.TXT");
     t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-    const ReportStatus status = RunMonthlyReport(t.program, parameters);
+    const ReportStatus status = test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
 
     EXPECT_TRUE(status.failure.startsWith(QStringLiteral(" Error opening report file ") + t.program.files.MonthlyTxtPath
                                           + QStringLiteral(" to write: Error # ")))
@@ -135,7 +135,7 @@ TEST_F(MonthlyReportRun, AMonthOutsideTheYearIsRefusedAfterThePreviousYearNotice
     parameters.ReportMonth = 13;
     t.ui.boxAnswers = {BoxAnswer::Ok, BoxAnswer::Ok};
 
-    const ReportStatus status = RunMonthlyReport(t.program, parameters);
+    const ReportStatus status = test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
 
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(t.ui.boxes.size(), 2u);
@@ -149,7 +149,7 @@ TEST_F(MonthlyReportRun, AMonthOutsideTheYearIsRefusedAfterThePreviousYearNotice
 TEST_F(MonthlyReportRun, AnUnattendedRunNeverWaitsForAKey)
 {
     parameters.ReportMonth = 12;  // asked in March: last year's December
-    RunMonthlyReport(t.program, parameters, ReportAudience::Unattended);
+    test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters), ReportAudience::Unattended);
 
     EXPECT_TRUE(t.ui.boxes.empty());
     const QByteArray operations = t.folder.read(Operations);
@@ -195,7 +195,7 @@ TEST_F(MonthlyReportRun, RowsOfALargeTableKeepTheirOrderAndNumbers)
     writeLog(log);
     parameters.ReportWorkGroup = QStringLiteral("B");
 
-    ASSERT_TRUE(RunMonthlyReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters)).ok());
 
     const QList<QByteArray> lines = reportLines();
     const QList<QByteArray> csv = t.folder.read(ReportCsv).split('\n');

@@ -48,7 +48,7 @@ TEST(OccupancyReport, EachCaseFolderIsWrittenByteForByte)
         parameters.ReportStop = c.stop;
         parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
 
-        const ReportStatus status = RunOccupancyReport(t.program, parameters);
+        const ReportStatus status = test::RunToEnd(t.program, OccupancyReportToRun(t.program, parameters));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
@@ -129,7 +129,7 @@ TEST(OccupancyReport, ListsWhoseLastLineIsAnEntryOfThePeriod)
         parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
         parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
-        ASSERT_TRUE(RunOccupancyReport(t.program, parameters).ok());
+        ASSERT_TRUE(test::RunToEnd(t.program, OccupancyReportToRun(t.program, parameters)).ok());
 
         QList<QByteArray> rows = t.folder.read(OccupancyTxt).split('\n').mid(2);
         rows.removeLast();
@@ -152,7 +152,7 @@ TEST(OccupancyReport, WithoutLoggedExitsOnlyTheMessageIsShown)
     parameters.ReportStart = at(15, 8);
     parameters.ReportStop = at(15, 20);
 
-    const ReportStatus status = RunOccupancyReport(t.program, parameters);
+    const ReportStatus status = test::RunToEnd(t.program, OccupancyReportToRun(t.program, parameters));
 
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(t.ui.boxes.size(), 1u);
@@ -169,7 +169,7 @@ TEST(OccupancyReport, AnUnattendedRunNeverWaitsForAKey)
     ReportParameters parameters;
     parameters.ReportStop = at(15, 20);
 
-    EXPECT_FALSE(RunOccupancyReport(t.program, parameters, ReportAudience::Unattended).ok());
+    EXPECT_FALSE(test::RunToEnd(t.program, OccupancyReportToRun(t.program, parameters), ReportAudience::Unattended).ok());
 
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("The Exit feature is not enabled"));

@@ -11,6 +11,16 @@ QDateTime MarchDay(int day)
     return QDateTime(QDate(2026, 3, day), QTime(0, 0), Qt::UTC);
 }
 
+ReportStatus RunToEnd(Program& program, const ReportToRun& report, ReportAudience audience)
+{
+    const std::optional<ReportStatus> status = RunReport(program, report, audience);
+    if (!status) {
+        ADD_FAILURE() << "the run of " << report.title.toStdString() << " was cut short";
+        return {};
+    }
+    return *status;
+}
+
 QByteArray SharedFixtureFile(const QString& name)
 {
     QFile file(QStringLiteral(KORVALE_REPORTS_TEST_DATA "shared-fixture/") + name);

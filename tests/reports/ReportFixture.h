@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaseFolders.h"
+#include "reports/ReportRun.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,6 +35,10 @@ QByteArray SharedFixtureLog();
 
 // Writes the named files of the shared fixture into the program folder.
 ::testing::AssertionResult CopySharedFixture(const ProgramFolder& folder, std::initializer_list<QString> names);
+
+// Runs a report on the road of the Reports commands and the scheduler (RunReport) and returns
+// how it went; a run cut short fails the test.
+ReportStatus RunToEnd(Program& program, const ReportToRun& report, ReportAudience audience = ReportAudience::User);
 
 // Calls `run(c, folder)` for each case with the case folder of its name under the report's
 // test data, once the folders are known to be exactly the cases. A fatal failure ends the loop.

@@ -50,7 +50,7 @@ TEST(VacationReport, EachCaseFolderIsWrittenByteForByteFromTheSharedNames)
         if (c.previousYear)
             t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-        const ReportStatus status = RunVacationReport(t.program, parameters);
+        const ReportStatus status = test::RunToEnd(t.program, VacationReportToRun(t.program, parameters));
 
         EXPECT_TRUE(status.ok()) << status.failure.toStdString();
         EXPECT_TRUE(folder.matches(t.folder));
@@ -79,7 +79,7 @@ TEST_F(VacationRun, NoSelectedEmployeeLeavesTheHeadingAndTheKeyLine)
 {
     parameters.ReportWorkGroup = QStringLiteral("B");
 
-    ASSERT_TRUE(RunVacationReport(t.program, parameters).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, VacationReportToRun(t.program, parameters)).ok());
 
     EXPECT_EQ(t.folder.read(VacationTxt).count("\r\n"), 4);
     EXPECT_EQ(t.folder.read(VacationCsv), " 3, =Month,  2026, =Year, as of 3/20/2026 14:05:09\r\n");
@@ -97,7 +97,7 @@ TEST_F(VacationRun, AMonthOutsideTheYearIsRefusedAndWritesNothing)
         parameters.ReportMonth = c.month;
         t.ui.boxAnswers = {BoxAnswer::Ok, BoxAnswer::Ok};
 
-        EXPECT_FALSE(RunVacationReport(t.program, parameters).ok());
+        EXPECT_FALSE(test::RunToEnd(t.program, VacationReportToRun(t.program, parameters)).ok());
 
         ASSERT_EQ(t.ui.boxes.size(), c.previousYearNotice ? 2u : 1u);
         EXPECT_EQ(t.ui.boxes[0].text == PreviousYear, c.previousYearNotice);
@@ -114,7 +114,7 @@ TEST_F(VacationRun, AFailedRunLeavesNoPairBehind)
     t.program.files.VacationCsvPath = t.folder.path() + QStringLiteral("missing/VACATION.CSV");
     t.ui.boxAnswers.push_back(BoxAnswer::Ok);
 
-    EXPECT_FALSE(RunVacationReport(t.program, parameters).ok());
+    EXPECT_FALSE(test::RunToEnd(t.program, VacationReportToRun(t.program, parameters)).ok());
 
     ASSERT_EQ(t.ui.boxes.size(), 1u);
     EXPECT_TRUE(t.ui.boxes[0].text.startsWith(QStringLiteral(" Error opening vacation report .CSV file to write: ")));
@@ -126,7 +126,7 @@ TEST_F(VacationRun, AnUnattendedRunTellsThePreviousYearInTheOperationsLog)
 {
     parameters.ReportMonth = 12;
 
-    ASSERT_TRUE(RunVacationReport(t.program, parameters, ReportAudience::Unattended).ok());
+    ASSERT_TRUE(test::RunToEnd(t.program, VacationReportToRun(t.program, parameters), ReportAudience::Unattended).ok());
 
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains(PreviousYear.toLatin1()));

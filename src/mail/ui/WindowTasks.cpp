@@ -54,9 +54,16 @@ ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseRepo
     if (!remote)
         return tasks;
     tasks[Type::Training] = [&program, remote](const ReportParameters& parameters) {
-        const ReportRunner run = [&program](ReportWork work) { return RunScheduledReportWork(program, std::move(work)); };
-        return TellScheduledReport(program, ReportKind::Training, QStringLiteral("Training report"),
-                                   remote->WriteTrainingReport(parameters, run));
+        const ReportRunner run = [&program](ReportWork work) {
+            const BusyCursor busy(program.ui);
+            return RunReportJob(std::move(work));
+        };
+        const std::optional<ReportStatus> status = remote->WriteTrainingReport(parameters, run);
+        if (status) {
+            TellReportStatus(*status, QStringLiteral("Training report"), ReportAudience::Unattended, program.ui,
+                             program.operationsLog());
+        }
+        return ScheduledReportFiles(program, ReportKind::Training, status);
     };
     tasks[Type::Update] = [&program, remote](const ReportParameters&) {
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);

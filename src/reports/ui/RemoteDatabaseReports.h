@@ -10,9 +10,6 @@ namespace korvale {
 
 class UserInteraction;
 
-// Runs a report's work as its caller shows it; nullopt when the program's end cut it short.
-using ReportRunner = std::function<std::optional<ReportStatus>(ReportWork work)>;
-
 // What the Reports menu asks of the remote databases, which a later layer hands over.
 class RemoteDatabaseReports {
 public:

@@ -104,7 +104,7 @@ void ReportsMenu::keepAnswers(const ReportParameters& parameters)
 std::optional<ReportStatus> ReportsMenu::runReport(const QString& label, ReportWork work)
 {
     const BusyCursor busy(m_program.ui);
-    return RunReportWithProgress(m_window, label, std::move(work));
+    return withProgress(label)(std::move(work));
 }
 
 bool ReportsMenu::tellReport(const QString& title, const std::optional<ReportStatus>& status)
@@ -116,18 +116,21 @@ bool ReportsMenu::tellReport(const QString& title, const std::optional<ReportSta
     return status->ok();
 }
 
-bool ReportsMenu::writeReport(const QString& label, const QString& title, ReportWork work)
+ReportRunner ReportsMenu::withProgress(const QString& label)
 {
-    return tellReport(title, runReport(label, std::move(work)));
+    return [this, label](ReportWork work) { return RunReportWithProgress(m_window, label, std::move(work)); };
+}
+
+bool ReportsMenu::writeReport(const QString& label, const ReportToRun& report)
+{
+    // A run the program's end cut short has nothing to show.
+    const std::optional<ReportStatus> status = RunReport(m_program, report, ReportAudience::User, withProgress(label));
+    return status && status->ok();
 }
 
 bool ReportsMenu::writeMonthlyReport(const ReportParameters& parameters)
 {
-    const MonthlyReportJob job = PrepareMonthlyReport(m_program, parameters);
-    if (job.previousYear)
-        TellReportNotice(PreviousYearWarning(), ReportAudience::User, m_program.ui, m_program.operationsLog());
-    return writeReport(QStringLiteral("Writing the monthly report"), QStringLiteral("Monthly report"),
-                       [job](const ReportProgress& progress) { return WriteMonthlyReport(job, progress); });
+    return writeReport(QStringLiteral("Writing the monthly report"), MonthlyReportToRun(m_program, parameters));
 }
 
 void ReportsMenu::mnuDisplayReport_Click()

@@ -106,10 +106,14 @@ private:
     std::optional<ReportParameters> askMonthlyReport();
     // What was asked stays for the next command, as the prompts keep their answers.
     void keepAnswers(const ReportParameters& parameters);
-    // Writes a report on a worker and tells the outcome; whether it was written.
-    bool writeReport(const QString& label, const QString& title, ReportWork work);
-    // The two halves of writeReport: the run under the busy pointer and a progress dialog
-    // (nullopt when the program's end cut it short), and the telling of its outcome.
+    // Runs a report as every caller does (RunReport), with a progress dialog; whether it was
+    // written.
+    bool writeReport(const QString& label, const ReportToRun& report);
+    // A report's work as a job with a progress dialog labelled `label`.
+    ReportRunner withProgress(const QString& label);
+    // The report whose work the remote databases hand over: its run under the busy pointer
+    // and a progress dialog (nullopt when the program's end cut it short), and the telling of
+    // its outcome.
     std::optional<ReportStatus> runReport(const QString& label, ReportWork work);
     bool tellReport(const QString& title, const std::optional<ReportStatus>& status);
     // Writes the monthly report; whether it was written.

@@ -13,8 +13,6 @@
 #include "reports/DailyLogReport.h"
 #include "reports/EntireLog.h"
 #include "reports/ExceptionReport.h"
-#include "reports/LogListingJob.h"
-#include "reports/MonthlyReport.h"
 #include "reports/OccupancyReport.h"
 #include "reports/ReportPrompts.h"
 #include "reports/ReportRun.h"
@@ -37,12 +35,6 @@ const QString IndividualColumnLine = QStringLiteral(
     "LastName,  FirstName,       ID#,           Date, Time, WristStat, LeftStat, RightStat, WristMegs, LeftMegs, "
     "RightMegs, Station, GMTdif");
 const QString LineBreak = QStringLiteral("\r\n");
-
-// The writing of a log listing prepared on the event loop.
-ReportWork listingWork(const LogListingJob& job, ReportStatus (*write)(const LogListingJob&, const ReportProgress&))
-{
-    return [job, write](const ReportProgress& progress) { return write(job, progress); };
-}
 
 }  // namespace
 
@@ -67,9 +59,7 @@ void ReportsMenu::mnuDaily_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        const LogListingJob job = PrepareLogListing(m_program, *asked, ReportKind::DailyLog);
-        if (!writeReport(QStringLiteral("Writing the daily log report"), QStringLiteral("Daily log report"),
-                         listingWork(job, WriteDailyLogReport)))
+        if (!writeReport(QStringLiteral("Writing the daily log report"), DailyLogReportToRun(m_program, *asked)))
             return;
         const QString caption = QStringLiteral("ISO-9000 ESD Protection Daily Log Report   ")
                                 + m_program.settings.CompanyName + asOf(false);
@@ -96,9 +86,8 @@ void ReportsMenu::mnuIndividualLog_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        const LogListingJob job = PrepareLogListing(m_program, *asked, ReportKind::IndividualLog);
-        if (!writeReport(QStringLiteral("Writing the individual log report"), QStringLiteral("Individual log report"),
-                         listingWork(job, WriteIndividualLogReport)))
+        if (!writeReport(QStringLiteral("Writing the individual log report"),
+                         IndividualLogReportToRun(m_program, *asked)))
             return;
 
         const Settings& s = m_program.settings;
@@ -130,11 +119,7 @@ void ReportsMenu::exceptionsCommand(ExceptionReportKind kind)
         if (!asked)
             return;
         keepAnswers(*asked);
-        const ExceptionReportJob job = PrepareExceptionReport(m_program, *asked, kind);
-        const bool twice = kind == ExceptionReportKind::NotTestedTwice;
-        if (!writeReport(QStringLiteral("Writing the exception report"),
-                         twice ? QStringLiteral("Not-tested-twice report") : QStringLiteral("Exception report"),
-                         [job](const ReportProgress& progress) { return WriteExceptionReport(job, progress); }))
+        if (!writeReport(QStringLiteral("Writing the exception report"), ExceptionReportToRun(m_program, *asked, kind)))
             return;
         showReportFile(m_program.files.ExceptTxtPath,
                        reportView(QStringLiteral("Except.bat"),
@@ -162,10 +147,8 @@ void ReportsMenu::mnuCertification_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        const CertificationReportJob job = PrepareCertificationReport(m_program, *asked);
         if (!writeReport(QStringLiteral("Writing the certification expiry report"),
-                         QStringLiteral("Certification expiry report"),
-                         [job](const ReportProgress&) { return WriteCertificationReport(job); }))
+                         CertificationReportToRun(m_program, *asked)))
             return;
         showReportFile(m_program.files.CertifTxtPath,
                        reportView(QStringLiteral("Certif.bat"),
@@ -191,19 +174,9 @@ void ReportsMenu::mnuAttendance_Click()
         if (!asked || asked->ReportEmployeeName.trimmed().isEmpty())
             return;
         keepAnswers(*asked);
-        // A name typed that is no employee is refused before the year is asked.
-        std::optional<AttendanceReportJob> job = PrepareAttendanceReport(m_program, *asked, 0);
-        if (!job)
+        if (!RunAttendanceReport(m_program, m_program.report, withProgress(QStringLiteral("Writing the attendance report")))
+                 .ok())
             return;
-        m_program.report.ReportMonth = 0;
-        const std::optional<int> year = AskAttendanceYear(m_program.ui, m_program.clock.now().date());
-        if (!year)
-            return;
-        job->chosenYear = *year;
-        if (!writeReport(QStringLiteral("Writing the attendance report"), QStringLiteral("Attendance report"),
-                         [job = *job](const ReportProgress& progress) { return WriteAttendanceReport(job, progress); }))
-            return;
-        m_program.report.ReportMonth = static_cast<qint16>(job->today.month());
         showReportFile(m_program.files.AttendTxtPath,
                        reportView(QStringLiteral("Attend.bat"), QStringLiteral("ISO-9000 ESD Attendance Report   ")
                                                                     + m_program.settings.CompanyName + asOf(false)));
@@ -220,11 +193,7 @@ void ReportsMenu::mnuVacation_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        const VacationReportJob job = PrepareVacationReport(m_program, *asked);
-        if (job.previousYear)
-            TellReportNotice(PreviousYearWarning(), ReportAudience::User, m_program.ui, m_program.operationsLog());
-        if (!writeReport(QStringLiteral("Writing the vacation report"), QStringLiteral("Vacation report"),
-                         [job](const ReportProgress&) { return WriteVacationReport(job); }))
+        if (!writeReport(QStringLiteral("Writing the vacation report"), VacationReportToRun(m_program, *asked)))
             return;
         showReportFile(m_program.files.VacationTxtPath,
                        reportView(QStringLiteral("Vacation.bat"),
@@ -274,9 +243,7 @@ void ReportsMenu::mnuOccupancy_Click()
         if (!asked)
             return;
         keepAnswers(*asked);
-        const LogListingJob job = PrepareLogListing(m_program, *asked, ReportKind::Occupancy);
-        if (!writeReport(QStringLiteral("Writing the occupancy report"), QStringLiteral("Occupancy report"),
-                         listingWork(job, WriteOccupancyReport)))
+        if (!writeReport(QStringLiteral("Writing the occupancy report"), OccupancyReportToRun(m_program, *asked)))
             return;
         showReportFile(m_program.files.OccupancyTxtPath,
                        reportView(QStringLiteral("Occupancy.bat"),
