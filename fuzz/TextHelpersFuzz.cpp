@@ -42,7 +42,6 @@ void checkDates(const QString& text)
 {
     for (const int currentYear : {2026, 2090}) {
         const QDate date = ParseDateMdy(text, currentYear);
-        require((IsValidDateText(text, currentYear) != 0) == date.isValid(), "IsValidDateText disagrees", text);
         if (!date.isValid())
             continue;
         require(date.year() >= 100 && date.year() <= 9999, "date outside the years 100 to 9999", text);
@@ -54,9 +53,12 @@ void checkTexts(const QString& text)
 {
     const qsizetype newline = text.indexOf(u'\n');
     const QString list = newline < 0 ? text : text.first(newline);
-    const QString item = newline < 0 ? QString() : text.sliced(newline + 1);
-    const int position = ListItemPosition(list, item);
-    require(position >= 0 && position <= list.count(u';') + list.count(u',') + 1, "list position out of range", text);
+    qsizetype entries = 0;
+    ForEachListItem(list, [&](QStringView) {
+        ++entries;
+        return true;
+    });
+    require(entries <= list.count(u';') + list.count(u',') + 1, "more list entries than separators allow", text);
 
     const QString turned = ToLastFirstName(text);
     require(!text.contains(u' ') || turned.contains(QStringLiteral(", ")) || turned == text.trimmed(),

@@ -88,11 +88,6 @@ QDate ParseDateMdy(QStringView text, int currentYear)
     return date.isValid() ? date : readDate(text, true, currentYear);
 }
 
-Flag IsValidDateText(QStringView text, int currentYear)
-{
-    return toFlag(ParseDateMdy(text, currentYear).isValid());
-}
-
 QString FormatDateMMDDYYYY(QDate date)
 {
     if (!date.isValid())

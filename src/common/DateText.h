@@ -20,9 +20,6 @@ namespace korvale {
 // a part is missing or is no number, or when the date falls outside the years 100 to 9999.
 QDate ParseDateMdy(QStringView text, int currentYear);
 
-// FlagTrue when ParseDateMdy reads a date from the text.
-Flag IsValidDateText(QStringView text, int currentYear);
-
 // "MM/DD/YYYY" whatever the locale; "12/30/1899" for no date.
 QString FormatDateMMDDYYYY(QDate date);
 

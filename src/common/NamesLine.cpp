@@ -791,12 +791,6 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     return NamesLineParse::Record;
 }
 
-void NormaliseIdAndBadge(EmployeeRecord& r, const QString& workGroupDefaultId)
-{
-    const QString written = r.EmpId;
-    RecordBuilder(r, nullptr, nullptr).id(written, workGroupDefaultId);
-}
-
 QString CleanLastName(const QString& text)
 {
     return CleanFieldText(text.sliced(lastNameStart(text)));

@@ -122,18 +122,14 @@ private:
 // Reads one line into `record`, as the stations have always read it: a field that is missing
 // or unreadable ends the line there, and the fields after it keep the reader's defaults
 // (`position` makes the default ID); only a date that does not read is taken as no date, and
-// the line goes on. The ID as written is split into ID and badge as
-// NormaliseIdAndBadge does. Texts that stayed share the storage of `previous`;
+// the line goes on. The ID as written is split into ID and badge ("123-456:78" -> 123-456 and
+// 78; "123-456" has the badge 456), and an ID without a work group gets the default one ("456"
+// -> PRD-456). Texts that stayed share the storage of `previous`;
 // `previousPosition`, when given, is set to the position there of the employee read before
 // (-1 for none).
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& record, const PreviousEmployees* previous = nullptr,
                               qint32* previousPosition = nullptr);
-
-// Splits the ID as written in EmpId into ID and badge ("123-456:78" -> 123-456 and 78;
-// "123-456" has the badge 456) and gives an ID without a work group the default one
-// ("456" -> PRD-456).
-void NormaliseIdAndBadge(EmployeeRecord& record, const QString& workGroupDefaultId);
 
 // A last name as a field of the names file (CleanFieldText), without the leading comment
 // characters that would turn its line into a comment.

@@ -47,20 +47,6 @@ void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& o
     }
 }
 
-int ListItemPosition(QStringView list, QStringView item)
-{
-    const QStringView wanted = item.trimmed();
-    int position = 0;
-    int found = 0;
-    ForEachListItem(list, [&](QStringView entry) {
-        ++position;
-        if (entry == wanted)
-            found = position;
-        return found == 0;
-    });
-    return found;
-}
-
 QString ToLastFirstName(const QString& text)
 {
     if (!text.contains(u' '))

@@ -12,13 +12,10 @@ namespace korvale {
 
 struct MessageCentre;
 
-// The position (1 for the first) of `item` in a list such as a work-group filter, 0 when
-// absent. Entries are separated by ";", or by "," where the rest of the list holds no ";"; the
-// item and every entry are trimmed and compared exactly, letter case included. A separator at
-// the start of the rest of the list does not separate: the rest is then one last entry.
-int ListItemPosition(QStringView list, QStringView item);
-
-// Calls `onItem` with each entry of such a list, trimmed, in order, until it returns false.
+// Calls `onItem` with each entry of a list such as a work-group filter, trimmed, in order,
+// until it returns false. Entries are separated by ";", or by "," where the rest of the list
+// holds no ";". A separator at the start of the rest of the list does not separate: the rest
+// is then one last entry.
 void ForEachListItem(QStringView list, const std::function<bool(QStringView)>& onItem);
 
 // The text without the blanks (spaces only, not tabs or line ends) at its start and end.

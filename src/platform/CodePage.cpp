@@ -142,12 +142,6 @@ QString fitToCodePage(const QString& text, CodePage codePage)
     return decodeCodePage(encodeText(text, codePage), codePage);
 }
 
-QByteArray encodeUtf16Le(const QString& text)
-{
-    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
-    return encoder(text);
-}
-
 namespace {
 
 // The units of `text` that its first `count` lines take, line ends included.

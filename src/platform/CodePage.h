@@ -36,7 +36,6 @@ QString decodeAs(QByteArrayView bytes, TextEncoding encoding, CodePage codePage)
 QByteArray encodeText(const QString& text, CodePage codePage);
 // `text` as a file in the code page gives it back: each letter the code page cannot hold a "?".
 QString fitToCodePage(const QString& text, CodePage codePage);
-QByteArray encodeUtf16Le(const QString& text);  // without the byte-order mark
 QByteArray utf16LeMark();
 
 // How many leading bytes of `content`, a text file as decodeText reads it, its first `count`

@@ -167,18 +167,6 @@ bool Error::isDuplicateKey() const
     return false;
 }
 
-bool Error::isTimeout() const
-{
-    for (const DiagnosticRecord& record : records) {
-        // PostgreSQL's driver leaves the statement time-out to the server, which reports the
-        // cancel it makes as 57014.
-        if (record.sqlState == QLatin1String("HYT00") || record.sqlState == QLatin1String("HYT01")
-            || record.sqlState == QLatin1String("57014"))
-            return true;
-    }
-    return false;
-}
-
 QString Error::detail() const
 {
     QStringList parts;

@@ -33,8 +33,6 @@ struct Error {
     // rule (NOT NULL, CHECK, a foreign key) refused a row that was never stored, so it is
     // no duplicate.
     bool isDuplicateKey() const;
-    // The login or the statement time-out ran out.
-    bool isTimeout() const;
     // Every record on one line as "text (SQLSTATE, native code)", "; " between them,
     // passwords masked: fit for a message or a line of the operations file.
     QString detail() const;

@@ -69,12 +69,6 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
     }
 }
 
-qint32 EmployeeIndex::findByFullName(const QString& fullName) const
-{
-    Scratch scratch;
-    return findFolded(fullName, scratch);
-}
-
 qint32 EmployeeIndex::findFolded(const QString& fullName, Scratch& scratch) const
 {
     foldedKey(fullName, scratch.key);

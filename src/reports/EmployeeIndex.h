@@ -37,8 +37,6 @@ public:
     qint32 findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader,
                       Scratch& scratch) const;
 
-    qint32 findByFullName(const QString& fullName) const;
-
 private:
     qint32 findFolded(const QString& fullName, Scratch& scratch) const;
 

@@ -10,9 +10,9 @@ namespace korvale {
 
 struct EmployeeRecord;
 
-// A work-group filter split once, for tests against every employee of a large table. It
-// holds what ListItemPosition holds: entries split at ";", or at "," where the rest of the
-// list holds no ";", trimmed and compared exactly.
+// A work-group filter split once, for tests against every employee of a large table: the
+// entries ForEachListItem gives, a work group trimmed and compared with them exactly, letter
+// case included.
 class WorkGroupList {
 public:
     explicit WorkGroupList(QStringView list);

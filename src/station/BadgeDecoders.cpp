@@ -58,11 +58,6 @@ bool EndsWithLineEnd(const QByteArray& reading)
     return !reading.isEmpty() && isLineEnd(uchar(reading.back()));
 }
 
-bool IsCompleteLineReading(const QByteArray& reading)
-{
-    return reading.size() >= 4 && EndsWithLineEnd(reading);
-}
-
 QByteArray TrimLineReading(const QByteArray& reading)
 {
     qsizetype begin = 0;

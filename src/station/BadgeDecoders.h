@@ -14,7 +14,6 @@ namespace korvale {
 // A line reading (General RS232, HID 5352) is complete once it holds at least 4 bytes and
 // its last byte is a carriage return or a line feed.
 bool EndsWithLineEnd(const QByteArray& reading);
-bool IsCompleteLineReading(const QByteArray& reading);
 
 // A complete line reading without the blanks at both ends, then without the bytes outside
 // the digit 0 to the small letter z (48 to 122) at its end and then at its start.

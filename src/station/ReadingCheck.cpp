@@ -121,7 +121,7 @@ bool withinLimits(float reading, float low, float high)
 
 }  // namespace
 
-float ReplyNumber(const QString& field)
+float ReplyNumber(QStringView field)
 {
     return float(LeadingNumber(field));
 }
@@ -149,13 +149,13 @@ ReadingCheck checkReadings(const QString& reply, const EmployeeRecord& employee,
     check.outcome.ResultCode = ResultComFail;
     check.outcome.ResultBits = ComFailBit;
 
-    check.outcome.WristReading = float(LeadingNumber(at(reply, 3, 5)));
-    check.outcome.LeftReading = float(LeadingNumber(at(reply, 16, 5)));
-    check.outcome.RightReading = float(LeadingNumber(at(reply, 29, 5)));
-    check.outcome.WristLimitLo = float(LeadingNumber(at(reply, 40, 5)));
-    check.outcome.WristLimitHi = float(LeadingNumber(at(reply, 49, 5)));
-    check.outcome.FootLimitLo = float(LeadingNumber(at(reply, 57, 5)));
-    check.outcome.FootLimitHi = float(LeadingNumber(at(reply, 66, 5)));
+    check.outcome.WristReading = ReplyNumber(at(reply, 3, 5));
+    check.outcome.LeftReading = ReplyNumber(at(reply, 16, 5));
+    check.outcome.RightReading = ReplyNumber(at(reply, 29, 5));
+    check.outcome.WristLimitLo = ReplyNumber(at(reply, 40, 5));
+    check.outcome.WristLimitHi = ReplyNumber(at(reply, 49, 5));
+    check.outcome.FootLimitLo = ReplyNumber(at(reply, 57, 5));
+    check.outcome.FootLimitHi = ReplyNumber(at(reply, 66, 5));
 
     const bool wristLoFromMeter = !(employee.EmpWristMin > 0);
     const bool wristHiFromMeter = !(employee.EmpWristMax > 0);

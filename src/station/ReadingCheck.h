@@ -71,6 +71,6 @@ bool IsExemptEmployee(const EmployeeRecord& employee);
 
 // A number field of the reply: the number at its start, leading blanks skipped; 0 when there
 // is none.
-float ReplyNumber(const QString& field);
+float ReplyNumber(QStringView field);
 
 }  // namespace korvale

@@ -1,6 +1,7 @@
 // Combining the stations' names files into the server's Names.txt.
 #include "ProcessLimits.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 #include "admin/NamesCombine.h"
 #include "common/NamesLine.h"
 #include "common/Program.h"
@@ -357,7 +358,7 @@ TEST_F(NamesCombineTest, WritesUtf16WhenAskedAndReadsStationsInEitherForm)
     QDir().mkpath(stationFolder(1));
     QFile station(stationFolder(1) + QStringLiteral("/NAMES.TXT"));
     ASSERT_TRUE(station.open(QIODevice::WriteOnly));
-    station.write(utf16LeMark() + encodeUtf16Le(line(QStringLiteral("Żak, Łucja, 2-2"), QStringLiteral("PL")) + LineEnd));
+    station.write(utf16LeMark() + test::encodeUtf16Le(line(QStringLiteral("Żak, Łucja, 2-2"), QStringLiteral("PL")) + LineEnd));
     station.close();
     writeNetList({stationFolder(1)});
     EXPECT_TRUE(combine());

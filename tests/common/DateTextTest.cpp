@@ -55,7 +55,6 @@ TEST(DateText, ParseDateMdyReadsMonthDayYear)
     for (const auto& c : cases) {
         const std::string text = QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(ParseDateMdy(c.text, 2026), c.date) << text;
-        EXPECT_EQ(IsValidDateText(c.text, 2026), c.date.isValid() ? FlagTrue : FlagFalse) << text;
     }
 }
 

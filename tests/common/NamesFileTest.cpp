@@ -4,6 +4,7 @@
 #include "EmployeeBuilder.h"
 #include "NamesTestData.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 #include "common/FieldText.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesListModel.h"
@@ -79,35 +80,6 @@ TEST(NamesLine, LongNamesAndIdsAreNotPadded)
         QStringLiteral("Vandersteenhoven-Oberlin, Jane, WORKGROUP-1234567890123456, 000.750, ")));
 }
 
-TEST(NamesLine, TheIdAsWrittenIsSplitIntoIdAndBadge)
-{
-    const struct {
-        const char* written;
-        const char* workGroupDefault;
-        const char* id;
-        const char* badge;
-    } cases[] = {
-        {"123-456:78", "PRD", "123-456", "78"},
-        {"123-456", "PRD", "123-456", "456"},
-        {"456", "PRD", "PRD-456", "456"},
-        {"456:78", "PRD", "PRD-456", "78"},
-        {"456:78-9", "PRD", "456", "78-9"},  // its only "-" lies in the badge part
-        {"-456", "PRD", "PRD-456", "456"},
-        {"-456:78", "PRD", "PRD-456", "78"},
-        {"PRD-12-34", "PRD", "PRD-12-34", "12-34"},
-        {"123-456:", "PRD", "123-456", ""},
-        {" 0", "PRD", "PRD- 0", " 0"},  // the reader's default ID
-        {"456", "", "-456", "456"},
-    };
-    for (const auto& c : cases) {
-        EmployeeRecord r;
-        r.EmpId = QString::fromLatin1(c.written);
-        NormaliseIdAndBadge(r, QString::fromLatin1(c.workGroupDefault));
-        EXPECT_EQ(r.EmpId, QString::fromLatin1(c.id)) << c.written;
-        EXPECT_EQ(r.EmpBadge, QString::fromLatin1(c.badge)) << c.written;
-    }
-}
-
 class NamesLineReading : public ::testing::Test {
 protected:
     NamesLineReading()
@@ -134,6 +106,36 @@ protected:
     Settings settings;
     QDate today{2026, 3, 15};
 };
+
+TEST_F(NamesLineReading, TheIdAsWrittenIsSplitIntoIdAndBadge)
+{
+    const struct {
+        const char* written;  // empty: a line without an ID, which gets the reader's default
+        const char* workGroupDefault;
+        const char* id;
+        const char* badge;
+    } cases[] = {
+        {"123-456:78", "PRD", "123-456", "78"},
+        {"123-456", "PRD", "123-456", "456"},
+        {"456", "PRD", "PRD-456", "456"},
+        {"456:78", "PRD", "PRD-456", "78"},
+        {"456:78-9", "PRD", "456", "78-9"},  // its only "-" lies in the badge part
+        {"-456", "PRD", "PRD-456", "456"},
+        {"-456:78", "PRD", "PRD-456", "78"},
+        {"PRD-12-34", "PRD", "PRD-12-34", "12-34"},
+        {"123-456:", "PRD", "123-456", ""},
+        {"", "PRD", "PRD- 0", " 0"},
+        {"456", "", "-456", "456"},
+    };
+    for (const auto& c : cases) {
+        settings.WorkGroupDefaultId = QString::fromLatin1(c.workGroupDefault);
+        const QString written = QString::fromLatin1(c.written);
+        const EmployeeRecord r =
+            read(written.isEmpty() ? QStringLiteral("Doe, Jane") : QStringLiteral("Doe, Jane, ") + written);
+        EXPECT_EQ(r.EmpId, QString::fromLatin1(c.id)) << c.written;
+        EXPECT_EQ(r.EmpBadge, QString::fromLatin1(c.badge)) << c.written;
+    }
+}
 
 TEST_F(NamesLineReading, ALineWithOnlyNamesGetsTheReadersDefaults)
 {
@@ -625,7 +627,7 @@ TEST_F(NamesFileReading, UnicodeAndCodePageFilesReadBack)
 
     r.EmpLastName = QStringLiteral("\u738b\u5c0f\u660e");
     r.rebuildFullName();
-    writeNames(utf16LeMark() + encodeUtf16Le(QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd));
+    writeNames(utf16LeMark() + test::encodeUtf16Le(QString(NamesFileCommentLine1) + LineEnd + FormatNamesLine(r) + LineEnd));
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, {r});
 }
@@ -635,7 +637,7 @@ enum class Encoding { CodePage, Utf16LeMarked, Utf16Le, Utf16BeMarked, Utf16Be }
 
 QByteArray encoded(const QString& text, Encoding encoding)
 {
-    const QByteArray le = encodeUtf16Le(text);
+    const QByteArray le = test::encodeUtf16Le(text);
     QByteArray be = le;
     for (qsizetype i = 0; i + 1 < be.size(); i += 2)
         std::swap(be[i], be[i + 1]);

@@ -5,6 +5,7 @@
 #include "LockHoldingProcess.h"
 #include "NamesTestData.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 #include "common/NamesFile.h"
 #include "common/NamesListModel.h"
 #include "platform/AtomicFile.h"
@@ -384,7 +385,7 @@ TEST_F(NamesFileWriting, TheEncodingFollowsTheUnicodeSettingAndTheLanguage)
         WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) { return table.append(r); }));
     QString text = QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd
                    + FormatNamesLine(sampleEmployee(0)) + LineEnd + FormatNamesLine(r) + LineEnd;
-    EXPECT_EQ(names(), utf16LeMark() + encodeUtf16Le(text));
+    EXPECT_EQ(names(), utf16LeMark() + test::encodeUtf16Le(text));
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
 

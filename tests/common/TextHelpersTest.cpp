@@ -7,33 +7,37 @@
 namespace korvale {
 namespace {
 
-TEST(TextHelpers, ListItemPositionFindsTrimmedEntriesExactly)
+TEST(TextHelpers, ListEntriesAreSplitAtSemicolonsFirstAndTrimmed)
 {
     const struct {
         const char16_t* list;
-        const char16_t* item;
-        int position;
+        const char* entries;  // "|" between them
     } cases[] = {
-        {u"A ; B ;C", u"B", 2},
-        {u"A ; B ;C", u"C", 3},
-        {u"A,B", u"B", 2},
-        {u"A", u"A", 1},
-        {u" ABC; XYZ", u" XYZ ", 2},
-        {u"A;B,C", u"B", 2},    // "," separates where the rest of the list holds no ";"
-        {u"A;B,C", u"C", 3},
-        {u"A,B;C", u"A,B", 1},  // ";" comes first while there is one
-        {u"A,B;C", u"C", 2},
-        {u"", u"B", 0},
-        {u"A;B", u"b", 0},      // letter case counts
-        {u"A;B", u"", 0},
-        {u"A;B", u"C", 0},
-        {u";A;B", u"A", 0},     // a leading separator leaves one last entry
-        {u";A;B", u";A;B", 1},
+        {u"A ; B ;C", "A|B|C"},
+        {u"A,B", "A|B"},
+        {u"A", "A"},
+        {u" ABC; XYZ", "ABC|XYZ"},
+        {u"A;B,C", "A|B|C"},  // "," separates where the rest of the list holds no ";"
+        {u"A,B;C", "A,B|C"},  // ";" comes first while there is one
+        {u"", ""},
+        {u";A;B", ";A;B"},    // a leading separator leaves one last entry
+        {u"A;;B", "A|;B"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ListItemPosition(c.list, c.item), c.position)
-            << QString::fromUtf16(c.list).toStdString() << " / " << QString::fromUtf16(c.item).toStdString();
+        QStringList entries;
+        ForEachListItem(c.list, [&](QStringView entry) {
+            entries.append(entry.toString());
+            return true;
+        });
+        EXPECT_EQ(entries.join(u'|'), QString::fromLatin1(c.entries)) << QString::fromUtf16(c.list).toStdString();
     }
+    // The walk stops where the caller says.
+    int seen = 0;
+    ForEachListItem(u"A;B;C", [&](QStringView entry) {
+        ++seen;
+        return entry != u"B";
+    });
+    EXPECT_EQ(seen, 2);
 }
 
 TEST(TextHelpers, ToLastFirstNamePutsTheLastWordFirst)

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "Utf16Text.h"
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -59,7 +61,7 @@ TEST(CodePage, ALetterTheCodePageCannotHoldIsWrittenAsAQuestionMark)
 TEST(CodePage, AByteOrderMarkMeansUtf16)
 {
     const QString text = QStringLiteral("Doe, Jan\u0119\r\n");
-    const QByteArray bytes = utf16LeMark() + encodeUtf16Le(text);
+    const QByteArray bytes = utf16LeMark() + test::encodeUtf16Le(text);
     EXPECT_TRUE(startsWithUtf16LeMark(bytes));
     EXPECT_EQ(decodeText(bytes, CodePage::Windows1252), text);
 }
@@ -68,7 +70,7 @@ TEST(CodePage, UnmarkedUtf16IsToldByWhereItsNulBytesFall)
 {
     const QString line = QStringLiteral("Doe, \u738b\u0100, PRD-1, 000.750\r\n");
     const QString polish = QStringLiteral("Doe, Pro\u015bz\u0119, PRD-1, 000.750\r\n");
-    const QByteArray le = encodeUtf16Le(line);
+    const QByteArray le = test::encodeUtf16Le(line);
     QByteArray be = le;
     for (qsizetype i = 0; i + 1 < be.size(); i += 2)
         std::swap(be[i], be[i + 1]);

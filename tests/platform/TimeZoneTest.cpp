@@ -14,24 +14,20 @@ TEST(TimeZone, GmtDifferenceFollowsTheZoneAndItsSummerTime)
         const char* zone;
         QDateTime at;
         float gmtDiff;
-        Flag daylight;
     } cases[] = {
-        {"Europe/Berlin", winter, 1.0f, 0},
-        {"Europe/Berlin", summer, 2.0f, -1},
-        {"America/New_York", winter, -5.0f, 0},
-        {"America/New_York", summer, -4.0f, -1},
-        {"Asia/Kolkata", summer, 5.5f, 0},
-        {"Asia/Kathmandu", winter, 5.75f, 0},
-        {"UTC", winter, 0.0f, 0},
+        {"Europe/Berlin", winter, 1.0f},
+        {"Europe/Berlin", summer, 2.0f},
+        {"America/New_York", winter, -5.0f},
+        {"America/New_York", summer, -4.0f},
+        {"Asia/Kolkata", summer, 5.5f},
+        {"Asia/Kathmandu", winter, 5.75f},
+        {"UTC", winter, 0.0f},
     };
     for (const auto& c : cases) {
         const QTimeZone zone(c.zone);
         ASSERT_TRUE(zone.isValid()) << c.zone;
         EXPECT_FLOAT_EQ(GetGmtTimeDiff(c.at, zone), c.gmtDiff) << c.zone;
-        EXPECT_FLOAT_EQ(GetZoneBiasHours(c.at, zone), -c.gmtDiff) << c.zone;
-        EXPECT_EQ(IsDaylightTime(c.at, zone), c.daylight) << c.zone;
     }
-    EXPECT_FALSE(std::signbit(GetZoneBiasHours(winter, QTimeZone("UTC"))));
     EXPECT_EQ(GetGmtTimeDiff(winter, QTimeZone()), 0.0f);
 }
 

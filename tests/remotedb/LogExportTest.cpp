@@ -4,6 +4,7 @@
 
 #include "OdbcDrivers.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 #include "common/TestLog.h"
 #include "platform/CodePage.h"
 #include "platform/Odbc.h"
@@ -135,8 +136,8 @@ TEST_F(LogExport, TheDropCountsTheLinesTheExportCountedWhateverEndsThem)
         {"a note line ending CR CR LF", "# note\r\r\n" + ames + "\r\n", refused + "\r\n" + cole + "\r\n"},
         {"lines ending CR alone", "# note\r" + ames + "\r", refused + "\r" + cole + "\r"},
         {"lines ending LF alone", "# note\n" + ames + "\n", refused + "\n" + cole},
-        {"a log in UTF-16 with its mark", utf16LeMark() + encodeUtf16Le(QString::fromLatin1("# note\r\r\n" + ames + "\r\n")),
-         encodeUtf16Le(QString::fromLatin1(refused + "\r\n" + cole + "\r\n"))},
+        {"a log in UTF-16 with its mark", utf16LeMark() + test::encodeUtf16Le(QString::fromLatin1("# note\r\r\n" + ames + "\r\n")),
+         test::encodeUtf16Le(QString::fromLatin1(refused + "\r\n" + cole + "\r\n"))},
     };
     for (const auto& c : cases) {
         t.folder.write(QStringLiteral("LOG.TXT"), c.sent + c.kept);

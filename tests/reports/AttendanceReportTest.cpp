@@ -4,6 +4,7 @@
 #include "EmployeeBuilder.h"
 #include "ReportFixture.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 #include "common/NamesFile.h"
 #include "platform/CodePage.h"
 
@@ -201,7 +202,7 @@ TEST_F(AttendanceRun, NamesBeyondAsciiAreFoundInEitherEncodingOfTheLog)
         QByteArray bytes;
     } files[] = {
         {"code page", encodeText(log, CodePage::Windows1252)},
-        {"UTF-16", utf16LeMark() + encodeUtf16Le(log)},
+        {"UTF-16", utf16LeMark() + test::encodeUtf16Le(log)},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

@@ -2,6 +2,7 @@
 
 #include "EmployeeBuilder.h"
 #include "ProgramFolder.h"
+#include "Utf16Text.h"
 #include "reports/LogReader.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
         qint32 position;
     } cases[] = {
         {"Smith", "John", 0}, {"SMITH", "JOHN", 0}, {"smith", "john", 0}, {"Müller", "Zoë", 1},
-        {"MÜLLER", "ZOË", 1}, {"müller", "zoë", 1}, {"Ng", "Li", 3},        {"Ng", "Lee", EmployeeIndex::NotFound},
+        {"MÜLLER", "ZOË", 1}, {"müller", "zoë", 1}, {"mÜller", "zOË", 1}, {"Ng", "Li", 3},
+        {"Ng", "Lee", EmployeeIndex::NotFound},
         {"Smith", "", EmployeeIndex::NotFound},
     };
     const EmployeeIndex index(table(), CodePage::Windows1252);
@@ -39,7 +41,7 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
         QString text;
         for (const auto& c : cases)
             text += QString::fromUtf8(c.last) + QStringLiteral(", ") + QString::fromUtf8(c.first) + QStringLiteral("\r\n");
-        folder.write(QStringLiteral("LOG.TXT"), utf16 ? utf16LeMark() + encodeUtf16Le(text)
+        folder.write(QStringLiteral("LOG.TXT"), utf16 ? utf16LeMark() + test::encodeUtf16Le(text)
                                                       : encodeText(text, CodePage::Windows1252));
         LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
         EmployeeIndex::Scratch scratch;
@@ -52,7 +54,6 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
         for (size_t i = 0; i < found.size(); ++i)
             EXPECT_EQ(found[i], cases[i].position) << cases[i].last << ", " << cases[i].first;
     }
-    EXPECT_EQ(index.findByFullName(QStringLiteral("mÜller, zOË")), 1);
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ TEST(EmployeeSelection, WorkGroupsAreListedItemsComparedTrimmedAndCaseSensitivel
     }
 }
 
-// The list is split once for a whole table; it must read lists exactly as ListItemPosition.
-TEST(EmployeeSelection, TheSplitListAgreesWithListItemPosition)
+// The list is split once for a whole table; a work group is in it when it is one of its
+// entries, trimmed, letter case included.
+TEST(EmployeeSelection, TheSplitListHoldsExactlyTheListsEntries)
 {
     const QStringList lists{QStringLiteral("A;B"),   QStringLiteral("A,B;C"), QStringLiteral(";A"),
                             QStringLiteral("A; "),   QStringLiteral("A;;B"),  QStringLiteral(" , "),
@@ -48,7 +49,12 @@ TEST(EmployeeSelection, TheSplitListAgreesWithListItemPosition)
         const WorkGroupList split(list);
         for (const QString& item : items) {
             SCOPED_TRACE((list + QStringLiteral(" / ") + item).toStdString());
-            EXPECT_EQ(split.contains(item), ListItemPosition(list, item) > 0);
+            bool entry = false;
+            ForEachListItem(list, [&](QStringView e) {
+                entry = e == QStringView(item).trimmed();
+                return !entry;
+            });
+            EXPECT_EQ(split.contains(item), entry);
         }
     }
 }

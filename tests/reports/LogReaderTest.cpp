@@ -1,6 +1,7 @@
 #include "reports/LogReader.h"
 
 #include "ProgramFolder.h"
+#include "Utf16Text.h"
 #include "common/LogLine.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(LogReader, ReadsEveryLineWhateverItsEndAndTheEncodingOfTheFile)
         QByteArray bytes;
     } files[] = {
         {"code page", encodeText(written, CodePage::Windows1252)},
-        {"UTF-16", utf16LeMark() + encodeUtf16Le(written)},
+        {"UTF-16", utf16LeMark() + test::encodeUtf16Le(written)},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

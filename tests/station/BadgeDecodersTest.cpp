@@ -10,13 +10,14 @@ namespace {
 using test::bitStream;
 using test::bytes;
 
-TEST(LineReading, IsCompleteWithFourBytesEndingInALineEnd)
+TEST(LineReading, EndsWithALineEndOnlyWhenItsLastByteIsOne)
 {
-    EXPECT_TRUE(IsCompleteLineReading("123\r"));
-    EXPECT_TRUE(IsCompleteLineReading("\r\n\r\n"));
-    EXPECT_FALSE(IsCompleteLineReading("12\r"));
-    EXPECT_FALSE(IsCompleteLineReading("12345"));
-    EXPECT_FALSE(IsCompleteLineReading("12\r5"));
+    EXPECT_TRUE(EndsWithLineEnd("123\r"));
+    EXPECT_TRUE(EndsWithLineEnd("\r\n\r\n"));
+    EXPECT_TRUE(EndsWithLineEnd("12\n"));
+    EXPECT_FALSE(EndsWithLineEnd("12345"));
+    EXPECT_FALSE(EndsWithLineEnd("12\r5"));
+    EXPECT_FALSE(EndsWithLineEnd(""));
 }
 
 TEST(LineReading, TrimmingAndCleaningLeaveTheBadgeOfTheLastLine)

@@ -341,7 +341,7 @@ TEST(CheckReadings, NumberFieldsReadTheNumberAtTheirStart)
     } cases[] = {{"01.23", 1.23f}, {" 1.23", 1.23f}, {"  .5 ", 0.5f}, {"12.3x", 12.3f}, {"-1.50", -1.5f},
                  {"1.2.3", 1.2f},  {"ab.cd", 0},     {"", 0},          {"  -  ", 0},    {"999.9", 999.9f}};
     for (const auto& c : cases)
-        EXPECT_EQ(ReplyNumber(QLatin1String(c.field)), c.value) << c.field;
+        EXPECT_EQ(ReplyNumber(QString::fromLatin1(c.field)), c.value) << c.field;
 }
 
 TEST(MeterFeedback, ResultBytesAndPulseIntervals)

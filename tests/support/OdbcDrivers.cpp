@@ -73,4 +73,16 @@ QList<QStringList> selectedRows(const QString& connect, const QString& select)
     return rows;
 }
 
+bool IsTimeout(const odbc::Error& error)
+{
+    for (const odbc::DiagnosticRecord& record : error.records) {
+        // PostgreSQL's driver leaves the statement time-out to the server, which reports the
+        // cancel it makes as 57014.
+        if (record.sqlState == QLatin1String("HYT00") || record.sqlState == QLatin1String("HYT01")
+            || record.sqlState == QLatin1String("57014"))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace korvale::test

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+namespace korvale::odbc {
+struct Error;
+}
+
 namespace korvale::test {
 
 // Registers the SQLite ODBC driver and both PostgreSQL ODBC drivers (Unicode and ANSI) under
@@ -28,5 +32,8 @@ QString withPostgresDriver(const QString& connect, PostgresDriver driver);
 // The rows the query `select` gives in the database of `connect`, each column as text and a
 // null as "<null>"; no rows when the database cannot be opened or the query fails.
 QList<QStringList> selectedRows(const QString& connect, const QString& select);
+
+// The login or the statement time-out ran out.
+bool IsTimeout(const odbc::Error& error);
 
 }  // namespace korvale::test

@@ -159,11 +159,6 @@ void SmtpForm::fitToTexts()
     setFixedSize(size());
 }
 
-int SmtpForm::optionsFrameTwips() const
-{
-    return fraOptions->height() * 15;
-}
-
 void SmtpForm::setFrameTwips(int height)
 {
     fraOptions->resize(fraOptions->width(), height / 15);

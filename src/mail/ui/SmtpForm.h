@@ -60,9 +60,6 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    // The options frame's height in twips: 3195, or 4395 with the log-in boxes in sight.
-    int optionsFrameTwips() const;
-
 protected:
     // The priority list moves only by mouse and by the up and down arrows.
     bool eventFilter(QObject* watched, QEvent* event) override;

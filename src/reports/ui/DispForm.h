@@ -40,9 +40,6 @@ public:
     QPushButton* PrintViaMacroBut = nullptr;
     QPlainTextEdit* TextBox = nullptr;
 
-    // The batch file "Print via macro" runs; empty when hidden.
-    QString batchPath() const { return m_batchPath; }
-
     void done(int result) override;
 
 protected:

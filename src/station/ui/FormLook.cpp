@@ -29,11 +29,6 @@ void setBackColour(QWidget* widget, qint32 bgr)
     setBackColour(widget, colourFromBgr(bgr));
 }
 
-qint32 backColourOf(const QWidget* widget)
-{
-    return bgrFromColour(widget->palette().color(QPalette::Window));
-}
-
 void setForeColour(QWidget* widget, qint32 bgr)
 {
     QPalette palette = widget->palette();

@@ -26,7 +26,6 @@ qint32 bgrFromColour(const QColor& colour);
 // A widget's own background.
 void setBackColour(QWidget* widget, qint32 bgr);
 void setBackColour(QWidget* widget, const QColor& colour);
-qint32 backColourOf(const QWidget* widget);
 
 // A widget's text colour.
 void setForeColour(QWidget* widget, qint32 bgr);

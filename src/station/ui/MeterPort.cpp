@@ -418,13 +418,6 @@ void MeterPort::writeTestLogLine()
                          m_program.settings.TestStationId);
 }
 
-void MeterPort::ShowTestInstruction(const QString& text, const QString& title)
-{
-    if (m_testWindow)
-        m_testWindow->showInstruction(title, text, BgrRed, InstructionPointSize(text));
-    AlarmBeep();
-}
-
 void MeterPort::AlarmBeep()
 {
     for (int i = 0; i < AlarmBeeps; ++i) {

@@ -100,8 +100,6 @@ public:
     bool sendResultsTimerEnabled() const { return m_pulse.running(); }
     const QTimer& sendResultsTimer() const { return *m_pulse.SendResultsTimer; }
 
-    // A red instruction in the test window, with the alarm.
-    void ShowTestInstruction(const QString& text, const QString& title);
     void AlarmBeep();
 
     // An evaluation and its outcome are being carried out. Badges that arrive meanwhile are

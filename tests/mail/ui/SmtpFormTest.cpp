@@ -17,6 +17,12 @@
 namespace korvale {
 namespace {
 
+// The options frame's height in twips: 3195, or 4395 with the log-in boxes in sight.
+int optionsFrameTwips(const SmtpForm& form)
+{
+    return form.fraOptions->height() * 15;
+}
+
 class SmtpFormWindow : public ::testing::Test {
 protected:
     SmtpFormWindow()
@@ -83,24 +89,24 @@ TEST_F(SmtpFormWindow, EncodingAndLogInRules)
     t.program.settings.SmtpHtml = FlagTrue;
     t.program.settings.SmtpLogin = FlagTrue;
     SmtpForm form(t.program);
-    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    EXPECT_EQ(optionsFrameTwips(form), 4395);
     form.optEncodeType1->click();
     for (QWidget* w : std::initializer_list<QWidget*>{form.ckHtml, form.ckReceipt, form.ckLogin, form.cboPriority})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_FALSE(form.ckHtml->isChecked());
     EXPECT_FALSE(form.ckLogin->isChecked());
-    EXPECT_EQ(form.optionsFrameTwips(), 3195);
+    EXPECT_EQ(optionsFrameTwips(form), 3195);
     form.optEncodeType0->click();
     EXPECT_TRUE(form.ckHtml->isEnabled());
     EXPECT_FALSE(form.ckHtml->isChecked());
 
     form.ckPopLogin->click();
     EXPECT_FALSE(form.txtPopServer->isHidden());
-    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    EXPECT_EQ(optionsFrameTwips(form), 4395);
     form.ckLogin->click();
     form.ckPopLogin->click();
     EXPECT_TRUE(form.txtPopServer->isHidden());
-    EXPECT_EQ(form.optionsFrameTwips(), 4395);
+    EXPECT_EQ(optionsFrameTwips(form), 4395);
     form.cmdOK_Click();
     EXPECT_EQ(t.program.settings.SmtpLogin, FlagTrue);
     EXPECT_EQ(t.program.settings.PopLogin, FlagFalse);

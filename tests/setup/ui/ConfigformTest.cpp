@@ -3,6 +3,7 @@
 #include "setup/ui/Configform.h"
 
 #include "../../station/ui/MainWindowStation.h"
+#include "BackColour.h"
 #include "FakeSerialPort.h"
 #include "SettingsFileLines.h"
 #include "station/ui/FormLook.h"
@@ -432,7 +433,7 @@ TEST(ConfigformOverTheMainWindow, OkPaintsTheMainWindowAtOnce)
     });
     EXPECT_TRUE(ShowConfigform(mainWindow, station.t.program, {}));
     EXPECT_TRUE(modal);
-    EXPECT_EQ(backColourOf(mainWindow.centralWidget()), 0xFF0000);
+    EXPECT_EQ(test::backColourOf(mainWindow.centralWidget()), 0xFF0000);
     EXPECT_EQ(colourFromBgr(0xFF0000), QColor(Qt::blue));
 }
 

@@ -1,6 +1,8 @@
 #include "station/ui/MeterPort.h"
 
+#include "BackColour.h"
 #include "MeterStation.h"
+#include "station/TestRun.h"
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/PressForm.h"
@@ -137,8 +139,8 @@ TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
     EXPECT_EQ(window.WristResultLabel->text(), QStringLiteral("    -    "));
     EXPECT_EQ(window.InsTitleLabel->text(), QStringLiteral("Communications failure"));
     EXPECT_EQ(window.InsLabel->text(), QStringLiteral("Communications failure.  Try pressing the switch longer."));
-    EXPECT_EQ(backColourOf(window.InsLabel), BgrRed);
-    EXPECT_EQ(backColourOf(window.InsTitleLabel), BgrRed);
+    EXPECT_EQ(test::backColourOf(window.InsLabel), BgrRed);
+    EXPECT_EQ(test::backColourOf(window.InsTitleLabel), BgrRed);
     EXPECT_EQ(s.beeps, 9);
     EXPECT_FALSE(s.meter->cartoonFormLoaded());
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("ComFail, *, *,     *,     *,     *")});
@@ -227,7 +229,7 @@ TEST(MeterPort, AFailedTestShowsThePicturesAndTheInstructionAndReArms)
     EXPECT_EQ(window.InsTitleLabel->text(), QStringLiteral("Wrist Low"));
     EXPECT_EQ(window.InsLabel->text(), QStringLiteral("Wrist strap is low. Check and try again."));
     EXPECT_EQ(window.InsLabel->font().pointSize(), 12);
-    EXPECT_EQ(backColourOf(window.InsLabel), BgrRed);
+    EXPECT_EQ(test::backColourOf(window.InsLabel), BgrRed);
     EXPECT_EQ(s.beeps, 9);
     EXPECT_EQ(window.WristResultLabel->text(), QStringLiteral("**LOW** = .5 Meg"));
     EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("Wlo, Lok, Rok, 00.50, 05.00, 04.90")});
@@ -253,11 +255,7 @@ TEST(MeterPort, SeveralFailuresAreNamedInOneInstruction)
     EXPECT_EQ(window.InsTitleLabel->text(), QStringLiteral("Multiple problems"));
     EXPECT_EQ(window.InsLabel->text(), QStringLiteral(" Wrist is Low. Left foot is high."));
     EXPECT_EQ(s.beeps, 9);
-
-    s.meter->ShowTestInstruction(QString(100, QLatin1Char('x')), QStringLiteral("Long"));
-    EXPECT_EQ(window.InsLabel->font().pointSize(), 10);
-    s.meter->ShowTestInstruction(QString(99, QLatin1Char('x')), QStringLiteral("Short"));
-    EXPECT_EQ(window.InsLabel->font().pointSize(), 12);
+    EXPECT_EQ(window.InsLabel->font().pointSize(), InstructionPointSize(window.InsLabel->text()));
 }
 
 TEST(MeterPort, AMeterThatSendsOnDuringTheHoldFillsItsInputOnlySoFarAndSaysSoOnce)
@@ -289,8 +287,8 @@ TEST(MeterPort, AGoodReadingIsHeldWithItsTag)
     EXPECT_EQ(window.InsTitleLabel->text(), QStringLiteral("OK"));
     EXPECT_EQ(window.InsLabel->text(),
               QStringLiteral("Readings OK thank you.  Please press the Enter key or click on Cancel."));
-    EXPECT_EQ(backColourOf(window.InsLabel), BgrGreen);
-    EXPECT_EQ(backColourOf(window.InsTitleLabel), BgrGreen);
+    EXPECT_EQ(test::backColourOf(window.InsLabel), BgrGreen);
+    EXPECT_EQ(test::backColourOf(window.InsTitleLabel), BgrGreen);
     EXPECT_EQ(s.beeps, 0);
     EXPECT_EQ(s.tagJobs, 1);
     EXPECT_TRUE(s.t.folder.exists(QStringLiteral("tag1.pdf")));
@@ -333,7 +331,7 @@ TEST(MeterPort, AnExemptEmployeePassesWithATagAndTheGoodReadingHold)
     EXPECT_EQ(s.port->written(), bytes({0xFF, 0x00}));
     EXPECT_EQ(window.InsLabel->text(),
               QStringLiteral("Readings OK thank you.  Please press the Enter key or click on Cancel. (Exempt)"));
-    EXPECT_EQ(backColourOf(window.InsLabel), BgrGreen);
+    EXPECT_EQ(test::backColourOf(window.InsLabel), BgrGreen);
     EXPECT_EQ(window.WristResultLabel->text(), QStringLiteral("**LOW** = .5 Meg"));
     EXPECT_EQ(s.beeps, 0);
     EXPECT_EQ(s.tagJobs, 1);

@@ -1,5 +1,6 @@
 #include "station/ui/RS232Form.h"
 
+#include "BackColour.h"
 #include "EventWait.h"
 #include "MeterStation.h"
 #include "platform/StringTable.h"
@@ -40,7 +41,7 @@ TEST(RS232Form, OpeningShowsTheEmployeeAndMakesTheMeterPortReady)
     EXPECT_EQ(window.TimeLabel->text(), QStringLiteral("08:30:05"));
     EXPECT_EQ(window.InsLabel->text(),
               QStringLiteral("Please plug in wrist strap, Step on foot plate, Press and hold the button."));
-    EXPECT_EQ(backColourOf(window.InsLabel), BgrLightYellow);
+    EXPECT_EQ(test::backColourOf(window.InsLabel), BgrLightYellow);
     EXPECT_EQ(window.InsLabel->font().pointSize(), 12);
     EXPECT_TRUE(window.InsTitleLabel->text().isEmpty());
     EXPECT_TRUE(window.OtherStrapLabel->isHidden());
