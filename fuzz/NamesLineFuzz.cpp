@@ -1,6 +1,7 @@
-// Feeds arbitrary lines to the names-file line reader and checks what a record promises: a
-// names line written from it is one line that reads back as a record, and a record whose texts
-// the format can hold reads back as it was written, its limits to the decimals written.
+// Feeds arbitrary lines to the names-file line reader and checks what a record promises: the
+// record read is one the writer writes as it is, in one line that reads back as the same
+// record, its limits to the decimals written. The first line of an input, when it has more
+// than one, is the work-group prefix as the setting holds it.
 #include "FuzzCheck.h"
 
 #include "common/FieldText.h"
@@ -18,76 +19,71 @@ using korvale::fuzz::require;
 
 namespace {
 
-// A text the line keeps as it is: nothing cleaned away, nothing trimmed away.
-bool keptAsWritten(const QString& text)
+bool isKey(const QString& text)
 {
-    return CleanFieldText(text) == text && text.trimmed() == text;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return BreaksKey(c.unicode()); });
 }
 
-bool holdableByTheFormat(const EmployeeRecord& r)
+// Every field but the limits, which are written with three or two decimals.
+bool sameButLimits(const EmployeeRecord& a, const EmployeeRecord& b)
 {
-    for (const QString* text : {&r.EmpFirstName, &r.EmpId, &r.EmpStatus, &r.EmpCertType}) {
-        if (text->isEmpty() || !keptAsWritten(*text))
-            return false;
-    }
-    return keptAsWritten(r.EmpPassword) && keptAsWritten(QString::fromLatin1(r.EmpAttendance))
-           && CleanFieldText(r.EmpBadge) == r.EmpBadge
-           && !r.EmpBadge.endsWith(u' ');
+    return a.EmpLastName == b.EmpLastName && a.EmpFirstName == b.EmpFirstName && a.EmpFullName == b.EmpFullName
+           && a.EmpId == b.EmpId && a.EmpBadge == b.EmpBadge && a.EmpPassword == b.EmpPassword
+           && a.EmpStatus == b.EmpStatus && a.EmpCertType == b.EmpCertType && a.EmpAttendance == b.EmpAttendance
+           && a.EmpStatusStart == b.EmpStatusStart && a.EmpStatusStop == b.EmpStatusStop
+           && a.EmpCertExpires == b.EmpCertExpires && a.EmpWristRequired == b.EmpWristRequired
+           && a.EmpFootRequired == b.EmpFootRequired && a.EmpCertWarning == b.EmpCertWarning
+           && a.EmpUpdateFlag == b.EmpUpdateFlag;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const NamesLineDefaults defaults = [] {
-        Settings settings;
-        SetSettingsDefaults(settings);
-        settings.WorkGroupDefaultId = QStringLiteral("PRD");
-        return NamesLineDefaults(settings, QDate(2026, 3, 15));
-    }();
+    QLatin1StringView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    Settings settings;
+    SetSettingsDefaults(settings);
+    settings.WorkGroupDefaultId = QStringLiteral("PRD");
+    if (const qsizetype end = bytes.indexOf(u'\n'); end >= 0) {
+        settings.WorkGroupDefaultId = QString::fromLatin1(bytes.first(end));
+        bytes = bytes.sliced(end + 1);
+    }
+    const NamesLineDefaults defaults(settings, QDate(2026, 3, 15));
 
-    const QLatin1StringView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString line = QString::fromLatin1(bytes);
     // The reader counts records on the bytes of ASCII lines before it parses them as text.
     const bool recordLine = IsNamesRecordLine(line);
-    const bool ascii = std::all_of(data, data + size, [](uint8_t byte) { return byte < 0x80; });
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uint8_t(byte) < 0x80; });
     require(!ascii || IsNamesRecordLine(bytes) == recordLine, "bytes and text disagree on a record", line);
     EmployeeRecord record;
     const NamesLineParse parsed = ParseNamesLine(line, 7, defaults, record);
     require((parsed == NamesLineParse::NoRecord) != recordLine, "a record line without a record", line);
-    if (parsed != NamesLineParse::Record)
+    if (parsed == NamesLineParse::NoRecord || parsed == NamesLineParse::NumberTooLarge)
         return 0;
 
     require(!record.EmpLastName.isEmpty() && record.EmpLastName.trimmed() == record.EmpLastName,
             "a last name empty or untrimmed", line);
     require(!IsNamesCommentLine(record.EmpLastName), "a last name that starts a comment", line);
+    require((parsed == NamesLineParse::RecordWithoutLastName) == (record.EmpLastName == MissingLastName)
+                || parsed == NamesLineParse::Record,
+            "a last name read as missing but kept", line);
     require(record.EmpFullName == record.EmpLastName + QStringLiteral(", ") + record.EmpFirstName,
             "a display name that is not last, first", line);
     require(record.EmpAttendance.size() == AttendanceLength, "a leave calendar of another length", line);
-    require(!record.EmpId.contains(u':'), "an ID not split from its badge", line);
+    require(isKey(record.EmpId) && isKey(record.EmpBadge), "an ID or badge that is no key", line);
 
-    const QString written = FormatNamesLine(record);
+    QString written;
+    require(!AppendNamesLine(written, record), "a record read that the writer cleans", line);
     require(!written.contains(u'\r') && !written.contains(u'\n'), "a written line that breaks", line);
     EmployeeRecord back;
     require(ParseNamesLine(written, 7, defaults, back) == NamesLineParse::Record, "a written line without a record",
             line);
-    require(back.EmpLastName == CleanLastName(record.EmpLastName), "a last name changed on its way back", line);
+    require(sameButLimits(back, record), "a record that reads back otherwise", line);
 
-    if (holdableByTheFormat(record)) {
-        // Limits are written with three or two decimals, so they may move once: a positive
-        // limit below half the last decimal is written as 000.00 and then as 0.00.
-        const QString again = FormatNamesLine(back);
-        EmployeeRecord third;
-        ParseNamesLine(again, 7, defaults, third);
-        require(FormatNamesLine(third) == again, "a record that reads back otherwise", line);
-        require(back.EmpFirstName == record.EmpFirstName && back.EmpId == record.EmpId
-                    && back.EmpBadge == record.EmpBadge && back.EmpPassword == record.EmpPassword
-                    && back.EmpAttendance == record.EmpAttendance && back.EmpStatusStart == record.EmpStatusStart
-                    && back.EmpStatusStop == record.EmpStatusStop && back.EmpCertExpires == record.EmpCertExpires
-                    && back.EmpWristRequired == record.EmpWristRequired
-                    && back.EmpFootRequired == record.EmpFootRequired
-                    && back.EmpCertWarning == record.EmpCertWarning && back.EmpUpdateFlag == record.EmpUpdateFlag,
-                "a field that reads back otherwise", line);
-    }
+    // A positive limit below half the last decimal is written as 000.00 and then as 0.00.
+    const QString again = FormatNamesLine(back);
+    EmployeeRecord third;
+    ParseNamesLine(again, 7, defaults, third);
+    require(FormatNamesLine(third) == again, "limits that keep moving", line);
     return 0;
 }

@@ -107,9 +107,10 @@ Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, 
     Outcome outcome;
     e.lastName = cleaned(b.LastNameText, outcome);
     e.firstName = cleaned(b.FirstNameText, outcome);
-    e.group = cleaned(b.GroupText, outcome);
-    // A colon in the ID would start the badge when the names file is read again.
-    e.id = cleaned(b.IDText, outcome).remove(QLatin1Char(':'));
+    // ID, badge and work group are keys: a blank would keep a badge from being scanned, a colon
+    // would start the badge when the names file is read again.
+    e.group = CleanWorkGroupText(WithoutCommas(b.GroupText, outcome));
+    e.id = CleanKeyText(WithoutCommas(b.IDText, outcome));
     e.badge = CleanKeyText(WithoutCommas(b.BadgeText, outcome));
     const QLocale& locale = formats.locale();
     e.wristMin = ReadEditorLimit(b.WristLoText, locale, false);

@@ -225,6 +225,7 @@ private:
     void status(const QString& text) { showProgress(m_labels, CombineStatus, text); }
     void tell(const QString& text, int seconds) { m_outcome.tell(text, seconds); }
 
+    QString lastNameAsRead(const QString& text, const QString& file);
     bool readServerNamesFile();
     void backUp();
     void readStations();
@@ -273,6 +274,21 @@ Outcome CombineRun::run()
     return m_outcome;
 }
 
+// Last names are read as the names file's reader reads them, so that none written is lost at
+// the next read; one of control characters only is kept as MissingLastName, and told.
+QString CombineRun::lastNameAsRead(const QString& text, const QString& file)
+{
+    bool missing = false;
+    QString name = LastNameAsRead(text, missing);
+    if (missing) {
+        tell(file + QStringLiteral(" holds a last name of control characters only; its employee is combined with the "
+                                   "last name ")
+                 + name + QLatin1Char('.'),
+             MessageSeconds);
+    }
+    return name;
+}
+
 bool CombineRun::readServerNamesFile()
 {
     const QString& shown = m_names.files.NamesFilePath;
@@ -311,16 +327,18 @@ bool CombineRun::readServerNamesFile()
             // A line that ends early keeps the stand-ins for what it lacks; an empty field with
             // more after it is kept as it is, with the rest of the line. The stand-in ID is the
             // position's digits alone, as the next run reads them back from the written line.
-            CombineRecord record{*last, QStringLiteral("zzz"), QString::number(m_table.records.size()), {}};
+            CombineRecord record{lastNameAsRead(*last, shown), QStringLiteral("zzz"),
+                                 QString::number(m_table.records.size()), {}};
             if (const std::optional<QString> first = takeField(rest)) {
                 if (!first->isEmpty() || !TrimBlanks(rest).isEmpty())
                     record.first = *first;
+                // IDs are keys, as the names file's reader and writer keep them.
                 if (const std::optional<QString> id = takeField(rest)) {
                     if (!id->isEmpty() || !TrimBlanks(rest).isEmpty())
-                        record.id = *id;
+                        record.id = CleanWrittenIdText(*id);
                     record.remainder = readUpdateFlag(remainderAsRead(rest)).remainder;
                 } else if (const QStringView idText = TrimBlanks(rest); !idText.isEmpty()) {
-                    record.id = idText.toString();
+                    record.id = CleanWrittenIdText(idText.toString());
                 }
             } else if (const QStringView firstText = TrimBlanks(rest); !firstText.isEmpty()) {
                 record.first = firstText.toString();
@@ -406,10 +424,11 @@ void CombineRun::readStationNamesFile(const QString& path)
             const std::optional<QString> last = takeField(rest);
             const std::optional<QString> first = last ? takeField(rest) : std::nullopt;
             const std::optional<QString> id = first ? takeField(rest) : std::nullopt;
-            if (!id || last->isEmpty() || first->isEmpty() || id->isEmpty())
+            const QString keyedId = id ? CleanWrittenIdText(*id) : QString();
+            if (!id || last->isEmpty() || first->isEmpty() || keyedId.isEmpty())
                 return true;
             const UpdateFlag flag = readUpdateFlag(remainderAsRead(rest));
-            CombineRecord record{*last, *first, *id, flag.remainder};
+            CombineRecord record{lastNameAsRead(*last, path), *first, keyedId, flag.remainder};
             const WorkTable::Match match = m_table.firstMatch(record);
             if (match.position >= 0) {
                 if (flag.changed) {

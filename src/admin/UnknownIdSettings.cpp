@@ -48,7 +48,8 @@ UnknownIdStoreNotes StoreUnknownIdBoxes(const UnknownIdBoxes& b, const QString& 
     if (bits > 1)
         bits |= UnknownId::Add;
     s.AddUnknownId = bits;
-    s.WorkGroupDefaultId = WithoutCommas(b.WorkGroupText, notes.workGroupCommas);
+    // The prefix becomes part of every new ID: a key, as the IDs are.
+    s.WorkGroupDefaultId = CleanWorkGroupText(WithoutCommas(b.WorkGroupText, notes.workGroupCommas));
     if (b.UnknownIDmessageText != shownMessage)
         s.UnknownIdMessage = b.UnknownIDmessageText;
     notes.messageCommas = s.UnknownIdMessage.contains(QLatin1Char(','));

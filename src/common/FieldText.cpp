@@ -40,8 +40,17 @@ QString CleanFieldText(const QString& text)
 QString CleanKeyText(const QString& text)
 {
     QString cleaned = text;
-    cleaned.removeIf([](QChar c) { return c == u' ' || c == u':' || BreaksField(c.unicode()); });
+    cleaned.removeIf([](QChar c) { return BreaksKey(c.unicode()); });
     return cleaned;
+}
+
+QString CleanWorkGroupText(const QString& text)
+{
+    QString cleaned = CleanKeyText(text);
+    qsizetype dashes = 0;
+    while (dashes < cleaned.size() && cleaned[dashes] == u'-')
+        ++dashes;
+    return cleaned.remove(0, dashes);
 }
 
 }  // namespace korvale

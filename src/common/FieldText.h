@@ -24,6 +24,13 @@ constexpr bool BreaksField(char16_t c)
     return c == u',' || BreaksLine(c);
 }
 
+// A character that an ID or badge key is kept without: one that breaks a field, white space,
+// and the colon that starts the badge part of an ID in the names file.
+inline bool BreaksKey(char16_t c)
+{
+    return c == u':' || BreaksField(c) || QChar::isSpace(c);
+}
+
 bool HoldsLineBreaks(QStringView text);
 
 // Text kept on one line with its commas: each character that breaks a line becomes a blank.
@@ -34,9 +41,13 @@ QString CleanLineText(const QString& text);
 // a blank. For every field of Names.txt and Log.txt and every other text setting.
 QString CleanFieldText(const QString& text);
 
-// An ID or badge key as it is stored, typed, scanned or imported: without blanks and the
-// characters that break a field, and without colons, which would start the badge part of an
-// ID when the names file is read again.
+// An ID or badge key as it is stored, typed, scanned or imported: without the characters of
+// BreaksKey.
 QString CleanKeyText(const QString& text);
+
+// A work-group prefix, which stands before "-" at the start of every ID it is given to: a key
+// (CleanKeyText) that does not start with "-" either, as an ID that starts with one is read as
+// one without a work group.
+QString CleanWorkGroupText(const QString& text);
 
 }  // namespace korvale

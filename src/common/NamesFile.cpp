@@ -38,6 +38,7 @@ namespace {
 constexpr int OpenAttempts = 21;
 constexpr auto OpenRetryPause = 250ms;
 constexpr int MessageSeconds = 180;
+constexpr int NamelessSeconds = 8;
 constexpr qsizetype ReadChunkBytes = 128 << 10;
 
 QString stampText(const struct stat& info)
@@ -138,6 +139,7 @@ struct Run {
     qint32 firstPosition = 0;
     qint32 records = 0;
     qint64 tooLargeLine = 0;  // set by the parse: the run's line (from 1) with a number too large
+    std::vector<qint64> namelessLines;  // set by the parse: the run's lines whose last name read as nothing
     // Set by the parse of a re-read, per record: the position in the table of the employee
     // that the line gives unchanged, else -1 for the next record of `changed`.
     std::vector<qint32> kept;
@@ -193,6 +195,9 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         case NamesLineParse::NumberTooLarge:
             run.tooLargeLine = line;
             return false;
+        case NamesLineParse::RecordWithoutLastName:
+            run.namelessLines.push_back(line);
+            break;
         case NamesLineParse::Record:
             break;
         }
@@ -290,6 +295,35 @@ Outcome readError(qint64 linesRead, const QString& description)
             : QStringLiteral("Error reading Names.txt . Make sure there are no extra carrage returns at the end of the "
                              "file, and that there are less than the maximim number of names. ");
     return Outcome::failed(text + description, MessageSeconds);
+}
+
+// The warning for the lines read whose last name held nothing but control characters: the
+// employees are kept under MissingLastName, which the next rewrite stores.
+Outcome namelessWarning(const std::deque<Run>& runs, const QString& shownPath)
+{
+    constexpr qsizetype Listed = 10;
+    QStringList lines;
+    qsizetype count = 0;
+    for (const Run& run : runs) {
+        for (const qint64 line : run.namelessLines) {
+            if (count++ < Listed)
+                lines.append(QString::number(run.linesBefore + line));
+        }
+    }
+    if (count == 0)
+        return Outcome::done();
+    const bool one = count == 1;
+    if (count > Listed)
+        lines.append(QStringLiteral("and %1 more").arg(count - Listed));
+    return Outcome::done().tell(
+        QStringLiteral("Warning - ") + (one ? QStringLiteral("Line ") : QStringLiteral("Lines "))
+            + lines.join(QStringLiteral(", ")) + QStringLiteral(" of ") + shownPath
+            + (one ? QStringLiteral(" holds a last name") : QStringLiteral(" hold last names"))
+            + QStringLiteral(" of control characters only, so ")
+            + (one ? QStringLiteral("its employee is") : QStringLiteral("their employees are"))
+            + QStringLiteral(" read with the last name ") + MissingLastName
+            + QStringLiteral(".  Please enter the right name in the Setup User information window."),
+        NamelessSeconds);
 }
 
 Outcome readNamesFile(const NamesStore& names)
@@ -439,7 +473,7 @@ Outcome readNamesFile(const NamesStore& names)
         table.records().swap(records);
     table.NamesFileTime = stampText(info);
     FillNamesList(names);
-    return Outcome::done();
+    return namelessWarning(runs, shownPath);
 }
 
 }  // namespace

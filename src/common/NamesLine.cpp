@@ -59,6 +59,19 @@ qsizetype firstComma(Text text)
     }
 }
 
+// False when no character of `text` can break a line: all lie in the printable ASCII range.
+// (Looked at as the lowest and the highest, which compilers do many characters at a time.)
+bool mayBreakLine(QStringView text)
+{
+    char16_t lowest = 0xFFFF;
+    char16_t highest = 0;
+    for (const QChar c : text) {
+        lowest = std::min(lowest, c.unicode());
+        highest = std::max(highest, c.unicode());
+    }
+    return lowest < 0x20 || highest >= 0x7f;
+}
+
 // As QChar::isSpace, which trimmed() follows.
 bool isSpaceUnit(char16_t c)
 {
@@ -202,6 +215,26 @@ struct WrittenId {
     bool group = false;
 };
 
+// The ID as written under the key rule: without the characters of BreaksKey, but for the first
+// colon, which parts the ID from its badge. `storage` holds it when it had to be cleaned.
+QStringView keyedWrittenId(QStringView written, QString& storage)
+{
+    const qsizetype colon = written.indexOf(u':');
+    const auto breaks = [colon, written](qsizetype i) { return i != colon && BreaksKey(written[i].unicode()); };
+    qsizetype i = 0;
+    while (i < written.size() && !breaks(i))
+        ++i;
+    if (i == written.size())
+        return written;
+    storage.resize(0);
+    storage.reserve(written.size());
+    for (i = 0; i < written.size(); ++i) {
+        if (!breaks(i))
+            storage.append(written[i]);
+    }
+    return storage;
+}
+
 WrittenId splitWrittenId(QStringView written)
 {
     const qsizetype colon = written.indexOf(u':');
@@ -297,7 +330,8 @@ public:
 
     void id(QStringView written, const QString& workGroupDefaultId)
     {
-        const WrittenId split = splitWrittenId(written);
+        QString keyed;
+        const WrittenId split = splitWrittenId(keyedWrittenId(written, keyed));
         if (split.groupAndDash || split.group) {
             QString id;
             id.reserve(workGroupDefaultId.size() + 1 + split.id.size());
@@ -483,8 +517,9 @@ public:
 
     char16_t* at() const { return m_at; }
 
-    // True once a text had a character that would break the line.
+    // True once a text had a character that would break the line (or a key).
     bool cleaned() const { return m_cleaned; }
+    void noteCleaned() { m_cleaned = true; }
 
     // A text with the characters that would break the line turned into blanks.
     void text(QStringView value)
@@ -527,8 +562,21 @@ public:
         }
     }
 
+    // An ID or badge without the characters that a key is kept without.
+    void key(QStringView value)
+    {
+        for (const QChar c : value) {
+            if (BreaksKey(c.unicode()))
+                m_cleaned = true;
+            else
+                *m_at++ = c.unicode();
+        }
+    }
+
     void copy(QStringView value)
     {
+        if (value.isEmpty())
+            return;
         std::memcpy(m_at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
         m_at += value.size();
     }
@@ -721,7 +769,7 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate readOn)
     , FootMax(settings.FootRMaxDefault)
     , WristRequired(settings.WristRequiredDefault)
     , FootRequired(settings.FootRequiredDefault)
-    , WorkGroupDefaultId(settings.WorkGroupDefaultId)
+    , WorkGroupDefaultId(CleanWorkGroupText(settings.WorkGroupDefaultId))
     , today(readOn)
     , currentYear(readOn.year())
     , attendance(AttendanceLength, 'A')
@@ -734,14 +782,29 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     if (previousPosition)
         *previousPosition = -1;
     line = trimmedText(line);
-    const QStringView lastName = lastNameOf(line);
+    QStringView lastName = lastNameOf(line);
     if (lastName.isEmpty())
         return NamesLineParse::NoRecord;
     QStringView rest = line.sliced(firstComma(line) + 1);
 
+    // What is read is cleaned as the writer cleans it, so that a written line reads back as it
+    // was read: a control character is a blank, and a last name keeps no leading comment mark.
+    QString cleanedLastName;
+    bool nameless = false;
+    if (mayBreakLine(lastName) && HoldsLineBreaks(lastName)) {
+        cleanedLastName = LastNameAsRead(lastName.toString(), nameless);
+        lastName = cleanedLastName;
+    }
+    QString cleanedRest;
+    if (mayBreakLine(rest) && HoldsLineBreaks(rest)) {
+        cleanedRest = CleanLineText(rest.toString());
+        rest = cleanedRest;
+    }
+
     const EmployeeRecord* before = nullptr;
     if (previous) {
-        const WrittenId written = splitWrittenId(writtenIdOf(rest));
+        QString keyed;
+        const WrittenId written = splitWrittenId(keyedWrittenId(writtenIdOf(rest), keyed));
         before = previous->find(position, written.groupAndDash || written.group ? QStringView() : written.id);
         if (before && previousPosition)
             *previousPosition = previous->positionOf(*before);
@@ -768,10 +831,17 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     // The default calendar is given only to a line without one: every parsing thread taking
     // and dropping a reference to it would contend for it.
     bool calendarRead = false;
+    QString withoutCommas;  // the last field's text, which `writtenId` may keep
     for (int field = 2; field <= 18; ++field) {
         const qsizetype comma = firstComma(rest);
         const bool last = comma <= 0;
-        const QStringView text = trimmedText(last ? rest : rest.first(comma));
+        QStringView text = trimmedText(last ? rest : rest.first(comma));
+        // A last field that follows a comma at once holds the commas after it, which the
+        // writer writes as blanks.
+        if (last && text.contains(u',')) {
+            withoutCommas = CleanFieldText(text.toString());
+            text = trimmedText(QStringView(withoutCommas));
+        }
         const QStringView following = last ? QStringView() : rest.sliced(comma + 1);
         const Step step = storeField(field, text, last, following, defaults, b, writtenId);
         if (step == Step::TooLarge)
@@ -783,17 +853,32 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
     }
     if (!calendarRead)
         r.EmpAttendance = defaults.attendance;
+    // A line without an ID has its position for one (a key holds no blank).
     if (writtenId.isEmpty())
-        b.id(QString(QLatin1Char(' ') + QString::number(position)), defaults.WorkGroupDefaultId);
+        b.id(QString::number(position), defaults.WorkGroupDefaultId);
     else
         b.id(writtenId, defaults.WorkGroupDefaultId);
     b.fullName();
-    return NamesLineParse::Record;
+    return nameless ? NamesLineParse::RecordWithoutLastName : NamesLineParse::Record;
+}
+
+QString CleanWrittenIdText(const QString& written)
+{
+    QString keyed;
+    const QStringView kept = keyedWrittenId(written, keyed);
+    return kept.data() == written.data() ? written : keyed;
 }
 
 QString CleanLastName(const QString& text)
 {
     return CleanFieldText(text.sliced(lastNameStart(text)));
+}
+
+QString LastNameAsRead(const QString& text, bool& missing)
+{
+    const QString cleaned = CleanLastName(text).trimmed();
+    missing = cleaned.isEmpty();
+    return missing ? QString(MissingLastName) : cleaned;
 }
 
 bool AppendNamesLine(QString& out, const EmployeeRecord& r)
@@ -818,17 +903,17 @@ bool AppendNamesLine(QString& out, const EmployeeRecord& r)
     w.padTo(21);
 
     char16_t* const id = w.at();
-    w.text(r.EmpId);
+    w.key(r.EmpId);
     // The badge is written only when the number after the work group does not give it.
     const QStringView writtenId(id, w.at() - id);
     const qsizetype dash = writtenId.indexOf(u'-');
     const QStringView number = dash < 0 ? writtenId : writtenId.sliced(dash + 1);
-    bool badgeGiven = number.size() == r.EmpBadge.size();
-    for (qsizetype i = 0; badgeGiven && i < number.size(); ++i)
-        badgeGiven = number[i] == (BreaksField(r.EmpBadge.at(i).unicode()) ? QChar(u' ') : r.EmpBadge.at(i));
-    if (!badgeGiven) {
+    const QString badge = CleanKeyText(r.EmpBadge);
+    if (badge.size() != r.EmpBadge.size())
+        w.noteCleaned();
+    if (number != badge) {
         w.character(u':');
-        w.text(r.EmpBadge);
+        w.copy(badge);
     }
     w.separator();
     w.padTo(43);

@@ -61,8 +61,12 @@ struct NamesLineDefaults {
     NamesLineDefaults(const Settings& settings, QDate today);
 };
 
+// The last name of a record whose line held none that a names line can keep.
+inline constexpr QLatin1StringView MissingLastName{"LastNameNotFound"};
+
 enum class NamesLineParse {
     Record,          // the line gave a record
+    RecordWithoutLastName,  // a record, but its last name was only control characters: MissingLastName
     NoRecord,        // blank, comment, or no last name before a comma
     NumberTooLarge,  // a number does not fit its field: the file cannot be read
 };
@@ -122,22 +126,32 @@ private:
 // Reads one line into `record`, as the stations have always read it: a field that is missing
 // or unreadable ends the line there, and the fields after it keep the reader's defaults
 // (`position` makes the default ID); only a date that does not read is taken as no date, and
-// the line goes on. The ID as written is split into ID and badge ("123-456:78" -> 123-456 and
-// 78; "123-456" has the badge 456), and an ID without a work group gets the default one ("456"
-// -> PRD-456). Texts that stayed share the storage of `previous`;
+// the line goes on. Texts are read as FormatNamesLine writes them: each control character a
+// blank, the last name as CleanLastName leaves it, ID and badge as keys (CleanKeyText; the
+// work group CleanWorkGroupText). The ID as written is split into ID and badge ("123-456:78"
+// -> 123-456 and 78; "123-456" has the badge 456), and an ID without a work group gets the
+// default one ("456" -> PRD-456). Texts that stayed share the storage of `previous`;
 // `previousPosition`, when given, is set to the position there of the employee read before
 // (-1 for none).
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& record, const PreviousEmployees* previous = nullptr,
                               qint32* previousPosition = nullptr);
 
+// The ID as written in a names line ("PRD-12:34") under the key rule: without the characters
+// of BreaksKey, but for the first colon, which parts the ID from its badge.
+QString CleanWrittenIdText(const QString& written);
+
 // A last name as a field of the names file (CleanFieldText), without the leading comment
 // characters that would turn its line into a comment.
 QString CleanLastName(const QString& text);
 
-// The names line of a record, without line end. Texts are cleaned as their fields are, so a
-// record always writes one line that reads back as one record; AppendNamesLine returns true
-// when a text had to be cleaned.
+// A last name as the names file's reader reads it: CleanLastName, trimmed, or MissingLastName
+// when nothing is left, `missing` then set.
+QString LastNameAsRead(const QString& text, bool& missing);
+
+// The names line of a record, without line end. Texts are cleaned as their fields are (ID and
+// badge as keys), so a record always writes one line that reads back as one record;
+// AppendNamesLine returns true when a text had to be cleaned.
 QString FormatNamesLine(const EmployeeRecord& record);
 bool AppendNamesLine(QString& out, const EmployeeRecord& record);
 

@@ -39,6 +39,7 @@ enum class ValueForm {
     T,  // the text as stored
     R,  // the text without blanks at either end
     G,  // the text as stored, each comma as a grave accent
+    K,  // a work-group prefix (CleanWorkGroupText)
 };
 using enum ValueForm;
 
@@ -72,7 +73,7 @@ constexpr std::array<SettingsLine, 126> Lines{{
     {&Settings::BarcodeUseLastChars, P, ", Use the last n characters of a barcode(0 = all)"},
     {&Settings::BarcodeSkipChars, P, ", Skip n characters of a barcode(0 = none  neg = skip last n)"},
     {&Settings::AddUnknownId, P, ", Add unknown id to the name.txt file (0 = no  1 = yes  3 = ask for name)"},
-    {&Settings::WorkGroupDefaultId, T, ", Work group default id"},
+    {&Settings::WorkGroupDefaultId, K, ", Work group default id"},
     {&Settings::WristRMinDefault, P, ", Wrist RMin default (-1 = automatic)"},
     {&Settings::FootRMinDefault, P, ", Foot RMin default (-1 = automatic)"},
     {&Settings::WristRMaxDefault, P, ", Wrist RMax default (-1 = automatic)"},
@@ -361,10 +362,18 @@ QString singleText(ValueForm form, float value)
 }
 
 // A text as its line can hold it: a setting that stores its commas as grave accents keeps
-// them, every other one has them as blanks, like line breaks and control characters.
+// them, every other one has them as blanks, like line breaks and control characters; a work
+// group is kept as the key it becomes part of.
 QString cleanText(ValueForm form, const QString& text)
 {
-    return form == G ? CleanLineText(text) : CleanFieldText(text);
+    switch (form) {
+    case G:
+        return CleanLineText(text);
+    case K:
+        return CleanWorkGroupText(text);
+    default:
+        return CleanFieldText(text);
+    }
 }
 
 QString textValue(ValueForm form, const QString& text)

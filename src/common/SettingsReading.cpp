@@ -1,5 +1,6 @@
 #include "common/SettingsReading.h"
 
+#include "common/FieldText.h"
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
@@ -325,6 +326,9 @@ void CorrectSettings(Program& p, const StagedSettings& t)
 
     if (s.UnknownIdMessage == p.run.DefaultUnknownIdMessage)
         s.UnknownIdMessage.clear();
+
+    // The work group becomes part of every ID it is given to, so it is kept as a key.
+    s.WorkGroupDefaultId = CleanWorkGroupText(s.WorkGroupDefaultId);
 
     if (s.TestStationId.size() > 5)
         s.TestStationId.truncate(5);

@@ -251,6 +251,24 @@ TEST_F(NamesCombineTest, ControlCharactersInAStationsLinesAreWrittenAsBlanksAndT
                                                                 "Cole, Cy 2.")});
 }
 
+// What the combine writes reads back as the same employees: IDs are keys, and a last name of
+// control characters only is kept under a name the reader keeps, and told.
+TEST_F(NamesCombineTest, IdsAreKeysAndEveryLastNameIsOneTheReaderKeeps)
+{
+    writeServer({line(QStringLiteral("Ames, Al, PRD-11 11"), QStringLiteral("SRV")),
+                 line(QStringLiteral("\x01, Cy, PRD-33"), QStringLiteral("SRV"))});
+    const QString path = writeStation(1, {line(QStringLiteral("Bond, Bo, PRD-22 :2:2 "), QStringLiteral("ONE"), QStringLiteral("1")),
+                                          line(QStringLiteral("\x02\x7f, Di, PRD-44"), QStringLiteral("ONE"), QStringLiteral("1"))});
+    writeNetList({stationFolder(1)});
+    EXPECT_TRUE(combine());
+    EXPECT_EQ(written(), (std::vector<Row>{row("Ames", "Al", "PRD-1111", "SRV"), row("Bond", "Bo", "PRD-22:22", "ONE"),
+                                           row("LastNameNotFound", "Cy", "PRD-33", "SRV"),
+                                           row("LastNameNotFound", "Di", "PRD-44", "ONE")}));
+    const QString told = QStringLiteral(" holds a last name of control characters only; its employee is combined with "
+                                        "the last name LastNameNotFound.");
+    EXPECT_EQ(messages(), (std::vector<QString>{t.program.files.NamesFilePath + told, path + told}));
+}
+
 TEST_F(NamesCombineTest, WrittenLinesPadTheNamesAndKeepALongRestWhole)
 {
     const QString shortRest = rest(QStringLiteral("T"));

@@ -124,8 +124,17 @@ TEST_F(NamesLineReading, TheIdAsWrittenIsSplitIntoIdAndBadge)
         {"-456:78", "PRD", "PRD-456", "78"},
         {"PRD-12-34", "PRD", "PRD-12-34", "12-34"},
         {"123-456:", "PRD", "123-456", ""},
-        {"", "PRD", "PRD- 0", " 0"},
+        {"", "PRD", "PRD-0", "0"},
         {"456", "", "-456", "456"},
+        // ID and badge are keys: blanks, further colons and control characters go, and so
+        // does what would make the work group split an ID or start with "-".
+        {"PRD-88 88:9 988", "PRD", "PRD-8888", "9988"},
+        {"88 88:9 988", "PRD", "PRD-8888", "9988"},
+        {"1-2:3:4\t5", "PRD", "1-2", "345"},
+        {"12345", "A:B", "AB-12345", "12345"},
+        {"-12345", " A B ", "AB-12345", "12345"},
+        {"456", "--X-", "X--456", "456"},
+        {"456", ":", "-456", "456"},
     };
     for (const auto& c : cases) {
         settings.WorkGroupDefaultId = QString::fromLatin1(c.workGroupDefault);
@@ -141,8 +150,8 @@ TEST_F(NamesLineReading, ALineWithOnlyNamesGetsTheReadersDefaults)
 {
     const EmployeeRecord r = read(QStringLiteral("Doe, Jane"), 4);
     EXPECT_EQ(r.EmpFullName, QStringLiteral("Doe, Jane"));
-    EXPECT_EQ(r.EmpId, QStringLiteral("PRD- 4"));
-    EXPECT_EQ(r.EmpBadge, QStringLiteral(" 4"));
+    EXPECT_EQ(r.EmpId, QStringLiteral("PRD-4"));
+    EXPECT_EQ(r.EmpBadge, QStringLiteral("4"));
     EXPECT_EQ(r.EmpStatus, QStringLiteral("E"));
     EXPECT_EQ(r.EmpWristMin, 0.5f);
     EXPECT_EQ(r.EmpWristMax, 35.0f);
@@ -271,7 +280,7 @@ TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
     // An empty first name ends the line before the ID.
     EmployeeRecord r = read(QStringLiteral("Doe, , 123-456, 1, 2, 3, 4"));
     EXPECT_EQ(r.EmpFirstName, QStringLiteral("zzz"));
-    EXPECT_EQ(r.EmpId, QStringLiteral("PRD- 0"));
+    EXPECT_EQ(r.EmpId, QStringLiteral("PRD-0"));
     EXPECT_EQ(r.EmpWristMin, 0.5f);
 
     // A date that does not read is the one exception: it is no date, and the line goes on.
@@ -449,8 +458,8 @@ TEST_F(NamesLineReading, TextThatWouldBreakTheLineIsCleanedWhenWritten)
     const EmployeeRecord back = read(line);
     EXPECT_EQ(back.EmpLastName, QStringLiteral("O'Neil  Jr."));
     EXPECT_EQ(back.EmpFirstName, QStringLiteral("Mary   Ann"));
-    EXPECT_EQ(back.EmpId, QStringLiteral("PRD-12 34"));
-    EXPECT_EQ(back.EmpBadge, QStringLiteral("77 8"));
+    EXPECT_EQ(back.EmpId, QStringLiteral("PRD-1234"));  // keys keep no blank
+    EXPECT_EQ(back.EmpBadge, QStringLiteral("778"));
     EXPECT_EQ(back.EmpStatus, QStringLiteral("V"));
     EXPECT_EQ(back.EmpPassword, QStringLiteral("a b c"));
     EXPECT_EQ(back.EmpAttendance, r.EmpAttendance);
@@ -460,6 +469,38 @@ TEST_F(NamesLineReading, TextThatWouldBreakTheLineIsCleanedWhenWritten)
     QString clean;
     EXPECT_FALSE(AppendNamesLine(clean, janeDoe()));
     EXPECT_TRUE(AppendNamesLine(clean, r));
+}
+
+TEST_F(NamesLineReading, ControlCharactersAreReadAsTheWriterWritesThem)
+{
+    const NamesLineDefaults defaults(settings, today);
+    const struct {
+        const char16_t* line;
+        const char16_t* lastName;  // as read; nullptr: none the line can keep
+        const char16_t* firstName;
+        const char16_t* id;
+    } cases[] = {
+        {u"\x01\x02, Jane, PRD-1", nullptr, u"Jane", u"PRD-1"},
+        {u"\x1b#;, Jane, PRD-1", nullptr, u"Jane", u"PRD-1"},
+        {u"\u0081\u008d \u009d, Jane, PRD-1", nullptr, u"Jane", u"PRD-1"},
+        {u"\x7f, \x01, PRD-1", nullptr, u"zzz", u"PRD-0"},  // an empty first name ends the line
+        {u"Sm\x07ith\x01, \tJane\x1f, PRD-1\x02", u"Sm ith", u"Jane", u"PRD-1"},
+        {u"\x01#Doe, Jane, \x01PRD-\u00851", u"Doe", u"Jane", u"PRD-1"},
+    };
+    for (const auto& c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        SCOPED_TRACE(line.toStdString());
+        EmployeeRecord r;
+        ASSERT_EQ(ParseNamesLine(line, 0, defaults, r),
+                  c.lastName ? NamesLineParse::Record : NamesLineParse::RecordWithoutLastName);
+        EXPECT_EQ(r.EmpLastName, c.lastName ? QString::fromUtf16(c.lastName) : QString(MissingLastName));
+        EXPECT_EQ(r.EmpFirstName, QString::fromUtf16(c.firstName));
+        EXPECT_EQ(r.EmpId, QString::fromUtf16(c.id));
+        // The employee read is the one its written line gives back, and nothing is cleaned.
+        QString written;
+        EXPECT_FALSE(AppendNamesLine(written, r));
+        test::expectSameEmployee(read(written), r);
+    }
 }
 
 class NamesFileReading : public ::testing::Test {
@@ -611,6 +652,35 @@ TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
     writeNames(bytes);
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
+}
+
+TEST_F(NamesFileReading, LastNamesOfControlCharactersOnlyAreNamedAndTheirEmployeesKept)
+{
+    // 0x81 and 0x9D are no letters in Windows-1252.
+    writeNames(QByteArray(NamesFileCommentLine1.data()) + "\r\n"
+               + "Doe, Jane, PRD-1\r\n\x01\x02, Joe, PRD-2\r\nSm\x07ith, Ann, PRD-3\r\n\x81\x9d, Al, PRD-4\r\n");
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text,
+              QStringLiteral("Warning - Lines 3, 5 of ") + program.files.NamesFilePath
+                  + QStringLiteral(" hold last names of control characters only, so their employees are read with "
+                                   "the last name LastNameNotFound.  Please enter the right name in the Setup User "
+                                   "information window."));
+    const QStringList lastNames{QStringLiteral("Doe"), QStringLiteral("LastNameNotFound"), QStringLiteral("Sm ith"),
+                                QStringLiteral("LastNameNotFound")};
+    ASSERT_EQ(program.employees.EmployeeCount(), 4);
+    for (qint32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(program.employees[i].EmpLastName, lastNames[i]);
+        EXPECT_EQ(program.employees[i].EmpId, QStringLiteral("PRD-%1").arg(i + 1));
+    }
+
+    // The next rewrite keeps every employee, and the file it writes reads without a warning.
+    const std::vector<EmployeeRecord> read = program.employees.records();
+    t.ui.messages.clear();
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    test::expectSameTable(program.employees, read);
+    EXPECT_TRUE(t.ui.messages.empty());
 }
 
 TEST_F(NamesFileReading, UnicodeAndCodePageFilesReadBack)
@@ -822,7 +892,7 @@ TEST_F(NamesFileReading, MoreNamesThanTheTableHoldsIsAReadError)
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(program.employees.EmployeeCount(), EmployeeTable::Capacity);
     // The default ID of a line without one is its position, however far into the file.
-    EXPECT_EQ(program.employees[99999].EmpId, QStringLiteral("- 99999"));
+    EXPECT_EQ(program.employees[99999].EmpId, QStringLiteral("-99999"));
     EXPECT_EQ(program.employees[99999].EmpLastName, QStringLiteral("N99999"));
 }
 

@@ -399,6 +399,36 @@ TEST_F(NamesFileWriting, TheEncodingFollowsTheUnicodeSettingAndTheLanguage)
     EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
 }
 
+TEST_F(NamesFileWriting, ARewriteKeepsEveryIdAndBadgeWhateverTheWorkGroupPrefix)
+{
+    const QByteArray lines = QByteArray(NamesFileCommentLine1.data()) + "\r\n"
+                             + "Doe, Jane, 12345\r\nRoe, Joe, 67890\r\nPoe, Al, 88 88:9 988\r\nLoe, Ed, QA-1 2\r\n";
+    const struct {
+        const char* workGroup;
+        const char* ids[4];
+    } cases[] = {
+        {"PRD", {"PRD-12345", "PRD-67890", "PRD-8888", "QA-12"}},
+        {"A:B", {"AB-12345", "AB-67890", "AB-8888", "QA-12"}},
+        {" A B ", {"AB-12345", "AB-67890", "AB-8888", "QA-12"}},
+        {"-X", {"X-12345", "X-67890", "X-8888", "QA-12"}},
+    };
+    const char* badges[] = {"12345", "67890", "9988", "12"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.workGroup);
+        program.settings.WorkGroupDefaultId = QString::fromLatin1(c.workGroup);
+        t.folder.write(QStringLiteral("NAMES.TXT"), lines);
+        ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+        ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
+        const std::vector<EmployeeRecord> onDisk = readBack();
+        ASSERT_EQ(onDisk.size(), 4u);
+        for (size_t i = 0; i < onDisk.size(); ++i) {
+            EXPECT_EQ(program.employees[qint32(i)].EmpId, QString::fromLatin1(c.ids[i]));
+            EXPECT_EQ(onDisk[i].EmpId, QString::fromLatin1(c.ids[i]));
+            EXPECT_EQ(onDisk[i].EmpBadge, QString::fromLatin1(badges[i]));
+        }
+    }
+}
+
 TEST_F(NamesFileWriting, DeletingAnEmployeeMovesTheOthersUpAndRewritesTheFile)
 {
     startWith(sampleEmployees(5));
