@@ -3,6 +3,9 @@
 #include "common/FieldText.h"
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
+#include "platform/CodePage.h"
+
+#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -81,16 +84,20 @@ bool isWholeNumber(QStringView text, double& value)
 }
 
 // Each line is one slot; a final line break ends the last line and makes none of its own.
-QStringList fileLines(const QByteArray& bytes)
+// Lines are read as the file's writer writes them: in the code page, each letter it cannot
+// hold a "?", and each control character (a tab as other editors save one, too) a blank.
+QStringList fileLines(const QByteArray& bytes, CodePage codePage)
 {
-    QStringList lines = QString::fromLatin1(bytes).split(u'\n');
-    if (!bytes.isEmpty() && bytes.endsWith('\n'))
+    const QString text = fitToCodePage(decodeText(bytes, codePage), codePage);
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
         lines.removeLast();
-    if (bytes.isEmpty())
+    if (text.isEmpty())
         lines.clear();
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
+        line = CleanLineText(line);
     }
     return lines;
 }
@@ -130,7 +137,9 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
                                      + LeadingNumber(QStringView(time).mid(colon + 1, 2)));
     if (!(due >= 0 && due <= 2359))
         return QStringLiteral("Did not find a legitimate time in line ");
-    line.DueTime = static_cast<qint16>(due);
+    // Minutes past 59 carry into the hour, as the display writes the time.
+    const int dueMinutes = static_cast<int>(due);
+    line.DueTime = static_cast<qint16>(100 * (dueMinutes / 100 + dueMinutes % 100 / 60) + dueMinutes % 100 % 60);
     const qsizetype g = time.indexOf(u'G');
     double zone = 0;
     if (g >= 0 && g < time.size() - 1 && isWholeNumber(QStringView(time).sliced(g + 1), zone)) {
@@ -161,6 +170,9 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
     }
     if (line.ReportType == ScheduledReportType::None)
         return QStringLiteral("Did not find a report type in line ");
+    // A task's name ends in its number ("M3Task"), which is all its display can give back.
+    if (line.ReportType >= ScheduledReportType::M1Task && line.ReportType <= ScheduledReportType::M5Task)
+        line.ReportParameter = 1 + int(line.ReportType) - int(ScheduledReportType::M1Task);
 
     QString workGroup;
     if (more && takeToken(rest, workGroup)) {
@@ -176,7 +188,7 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
                     line.LastRunDate = QDate();
                     return QStringLiteral("Did not find a legitimate last run date and time in line ");
                 }
-                line.LastRunTime = *stampTime;
+                line.LastRunTime = QTime(stampTime->hour(), stampTime->minute());
             }
         } else {
             line.EmailList = rest;
@@ -191,7 +203,7 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
 
 QString parameterText(double value)
 {
-    QString text = QString::number(value, 'g', 15);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (text.startsWith(QLatin1StringView("0.")))
         text.remove(0, 1);
     else if (text.startsWith(QLatin1StringView("-0.")))
@@ -220,7 +232,9 @@ QString entryText(const ScheduleLine& line)
     QString report = ScheduledReportName(line.ReportType);
     if (line.ReportParameter != 0)
         report += parameterText(line.ReportParameter);
-    text += report.leftJustified(17);
+    // Padded to 17 characters, and a longer one still ends with a blank: the work group is
+    // a token of its own.
+    text += report.leftJustified(16) + u' ';
     text += line.WorkGroup + u' ' + line.EmailList + u' ';
     // A run at 00:00 keeps its stamp: the date alone says whether there was a run.
     if (line.LastRunDate.isValid()) {
@@ -241,10 +255,10 @@ QString ScheduledReportName(ScheduledReportType type)
     return {};
 }
 
-ScheduleRead ReadScheduleText(const QByteArray& bytes)
+ScheduleRead ReadScheduleText(const QByteArray& bytes, CodePage codePage)
 {
     ScheduleRead read;
-    const QStringList lines = fileLines(bytes);
+    const QStringList lines = fileLines(bytes, codePage);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ScheduleLine line;
         const QString text = TrimBlanks(lines[i]).toString();
@@ -277,7 +291,7 @@ QString ScheduleDisplayText(const ScheduleTable& table)
     return text.mid(start);
 }
 
-QByteArray ScheduleFileBytes(const QString& text, bool* cleaned)
+QByteArray ScheduleFileBytes(const QString& text, CodePage codePage, bool* cleaned)
 {
     QString kept = text;
     kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -292,8 +306,11 @@ QByteArray ScheduleFileBytes(const QString& text, bool* cleaned)
     }
     while (!kept.isEmpty() && (kept.back() == u' ' || kept.back() == u'\n'))
         kept.chop(1);
+    // An empty schedule stays an empty file: one line break would read as a blank line.
+    if (kept.isEmpty())
+        return {};
     kept.replace(u'\n', QStringLiteral("\r\n"));
-    return kept.toLatin1() + "\r\n";
+    return encodeText(kept, codePage) + "\r\n";
 }
 
 }  // namespace korvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -91,18 +93,21 @@ struct ScheduleRead {
     std::optional<ScheduleReadError> error;
 };
 
-// Reads the file's bytes (single-byte text, lines ended by CR LF or LF alone) into a table.
-// Every line is read, however many there are. A last-run stamp that cannot be read stops the
-// reading like any other error, so a table that lost lines is never taken for the file.
-ScheduleRead ReadScheduleText(const QByteArray& bytes);
+// Reads the file's bytes (text in the code page, lines ended by CR LF or LF alone) into a
+// table, as ScheduleFileBytes writes them: a control character is read as a blank, and so is
+// a tab. Every line is read, however many there are. A last-run stamp that cannot be read
+// stops the reading like any other error, so a table that lost lines is never taken for the
+// file. Saved from its display, the table reads back as it was read.
+ScheduleRead ReadScheduleText(const QByteArray& bytes, CodePage codePage);
 
 // The schedule in fixed columns, each line ended by CR LF, the blanks at its very start
 // removed. The stamp is written as month/day/year and 24-hour hours:minutes, which the reader
 // reads back whatever the locale.
 QString ScheduleDisplayText(const ScheduleTable& table);
 
-// The bytes of the file for the edited text: its trailing blanks removed, then CR LF. Control
-// characters other than the line breaks become blanks, and `cleaned` is then set.
-QByteArray ScheduleFileBytes(const QString& text, bool* cleaned = nullptr);
+// The bytes of the file for the edited text, in the code page: its trailing blanks removed,
+// then CR LF (nothing for a text that is then empty). Control characters other than the line
+// breaks become blanks, and `cleaned` is then set.
+QByteArray ScheduleFileBytes(const QString& text, CodePage codePage, bool* cleaned = nullptr);
 
 }  // namespace korvale

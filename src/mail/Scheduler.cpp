@@ -6,6 +6,7 @@
 #include "common/Secrets.h"
 #include "mail/ScheduleTiming.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "platform/TimeZone.h"
@@ -69,10 +70,10 @@ bool Scheduler::ReadAutoFile()
     const QByteArray bytes = file.readAll();
     const QString time = fileTime();
     file.close();
-    ScheduleRead read = ReadScheduleText(bytes);
+    ScheduleRead read = ReadScheduleText(bytes, m_program.codePage());
     m_table = std::move(read.table);
     if (read.error) {
-        m_unreadText = QString::fromLatin1(bytes);
+        m_unreadText = decodeText(bytes, m_program.codePage());
         show(read.error->text, MailFailureSeconds);
         ScheduleStopFlag = true;
         return false;
@@ -101,7 +102,7 @@ bool Scheduler::SaveAutoGenFile(const QString& text)
     const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
     QString error;
     bool cleaned = false;
-    if (!replaceFileAtomically(path, ScheduleFileBytes(text, &cleaned), &error)) {
+    if (!replaceFileAtomically(path, ScheduleFileBytes(text, m_program.codePage(), &cleaned), &error)) {
         show(QStringLiteral(" Error saving ") + m_program.files.ScheduleFilePath + QStringLiteral("  ") + error,
              MailFailureSeconds);
         return false;

@@ -9,9 +9,40 @@ namespace {
 
 using Type = ScheduledReportType;
 
+ScheduleRead readFile(const QByteArray& bytes, CodePage codePage = CodePage::Windows1252)
+{
+    return ReadScheduleText(bytes, codePage);
+}
+
+QByteArray fileBytes(const QString& text, bool* cleaned = nullptr, CodePage codePage = CodePage::Windows1252)
+{
+    return ScheduleFileBytes(text, codePage, cleaned);
+}
+
+// The same lines, the work group and address list an entry was given by default ("ALL ",
+// "no ") taken as the tokens its display writes.
+void expectSameTable(const ScheduleTable& actual, const ScheduleTable& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        const ScheduleLine& a = actual[i];
+        const ScheduleLine& e = expected[i];
+        EXPECT_EQ(a.CommentText, e.CommentText) << i;
+        EXPECT_EQ(a.DayBits, e.DayBits) << i;
+        EXPECT_EQ(a.DueTime, e.DueTime) << i;
+        EXPECT_EQ(a.ZoneHours, e.ZoneHours) << i;
+        EXPECT_EQ(a.ReportType, e.ReportType) << i;
+        EXPECT_EQ(a.ReportParameter, e.ReportParameter) << i;
+        EXPECT_EQ(a.WorkGroup.trimmed(), e.WorkGroup.trimmed()) << i;
+        EXPECT_EQ(a.EmailList.trimmed(), e.EmailList.trimmed()) << i;
+        EXPECT_EQ(a.LastRunDate, e.LastRunDate) << i;
+        EXPECT_EQ(a.LastRunTime, e.LastRunTime) << i;
+    }
+}
+
 ScheduleLine readOne(const char* line)
 {
-    const ScheduleRead read = ReadScheduleText(QByteArray(line) + "\r\n");
+    const ScheduleRead read = readFile(QByteArray(line) + "\r\n");
     EXPECT_FALSE(read.error) << line << ": " << read.error->text.toStdString();
     EXPECT_EQ(read.table.size(), 1u);
     return read.table.empty() ? ScheduleLine() : read.table.front();
@@ -19,7 +50,7 @@ ScheduleLine readOne(const char* line)
 
 QString errorOf(const QByteArray& text)
 {
-    const ScheduleRead read = ReadScheduleText(text);
+    const ScheduleRead read = readFile(text);
     return read.error ? read.error->text : QString();
 }
 
@@ -51,7 +82,7 @@ TEST(ScheduleFile, TimesZonesAndReportTokens)
         Type type;
         double parameter;
     } cases[] = {
-        {"mo 8:75 ex", 875, NoZone, Type::Exception, 0},
+        {"mo 8:75 ex", 915, NoZone, Type::Exception, 0},  // minutes past 59 carry
         {"mo 7:00G-5 ex", 700, -5, Type::Exception, 0},
         {"mo 7:00G+2.5 ex", 700, 2, Type::Exception, 0},
         {"mo 7:00G ex", 700, NoZone, Type::Exception, 0},
@@ -102,22 +133,22 @@ TEST(ScheduleFile, WorkGroupMailAndStampTokens)
 
 TEST(ScheduleFile, DisplaysFixedColumnsThatReadBackTheSame)
 {
-    const ScheduleRead read = ReadScheduleText("MoTuWeThFr 07:00 ex24 ALL no 12/5/2026 07:00\r\n"
-                                               "fi 6:30G-5 monthly\r\n"
-                                               "; a comment\r\n"
-                                               "mo 8:75 ex\r\n");
+    const ScheduleRead read = readFile("MoTuWeThFr 07:00 ex24 ALL no 12/5/2026 07:00\r\n"
+                                       "fi 6:30G-5 monthly\r\n"
+                                       "; a comment\r\n"
+                                       "mo 8:75 ex\r\n");
     ASSERT_FALSE(read.error);
     const QString text = ScheduleDisplayText(read.table);
     EXPECT_EQ(text, QStringLiteral("MoTuWeThFr     07:00     Exception24      ALL no        12/5/2026 07:00\r\n"
                                    "Fi             06:30G-05 Monthly          ALL  no  \r\n"
                                    "; a comment\r\n"
                                    "Mo             09:15     Exception        ALL  no  \r\n"));
-    const ScheduleRead again = ReadScheduleText(ScheduleFileBytes(text));
+    const ScheduleRead again = readFile(fileBytes(text));
     ASSERT_FALSE(again.error);
     EXPECT_EQ(again.table[3].DueTime, 915);
     // After one more display the text no longer changes.
     const QString second = ScheduleDisplayText(again.table);
-    EXPECT_EQ(ScheduleDisplayText(ReadScheduleText(ScheduleFileBytes(second)).table), second);
+    EXPECT_EQ(ScheduleDisplayText(readFile(fileBytes(second)).table), second);
 }
 
 TEST(ScheduleFile, ARunAtMidnightKeepsItsStamp)
@@ -125,7 +156,7 @@ TEST(ScheduleFile, ARunAtMidnightKeepsItsStamp)
     ScheduleLine line = readOne("mo 0:00 ex");
     line.LastRunDate = QDate(2026, 3, 16);
     line.LastRunTime = QTime(0, 0, 0);
-    const ScheduleRead read = ReadScheduleText(ScheduleFileBytes(ScheduleDisplayText({line})));
+    const ScheduleRead read = readFile(fileBytes(ScheduleDisplayText({line})));
     ASSERT_FALSE(read.error);
     EXPECT_EQ(read.table[0].LastRunDate, QDate(2026, 3, 16));
     EXPECT_EQ(read.table[0].LastRunTime, QTime(0, 0));
@@ -151,16 +182,16 @@ TEST(ScheduleFile, BlankLinesAndLength)
     for (int i = 0; i < 25; ++i)
         thirty += "; line\r\n";
     thirty += "\r\n\r\n\r\n\r\n\r\n";
-    EXPECT_EQ(ReadScheduleText(thirty).table.size(), 25u);
-    EXPECT_EQ(ReadScheduleText("\r\n").table.size(), 1u);
-    EXPECT_TRUE(ReadScheduleText("").table.empty());
-    EXPECT_EQ(ReadScheduleText("; a\n; b\n").table.size(), 2u);  // LF alone ends a line too
+    EXPECT_EQ(readFile(thirty).table.size(), 25u);
+    EXPECT_EQ(readFile("\r\n").table.size(), 1u);
+    EXPECT_TRUE(readFile("").table.empty());
+    EXPECT_EQ(readFile("; a\n; b\n").table.size(), 2u);  // LF alone ends a line too
 
     // Every line counts, however long the schedule: none is lost at the next save.
     QByteArray many;
     for (int i = 0; i < 1500; ++i)
         many += "mo 7:00 ex\r\n";
-    EXPECT_EQ(ReadScheduleText(many).table.size(), 1500u);
+    EXPECT_EQ(readFile(many).table.size(), 1500u);
 }
 
 TEST(ScheduleFile, AnErrorNamesItsLineAndEndsTheRead)
@@ -168,21 +199,24 @@ TEST(ScheduleFile, AnErrorNamesItsLineAndEndsTheRead)
     QByteArray text = "; one\r\nmo 7:00 ex\r\nxx 7:00 ex\r\n";
     for (int i = 0; i < 17; ++i)
         text += "mo 7:00 ex\r\n";
-    ScheduleRead read = ReadScheduleText(text);
+    ScheduleRead read = readFile(text);
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->text, QStringLiteral("Did not find a legitimate day in line  3"));
     EXPECT_EQ(read.table.size(), 3u);
 
     // A stamp that is no date and time is an error like any other, not a shorter table.
-    read = ReadScheduleText("mo 7:00 ex\r\nmo 7:00 ex ALL no 2026-12-05 07:00\r\nmo 8:00 ex\r\n");
+    read = readFile("mo 7:00 ex\r\nmo 7:00 ex ALL no 2026-12-05 07:00\r\nmo 8:00 ex\r\n");
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->lineNumber, 2);
 }
 
 TEST(ScheduleFile, SavedTextEndsWithOneLineBreak)
 {
-    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo 7:00 ex   \r\n\r\n")), QByteArray("mo 7:00 ex\r\n"));
-    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("a\nb")), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(fileBytes(QStringLiteral("mo 7:00 ex   \r\n\r\n")), QByteArray("mo 7:00 ex\r\n"));
+    EXPECT_EQ(fileBytes(QStringLiteral("a\nb")), QByteArray("a\r\nb\r\n"));
+    // An empty schedule stays empty when read again.
+    EXPECT_EQ(fileBytes(QStringLiteral(" \r\n\r\n")), QByteArray());
+    EXPECT_TRUE(readFile(fileBytes(ScheduleDisplayText({}))).table.empty());
 }
 
 // The demo folder's schedule reads as a new user finds it: its notes as comments and one
@@ -191,7 +225,7 @@ TEST(ScheduleFile, TheDemoScheduleReadsWithoutError)
 {
     QFile file(QStringLiteral(KORVALE_DEMO_FOLDER "GENREPORTS.TXT"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ScheduleRead read = ReadScheduleText(file.readAll());
+    const ScheduleRead read = readFile(file.readAll());
     ASSERT_FALSE(read.error) << qPrintable(read.error->text);
     std::vector<const ScheduleLine*> entries;
     for (const ScheduleLine& line : read.table) {
@@ -205,13 +239,49 @@ TEST(ScheduleFile, TheDemoScheduleReadsWithoutError)
     EXPECT_LE(entries[0]->EmailList.trimmed().size(), 3) << "the demo mails nothing";
 }
 
+TEST(ScheduleFile, WhatIsSavedReadsBackAsTheTableThatWasRead)
+{
+    const struct {
+        const char* bytes;
+        CodePage codePage;
+        const char16_t* first;  // the display of the first line read
+    } cases[] = {
+        // Columns separated by tabs, as other editors save them.
+        {"MoTuWeThFr\t07:30\tDailyLog\tSALES\tqa@example.com\t12/5/2026\t07:30\r\n", CodePage::Windows1252,
+         u"MoTuWeThFr     07:30     DailyLog         SALES qa@example.com 12/5/2026 07:30"},
+        // Control characters inside and between tokens.
+        {"fr 8:00 ex\x07 SALES\x01 a@x.org\x7f\x1b 12/5/2026\v8:00\r\n", CodePage::Windows1252,
+         u"Fr             08:00     Exception        SALES a@x.org 12/5/2026 08:00"},
+        {"mo\x1f" "7:00 ex 24\r\n; \x01 note\r\n", CodePage::Windows1252,
+         u"Mo             07:00     Exception        ALL  no  "},
+        // The letters of the code page above 0x7F, among them those at 0x80 to 0x9F.
+        {"; Kosten \x80 und \x84" "Bericht\x93 \x85\r\nmo 7:00 ex\r\n", CodePage::Windows1252,
+         u"; Kosten \u20ac und \u201eBericht\u201c \u2026"},
+        {"; \xa3\xf3" "d\x9f \x8a\x8c\x8f\r\n", CodePage::Windows1250, u"; \u0141\u00f3d\u017a \u0160\u015a\u0179"},
+        // Bytes that are no letter of the code page are read as blanks.
+        {"; a\x81\x8d\x8f\x90\x9d" "b\r\n", CodePage::Windows1252, u"; a     b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const ScheduleRead read = readFile(c.bytes, c.codePage);
+        ASSERT_FALSE(read.error) << qPrintable(read.error->text);
+        const QString text = ScheduleDisplayText(read.table);
+        EXPECT_EQ(text.split(QStringLiteral("\r\n")).constFirst().toStdString(), QString::fromUtf16(c.first).toStdString());
+        bool cleaned = false;
+        const ScheduleRead again = readFile(fileBytes(text, &cleaned, c.codePage), c.codePage);
+        EXPECT_FALSE(cleaned);
+        ASSERT_FALSE(again.error) << qPrintable(again.error->text);
+        expectSameTable(again.table, read.table);
+    }
+}
+
 TEST(ScheduleFile, ControlCharactersAreSavedAsBlanksBetweenTheLineBreaks)
 {
     bool cleaned = false;
-    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo 7:00 ex\r\nla 8:00 ex\r\n"), &cleaned),
+    EXPECT_EQ(fileBytes(QStringLiteral("mo 7:00 ex\r\nla 8:00 ex\r\n"), &cleaned),
               QByteArray("mo 7:00 ex\r\nla 8:00 ex\r\n"));
     EXPECT_FALSE(cleaned);
-    EXPECT_EQ(ScheduleFileBytes(QStringLiteral("mo\t7:00\x1b" "ex\ra\nla\v8:00\u2028" "ex\x7f\n"), &cleaned),
+    EXPECT_EQ(fileBytes(QStringLiteral("mo\t7:00\x1b" "ex\ra\nla\v8:00\u2028" "ex\x7f\n"), &cleaned),
               QByteArray("mo 7:00 ex a\r\nla 8:00 ex\r\n"));
     EXPECT_TRUE(cleaned);
 }
