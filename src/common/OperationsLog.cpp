@@ -31,7 +31,8 @@ QString OperationsLogEntry(const LocaleFormats& formats, const QDateTime& at, co
                           + date.toString(QStringLiteral("yyyy")) + QLatin1Char(' ')
                           + time.toString(QStringLiteral("hh")) + t + time.toString(QStringLiteral("mm")) + t
                           + time.toString(QStringLiteral("ss"));
-    return QString(LineEnd) + stamp + QStringLiteral(", ") + maskSecrets(message);
+    // One entry stays one line, whatever a message carries (a pasted text, a bare CR).
+    return QString(LineEnd) + stamp + QStringLiteral(", ") + CleanLineText(maskSecrets(message));
 }
 
 bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)

@@ -20,7 +20,8 @@ struct OperationsLogTarget {
 };
 
 // Appends one entry to OPERATION.TXT: a line break, the date and time
-// ("MM/dd/yyyy hh:mm:ss" with the locale's separators), ", " and the message. Above 20000
+// ("MM/dd/yyyy hh:mm:ss" with the locale's separators), ", " and the message, each of its line
+// breaks and other control characters a blank, so that the entry is one line. Above 20000
 // bytes the file first moves to OPERATION_OLD.TXT and starts again. A failure loses the
 // entry and opens no window of its own, so an unwritable file never starts a chain of
 // messages that each try to log themselves; it returns false.

@@ -87,6 +87,16 @@ TEST(MessageWindow, TheOperationsFileUsesTheLocaleSeparators)
               QStringLiteral("\r\n12.01.2026 07:05:09, x"));
 }
 
+TEST(MessageWindow, EachOperationsEntryStaysOneLine)
+{
+    test::TestProgram t;
+    ShowMessage(t.program.messages(), QStringLiteral("Sorry, commas will be removed from: a,\r\nb\tc"), 2);
+    ASSERT_TRUE(AppendOperationsLog(t.program.operationsLog(), QStringLiteral("Schedule\rrun\x1b\u2028done\n")));
+    EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION.TXT")),
+              QByteArray("\r\n03/15/2026 08:30:05, Sorry, commas will be removed from: a,  b c"
+                         "\r\n03/15/2026 08:30:05, Schedule run  done "));
+}
+
 TEST(MessageWindow, TheOperationsFileMovesToItsPredecessorAbove20000Bytes)
 {
     const struct {
