@@ -5,6 +5,7 @@
 #include "common/LogRepair.h"
 #include "common/NamesDistribution.h"
 #include "common/NamesFileWriter.h"
+#include "common/OperationsLog.h"
 #include "common/ProgramFiles.h"
 #include "common/TextHelpers.h"
 #include "platform/AtomicFile.h"
@@ -53,13 +54,35 @@ bool isMergeYear(QByteArrayView year)
     return year >= QByteArrayView("1980") && year <= QByteArrayView("3000");
 }
 
+// Blanks the control characters of the lines of `bytes`, which the log's own lines never hold:
+// a station's lines reach the local log one line each with every field in its place, as the
+// names combine keeps the lines it copies. The line ends stay; returns how many lines held one.
+// (Bytes 0x00 to 0x1F and 0x7F are control characters in every code page a station writes, and
+// never part of a letter.)
+qint64 blankControlCharacters(QByteArray& bytes)
+{
+    qint64 lines = 0;
+    bool counted = false;  // the line has been counted
+    for (char& c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n' || byte == '\r') {
+            counted = false;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            c = ' ';
+            lines += counted ? 0 : 1;
+            counted = true;
+        }
+    }
+    return lines;
+}
+
 // A stretch of a file as read, shared by the lines that lie in it, which the steps of the
 // merge hand from thread to thread.
 class SharedChunk {
 public:
     SharedChunk() = default;
-    explicit SharedChunk(QByteArrayView bytes)
-        : m_data(new Data{bytes.toByteArray(), 1})
+    explicit SharedChunk(QByteArray bytes)
+        : m_data(new Data{std::move(bytes), 1})
     {
     }
     SharedChunk(const SharedChunk& other)
@@ -110,11 +133,14 @@ public:
 // The lines of an open file, read a chunk at a time. When it reaches the end it calls
 // `atEnd` once, which may let it read on (the local log takes its lock there and reads what
 // was appended meanwhile). It also tells whether every line ended in CR LF, the last one too,
-// in which case the file is already in the form the archive keeps.
+// in which case the file is already in the form the archive keeps. With `blankControls` (a
+// station's log) each control character of a line is read as a blank, and the lines that held
+// one are counted.
 class FileLines final : public LineSource {
 public:
-    explicit FileLines(int fd)
+    explicit FileLines(int fd, bool blankControls = false)
         : m_fd(fd)
+        , m_blankControls(blankControls)
     {
         m_reader = std::make_unique<LineReader>(fd, ReadChunkBytes);
     }
@@ -123,6 +149,7 @@ public:
     int errorNumber = 0;
     bool crLfLines = true;
     std::atomic<qint64> linesRead{0};
+    std::atomic<qint64> linesCleaned{0};
 
     std::optional<Line> next() override
     {
@@ -157,7 +184,10 @@ public:
 private:
     void split(QByteArrayView run)
     {
-        const SharedChunk chunk(run);
+        QByteArray bytesRead = run.toByteArray();
+        if (m_blankControls)
+            linesCleaned.fetch_add(blankControlCharacters(bytesRead), std::memory_order_relaxed);
+        const SharedChunk chunk(std::move(bytesRead));
         const QByteArray& bytes = chunk.bytes();
         crLfLines = crLfLines && bytes.endsWith("\r\n") && bytes.count('\r') == bytes.count('\n');
         forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
@@ -170,6 +200,7 @@ private:
     }
 
     int m_fd;
+    bool m_blankControls;
     std::unique_ptr<LineReader> m_reader;
     std::vector<Line> m_lines;
     size_t m_next = 0;
@@ -694,12 +725,14 @@ bool MergeRun::merge()
     qint64 written = 0;
     std::atomic<bool> repeatsDropped = false;
     for (const auto& station : m_stations) {
-        station->lines = std::make_unique<FileLines>(station->file.fd);
+        station->lines = std::make_unique<FileLines>(station->file.fd, true);
         if (!station->recovered)
             continue;
         // Which of its lines the local log holds already, and how often.
         QHash<QByteArray, int> merged;
-        forEachLine(QByteArrayView(readWhole(station->aside).value_or(QByteArray())), [&merged](QByteArrayView line) {
+        QByteArray aside = readWhole(station->aside).value_or(QByteArray());
+        blankControlCharacters(aside);
+        forEachLine(QByteArrayView(aside), [&merged](QByteArrayView line) {
             merged.insert(line.toByteArray(), 0);
             return true;
         });
@@ -796,8 +829,18 @@ bool MergeRun::merge()
                 error = station->aside + QStringLiteral(": ") + systemText(station->lines->errorNumber);
         }
         tell(QStringLiteral("Could not write log.txt, so the old one was kept: ") + error, MessageSeconds);
+        return false;
     }
-    return replaced;
+    for (const auto& station : m_stations) {
+        const qint64 cleaned = station->lines->linesCleaned.load();
+        if (cleaned > 0) {
+            tell(CleanedTextNote(QStringLiteral("log.txt"),
+                                 (cleaned == 1 ? QStringLiteral("in a line") : QStringLiteral("in %1 lines").arg(cleaned))
+                                     + QStringLiteral(" from ") + station->log),
+                 MessageSeconds);
+        }
+    }
+    return true;
 }
 
 // A station whose lines did not reach the local log gets its log back, unless it has started a

@@ -160,6 +160,29 @@ TEST_F(LogMergeTest, MergesEveryStationIntoTheLocalLogAndArchivesItsLines)
     EXPECT_FALSE(t.folder.exists(QStringLiteral("log.txt"))) << "the local log keeps its own spelling";
 }
 
+// A station's lines reach the local log one line each with their fields in place, as the
+// names combine keeps its lines; the station's history keeps them as the station wrote them.
+TEST_F(LogMergeTest, ControlCharactersInAStationsLinesAreMergedAsBlanksAndNoted)
+{
+    const QByteArray local = test("Ames\x01", "03-15-2026", "08:00:00");  // the local log's own lines stay
+    t.folder.write(QStringLiteral("log.txt"), lines({local}));
+    const QByteArray one = lines({test("Bo\tnd", "03-15-2026", "09:00:00"), test("Cole", "03-15-2026", "10:00:00"),
+                                  test("Dunn\x1b\x7f", "03-15-2026", "11:00:00\f")});
+    writeStation(1, one);
+    writeStation(2, lines({test("Eyre", "03-15-2026", "12:00:00", "S2")}));
+    writeNetList({station(1), station(2)});
+
+    EXPECT_TRUE(merge().ok());
+    EXPECT_EQ(localLog(), (std::vector<QByteArray>{local, test("Bo nd", "03-15-2026", "09:00:00"),
+                                                   test("Cole", "03-15-2026", "10:00:00"),
+                                                   test("Dunn  ", "03-15-2026", "11:00:00 "),
+                                                   test("Eyre", "03-15-2026", "12:00:00", "S2")}));
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Writing log.txt: characters that would break its lines or "
+                                                              "fields were written as blanks in 2 lines from ")
+                                               + stationFile(1, "Log.txt") + QLatin1Char('.')});
+    EXPECT_EQ(read(stationFile(1, "LogHist.txt")), one);
+}
+
 // The archive holds every line ended by CR LF, whatever the station's log ended them with,
 // and the station's first line on a line of its own after a history that ends mid-line.
 TEST_F(LogMergeTest, TheHistoryGetsEveryLineEndedByCrLf)
