@@ -96,8 +96,9 @@ void CleanRemoteEmployee(RemoteEmployee& e, CodePage codePage)
 {
     e.first = CleanFieldText(fitToCodePage(e.first, codePage)).trimmed();
     e.last = CleanLastName(fitToCodePage(e.last, codePage).trimmed()).trimmed();
-    // A dash would move the split between work group and number.
-    e.group = CleanFieldText(fitToCodePage(e.group, codePage)).replace(QLatin1Char('-'), QLatin1Char(' ')).trimmed();
+    // The group is a key like the ID; a dash in it would move the split between work group and
+    // number.
+    e.group = CleanWorkGroupText(fitToCodePage(e.group, codePage).remove(QLatin1Char('-')));
     e.id = CleanKeyText(fitToCodePage(e.id, codePage));
     e.badge = CleanKeyText(fitToCodePage(e.badge, codePage));
 }

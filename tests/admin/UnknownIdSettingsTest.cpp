@@ -57,7 +57,10 @@ TEST(UnknownIdSettings, OkStoresTheBoxes)
          true},
         {"a work-group prefix with a comma",
          [](UnknownIdBoxes& b) { b.WorkGroupText = QStringLiteral("P,D"); },
-         [](const Settings& s) { EXPECT_EQ(s.WorkGroupDefaultId, QStringLiteral("P D")); }, false, 1},
+         [](const Settings& s) { EXPECT_EQ(s.WorkGroupDefaultId, QStringLiteral("PD")); }, false, 1},
+        {"a work-group prefix is a key",  // it starts every new ID
+         [](UnknownIdBoxes& b) { b.WorkGroupText = QStringLiteral(" -A:B C\t"); },
+         [](const Settings& s) { EXPECT_EQ(s.WorkGroupDefaultId, QStringLiteral("ABC")); }, false, 0},
         {"limits as shown",
          [](UnknownIdBoxes& b) {
              b.WristHiText = QStringLiteral("Exempt");

@@ -273,7 +273,7 @@ TEST_P(RemoteEmployeeLookup, RemoteTextsAreCleanedLikeTypedOnesBeforeTheyReachTh
     EXPECT_EQ(e.EmpLastName, QStringLiteral("t Hart"));
     EXPECT_EQ(e.EmpFirstName, QStringLiteral("Jan  Jr."));
     EXPECT_EQ(e.EmpBadge, QStringLiteral("1234"));
-    EXPECT_EQ(e.EmpId, QStringLiteral("Q A-77"));
+    EXPECT_EQ(e.EmpId, QStringLiteral("QA-77"));
     EXPECT_EQ(t.program.employees[position].EmpBadge, e.EmpBadge);
 }
 

@@ -197,7 +197,7 @@ TEST_P(EmployeeTransfer, ImportedRowsAreCleanedLikeTypedOnesAndMissingValuesGetT
     EXPECT_EQ(named("Poe").EmpId, QStringLiteral("PRD-3"));
     const EmployeeRecord cleaned = named("Hash  Jr");
     EXPECT_EQ(cleaned.EmpFirstName, QStringLiteral("Bo  Bob"));
-    EXPECT_EQ(cleaned.EmpId, QStringLiteral("Q A-45"));
+    EXPECT_EQ(cleaned.EmpId, QStringLiteral("QA-45"));
     EXPECT_EQ(cleaned.EmpBadge, QStringLiteral("556"));
     EXPECT_EQ(named("Moe").EmpId, QStringLiteral("QA-ID444"));  // no ID: "ID" and the badge
     for (const EmployeeRecord& e : imported)
