@@ -15,8 +15,6 @@ namespace korvale {
 
 namespace {
 
-const QString DateTitle = QStringLiteral("Date");
-
 bool isCancel(const std::optional<QString>& answer)
 {
     return !answer || answer->isEmpty();
@@ -117,8 +115,7 @@ DateTimeReader LocaleDateTimeReader(const LocaleFormats& formats)
 std::optional<ReportParameters> GetReportMonth(const Services& services, ReportParameters parameters)
 {
     const std::optional<QString> answer =
-        services.ui.inputBox(QStringLiteral("Please enter the month number (1-12) for the report."),
-                             QStringLiteral("Month of report"), SignedNumberText(services.clock.today().month()));
+        services.ui.inputBox(MonthPrompt, MonthTitle, SignedNumberText(services.clock.today().month()));
     const double month = RoundHalfEven(answer ? LeadingNumber(*answer) : 0);
     if (month < std::numeric_limits<qint16>::min() || month > std::numeric_limits<qint16>::max()) {
         services.ui.messageBox(QStringLiteral("Illegal month"), BoxButtons::Ok);
@@ -132,11 +129,7 @@ std::optional<ReportParameters> GetReportMonth(const Services& services, ReportP
 
 std::optional<ReportParameters> GetReportWorkGroup(const Services& services, ReportParameters parameters)
 {
-    const std::optional<QString> answer = services.ui.inputBox(
-        QStringLiteral("Please enter a work group designator of the employees to include in the report, or leave "
-                       "blank to include all employees.  You can append workgroups together with semi-colons, "
-                       "e.g. ABC;CBS;NBC"),
-        QStringLiteral("Work group designator"), QStringLiteral(" "));
+    const std::optional<QString> answer = services.ui.inputBox(WorkGroupPrompt, WorkGroupTitle, QStringLiteral(" "));
     if (isCancel(answer))
         return std::nullopt;
     parameters.ReportWorkGroup = *answer == QLatin1String(" ") ? QString() : *answer;
@@ -179,7 +172,7 @@ std::optional<ReportParameters> GetReportStopDateTime(const Services& services, 
                                                       ReportParameters parameters, const DateTimeReader& reader)
 {
     return momentPrompt(services, suggested, std::move(parameters), reader,
-                        QStringLiteral("Please enter the Stopping date and time to generate a report for "),
+                        StopDateTimePrompt,
                         &ReportParameters::ReportStop);
 }
 

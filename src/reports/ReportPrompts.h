@@ -31,6 +31,17 @@ DateTimeReader LocaleDateTimeReader(const LocaleFormats& formats);
 // kept as entered (13 goes to the report, which refuses it). 0 (no number) cancels.
 std::optional<ReportParameters> GetReportMonth(const Services& services, ReportParameters parameters);
 
+// The texts of the questions, as the input box shows them.
+inline const QString MonthPrompt = QStringLiteral("Please enter the month number (1-12) for the report.");
+inline const QString MonthTitle = QStringLiteral("Month of report");
+inline const QString WorkGroupPrompt = QStringLiteral(
+    "Please enter a work group designator of the employees to include in the report, or leave blank to include all "
+    "employees.  You can append workgroups together with semi-colons, e.g. ABC;CBS;NBC");
+inline const QString WorkGroupTitle = QStringLiteral("Work group designator");
+inline const QString DateTitle = QStringLiteral("Date");
+inline const QString StopDateTimePrompt =
+    QStringLiteral("Please enter the Stopping date and time to generate a report for ");
+
 // The work groups, as typed; the default " " left as it is means every work group ("").
 std::optional<ReportParameters> GetReportWorkGroup(const Services& services, ReportParameters parameters);
 

@@ -11,12 +11,14 @@
 #include "common/HelpFile.h"
 #include "common/NamesFile.h"
 #include "common/ui/ErrMsgFrm.h"
+#include "common/ui/InputPrompt.h"
 #include "common/ui/PassForm.h"
 #include "launcher/OpenBrowserForm.h"
 #include "mail/ui/AutoFrm.h"
 #include "mail/ui/SmtpForm.h"
 #include "remotedb/ui/DbForm.h"
 #include "remotedb/ui/DbLogFrm.h"
+#include "reports/ReportPrompts.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 #include "server/ui/StationForm.h"
@@ -273,6 +275,15 @@ std::unique_ptr<Scene> stationServer(GalleryStation& s)
     return std::make_unique<MainWindow>(*s.form);
 }
 
+// A question of the program in the input box it asks with.
+std::unique_ptr<Scene> inputPrompt(GalleryStation& s, const QString& title, const QString& prompt,
+                                   const QString& defaultText)
+{
+    auto box = std::make_unique<QInputDialog>(s.form.get());
+    PrepareInputPrompt(*box, title, prompt, defaultText);
+    return std::make_unique<OwnedWindows>(std::move(box));
+}
+
 template <typename Window>
 std::unique_ptr<Scene> loaded(std::unique_ptr<Window> window)
 {
@@ -343,14 +354,12 @@ const std::vector<GalleryEntry> Gallery = {
                                                   QMessageBox::Yes | QMessageBox::No, s.form.get());
          return std::make_unique<OwnedWindows>(std::move(box));
      }},
-    {QStringLiteral("input-box"),
-     [](GalleryStation& s) {
-         auto box = std::make_unique<QInputDialog>(s.form.get());
-         box->setWindowTitle(QStringLiteral("korvale"));
-         box->setLabelText(QStringLiteral("Enter the month of the report (MM/YYYY)"));
-         box->setTextValue(QStringLiteral("03/2026"));
-         return std::make_unique<OwnedWindows>(std::move(box));
-     }},
+    {QStringLiteral("report-work-group-prompt"),
+     [](GalleryStation& s) { return inputPrompt(s, WorkGroupTitle, WorkGroupPrompt, QStringLiteral(" ")); }},
+    {QStringLiteral("report-month-prompt"),
+     [](GalleryStation& s) { return inputPrompt(s, MonthTitle, MonthPrompt, QStringLiteral("3")); }},
+    {QStringLiteral("report-date-prompt"),
+     [](GalleryStation& s) { return inputPrompt(s, DateTitle, StopDateTimePrompt, QStringLiteral("3/15/2026 23:59:59")); }},
     {QStringLiteral("printer-check"),
      [](GalleryStation&) { return std::make_unique<OwnedWindows>(std::make_unique<PrinterCheckForm>()); }},
     {QStringLiteral("title"),

@@ -1,6 +1,7 @@
 #include "common/ui/QtUserInteraction.h"
 
 #include "common/ui/ErrMsgFrm.h"
+#include "common/ui/InputPrompt.h"
 #include "common/ui/ModalDialog.h"
 #include "common/ui/PassForm.h"
 #include "platform/Diagnostics.h"
@@ -91,9 +92,7 @@ std::optional<QString> QtUserInteraction::inputBox(const QString& prompt, const 
                                                    const QString& defaultText)
 {
     QInputDialog box;
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box.setLabelText(prompt);
-    box.setTextValue(defaultText);
+    PrepareInputPrompt(box, title.isEmpty() ? QApplication::applicationName() : title, prompt, defaultText);
     if (RunModal(box, QApplication::activeWindow()) != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
