@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace korvale {
 
@@ -41,6 +45,7 @@ public:
             widen(window);
         else if (event->type() == QEvent::Show) {
             growToLayout(window);
+            scrollWhenTooLarge(window);
             KeepOnScreen(window);
         }
         return false;
@@ -90,7 +95,59 @@ private:
             window->resize(wanted);
     }
 
+    // A window larger than its screen's room (large fonts, a small screen) shows its content
+    // in a scroll area as large as the room, so that no control, its buttons included, is
+    // out of reach.
+    void scrollWhenTooLarge(QWidget* window)
+    {
+        if (m_scrolled)
+            return;
+        const QSize room = ScreenRoom(window).size();
+        QSize needed = window->size().expandedTo(window->minimumSize());
+        if (const QLayout* layout = window->layout())
+            needed = needed.expandedTo(layout->totalMinimumSize());
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return;
+        m_scrolled = true;
+
+        // The content keeps its layout, or the places of its controls and its size.
+        std::vector<std::pair<QWidget*, bool>> children;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow())
+                children.emplace_back(child, child->isHidden());
+        }
+        auto* content = new QWidget;
+        if (QLayout* layout = window->layout())
+            content->setLayout(layout);
+        else
+            content->setMinimumSize(needed);
+        for (const auto& [child, hidden] : children) {
+            if (child->parentWidget() != content)
+                child->setParent(content);
+            child->setHidden(hidden);
+        }
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(content);
+        auto* column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(area);
+
+        // Room for the scroll bars the content needs.
+        QSize size = needed;
+        if (needed.height() > room.height())
+            size.rwidth() += area->verticalScrollBar()->sizeHint().width();
+        if (size.width() > room.width())
+            size.rheight() += area->horizontalScrollBar()->sizeHint().height();
+        size = size.boundedTo(room);
+        window->setMinimumSize(std::min(CaptionWidth(window), room.width()), 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(size);
+    }
+
     QSpacerItem* m_strut = nullptr;
+    bool m_scrolled = false;
 };
 
 }  // namespace
@@ -156,6 +213,23 @@ int FitRow(const std::vector<QWidget*>& controls, int gap)
         right = control->geometry().right() + 1;
     }
     return right;
+}
+
+void FitColumn(const std::vector<std::vector<QWidget*>>& rows, int gap)
+{
+    int shift = 0;
+    int bottom = -1;
+    for (const std::vector<QWidget*>& row : rows) {
+        int top = std::numeric_limits<int>::max();
+        for (const QWidget* control : row)
+            top = std::min(top, control->y() + shift);
+        if (bottom >= 0)
+            shift += std::max(0, bottom + gap - top);
+        for (QWidget* control : row) {
+            control->move(control->x(), control->y() + shift);
+            bottom = std::max(bottom, control->geometry().bottom() + 1);
+        }
+    }
 }
 
 void FitAroundControls(QWidget* window, int margin)

@@ -39,6 +39,10 @@ void KeepOnScreen(QWidget* window);
 // the row's right edge.
 int FitRow(const std::vector<QWidget*>& controls, int gap);
 
+// Rows of controls at the design's places, from the top down: where a row has grown taller
+// than the design left room for, it and the rows after it move down, `gap` apart at least.
+void FitColumn(const std::vector<std::vector<QWidget*>>& rows, int gap);
+
 // Makes the window at least large enough for the controls it shows, with `margin` to spare
 // at the right and the bottom.
 void FitAroundControls(QWidget* window, int margin);

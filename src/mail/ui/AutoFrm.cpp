@@ -158,10 +158,16 @@ void AutoFrm::fitToTexts()
     const int checksRight = std::max({AttachBodyCheck->geometry().right(), AttachCsvFileCheck->geometry().right(),
                                       AttachTxtFileCheck->geometry().right()});
 
-    // The clock's values are as wide as a long date or time.
+    // The clock's values are as wide as a long date or time; they and the status, empty
+    // until the clock runs, are as high as a line of their font.
     const int valueWidth = DateLabel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 AM"));
     for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel})
         value->setMinimumWidth(std::max(value->width(), valueWidth));
+    for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel, SmtpStatusLabel})
+        value->resize(value->width(),
+                      std::max(value->height(), value->fontMetrics()
+                                                    .boundingRect(value->rect(), int(value->alignment()), QStringLiteral("0"))
+                                                    .height()));
 
     // The buttons in one row between the check boxes and the clock, or in two where one would
     // leave the screen.
@@ -186,13 +192,13 @@ void AutoFrm::fitToTexts()
         placeButtons(buttons.size() / 2);
 
     int clockTop = bandTop;
+    int valueLeft = 0;
     for (const auto& [caption, value] : {std::pair{Label7, DateLabel}, std::pair{Label8, TimeLabel}, std::pair{Label9, ZoneLabel}}) {
         caption->move(std::max(8760 / 15, buttonsRight + gap), clockTop);
         value->move(value->x(), clockTop);
+        valueLeft = std::max(valueLeft, FitRow({caption, value}, gap) - value->width());
         clockTop = std::max(caption->geometry().bottom(), value->geometry().bottom()) + 1;
     }
-    const int valueLeft = std::max({FitRow({Label7, DateLabel}, gap), FitRow({Label8, TimeLabel}, gap),
-                                    FitRow({Label9, ZoneLabel}, gap)}) - DateLabel->width();
     for (QLabel* value : {DateLabel, TimeLabel, ZoneLabel})
         value->move(std::max(value->x(), valueLeft), value->y());
 

@@ -151,6 +151,13 @@ void SmtpForm::fitToTexts()
     fitLines({{lblServer, txtServer}, {lblPopServer, txtPopServer}, {lblFromName, txtFromName}, {lblFrom, txtFrom}});
     FitRow({optEncodeType0, cboPriority, lblPort, txtPort}, gap);
     fitLines({{lblUserName, txtUserName}, {lblPassword, txtPassword}});
+    // Rows grown taller than the design's line pitch push the rows below them down.
+    FitColumn({{optEncodeType0, cboPriority, lblPort, txtPort}, {optEncodeType1}, {ckHtml}, {ckReceipt}, {ckLogin},
+               {ckPopLogin}, {lblUserName, txtUserName}, {lblPassword, txtPassword}},
+              0);
+    FitColumn({{OptionMethod0}, {OptionMethod1}, {ckStartMinimized}, {lblServer, txtServer}, {lblPopServer, txtPopServer},
+               {lblFromName, txtFromName}, {lblFrom, txtFrom}, {fraOptions}, {cmdOK, cmdExit}},
+              0);
     const int frameHeight = fraOptions->height();
     FitAroundControls(fraOptions, gap);
     fraOptions->resize(fraOptions->width(), frameHeight);

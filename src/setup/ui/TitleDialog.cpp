@@ -43,6 +43,13 @@ QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bo
     return label;
 }
 
+void ShowVersion(QLabel* label, const QString& version)
+{
+    label->setText(TitleVersionPrefix + version);
+    label->setWordWrap(true);
+    FitRow({label}, 0);
+}
+
 EditionTitleDialog::EditionTitleDialog(Program& program, const FirmTexts& firm, bool contactsInPicture,
                                        QString letter, QWidget* parent)
     : TitleDialog(parent, FixedWindowFlags)
@@ -74,7 +81,7 @@ QLabel* EditionTitleDialog::contactLabel(int top)
 
 void EditionTitleDialog::Form_Load()
 {
-    Label13->setText(TitleVersionPrefix + m_program.edition.VersionText + m_letter);
+    ShowVersion(Label13, m_program.edition.VersionText + m_letter);
     Timer1->start();
 }
 

@@ -38,6 +38,10 @@ protected:
 // The version label's text before the version.
 inline const QString TitleVersionPrefix = QStringLiteral("ISO-9000 ESD Protection Test Log Ver ");
 
+// Shows the version line, TitleVersionPrefix and `version`, in `label`. Where large fonts make
+// it wider than its place the line wraps there, the label growing downwards.
+void ShowVersion(QLabel* label, const QString& version);
+
 // An Arial label of the title windows; its colour is the window's text colour.
 QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bold = false);
 

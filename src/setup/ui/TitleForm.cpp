@@ -48,7 +48,7 @@ TitleForm::TitleForm(Program& program, QWidget* parent)
 void TitleForm::Form_Load()
 {
     const qint16 edition = m_program.edition.Edition;
-    Label1->setText(TitleVersionPrefix + m_program.edition.VersionText + TitleFormLetter(edition));
+    ShowVersion(Label1, m_program.edition.VersionText + TitleFormLetter(edition));
 
     const FirmTexts* editionFirm = EditionFirm(edition);
     const FirmTexts& firm = editionFirm ? *editionFirm : MakerFirm();
