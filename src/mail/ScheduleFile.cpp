@@ -220,7 +220,7 @@ QString entryText(const ScheduleLine& line)
             text += code.left(1).toUpper() + code.mid(1);
         }
     }
-    text = (text + u' ').leftJustified(15);
+    text = (text + u' ').leftJustified(ScheduleColumn::Time);
     const int minutes = (line.DueTime / 100) * 60 + line.DueTime % 100;
     text += QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     if (line.hasZone()) {
@@ -232,13 +232,13 @@ QString entryText(const ScheduleLine& line)
     QString report = ScheduledReportName(line.ReportType);
     if (line.ReportParameter != 0)
         report += parameterText(line.ReportParameter);
-    // Padded to 17 characters, and a longer one still ends with a blank: the work group is
-    // a token of its own.
-    text += report.leftJustified(16) + u' ';
+    // Padded to its column, and a longer one still ends with a blank: the work group is a
+    // token of its own.
+    text += report.leftJustified(ScheduleColumn::WorkGroup - ScheduleColumn::Report - 1) + u' ';
     text += line.WorkGroup + u' ' + line.EmailList + u' ';
     // A run at 00:00 keeps its stamp: the date alone says whether there was a run.
     if (line.LastRunDate.isValid()) {
-        text = text.leftJustified(56);
+        text = text.leftJustified(ScheduleColumn::LastRun);
         text += line.LastRunDate.toString(StampDateFormat) + u' ' + line.LastRunTime.toString(QStringLiteral("HH:mm"));
     }
     return text;

@@ -105,6 +105,16 @@ ScheduleRead ReadScheduleText(const QByteArray& bytes, CodePage codePage);
 // reads back whatever the locale.
 QString ScheduleDisplayText(const ScheduleTable& table);
 
+// Where the fields of a displayed entry begin, in characters: the days at the start, then the
+// time, the report, the work group (followed by the mail addresses) and, on a line short
+// enough, the last run.
+namespace ScheduleColumn {
+constexpr int Time = 15;
+constexpr int Report = 25;
+constexpr int WorkGroup = 42;
+constexpr int LastRun = 56;
+}  // namespace ScheduleColumn
+
 // The bytes of the file for the edited text, in the code page: its trailing blanks removed,
 // then CR LF (nothing for a text that is then empty). Control characters other than the line
 // breaks become blanks, and `cleaned` is then set.

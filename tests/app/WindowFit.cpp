@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -230,10 +231,12 @@ bool isControl(const QWidget* widget)
            || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget);
 }
 
+// Inside a list, grid or text box. The content of a plain scroll area (a window too large
+// for its screen) is a window's controls, which must not overlap either.
 bool insideScrolledArea(const QWidget* widget, const QWidget* window)
 {
     for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
-        if (qobject_cast<const QAbstractScrollArea*>(w))
+        if (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
+#include "mail/ScheduleFile.h"
 #include "mail/ui/SmtpForm.h"
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
@@ -18,7 +19,9 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 
@@ -143,6 +146,18 @@ void AutoFrm::fitToTexts()
     // The design's places, each control as large as its text needs at the desktop's fonts;
     // what follows a grown control moves right or down.
     const int gap = 120 / 15;
+    // Each heading over its column of the schedule's lines, wherever the edit box's font puts
+    // it; the addresses follow a work group of three letters, as sites name them.
+    const QFontMetrics fixed(GenEdit->font());
+    const int textLeft = GenEdit->x() + GenEdit->frameWidth() + int(GenEdit->document()->documentMargin());
+    const std::pair<QLabel*, int> headings[] = {{Label2, 0},
+                                                {Label3, ScheduleColumn::Time},
+                                                {Label1, ScheduleColumn::Report},
+                                                {Label4, ScheduleColumn::WorkGroup},
+                                                {Label5, ScheduleColumn::WorkGroup + 4},
+                                                {Label6, ScheduleColumn::LastRun}};
+    for (const auto& [heading, column] : headings)
+        heading->move(textLeft + fixed.horizontalAdvance(QString(column, QLatin1Char('0'))), heading->y());
     const int headingsRight = FitRow({Label2, Label3, Label1, Label4, Label5, Label6}, gap);
     const int headingsBottom = Label2->geometry().bottom() + 1;
     GenEdit->setGeometry(GenEdit->x(), std::max(GenEdit->y(), headingsBottom), std::max(GenEdit->width(), headingsRight),
