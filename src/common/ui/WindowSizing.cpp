@@ -102,8 +102,11 @@ private:
     {
         if (m_scrolled)
             return;
+        // What the window cannot shrink below: its layout's least size, or the size it was
+        // fixed at or kept at least around its controls. A window that places its controls
+        // from its own size as it resizes is left to do so.
         const QSize room = ScreenRoom(window).size();
-        QSize needed = window->size().expandedTo(window->minimumSize());
+        QSize needed = window->minimumSize();
         if (const QLayout* layout = window->layout())
             needed = needed.expandedTo(layout->totalMinimumSize());
         if (needed.width() <= room.width() && needed.height() <= room.height())
