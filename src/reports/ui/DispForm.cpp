@@ -24,11 +24,16 @@ constexpr int ButtonHeight = 255;
 constexpr int TextTop = 240;
 
 // The lines of a print job: two empty lines, the caption, an empty line, the text and an
-// empty line.
+// empty line. A report that starts with its own heading does not get it twice: its first
+// line starts as the caption does, before the moment the caption was taken ("as of ...").
 QStringList printedLines(const QString& caption, const QString& text)
 {
-    QStringList lines{QString(), QString(), caption, QString()};
-    lines += text.split(QLatin1Char('\n'));
+    const QStringList textLines = text.split(QLatin1Char('\n'));
+    const QString title = caption.section(QStringLiteral(" as of "), 0, 0).trimmed();
+    QStringList lines{QString(), QString()};
+    if (title.isEmpty() || !textLines.constFirst().trimmed().startsWith(title))
+        lines += {caption, QString()};
+    lines += textLines;
     lines.append(QString());
     return lines;
 }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -230,6 +231,50 @@ TEST_F(DispFormTest, ALongTextRunsOnToNewPagesInThePrintersFontAndTheOrientation
     EXPECT_TRUE(text.contains(QStringLiteral("row 300")));
     // In the printer's font, which the viewer took from the settings.
     EXPECT_TRUE(test::pdfFonts(printer.jobs()[0]).contains(installedFont().remove(QLatin1Char(' '))));
+}
+
+// The text without blanks and line ends, as a printout read back keeps its characters in order
+// whatever their spacing and wherever a line went on to the next.
+QString characters(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// A report under its heading, taken a second before the caption's moment, with a column line as
+// wide as the daily log's with station columns, a line somewhat wider and one far wider than
+// any page, printed in a small font on either page orientation.
+TEST(DispFormPrinting, EveryCharacterOfEveryLineIsPrintedAndTheHeadingOnce)
+{
+    const QString caption = QStringLiteral("ISO-9000 ESD Protection Daily Log Report   Acme Widgets as of 3/20/2026 14:05:10");
+    QStringList wide;
+    for (int i = 1; i <= 90; ++i)
+        wide.append(QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')));
+    const QStringList lines{
+        QStringLiteral("ISO-9000 ESD Protection Daily Log Report   Acme Widgets as of 3/20/2026 14:05:09"),
+        QStringLiteral("          Stat key: ok=in range, hi=resistance too high, lo=resistance too low, -=not used"),
+        QStringLiteral("LastName,  FirstName,       ID#,           Date, Time, WristStat, LeftStat, RightStat, "
+                       "WristMegs, LeftMegs, RightMegs, Station, GmtDiff"),
+        QStringLiteral("Smith               , John                , A-1234              , 03-02-2026, 08:00:00, Wok, "
+                       "Lok, Rok,   1.25,   0.95,   1.10, B07, -5"),
+        wide.join(QLatin1Char(' ')),
+        QStringLiteral("last line"),
+    };
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(orientation == QPageLayout::Portrait ? "portrait" : "landscape");
+        ViewerStation station;
+        station.form.Form_Load();
+        station.form.showText({caption, lines.join(QLatin1Char('\n')), installedFont(), 10, 7.5F});
+        station.printer.state.orientation = orientation;
+        station.t.ui.boxAnswers = {BoxAnswer::Ok};
+        station.printer.dialogAnswers = {1};
+        station.form.PrintBut_Click();
+
+        ASSERT_EQ(station.printer.jobs().size(), 1);
+        const QString printed = characters(test::pdfText(station.printer.jobs()[0]));
+        for (const QString& line : lines)
+            EXPECT_TRUE(printed.contains(characters(line))) << qPrintable(line);
+        EXPECT_EQ(printed.count(QStringLiteral("DailyLogReport")), 1);
+    }
 }
 
 TEST_F(DispFormTest, PrintViaMacroAndEscRunTheBatchFileInTheProgramFolderWithoutArguments)
