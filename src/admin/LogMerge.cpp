@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
@@ -568,10 +569,13 @@ Outcome MergeRun::run()
 {
     // One merge at a time: a second one, started by the scheduler or another window while the
     // first waits for a file, would take the same files.
-    FileDescriptor running;
-    running.fd = ::open(QFile::encodeName(programFile("LogSort.lck")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (running.fd < 0 || tryLockWholeFile(running.fd, true) != LockOutcome::Locked)
+    const QString lockPath = programFile("LogSort.lck");
+    const FileWriteLock running(lockPath, m_clock, 1);
+    if (!running.isLocked())
         return Outcome::failed(QStringLiteral("LogSort is already running."), MessageSeconds);
+    // Removed while still locked: a merge that opened the file meanwhile finds, once it has
+    // the lock, that the name is gone and takes a new file.
+    const auto removeLock = qScopeGuard([&lockPath] { QFile::remove(lockPath); });
 
     backUp();
     if (const std::optional<QStringList> folders = ReadNetList(m_files, m_codePage)) {

@@ -320,6 +320,36 @@ TEST_F(LogMergeTest, OneMergeAtATime)
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("LogSort is already running.")});
     EXPECT_TRUE(QFile::exists(stationFile(1, "Log.txt")));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("log.txt")));
+    EXPECT_TRUE(t.folder.exists(QStringLiteral("LogSort.lck"))) << "the running merge's lock stays";
+}
+
+// However a merge ends, it leaves no lock file behind in the program folder.
+TEST_F(LogMergeTest, NoLockFileStaysOnceAMergeEnds)
+{
+    struct Case {
+        const char* name;
+        bool localLogWritable;
+        bool withStation;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"merged", true, true, true},
+        {"no station reached", true, false, true},
+        {"failed", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString localLog = t.folder.filePath(QStringLiteral("log.txt"));
+        QFile::remove(localLog);
+        QDir(localLog).removeRecursively();
+        if (!c.localLogWritable)
+            QDir().mkpath(localLog);
+        if (c.withStation)
+            writeStation(1, lines({test("Bond", "03-15-2026", "09:00:00")}));
+        writeNetList({c.withStation ? station(1) : station(9)});
+        EXPECT_EQ(merge().ok(), c.ok);
+        EXPECT_FALSE(t.folder.exists(QStringLiteral("LogSort.lck")));
+    }
 }
 
 }  // namespace
