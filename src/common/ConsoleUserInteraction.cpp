@@ -24,6 +24,7 @@ BoxAnswer ConsoleUserInteraction::messageBox(const QString& text, BoxButtons but
     case BoxButtons::Ok:
         return BoxAnswer::Ok;
     case BoxButtons::YesNo:
+    case BoxButtons::YesNoDefaultNo:
         return BoxAnswer::No;
     case BoxButtons::OkCancel:
     case BoxButtons::YesNoCancel:

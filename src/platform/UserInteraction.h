@@ -37,7 +37,8 @@ public:
     virtual void unloaded(const QString& caption, const QString& text) = 0;
 };
 
-enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default, for a question whose Yes destroys data.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class BoxIcon { None, Information, Warning, Critical, Question };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 

@@ -313,8 +313,13 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
                     MessageSeconds);
         return false;
     }
-    if (settings.RemoteDbLogConnectString.size() < 3)
+    if (settings.RemoteDbLogConnectString.size() < 3) {
+        ShowMessage(target.messages,
+                    QStringLiteral("No remote log data base is set up: there is nothing to import.  Enter its connect "
+                                   "string in the Remote Log data base setup window."),
+                    MessageSeconds);
         return false;
+    }
     if (settings.RemoteDbLogSqlReadPrefix.trimmed().size() < 10) {
         ShowMessage(target.messages,
                     QStringLiteral(" The SQL Read query has not been defined in the Remote Log data base setup window"),

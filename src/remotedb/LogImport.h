@@ -10,8 +10,9 @@ struct TestLogWriter;
 // each written as one log line. The rows are read on a worker thread into a new file beside
 // the log, which replaces the log only once every row is in: an import that fails or is
 // refused leaves the log as it was. Lines that stations append meanwhile are kept. Refused
-// with a message in buffer mode and while a column setting is empty; false then and on a
-// failure (each told), true when done, also when the table held no rows (the log is kept).
+// with a message without a connect string, in buffer mode and while a column setting is
+// empty; false then and on a failure (each told), true when done, also when the table held
+// no rows (the log is kept).
 bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log,
                            const LogTransferProgress& progress = {});
 

@@ -112,6 +112,8 @@ std::vector<MenuItemEnabling> EnableMenuesFor(const Settings& settings, qint16 e
         namesInFile && logInFile);
     set({"mnuDirectories"}, namesInFile || logInFile);
     set({"mnuImportNamesFromRemoteDatabase", "mnuExportNamesToRemoteDatabase"}, namesInDatabase);
+    // The log is imported from the results database whatever its usage, once one is set up.
+    set({"mnuImportLog"}, settings.RemoteDbLogConnectString.size() >= 3);
     if (edition == 6)
         set({"mnuUserManual", "mnuCheckUpdates", "mnuNewProducts"}, false);
     return items;

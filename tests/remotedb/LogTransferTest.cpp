@@ -418,6 +418,19 @@ TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStat
                              "01.20, -, 12.50\r\n"));
 }
 
+TEST(LogImport, WithoutAConnectStringItSaysThereIsNothingToImportAndKeepsTheLog)
+{
+    test::TestProgram t;
+    const QByteArray before = "Doe, Jane           , QA-1               , 03-15-2026, 08:01:02, Wok, Lok, Rok\r\n";
+    t.folder.write(QStringLiteral("LOG.TXT"), before);
+    t.program.settings.RemoteDbLogConnectString.clear();
+    EXPECT_FALSE(ImportLogFromRemoteDb({t.program.settings, t.program.login, t.program.messages()}, t.program.testLog()));
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("No remote log data base is set up: there is nothing to import.  Enter "
+                                                  "its connect string in the Remote Log data base setup window.")});
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), before);
+}
+
 TEST(LogExportConnection, NoConnectionIsToldForThreeSecondsWithoutThePasswordAndSendsNothing)
 {
     test::TestProgram t;

@@ -166,6 +166,7 @@ TEST(EnableMenues, ItemsOfFilesKeptOnlyInARemoteDatabaseAreDisabled)
     };
 
     Settings s;
+    s.RemoteDbLogConnectString = QStringLiteral("DSN=results");
     s.NamesDbUsage = 4;
     s.LogDbUsage = 4;
     EXPECT_EQ(disabledItems(s), remoteNamesItems);
@@ -184,6 +185,21 @@ TEST(EnableMenues, ItemsOfFilesKeptOnlyInARemoteDatabaseAreDisabled)
     s.NamesDbUsage = 1;
     s.LogDbUsage = 1;
     EXPECT_EQ(disabledItems(s, 6), (std::set<QString>{QStringLiteral("mnuUserManual"), QStringLiteral("mnuCheckUpdates"), QStringLiteral("mnuNewProducts")}));
+}
+
+// Importing the log needs a results database to import from, whatever the log's usage.
+TEST(EnableMenues, ImportingTheLogWaitsForAResultsDatabase)
+{
+    const QString importLog = QStringLiteral("mnuImportLog");
+    for (const qint32 usage : {1, 3, 4}) {
+        Settings s;
+        s.LogDbUsage = usage;
+        for (const auto& [connect, enabled] : {std::pair{QString(), false}, std::pair{QStringLiteral("  "), false},
+                                               std::pair{QStringLiteral("DSN=results"), true}}) {
+            s.RemoteDbLogConnectString = connect;
+            EXPECT_EQ(disabledItems(s).count(importLog) == 0, enabled) << usage << " " << connect.toStdString();
+        }
+    }
 }
 
 TEST(LastPersonText, NamesTheEmployeeIdentifiedLastOnceATestWindowWasShown)

@@ -209,13 +209,12 @@ void ToolsMenu::mnuImportLog_Click()
 {
     if (!passGate())
         return;
-    if (!askYesNo(QStringLiteral("Warning, this will delete all the presently logged data from the log.txt file and "
-                                 "replace it with data from the remote data base.  Are you sure you want to delete the "
-                                 "log.txt file?"),
-                  QStringLiteral("Delete log.txt file?")))
-        return;
-    if (!askYesNo(QStringLiteral("Are you positive you want to delete the log.txt file?"),
-                  QStringLiteral("Delete local log data?")))
+    // One question, with No the default: Enter must not replace the log.
+    if (m_program.ui.messageBox(QStringLiteral("Warning, this will delete all the presently logged data from the "
+                                               "log.txt file and replace it with data from the remote data base.  Are "
+                                               "you sure you want to delete the log.txt file?"),
+                                BoxButtons::YesNoDefaultNo, BoxIcon::Warning, QStringLiteral("Delete log.txt file?"))
+        != BoxAnswer::Yes)
         return;
     const BusyCursor busy(m_program.ui);
     m_transfers.importLogFromRemoteDb();

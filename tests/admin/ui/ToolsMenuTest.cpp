@@ -185,13 +185,18 @@ TEST_F(ToolsMenuTest, RemoteTransfersAskFirstAndRunOnlyOnYes)
     remote.mnuImportNamesFromRemoteDatabase_Click();
     EXPECT_EQ(imports, 1);
 
-    answer({BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::Yes});
+    // Replacing the log is asked once, with No the default.
+    answer({BoxAnswer::No, BoxAnswer::Yes});
+    const std::size_t asked = t.ui.boxes.size();
     remote.mnuImportLog_Click();
     EXPECT_EQ(logImports, 0);
     remote.mnuImportLog_Click();
     EXPECT_EQ(logImports, 1);
-    EXPECT_EQ(t.ui.boxes.back().title, QStringLiteral("Delete local log data?"));
-    EXPECT_EQ(t.ui.boxes[t.ui.boxes.size() - 2].title, QStringLiteral("Delete log.txt file?"));
+    ASSERT_EQ(t.ui.boxes.size(), asked + 2);
+    for (std::size_t box = asked; box < t.ui.boxes.size(); ++box) {
+        EXPECT_EQ(t.ui.boxes[box].title, QStringLiteral("Delete log.txt file?"));
+        EXPECT_EQ(t.ui.boxes[box].buttons, BoxButtons::YesNoDefaultNo);
+    }
     EXPECT_EQ(t.ui.busyDepth, 0);
 }
 
