@@ -306,7 +306,9 @@ TEST(ReportsMenuCommands, AReportThatCouldNotBeWrittenIsNotShown)
 {
     MenuStation station;
     station.t.folder.write(fileName(station.program.files.DailyTxtPath), "an earlier report\r\n");
+    // A log that is there but cannot be read.
     QFile::remove(station.t.folder.filePath(QStringLiteral("LOG.TXT")));
+    QDir().mkpath(station.t.folder.filePath(QStringLiteral("LOG.TXT")));
     station.t.ui.inputAnswers = {QStringLiteral("3/2/2026"), QStringLiteral(" ")};
     station.t.ui.boxAnswers = {BoxAnswer::Ok};
     station.run(&NameForm::mnuDaily);
@@ -314,6 +316,43 @@ TEST(ReportsMenuCommands, AReportThatCouldNotBeWrittenIsNotShown)
     ASSERT_EQ(station.t.ui.boxes.size(), 1u);
     EXPECT_TRUE(station.caption.isEmpty());
     EXPECT_EQ(station.windows.shown, 0);
+}
+
+// Before the first test there is no log: the reports over it say so and show nothing, the
+// others are written as ever.
+TEST(ReportsMenuCommands, BeforeTheFirstTestTheReportsOfTheLogSayThatNoTestsAreLogged)
+{
+    const struct {
+        const char* name;
+        QAction* NameForm::*item;
+        Answers answers;
+        bool shown;
+    } cases[] = {
+        {"daily", &NameForm::mnuDaily, {QStringLiteral("3/2/2026"), QStringLiteral(" ")}, false},
+        {"exceptions", &NameForm::mnuExceptions,
+         {QStringLiteral("3/4/2026 18:00"), QStringLiteral("3/4/2026 06:00"), QStringLiteral("A")}, false},
+        {"occupancy", &NameForm::mnuOccupancy,
+         {QStringLiteral("3/20/2026 14:00"), QStringLiteral("3/1/2026 00:00"), QStringLiteral("A")}, false},
+        {"monthly", &NameForm::mnuDisplayReport, {QStringLiteral("3"), QStringLiteral("A")}, false},
+        {"vacation", &NameForm::mnuVacation, {QStringLiteral("3"), QStringLiteral("B")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuStation station;
+        QFile::remove(station.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        station.t.ui.inputAnswers.assign(c.answers.begin(), c.answers.end());
+        station.t.ui.boxAnswers = {BoxAnswer::Ok};
+        const QString shown = station.run(c.item);
+
+        EXPECT_EQ(!shown.isEmpty(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(station.t.ui.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(station.t.ui.boxes.size(), 1u);
+        EXPECT_EQ(station.t.ui.boxes[0].text, QStringLiteral("No tests are logged yet: there is no ")
+                                                  + station.program.files.LogFilePath + QStringLiteral("."));
+    }
 }
 
 TEST(ReportsMenuCommands, WithoutTheAdministratorPasswordNoCommandAsksOrShowsAnything)

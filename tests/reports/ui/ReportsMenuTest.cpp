@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,7 +143,9 @@ TEST_F(ReportsMenuTest, WithoutTheAdministratorPasswordNothingIsAsked)
 TEST_F(ReportsMenuTest, AFailedRunShowsItsFailureAndNeitherShowsNorPrintsAnEarlierReport)
 {
     t.folder.write(ReportTxt, "last month's report\r\n");
+    // A log that is there but cannot be read.
     QFile::remove(t.folder.filePath(QStringLiteral("LOG.TXT")));
+    QDir().mkpath(t.folder.filePath(QStringLiteral("LOG.TXT")));
     for (const bool print : {false, true}) {
         t.ui.inputAnswers = {QStringLiteral("3"), QStringLiteral("A")};
         t.ui.boxAnswers = {BoxAnswer::Ok};
