@@ -2,6 +2,7 @@
 
 #include "../common/NamesTestData.h"
 #include "EmployeeBuilder.h"
+#include "EventWait.h"
 #include "admin/ui/LimitsForm.h"
 #include "admin/ui/LogSortForm.h"
 #include "admin/ui/ModForm.h"
@@ -52,6 +53,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace korvale::test {
@@ -190,7 +192,12 @@ std::unique_ptr<Scene> failedTest(GalleryStation& s)
 std::unique_ptr<Scene> passedTest(GalleryStation& s)
 {
     auto scene = openTest(s);
-    simulator()->SimulateBut->click();
+    // Readings within the limits: the simulator's own start values fail the right foot.
+    SimForm* sim = simulator();
+    sim->WristText->setText(QStringLiteral("1.25"));
+    sim->LeftText->setText(QStringLiteral("5.00"));
+    sim->RightText->setText(QStringLiteral("4.90"));
+    sim->SimulateBut->click();
     finishPulse(s);
     return scene;
 }
@@ -272,6 +279,12 @@ std::unique_ptr<Scene> stationServer(GalleryStation& s)
     s.form->showMaximized();
     s.form->PortsReady = FlagTrue;
     s.form->ArrangeMainScreen();
+    // The server holds a grid's paint back for a moment after each change; until then the
+    // grids show nothing, and a picture of them would be black.
+    const auto painted = [&s] {
+        return s.form->StationStatusGrid->updatesEnabled() && s.form->LogGrid->updatesEnabled();
+    };
+    EXPECT_TRUE(waitUntil(painted, 120s));
     return std::make_unique<MainWindow>(*s.form);
 }
 
