@@ -3,8 +3,6 @@
 #include "common/Job.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
-#include "platform/FolderLookup.h"
-#include "platform/SharedFile.h"
 #include "platform/UserInteraction.h"
 
 namespace korvale {
@@ -13,26 +11,6 @@ namespace {
 
 const QString PreviousYearWarning =
     QStringLiteral("The month specified is greater than this month, so will use the previous year data.");
-
-// The reports that read the test log; before the first test there is none to read.
-bool readsTestLog(ReportKind kind)
-{
-    switch (kind) {
-    case ReportKind::Monthly:
-    case ReportKind::Exceptions:
-    case ReportKind::DailyLog:
-    case ReportKind::IndividualLog:
-    case ReportKind::Attendance:
-    case ReportKind::Occupancy:
-        return true;
-    case ReportKind::Vacation:
-    case ReportKind::Certification:
-    case ReportKind::Training:
-    case ReportKind::RemovedEmployees:
-        break;
-    }
-    return false;
-}
 
 // A message before or after the report: a box the user closes, or an operations-log line.
 void tellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui, const OperationsLogTarget& log)
@@ -65,11 +43,7 @@ std::optional<ReportStatus> RunReport(Program& program, const ReportToRun& repor
     if (report.previousYear)
         tellReportNotice(PreviousYearWarning, audience, program.ui, program.operationsLog());
     std::optional<ReportStatus> status;
-    const QString log = program.files.LogFilePath;
-    if (readsTestLog(report.kind) && !sharedNameTaken(resolveFilePath(log))) {
-        // Said as what it is rather than as the error of a file that cannot be opened.
-        status = ReportStatus{false, QStringLiteral("No tests are logged yet: there is no ") + log + QLatin1Char('.')};
-    } else {
+    {
         const BusyCursor busy(program.ui);
         status = runner ? runner(report.work) : RunReportJob(report.work);
     }

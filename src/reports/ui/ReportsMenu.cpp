@@ -7,6 +7,7 @@
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 #include "reports/MonthlyReport.h"
 #include "reports/ReportPrompts.h"
 #include "reports/ReportRun.h"
@@ -121,8 +122,45 @@ ReportRunner ReportsMenu::withProgress(const QString& label)
     return [this, label](ReportWork work) { return RunReportWithProgress(m_window, label, std::move(work)); };
 }
 
+namespace {
+
+// The reports that read the test log; before the first test there is none to read.
+bool readsTestLog(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Monthly:
+    case ReportKind::Exceptions:
+    case ReportKind::DailyLog:
+    case ReportKind::IndividualLog:
+    case ReportKind::Attendance:
+    case ReportKind::Occupancy:
+        return true;
+    case ReportKind::Vacation:
+    case ReportKind::Certification:
+    case ReportKind::Training:
+    case ReportKind::RemovedEmployees:
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReportsMenu::testLogThere()
+{
+    const QString log = m_program.files.LogFilePath;
+    if (sharedNameTaken(resolveFilePath(log)))
+        return true;
+    // Said as what it is rather than as the error of a file that cannot be opened.
+    m_program.ui.messageBox(QStringLiteral("No tests are logged yet: there is no ") + log + QLatin1Char('.'),
+                            BoxButtons::Ok);
+    return false;
+}
+
 bool ReportsMenu::writeReport(const QString& label, const ReportToRun& report)
 {
+    if (readsTestLog(report.kind) && !testLogThere())
+        return false;
     // A run the program's end cut short has nothing to show.
     const std::optional<ReportStatus> status = RunReport(m_program, report, ReportAudience::User, withProgress(label));
     return status && status->ok();

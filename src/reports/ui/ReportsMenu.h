@@ -107,8 +107,10 @@ private:
     // What was asked stays for the next command, as the prompts keep their answers.
     void keepAnswers(const ReportParameters& parameters);
     // Runs a report as every caller does (RunReport), with a progress dialog; whether it was
-    // written.
+    // written. A report over the test log asked for before the first test says so instead.
     bool writeReport(const QString& label, const ReportToRun& report);
+    // Whether the test log is there; before the first test it is not, and that is said.
+    bool testLogThere();
     // A report's work as a job with a progress dialog labelled `label`.
     ReportRunner withProgress(const QString& label);
     // The report whose work the remote databases hand over: its run under the busy pointer

@@ -174,6 +174,8 @@ void ReportsMenu::mnuAttendance_Click()
         if (!asked || asked->ReportEmployeeName.trimmed().isEmpty())
             return;
         keepAnswers(*asked);
+        if (!testLogThere())
+            return;
         if (!RunAttendanceReport(m_program, m_program.report, withProgress(QStringLiteral("Writing the attendance report")))
                  .ok())
             return;
