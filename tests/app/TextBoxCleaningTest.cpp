@@ -37,6 +37,8 @@ namespace {
 const QString Typed = QStringLiteral("a\r\nb\tc\ad\x1b" "e,f");
 // As a field: each of them a blank.
 const QString AsField = QStringLiteral("a  b c d e f");
+// The same typed as a key, which a work group is: every ID carries it.
+const QString AsKey = QStringLiteral("abcdef");
 
 template <typename Form>
 void typeInto(Form& form, QLineEdit* Form::* box)
@@ -119,7 +121,7 @@ TEST(TextBoxCleaning, EverySettingsBoxKeepsTheSettingsFileWhole)
         {"Unknown ID message", inForm(&UnKnowFo::UnknownIDmessageText, &UnKnowFo::OKBut_Click),
          "Message that is displayed if a scanned ID", AsField},
         {"Work group prefix", inForm(&UnKnowFo::WorkGroupText, &UnKnowFo::OKBut_Click), "Work group default id",
-         AsField},
+         AsKey},
         {"SMTP server", inForm(&SmtpForm::txtServer, &SmtpForm::cmdOK_Click), "Smtp server name", AsField},
         {"POP server", inForm(&SmtpForm::txtPopServer, &SmtpForm::cmdOK_Click), "Pop server name", AsField},
         {"Sender name", inForm(&SmtpForm::txtFromName, &SmtpForm::cmdOK_Click), "Smtp sender name", AsField},
@@ -312,9 +314,9 @@ TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
          [](EmployeeRecord& r) { r.EmpLastName = AsField; }},
         {"First Name", inModForm(&ModForm::FirstNameText, {BoxAnswer::Yes}),
          [](EmployeeRecord& r) { r.EmpFirstName = AsField; }},
-        {"Grp", inModForm(&ModForm::GroupText), [](EmployeeRecord& r) { r.EmpId = AsField + QStringLiteral("-1234"); }},
-        {"ID", inModForm(&ModForm::IDText), [](EmployeeRecord& r) { r.EmpId = QStringLiteral("PRD-") + AsField; }},
-        {"Badge", inModForm(&ModForm::BadgeText), [](EmployeeRecord& r) { r.EmpBadge = QStringLiteral("abcdef"); }},
+        {"Grp", inModForm(&ModForm::GroupText), [](EmployeeRecord& r) { r.EmpId = AsKey + QStringLiteral("-1234"); }},
+        {"ID", inModForm(&ModForm::IDText), [](EmployeeRecord& r) { r.EmpId = QStringLiteral("PRD-") + AsKey; }},
+        {"Badge", inModForm(&ModForm::BadgeText), [](EmployeeRecord& r) { r.EmpBadge = AsKey; }},
         {"Certification type", inModForm(&ModForm::CertificationTypeText),
          [](EmployeeRecord& r) { r.EmpCertType = QStringLiteral("a"); }},
         {"Status (employee editor)",

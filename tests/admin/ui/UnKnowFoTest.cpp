@@ -47,7 +47,8 @@ TEST(UnKnowFo, OkTellsWhatItChangedInOrder)
     EXPECT_EQ(s.ui.boxes[1].text, QStringLiteral("Sorry, commas are not allowed in the unknown id message."));
     EXPECT_EQ(s.ui.messageTexts(), std::vector<QString>{QStringLiteral("Sorry, commas will be removed from: P,D")});
     EXPECT_EQ(s.program.settings.AddUnknownId, 5);
-    EXPECT_EQ(s.program.settings.WorkGroupDefaultId, QStringLiteral("P D"));
+    // A work group is a key: it is part of every ID.
+    EXPECT_EQ(s.program.settings.WorkGroupDefaultId, QStringLiteral("PD"));
     EXPECT_EQ(s.program.settings.UnknownIdMessage, QStringLiteral("Not found  see HR"));
 }
 
