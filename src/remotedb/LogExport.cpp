@@ -1,5 +1,6 @@
 #include "remotedb/LogExport.h"
 
+#include "common/EmployeeTable.h"
 #include "common/LogLine.h"
 #include "common/NumberText.h"
 #include "common/ProgramFiles.h"
@@ -82,8 +83,13 @@ RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const Q
 class ExportRun {
 public:
     struct Insert {
+        qint32 line = 0;  // of the log, counted from 1
         RemoteTestResult record;
         ResultInsertRun run;
+        // Refused under a unique key that the table's row of another test holds, or that could
+        // not be read back (why, then).
+        bool clash = false;
+        QString unread;
     };
     struct Sent {
         qint32 done = 0;  // leading lines done with
@@ -133,11 +139,21 @@ private:
     {
         // The prepared statement belongs to the connection, which a lost one replaces.
         m_batch.reset();
-        Insert insert{std::move(record), {}};
-        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql,
-                                     resultInsertValues(insert.record, m_settings), m_connection);
+        Insert insert{line, std::move(record), {}, false, {}};
+        const QList<odbc::Value> values = resultInsertValues(insert.record, m_settings);
+        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql, values,
+                                     m_connection);
         const ResultInsertRun& run = insert.run;
-        const bool sent = run.opened && (run.rows.ok() || run.rows.error().isDuplicateKey());
+        bool sent = run.opened && run.rows.ok();
+        if (run.opened && !run.rows.ok() && run.rows.error().isDuplicateKey()) {
+            // Dropping the line is right only when the row holding the key is this test, sent
+            // before; another station's test of the same ID and second holds it just as well.
+            const odbc::Result<bool> stored = resultRowStored(*m_connection, m_statement, values);
+            sent = stored.ok() && stored.value();
+            insert.clash = !sent;
+            if (!stored.ok())
+                insert.unread = stored.error().detail();
+        }
         if (sent && (!run.rows.ok() || run.rows.value() != 1))
             ++m_sent.duplicates;
         (m_sent.first ? m_sent.failure : m_sent.first) = std::move(insert);
@@ -190,6 +206,51 @@ private:
     Sent m_sent;
     bool m_stopped = false;
 };
+
+// Where the line that stopped the export is and how to let it and the lines after it go.
+QString keptLineText(const TestLogWriter& log, const Settings& settings, const ExportRun::Insert& insert)
+{
+    const RemoteTestResult& record = insert.record;
+    const QString& file = log.files.LogFilePath;
+    const QString kept = settings.LogDbUsage == LogUsage::Buffer
+                             ? QStringLiteral("stay in %1 and are sent again after each test").arg(file)
+                             : QStringLiteral("stay in %1").arg(file);
+    return QStringLiteral("Line %1 of %2 (%3 %4, ID %5, %6 %7, station %8) and the lines after it %9. ")
+        .arg(insert.line)
+        .arg(file, record.LastName.trimmed(), record.FirstName.trimmed(), GetIdNumber(record.IdText).trimmed(),
+             record.DateText, record.TimeText, record.Station.trimmed(), kept);
+}
+
+// Tells what became of `insert`, as a single insert tells it, saying which line stays and how to
+// clear it when the table refused it.
+void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, const ExportRun::Insert& insert,
+                Flag quiet, const QString& sql)
+{
+    if (!insert.clash) {
+        const bool refused = insert.run.opened && !insert.run.rows.ok();
+        resultInsertOutcome(target, insert.record, quiet, sql, insert.run,
+                            refused ? keptLineText(log, target.settings, insert)
+                                          + QStringLiteral("To let them go, make the table take the line (the help "
+                                                           "shows a table that takes every test), or move the line "
+                                                           "out of the log.")
+                                    : QString());
+        return;
+    }
+    if (quiet)
+        return;
+    const QString held =
+        insert.unread.isEmpty()
+            ? QStringLiteral("The remote test result table holds another test under the same unique key: most "
+                             "likely a test of another station in the same second. ")
+            : QStringLiteral("The remote test result table holds a row under the same unique key, which could not "
+                             "be read back to tell whether it is this test: ")
+                  + insert.unread + u' ';
+    ShowMessage(target.messages,
+                held + keptLineText(log, target.settings, insert)
+                    + QStringLiteral("To let them go, put the station column in the table's unique key (see the "
+                                     "help), or move the line out of the log."),
+                2);
+}
 
 }  // namespace
 
@@ -269,9 +330,9 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     if (sent.first && !sent.first->run.opened)
         ShowMessage(target.messages, RemoteResultOpenFailureText(target, sent.first->run.rows.error()), 3);
     else if (sent.first)
-        resultInsertOutcome(target, sent.first->record, FlagFalse, statement.sql, sent.first->run);
+        tellInsert(target, log, *sent.first, FlagFalse, statement.sql);
     if (sent.failure)
-        resultInsertOutcome(target, sent.failure->record, FlagTrue, statement.sql, sent.failure->run);
+        tellInsert(target, log, *sent.failure, FlagTrue, statement.sql);
     if (sent.duplicates > 0)
         ShowMessage(target.messages,
                     QStringLiteral("There were %1 duplicate records already in the remote log data base that were "

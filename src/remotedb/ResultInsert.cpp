@@ -18,13 +18,14 @@ namespace {
 
 constexpr int MessageSeconds = 2;
 
-// The table the statement prefix names, when the prefix is "INSERT INTO" and a usable name.
-bool prefixNamesATable(const QString& prefix)
+// The table the statement prefix names, when the prefix is "INSERT INTO" and a usable name;
+// else empty.
+QString prefixTable(const QString& prefix)
 {
     static const QRegularExpression form(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\S+)\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(prefix);
-    return match.hasMatch() && odbc::isSqlTableName(match.captured(1));
+    return match.hasMatch() && odbc::isSqlTableName(match.captured(1)) ? match.captured(1) : QString();
 }
 
 qint32 errorNumber(const odbc::Error& error)
@@ -46,7 +47,7 @@ QString detailForAdministrator(const RemoteResultTarget& target, qint32 number, 
 }
 
 QString statementFailureText(const RemoteResultTarget& target, qint32 number, const odbc::Error& error,
-                             const QString& sql)
+                             const QString& sql, const QString& note)
 {
     QString text = QStringLiteral("Error inserting test data in the Remote Test Result data base. ");
     const QString detail = detailForAdministrator(target, number, error);
@@ -54,6 +55,8 @@ QString statementFailureText(const RemoteResultTarget& target, qint32 number, co
         text += detail + u'\r';
     for (const odbc::DiagnosticRecord& record : error.records)
         text += odbc::maskPasswords(record.text.simplified()) + u':' + QString::number(record.nativeCode) + u'\r';
+    if (!note.isEmpty())
+        text += note;
     if (target.login.AdminUnlocked)
         text += QStringLiteral("\n\r SQL was: ") + sql;
     return text;
@@ -72,7 +75,7 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
     settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
     if (settings.RemoteDbLogConnectString.size() < 10 || settings.RemoteDbLogSqlWritePrefix.size() < 8
         || settings.RemoteDbLogDateTimeField.isEmpty())
-        return {ResultDatabase::NotSetUp, {}, {}, {}};
+        return {ResultDatabase::NotSetUp, {}, {}, {}, {}};
 
     // The columns written do not depend on the record.
     const RemoteResultRow row = RemoteResultRowOf(RemoteTestResult(), settings);
@@ -83,20 +86,28 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
                                    "goes to that data base.")
                         .arg(column),
                     {},
+                    {},
                     {}};
     }
-    if (!prefixNamesATable(settings.RemoteDbLogSqlWritePrefix))
+    const QString table = prefixTable(settings.RemoteDbLogSqlWritePrefix);
+    if (table.isEmpty())
         return {RemoteInsertFailed,
                 QStringLiteral("The remote test result statement must be INSERT INTO and a table name, so no "
                                "test goes to that data base."),
                 {},
+                {},
                 {}};
     const QString markers =
         u'(' + QStringList(row.columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + u')';
+    QStringList matches;
+    for (const QString& column : row.columns)
+        matches.append(column + QStringLiteral(" = ?"));
     return {ResultDatabase::Inserted, {},
             settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
                 + QStringLiteral(") VALUES ") + markers,
-            markers};
+            markers,
+            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ")
+                + matches.join(QLatin1String(" AND "))};
 }
 
 QString resultInsertSql(const ResultInsertStatement& statement, int rows)
@@ -129,8 +140,28 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
     return {true, connection->execute(sql, values)};
 }
 
+odbc::Result<bool> resultRowStored(odbc::Connection& connection, const ResultInsertStatement& statement,
+                                   const QList<odbc::Value>& values)
+{
+    odbc::Result<odbc::Statement> query = connection.prepare(statement.stored);
+    if (!query.ok())
+        return query.error();
+    const odbc::Result<qint64> ran = query.value().execute(values);
+    if (!ran.ok())
+        return ran.error();
+    const odbc::Result<bool> row = query.value().next();
+    if (!row.ok())
+        return row.error();
+    if (!row.value())
+        return false;
+    const odbc::Result<std::optional<QString>> count = query.value().text(0);
+    if (!count.ok())
+        return count.error();
+    return count.value().value_or(QString()).trimmed().toLongLong() > 0;
+}
+
 qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
-                           const QString& sql, const ResultInsertRun& run)
+                           const QString& sql, const ResultInsertRun& run, const QString& refusalNote)
 {
     if (!run.opened) {
         ShowMessage(target.messages, RemoteResultOpenFailureText(target, run.rows.error()), MessageSeconds);
@@ -146,7 +177,7 @@ qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestRes
         const QString text = duplicate ? QStringLiteral("Duplicate record exists in data base for DateTime= ")
                                              + record.DateText + u' ' + record.TimeText + QStringLiteral(" ID= ")
                                              + GetIdNumber(record.IdText)
-                                       : statementFailureText(target, number, error, sql);
+                                       : statementFailureText(target, number, error, sql, refusalNote);
         ShowMessage(target.messages, text, MessageSeconds);
     }
     return number;

@@ -51,6 +51,7 @@ struct ResultInsertStatement {
     QString refusal;
     QString sql;      // for one row
     QString markers;  // the markers of one row: "(?, ?, ...)"
+    QString stored;   // counts the rows holding every value of one row, given as for `sql`
 };
 ResultInsertStatement resultInsertStatement(Settings& settings);
 
@@ -75,9 +76,17 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
                                 const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
                                 std::atomic<bool>* opened = nullptr);
 
-// The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it.
+// Whether the table already holds a row with every one of `values` (those of one row of
+// `statement`). A unique key's refusal shows only that some row holds the key, which may be
+// another test's (another station's in the same second): the record is there only when this is
+// true.
+odbc::Result<bool> resultRowStored(odbc::Connection& connection, const ResultInsertStatement& statement,
+                                   const QList<odbc::Value>& values);
+
+// The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it;
+// `refusalNote` is added to the message of a statement the table refused.
 qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
-                           const QString& sql, const ResultInsertRun& run);
+                           const QString& sql, const ResultInsertRun& run, const QString& refusalNote = {});
 
 // "Error opening Remote Test Result data base. " and, to the administrator, what the driver
 // said; never the connect string.

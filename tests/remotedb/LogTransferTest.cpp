@@ -17,7 +17,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -116,6 +118,44 @@ protected:
         }
     }
 
+    // Station `id` of `station`, which uses its own Log.txt as the buffer of this table.
+    void setUpBufferStation(test::TestProgram& station, RemoteResultDatabase& database, const QString& id)
+    {
+        test::useResultTable(station.program.settings, m_connect, m_table);
+        station.program.settings.LogDbUsage = LogUsage::Buffer;
+        station.program.settings.TestStationId = id;
+        station.program.resultDatabase = &database;
+        station.clock.set(t.clock.now());
+    }
+
+    // A passing test of `employee` at `station`, logged as the station logs it: the line goes to
+    // Log.txt and the log is sent.
+    static Outcome testAt(test::TestProgram& station, const EmployeeRecord& employee)
+    {
+        LoggedTest test;
+        test.WristStatus = QStringLiteral("Wok");
+        test.LeftStatus = QStringLiteral("Lok");
+        test.RightStatus = QStringLiteral("Rok");
+        test.WristReading = 1.25f;
+        test.LeftReading = 0.5f;
+        test.RightReading = 12.75f;
+        QString stationText = station.program.settings.TestStationId;
+        return WriteLogLine(station.program.testLog(), LogLineKind::Test, employee, test, stationText,
+                            station.clock.now());
+    }
+
+    static bool logHoldsRecords(test::TestProgram& station)
+    {
+        if (!station.folder.exists(QStringLiteral("LOG.TXT")))
+            return false;
+        LogLine line;
+        for (const QByteArray& text : station.folder.read(QStringLiteral("LOG.TXT")).split('\n')) {
+            if (line.ParseLine(QString::fromLatin1(text).trimmed(), 2026))
+                return true;
+        }
+        return false;
+    }
+
     qint64 rowCount(const QString& what = QStringLiteral("*"))
     {
         const QList<QStringList> rows =
@@ -123,8 +163,18 @@ protected:
         return rows.isEmpty() ? -1 : rows.first().first().toLongLong();
     }
 
+    // Stations A01 (t) and B02 (other), each with its own Log.txt as the buffer of the table.
+    void setUpTwoBufferStations()
+    {
+        setUpBufferStation(t, m_here, QStringLiteral("A01"));
+        setUpBufferStation(other, m_there, QStringLiteral("B02"));
+    }
+
     QTemporaryDir m_folder;
     test::TestProgram t;
+    test::TestProgram other;
+    RemoteResultDatabase m_here{t.program};
+    RemoteResultDatabase m_there{other.program};
     QString m_connect;
     QString m_table;
 };
@@ -372,11 +422,133 @@ TEST_P(LogTransfer, ARecordTheTableRefusesForAnotherRuleThanItsKeyStaysInTheLogA
             bool refusalTold = false;
             for (const QString& shown : t.ui.messageTexts()) {
                 EXPECT_FALSE(shown.contains(QStringLiteral("uplicate"))) << what << ": " << shown.toStdString();
-                refusalTold = refusalTold || shown.startsWith(QStringLiteral("Error inserting test data"));
+                if (!shown.startsWith(QStringLiteral("Error inserting test data")))
+                    continue;
+                refusalTold = true;
+                // Which line stays, and how to let it and those behind it go.
+                for (const QString& named :
+                     {QStringLiteral("Line 1 of "), QStringLiteral("(Ames Al, ID 1, 03-15-2026 08:30:00, station A01)"),
+                      buffer ? QStringLiteral("are sent again after each test") : QStringLiteral("stay in "),
+                      QStringLiteral("make the table take the line"), QStringLiteral("move the line out of the log")})
+                    EXPECT_TRUE(shown.contains(named)) << what << ": " << shown.toStdString();
             }
             EXPECT_EQ(refusalTold, c.sent == 0) << what;
         }
     }
+}
+
+// The result table exactly as the help tells a site to make it, named `table`.
+QString helpResultTable(const QString& table)
+{
+    QFile help(QStringLiteral(KORVALE_HELP_FOLDER "HelpRemoteResultsDataBase.txt"));
+    if (!help.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression statement(QStringLiteral("CREATE TABLE esd_results \\((.*?)\\n\\s*\\);"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = statement.match(QString::fromLatin1(help.readAll()));
+    return match.hasMatch() ? QStringLiteral("CREATE TABLE %1 (%2)").arg(table, match.captured(1)) : QString();
+}
+
+TEST_P(LogTransfer, TwoStationsTestingOneIdInTheSameSecondBothGoIntoTheHelpsTable)
+{
+    const QString create = helpResultTable(m_table);
+    ASSERT_FALSE(create.isEmpty());
+    execute(create);
+    setUpTwoBufferStations();
+    // A badge that both stations read, three times.
+    const EmployeeRecord employee = test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build();
+    for (int round = 0; round < 3; ++round) {
+        for (test::TestProgram* station : {&t, &other}) {
+            const Outcome written = testAt(*station, employee);
+            EXPECT_TRUE(written.ok()) << written.notices.value(0).text.toStdString();
+        }
+        t.clock.advance(1s);
+        other.clock.advance(1s);
+    }
+    EXPECT_EQ(rowCount(), 6);
+    EXPECT_FALSE(logHoldsRecords(t)) << log().constData();
+    EXPECT_FALSE(logHoldsRecords(other)) << other.folder.read(QStringLiteral("LOG.TXT")).constData();
+    for (test::TestProgram* station : {&t, &other}) {
+        for (const QString& shown : station->ui.messageTexts())
+            ADD_FAILURE() << shown.toStdString();
+    }
+
+    // Lines sent before whose answer was lost are found in the table and dropped, not sent again.
+    settings().LogDbUsage = LogUsage::FileOnly;
+    ASSERT_TRUE(testAt(t, employee).ok());
+    const QByteArray line = log();
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
+    t.folder.write(QStringLiteral("LOG.TXT"), line + line);
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 2);
+    EXPECT_EQ(rowCount(), 7);
+}
+
+TEST_P(LogTransfer, AKeyHeldByAnotherStationsTestKeepsTheLineAndNamesTheClash)
+{
+    // A table whose unique key lacks the station.
+    execute(test::createResultTable(m_table, true));
+    setUpTwoBufferStations();
+    const EmployeeRecord employee = test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build();
+    ASSERT_TRUE(testAt(t, employee).ok());
+    ASSERT_FALSE(logHoldsRecords(t));
+
+    (void)testAt(other, employee);
+    EXPECT_EQ(rowCount(), 1);
+    const QByteArray kept = other.folder.read(QStringLiteral("LOG.TXT"));
+    EXPECT_TRUE(kept.contains("Doe, Jane") && kept.contains("B02")) << kept.constData();
+    const std::vector<QString> shown = other.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("The remote test result table holds another test under the same "
+                                                   "unique key")))
+        << shown[0].toStdString();
+    for (const char* named : {"Line 1 of ", "Doe Jane, ID 456, 03-15-2026 09:00:00, station B02",
+                              "sent again after each test", "put the station column in the table's unique key"})
+        EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
+}
+
+TEST_P(LogTransfer, ALineRefusedUnderTheKeyStaysWhenTheStationMayNotReadTheRowBack)
+{
+    const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
+    if (!isPostgres(GetParam()))
+        GTEST_SKIP() << "SQLite has no logins whose rights could differ";
+    if (inserter.isEmpty())
+        GTEST_SKIP() << "KORVALE_TEST_PG_INSERT_CONNECT is not set: scripts/test starts the PostgreSQL server";
+    execute(test::createResultTable(m_table, true));
+    const QString login = QRegularExpression(QStringLiteral("Uid=([^;]+)")).match(inserter).captured(1);
+    execute(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(m_table, login));
+    settings().LogDbUsage = LogUsage::FileOnly;
+    ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok());
+    const QByteArray line = log();
+    settings().RemoteDbLogConnectString = inserter;
+    t.folder.write(QStringLiteral("LOG.TXT"), line + line);
+
+    // The second copy may be this test or another: unread, it is kept.
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
+    ASSERT_TRUE(DropLogLines(t.program.testLog(), 1).ok());
+    EXPECT_EQ(log(), line);
+    t.ui.messages.clear();
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0);
+    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
+    const QString shown = t.ui.messageTexts().front();
+    EXPECT_TRUE(shown.contains(QStringLiteral("could not be read back")) && shown.contains(QStringLiteral("Line 1 of ")))
+        << shown.toStdString();
+}
+
+TEST_P(LogTransfer, TheHelpsTableTakesALongName)
+{
+    const QString create = helpResultTable(m_table);
+    ASSERT_FALSE(create.isEmpty());
+    execute(create);
+    setUpBufferStation(t, m_here, QStringLiteral("A01"));
+    const QString longName = QStringLiteral("Abercrombie-Fitzwilliam-Montgomery-Smythers");
+    ASSERT_EQ(longName.size(), 43);
+    const Outcome written = testAt(t, test::EmployeeBuilder().names(longName, "Jane").id("QA-456").build());
+    EXPECT_TRUE(written.ok());
+    EXPECT_FALSE(logHoldsRecords(t)) << log().constData();
+    EXPECT_TRUE(t.ui.messageTexts().empty()) << t.ui.messageTexts().front().toStdString();
+    const QList<QStringList> rows = test::selectedRows(
+        m_connect, QStringLiteral("SELECT %1 FROM %2").arg(settings().RemoteDbLogLastNameField, m_table));
+    EXPECT_EQ(rows, QList<QStringList>{{longName}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, test::AllBackends, test::backendName);
