@@ -247,7 +247,13 @@ Flag LogLine::ParseLine(QStringView line, int currentYear)
     if (dash >= 0 && dash < firstComma)
         ParseField(rest, Workgroup, QChar(u'-'));
 
-    for (QString* field : {&ID, &LogDateS, &LogTimeS})
+    // An employee without an ID number is logged with the field blank; the test is a record all
+    // the same, or the transfer of the log would drop it unsent.
+    if (rest.startsWith(comma))
+        rest = trimmed(rest.sliced(1));
+    else if (!ParseField(rest, ID, comma))
+        return FlagFalse;
+    for (QString* field : {&LogDateS, &LogTimeS})
         if (!ParseField(rest, *field, comma))
             return FlagFalse;
 

@@ -42,6 +42,11 @@ TEST(LogLine, OptionalFieldsAndTheIdSplit)
          "", 0},
         {"Doe, Jane, -1234, 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10", "", "-1234", " 01.10", "", "",
          0},
+        // Employees without an ID number, with and without a work group.
+        {"Doe, Jane,                    , 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5", "", "",
+         " 01.10", "A01", "-5", -5},
+        {"Doe, Jane, QA-                , 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10", "QA", "",
+         " 01.10", "", "", 0},
     };
     LogLine record;  // one record for every line: each parse starts afresh
     for (const auto& c : cases) {

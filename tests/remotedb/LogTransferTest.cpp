@@ -455,9 +455,12 @@ TEST_P(LogTransfer, TwoStationsTestingOneIdInTheSameSecondBothGoIntoTheHelpsTabl
     ASSERT_FALSE(create.isEmpty());
     execute(create);
     setUpTwoBufferStations();
-    // A badge that both stations read, three times.
-    const EmployeeRecord employee = test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build();
-    for (int round = 0; round < 3; ++round) {
+    // A badge that both stations read, three times: an employee with an ID number, one without
+    // (the ID goes as a blank) and one with a work group alone.
+    const EmployeeRecord employees[] = {test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(),
+                                        test::EmployeeBuilder().names("Roe", "Ray").id("").build(),
+                                        test::EmployeeBuilder().names("Poe", "Pat").id("QA-").build()};
+    for (const EmployeeRecord& employee : employees) {
         for (test::TestProgram* station : {&t, &other}) {
             const Outcome written = testAt(*station, employee);
             EXPECT_TRUE(written.ok()) << written.notices.value(0).text.toStdString();
@@ -474,6 +477,7 @@ TEST_P(LogTransfer, TwoStationsTestingOneIdInTheSameSecondBothGoIntoTheHelpsTabl
     }
 
     // Lines sent before whose answer was lost are found in the table and dropped, not sent again.
+    const EmployeeRecord& employee = employees[0];
     settings().LogDbUsage = LogUsage::FileOnly;
     ASSERT_TRUE(testAt(t, employee).ok());
     const QByteArray line = log();
