@@ -95,58 +95,12 @@ private:
             window->resize(wanted);
     }
 
-    // A window larger than its screen's room (large fonts, a small screen) shows its content
-    // in a scroll area as large as the room, so that no control, its buttons included, is
-    // out of reach.
+    // A window larger than its screen's room (large fonts, a small screen) scrolls, so that no
+    // control, its buttons included, is out of reach.
     void scrollWhenTooLarge(QWidget* window)
     {
-        if (m_scrolled)
-            return;
-        // What the window cannot shrink below: its layout's least size, or the size it was
-        // fixed at or kept at least around its controls. A window that places its controls
-        // from its own size as it resizes is left to do so.
-        const QSize room = ScreenRoom(window).size();
-        QSize needed = window->minimumSize();
-        if (const QLayout* layout = window->layout())
-            needed = needed.expandedTo(layout->totalMinimumSize());
-        if (needed.width() <= room.width() && needed.height() <= room.height())
-            return;
-        m_scrolled = true;
-
-        // The content keeps its layout, or the places of its controls and its size.
-        std::vector<std::pair<QWidget*, bool>> children;
-        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!child->isWindow())
-                children.emplace_back(child, child->isHidden());
-        }
-        auto* content = new QWidget;
-        if (QLayout* layout = window->layout())
-            content->setLayout(layout);
-        else
-            content->setMinimumSize(needed);
-        for (const auto& [child, hidden] : children) {
-            if (child->parentWidget() != content)
-                child->setParent(content);
-            child->setHidden(hidden);
-        }
-        auto* area = new QScrollArea;
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setWidget(content);
-        auto* column = new QVBoxLayout(window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(area);
-
-        // Room for the scroll bars the content needs.
-        QSize size = needed;
-        if (needed.height() > room.height())
-            size.rwidth() += area->verticalScrollBar()->sizeHint().width();
-        if (size.width() > room.width())
-            size.rheight() += area->horizontalScrollBar()->sizeHint().height();
-        size = size.boundedTo(room);
-        window->setMinimumSize(std::min(CaptionWidth(window), room.width()), 0);
-        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window->resize(size);
+        if (!m_scrolled)
+            m_scrolled = ScrollWithin(window, ScreenRoom(window).size());
     }
 
     QSpacerItem* m_strut = nullptr;
@@ -186,6 +140,54 @@ void FitToDesktop(QWidget* window)
     auto* fit = new DesktopFit(window);
     window->installEventFilter(fit);
     fit->widen(window);
+}
+
+bool ScrollWithin(QWidget* window, const QSize& room)
+{
+    // What the window cannot shrink below: its layout's least size, or the size it was fixed
+    // at or kept at least around its controls. A window that places its controls from its
+    // own size as it resizes is left to do so.
+    QSize needed = window->minimumSize();
+    if (const QLayout* layout = window->layout())
+        needed = needed.expandedTo(layout->totalMinimumSize());
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return false;
+
+    // The content keeps its layout, or the places of its controls and its size.
+    std::vector<std::pair<QWidget*, bool>> children;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            children.emplace_back(child, child->isHidden());
+    }
+    auto* content = new QWidget;
+    if (QLayout* layout = window->layout())
+        content->setLayout(layout);
+    else
+        content->setMinimumSize(needed);
+    for (const auto& [child, hidden] : children) {
+        if (child->parentWidget() != content)
+            child->setParent(content);
+        child->setHidden(hidden);
+    }
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area);
+
+    // Room for the scroll bars the content needs.
+    QSize size = needed;
+    if (needed.height() > room.height())
+        size.rwidth() += area->verticalScrollBar()->sizeHint().width();
+    if (size.width() > room.width())
+        size.rheight() += area->horizontalScrollBar()->sizeHint().height();
+    size = size.boundedTo(room);
+    window->setMinimumSize(std::min(CaptionWidth(window), room.width()), 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(size);
+    return true;
 }
 
 void KeepOnScreen(QWidget* window)

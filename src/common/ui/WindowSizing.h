@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -29,6 +30,10 @@ QRect FrameWithTitleBar(const QWidget* window);
 // Keeps the window at least as wide as its caption needs, now and whenever the caption
 // changes, and on its screen whenever it is shown.
 void FitToDesktop(QWidget* window);
+
+// Where the window's least size is larger than `room` (its client area), shows its content
+// in a scroll area at most as large as `room`; tells whether it does.
+bool ScrollWithin(QWidget* window, const QSize& room);
 
 // Moves the window, with its frame and title bar, into its screen's free area where it would
 // stand out of it.

@@ -13,12 +13,14 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -169,14 +171,28 @@ SimForm::SimForm(Program& program, MeterPort& meter)
     FitToDesktop(this);
     layout->activate();
     // Below the test window, or beside it where the screen ends first, so that neither covers
-    // the other's buttons.
+    // the other's buttons. Where neither has room (a small screen, large fonts), it stands
+    // below in the height left and scrolls.
     if (const RS232Form* test = m_meter.testWindow()) {
         const QRect beside = FrameWithTitleBar(test);
         const QRect room = ScreenRoom(this);
-        if (beside.bottom() + 1 + FrameWithTitleBar(this).height() <= room.bottom() + 1)
+        const QRect free = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        // The client area's room when the frame's top left corner stands at the test window's
+        // bottom left or top right corner.
+        const int heightBelow = room.bottom() + 1 - (beside.bottom() + 1 + room.top() - free.top());
+        const int widthBeside = room.right() + 1 - (beside.right() + 1 + room.left() - free.left());
+        const QSize shown = size().expandedTo(sizeHint());  // as it grows to its layout when shown
+        if (shown.height() <= heightBelow) {
             move(beside.left(), beside.bottom() + 1);
-        else
+        } else if (shown.width() <= widthBeside) {
             move(beside.right() + 1, beside.top());
+        } else {
+            // At least a few lines to scroll, should the test window leave less.
+            const QSize below(room.width(), std::max(heightBelow, 3 * fontMetrics().height()));
+            ScrollWithin(this, below);
+            setMaximumSize(below);  // not grown past the room when shown
+            move(beside.left(), beside.bottom() + 1);
+        }
     }
 }
 
