@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace korvale {
 namespace {
@@ -123,6 +125,22 @@ TEST(ModalDialog, AQuestionOutlivesTheWindowItWasAskedOver)
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(outlived);
         EXPECT_EQ(answered, c.answered);
+    }
+}
+
+// Enter gives a box's default answer, which is No where Yes would destroy data.
+TEST(ModalDialog, EnterGivesTheDefaultAnswerOfAQuestion)
+{
+    QtUserInteraction ui;
+    for (const auto& [buttons, answer] : {std::pair{BoxButtons::YesNo, BoxAnswer::Yes},
+                                          std::pair{BoxButtons::YesNoDefaultNo, BoxAnswer::No}}) {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+        });
+        EXPECT_EQ(ui.messageBox(QStringLiteral("Delete the log?"), buttons, BoxIcon::Warning, {}), answer);
     }
 }
 
