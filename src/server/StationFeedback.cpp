@@ -19,9 +19,9 @@ MeterTick rest(MeterTick tick)
 
 }  // namespace
 
-qint32 MeterTimerInterval(const Settings& settings, qint32 timeOutMs)
+qint32 MeterTimerInterval(const Settings& settings)
 {
-    return timeOutMs > 0 ? timeOutMs : qint32(settings.RetestSeconds) * 1000;
+    return qint32(settings.RetestSeconds) * 1000;
 }
 
 MeterResultStep SendResultsBackToMeterMultiple(const TestOutcome* outcome, bool sendDetailByte,

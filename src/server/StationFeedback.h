@@ -25,9 +25,8 @@ inline constexpr qint32 PulseDelayMilliseconds = 40;
 // A reply that stops this long before it is complete is a communication failure.
 inline constexpr qint32 FragmentTimeoutMilliseconds = 1000;
 
-// The interval of a station's test or retest time: `timeOutMs`, or RetestSeconds when that is
-// 0 or below.
-qint32 MeterTimerInterval(const Settings& settings, qint32 timeOutMs = 0);
+// How long an identified employee has for a test or a retest: RetestSeconds; 0 is no limit.
+qint32 MeterTimerInterval(const Settings& settings);
 
 // What the meter port of a station does after its reply was evaluated.
 struct MeterResultStep {

@@ -404,28 +404,6 @@ void StationServer::CloseRemoteComStations()
     }
 }
 
-void StationServer::StartMeterTimer(int station)
-{
-    waitForTest(station, milliseconds(m_program.settings.TestTimeoutSeconds));
-}
-
-void StationServer::ReStartMeterTimer(int station, qint32& timeOutMs)
-{
-    if (timeOutMs <= 0)
-        timeOutMs = milliseconds(m_program.settings.RetestSeconds);
-    waitForTest(station, timeOutMs);
-}
-
-void StationServer::waitForTest(int station, qint32 timeOutMs)
-{
-    if (station < 0 || station >= MaxRemoteMeters)
-        return;
-    const int port = MeterPortOf(station, m_program.settings.SharedComPort != 0);
-    table.stations[size_t(station)].StationTestEnded = FlagFalse;
-    table.PortStates[size_t(port)] = PortState::AwaitingTest;
-    startTimer(port, timeOutMs);
-}
-
 void StationServer::startTimer(int port, qint32 intervalMs)
 {
     QTimer& timer = ComTimer(port);

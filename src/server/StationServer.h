@@ -78,10 +78,6 @@ public:
     // Closes the open ports of the active stations as the program ends.
     void CloseRemoteComStations();
 
-    // The waiting time of station s for its test, on its meter port's timer.
-    void StartMeterTimer(int station);
-    // `timeOutMs` of 0 or below becomes the retest time, which the caller sees.
-    void ReStartMeterTimer(int station, qint32& timeOutMs);
     void StopMeterTimer(int station);
 
     // The receive event of port `port`: takes what has arrived and has it handled.
@@ -125,7 +121,6 @@ private:
     bool replyArriving(int station) const;
     bool badgeArriving(int station) const;
     bool missingMeterPortReported(int station);
-    void waitForTest(int station, qint32 timeOutMs);
     void startTimer(int port, qint32 intervalMs);
 
     // Queued work of `station` (NoStation: a log line, which answers do not wait for): runs now

@@ -151,14 +151,6 @@ TEST(StationFeedback, TheHoldEndsAndAnUnexpectedTickOnlySaysSo)
     EXPECT_FALSE(idle.action);
 }
 
-TEST(StationFeedback, MeterTimerIntervalIsTheRetestTimeWhenNoneIsGiven)
-{
-    const Settings s = retestIn(10);
-    EXPECT_EQ(MeterTimerInterval(s), 10000);
-    EXPECT_EQ(MeterTimerInterval(s, -5), 10000);
-    EXPECT_EQ(MeterTimerInterval(s, 59000), 59000);
-}
-
 TEST(StationFeedback, StoppingDuringAPulseLeavesTheLineOff)
 {
     for (PortState state : {PortState::PassPulseLow, PortState::FailPulseLow})

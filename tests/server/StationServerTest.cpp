@@ -1,7 +1,11 @@
 #include "server/StationServer.h"
 
+#include "../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
+#include "EventWait.h"
 #include "FakeSerialPort.h"
 #include "TestProgram.h"
+#include "common/NamesFile.h"
 
 #include <QTimer>
 
@@ -55,6 +59,21 @@ struct Server {
 
     int start() { return server.StartRemoteStations(portsReady); }
     void check() { server.CheckClosedComports(portsReady); }
+
+    // Jane's badge read at `station`, whose meter then waits for her test.
+    void identifyJane(int station)
+    {
+        Settings& s = t.program.settings;
+        s.BarCodeFlag = BarCode::GeneralSerial;
+        s.BadgeCharacterMask = QStringLiteral("0");
+        s.NamesDbUsage = NamesUsage::FileOnly;
+        const EmployeeRecord jane = test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+        t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({jane}));
+        ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+        port(ReaderPortOf(station)).inject("777\r\n");
+        ASSERT_TRUE(test::waitUntilIdle(server));
+        ASSERT_EQ(server.table.PortStates[size_t(MeterPortOf(station, s.SharedComPort != 0))], PortState::AwaitingTest);
+    }
 
     test::FakeSerialPort& port(int index) { return *ports[size_t(index)]; }
     QString stat(int station) const { return server.StationStatusGrid.text(station + 1, StatColumn); }
@@ -339,10 +358,8 @@ TEST(StationServerStartUp, ASecondStartUpRebuildsTheGridsMapAndPorts)
     server.LogGrid.setRowCount(11);
     server.LogGrid.setText(1, 3, QStringLiteral("Doe, Jane"));
     server.LogGrid.setText(10, 3, QStringLiteral("Roe, Al"));
-    server.table.stations[1].Employee.position = 40000;
+    x.identifyJane(1);
     server.table.stations[1].StationReaderBuffer = "12";
-    qint32 wait = 0;
-    server.ReStartMeterTimer(1, wait);
     server.table.ComPortMap[256] = 7;
 
     Settings& s = x.t.program.settings;
@@ -461,11 +478,8 @@ TEST(StationServerCheck, ResetsStationsThatAreNoLongerActiveAndKeepsTheirPortsOp
 {
     Running x;
     StationServer& server = x.server;
-    qint32 wait = 0;
-    for (int station : {0, 1}) {
-        server.table.stations[size_t(station)].Employee.position = 12;
-        server.ReStartMeterTimer(station, wait);
-    }
+    for (int station : {0, 1})
+        x.identifyJane(station);
     x.t.program.settings.StationStatus[1] = QStringLiteral("Not Active");
     x.check();
 
@@ -476,7 +490,7 @@ TEST(StationServerCheck, ResetsStationsThatAreNoLongerActiveAndKeepsTheirPortsOp
     EXPECT_TRUE(x.port(2).isOpen());
     EXPECT_TRUE(x.port(3).isOpen());
     // An active station waiting for its test goes on waiting for it.
-    EXPECT_EQ(server.table.stations[0].Employee.position, 12);
+    EXPECT_EQ(server.table.stations[0].Employee.id, QStringLiteral("PRD-1234"));
     EXPECT_EQ(server.table.PortStates[1], PortState::AwaitingTest);
     EXPECT_TRUE(server.ComTimer(1).isActive());
     EXPECT_EQ(x.t.program.settings.StationStatus[1], QStringLiteral("NOT ACTIVE"));
@@ -580,40 +594,6 @@ TEST(StationServerShutdown, ClosesTheOpenPortsOfActiveStations)
         x.server.CloseRemoteComStations();
         EXPECT_EQ(x.openPorts(), c.stayOpen);
         EXPECT_EQ(x.t.ui.busyDepth, 0);
-    }
-}
-
-TEST(StationServerMeterTimer, WaitsOnTheStationsMeterPort)
-{
-    for (const Flag shared : {FlagFalse, FlagTrue}) {
-        SCOPED_TRACE(shared);
-        Server x;
-        x.stations(3);
-        x.t.program.settings.SharedComPort = shared;
-        StationServer& server = x.server;
-        const int meter = shared ? 2 : 5;
-        server.table.stations[2].StationTestEnded = FlagTrue;
-
-        qint32 wait = 0;
-        server.ReStartMeterTimer(2, wait);
-        EXPECT_EQ(wait, 10000);
-        EXPECT_EQ(server.ComTimer(meter).interval(), 10000);
-        EXPECT_TRUE(server.ComTimer(meter).isActive());
-        EXPECT_TRUE(server.ComTimer(meter).isSingleShot());
-        EXPECT_EQ(server.table.PortStates[size_t(meter)], PortState::AwaitingTest);
-        EXPECT_EQ(server.table.stations[2].StationTestEnded, FlagFalse);
-
-        wait = 59000;  // an exit door's hold
-        server.ReStartMeterTimer(2, wait);
-        EXPECT_EQ(server.ComTimer(meter).interval(), 59000);
-
-        server.StopMeterTimer(2);
-        EXPECT_FALSE(server.ComTimer(meter).isActive());
-        EXPECT_EQ(server.table.PortStates[size_t(meter)], PortState::Idle);
-
-        server.StartMeterTimer(2);
-        EXPECT_EQ(server.ComTimer(meter).interval(), 30000);
-        EXPECT_EQ(server.table.PortStates[size_t(meter)], PortState::AwaitingTest);
     }
 }
 

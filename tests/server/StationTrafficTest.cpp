@@ -464,9 +464,14 @@ TEST(StationTraffic, NothingIsSentOrLoggedForAReplyWithNobodyToJudge)
         std::function<void(Stations&)> run;
     };
     const Case cases[] = {
-        {"nobody identified, the port waiting",
+        {"the employee gone from the names file while the port waits",
          [](Stations& x) {
-             x.server.StartMeterTimer(0);
+             x.send(x.reader(0), Jane);
+             const EmployeeRecord john =
+                 test::EmployeeBuilder().names("Roe", "John").id("PRD-5678").badge("888").build();
+             x.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({john}));
+             ASSERT_TRUE(ReadNamesFile(x.t.program.names(), x.t.program.messages()));
+             ASSERT_EQ(x.state(0), PortState::AwaitingTest);
              x.send(x.meter(0), Pass);
          }},
         {"the port at rest", [](Stations& x) { x.send(x.meter(0), Pass); }},
@@ -580,6 +585,7 @@ TEST(StationTraffic, ASharedPortKeepsEveryFragmentOfAReplyBeingCollected)
     });
     x.send(x.meter(0), Jane);
     ASSERT_EQ(x.state(0), PortState::AwaitingTest);
+    EXPECT_EQ(x.timer(0), 10000);
     // "OK" alone reads as badge text, but it is part of the reply that is arriving.
     x.send(x.meter(0), Pass.left(22));
     x.send(x.meter(0), Pass.mid(22, 2));

@@ -1,8 +1,11 @@
 #include "server/ui/StationServerWindow.h"
 
+#include "../../common/NamesTestData.h"
+#include "EmployeeBuilder.h"
 #include "EventWait.h"
 #include "PseudoTerminal.h"
 #include "TestProgram.h"
+#include "common/NamesFile.h"
 #include "common/SettingsFile.h"
 #include "platform/SerialPort.h"
 #include "server/MeasurementLog.h"
@@ -161,9 +164,13 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.portProblems().size(), 1u);
 
     // Station 6 is set inactive while it waits for a test: it is reset, its ports stay open.
-    server.table.stations[5].Employee.position = 3;
-    qint32 wait = 0;
-    server.ReStartMeterTimer(5, wait);
+    w.t.program.settings.BadgeCharacterMask = QStringLiteral("0");
+    w.t.folder.write(QStringLiteral("Names.txt"),
+                     test::namesFileBytes({test::EmployeeBuilder().names("Doe", "Jane").badge("777").build()}));
+    ASSERT_TRUE(ReadNamesFile(w.t.program.names(), w.t.program.messages()));
+    ASSERT_TRUE(w.ports[11]->send("777\r\n"));
+    ASSERT_TRUE(test::waitUntil([&] { return server.table.PortStates[11] == PortState::AwaitingTest; }, 10s));
+    ASSERT_TRUE(server.table.stations[5].Employee.isSet());
     w.t.program.settings.StationStatus[5] = QStringLiteral("Inactive");
     form.CheckClosedComportsTimer_Timer();
     EXPECT_EQ(w.shownStats()[5], QStringLiteral("Inactive"));
