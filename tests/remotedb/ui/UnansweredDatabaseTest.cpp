@@ -5,8 +5,8 @@
 #include "../RemoteResultSettings.h"
 #include "EventWait.h"
 #include "LoopbackProxy.h"
+#include "ReportDueOnStall.h"
 #include "common/Job.h"
-#include "mail/ui/AutoFrm.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultDatabase.h"
@@ -14,9 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTimer>
 
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -116,35 +114,8 @@ TEST_F(UnansweredResultDatabase, TheTestIsAnsweredAndLoggedAtTheDeadlineAndSoIsT
 // logged at the insert's deadline, not once the report has ended.
 TEST_F(UnansweredResultDatabase, AReportThatFallsDueDuringTheInsertRunsOnceTheTestIsLogged)
 {
-    station.t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0, 0)));  // a Monday
-    station.t.folder.write(QStringLiteral("GENREPORTS.TXT"), "mo 7:00 logsort ALL no\r\n");
-    auto reportWork = std::make_shared<std::promise<void>>();
     std::optional<qsizetype> loggedAtReportStart;
-    bool reportEnded = false;
-    ScheduledTasks tasks;
-    tasks[ScheduledReportType::LogSort] = [&](const ReportParameters&) {
-        loggedAtReportStart = station.logLines().size();
-        // A long report: its work goes on until the test lets it go (or, nested in the insert's
-        // wait, for a minute).
-        RunJob([done = reportWork->get_future().share()](JobControl&) {
-            return done.wait_for(60s) == std::future_status::ready;
-        });
-        reportEnded = true;
-        return TaskRun::said(QStringLiteral("LogSort was run"));
-    };
-    AutoFrm scheduler(program, {}, std::move(tasks));
-    scheduler.Form_Load();
-    scheduler.StartBut_Click();
-    scheduler.Timer1->stop();
-    // The scheduler's tick comes once the insert has gone out and got no answer.
-    QTimer tickOnStall;
-    QObject::connect(&tickOnStall, &QTimer::timeout, &scheduler, [&] {
-        if (proxy->stalled() > 0) {
-            tickOnStall.stop();
-            scheduler.Timer1_Timer();
-        }
-    });
-    tickOnStall.start(10);
+    test::ReportDueOnStall report(station.t, *proxy, [&] { loggedAtReportStart = station.logLines().size(); });
 
     station.startTest();
     QElapsedTimer waited;
@@ -152,16 +123,15 @@ TEST_F(UnansweredResultDatabase, AReportThatFallsDueDuringTheInsertRunsOnceTheTe
     station.port->inject(test::ExampleReply);
     EXPECT_GE(waited.elapsed(), deadline.count() - 5);
     EXPECT_LT(waited.elapsed(), (deadline + 30s).count()) << "the report held the insert's wait";
-    EXPECT_FALSE(tickOnStall.isActive()) << "the tick came during the insert's wait";
+    EXPECT_TRUE(report.tickCame()) << "the tick came during the insert's wait";
     EXPECT_EQ(station.logLines().size(), 1);
     EXPECT_FALSE(loggedAtReportStart.has_value()) << "the report started inside the insert's wait";
 
-    reportWork->set_value();
-    ASSERT_TRUE(test::waitUntil([&] { return reportEnded; }, 60s));
+    report.release();
+    ASSERT_TRUE(test::waitUntil([&] { return report.ended(); }, 60s));
     EXPECT_EQ(loggedAtReportStart, 1);
     EXPECT_TRUE(station.t.folder.read(QStringLiteral("GENREPORTS.TXT")).contains("3/16/2026 09:00"));
-    EXPECT_EQ(scheduler.state(), AutoFrm::State::Running);
-    scheduler.Form_Unload();
+    EXPECT_EQ(report.scheduler().state(), AutoFrm::State::Running);
 }
 
 }  // namespace
