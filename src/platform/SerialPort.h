@@ -115,7 +115,6 @@ public:
 
     void setCommPort(int number, const QString& programDir) override;
     int commPort() const override { return m_number; }
-    QString devicePath() const { return m_device; }
 
     bool setSettings(const QString& text) override;
     QString settings() const override { return m_settingsText; }

@@ -83,7 +83,6 @@ protected:
 TEST_F(PtyPort, BytesPassBothWaysAndRefusedControlLinesAreNotFatal)
 {
     ASSERT_TRUE(pty.isValid());
-    EXPECT_EQ(port.devicePath(), pty.devicePath());
     ASSERT_TRUE(port.setSettings(QStringLiteral("9600,N,7,1")));
     port.setDtr(false);
     port.setRts(false);

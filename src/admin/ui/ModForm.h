@@ -46,9 +46,6 @@ public:
     EmployeeBoxes boxes() const;
     void setBoxes(const EmployeeBoxes& boxes);
 
-    // True once a command has closed the window.
-    bool isClosed() const { return m_closed; }
-
     QLineEdit* LastNameText = nullptr;
     QLineEdit* FirstNameText = nullptr;
     QLineEdit* GroupText = nullptr;

@@ -46,9 +46,6 @@ public:
     void mnuNewProducts_Click();
     void mnuAbout_Click();
 
-    // The open help text window; null when none is open.
-    HelpForm* helpForm() const { return m_helpForm; }
-
 private:
     // Opens a web page; a page that cannot be opened is said with its address.
     void openWebPage(const QString& address);

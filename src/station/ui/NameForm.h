@@ -117,7 +117,6 @@ public:
 
     // Identification by typed entry and by the name list.
     Identification& identification() { return *m_identification; }
-    NameListSelection& nameListSelection() { return *m_nameListSelection; }
     // Enter (13) in the typed entry identifies what was typed.
     void NameOrIDTextN_KeyPress(int keyCode);
 

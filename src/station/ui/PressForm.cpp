@@ -106,7 +106,6 @@ void PressForm::Timer1_Timer()
 
 void PressForm::showPicture(int number)
 {
-    m_picture = number;
     MainImage->setPixmap(Image1[size_t(number)]);
 }
 

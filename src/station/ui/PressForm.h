@@ -32,7 +32,6 @@ public:
     void Timer1_Timer();
 
     int frame() const { return m_frame; }
-    int pictureNumber() const { return m_picture; }
 
     QLabel* Label166 = nullptr;
     QLabel* Label167 = nullptr;
@@ -51,7 +50,6 @@ private:
     Program& m_program;
     qint16 m_frame = 0;
     qint16 m_step = 1;
-    int m_picture = 0;
 };
 
 }  // namespace korvale

@@ -54,6 +54,8 @@ struct EditorSession : AdminStation {
     {
         program.employees.CurrentEmployee = current;
         form.Form_Load();
+        // Shown, so a command that closes the window is seen to close it.
+        form.show();
     }
 
     QStringList file() const { return NamesSummary(NamesOnDisk(program)); }
@@ -92,7 +94,7 @@ void run(EditorSession& s, const std::vector<Step>& steps)
         EXPECT_TRUE(s.ui.boxAnswers.empty());
         EXPECT_EQ(s.file(), step.file);
         EXPECT_EQ(s.form.UserNumText->text(), step.lineBox);
-        EXPECT_FALSE(s.form.isClosed());
+        EXPECT_TRUE(s.form.isVisible());
     }
 }
 
@@ -242,7 +244,7 @@ TEST(ModForm, WhatCannotBeStoredIsRefusedAndTheFileStaysAsItWas)
         EXPECT_EQ(s.ui.messageTexts(), std::vector<QString>{c.message});
         EXPECT_EQ(s.folder.read(QStringLiteral("NAMES.TXT")), before);
         EXPECT_EQ(s.program.employees.EmployeeCount(), 3);
-        EXPECT_FALSE(s.form.isClosed());
+        EXPECT_TRUE(s.form.isVisible());
     }
 }
 
@@ -274,7 +276,7 @@ TEST(ModForm, ANameChangeAnsweredNoClosesTheWindowWithoutStoring)
     s.ui.boxAnswers = {BoxAnswer::No};
     s.form.FirstNameText->setText(QStringLiteral("Janet"));
     s.form.ModifyBut_Click();
-    EXPECT_TRUE(s.form.isClosed());
+    EXPECT_FALSE(s.form.isVisible());
     EXPECT_EQ(s.file(), (QStringList{RickLine, JaneLine, MoLine}));
 }
 
@@ -309,7 +311,7 @@ TEST(ModForm, LeavingARecordWithUnsavedEditsOffersToStoreThem)
     s.form.UserNumScroll->setValue(0);
     s.form.CancelBut_Click();
     EXPECT_TRUE(s.ui.boxes.empty());
-    EXPECT_TRUE(s.form.isClosed());
+    EXPECT_FALSE(s.form.isVisible());
 }
 
 TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmployeeAlone)
@@ -356,7 +358,7 @@ TEST(ModForm, ModifyAfterAnotherStationSavedTheFileRefusesAndCloses)
     EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral(
                                  "The names.txt file has been modified by someone else while you were editing it.  "
                                  "Please close the Modify Names window and try again.")});
-    EXPECT_TRUE(s.form.isClosed());
+    EXPECT_FALSE(s.form.isVisible());
     EXPECT_EQ(s.file(), (QStringList{RickLine, JaneLine, QStringLiteral("Poe, Max | QA-7 | 70 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw")}));
     EXPECT_EQ(s.program.employees[2].EmpFirstName, QStringLiteral("Max"));
 }

@@ -128,7 +128,8 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
 
     // Every port is open, each on its own device, and the grids show the stations.
     EXPECT_EQ(w.openPorts(), 2 * Stations);
-    EXPECT_EQ(qobject_cast<SerialPort*>(&server.StationComPort(31))->devicePath(), w.ports[32]->devicePath());
+    EXPECT_TRUE(server.StationComPort(31).write("16"));
+    EXPECT_EQ(w.ports[32]->receive(2, 10s), QByteArray("16"));
     EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("OK"), Stations));
     ASSERT_EQ(form.StationStatusGrid->rowCount(), Stations);
     EXPECT_EQ(form.StationStatusGrid->item(15, StationColumn)->text(), QStringLiteral(" 16"));

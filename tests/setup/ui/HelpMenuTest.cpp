@@ -40,6 +40,9 @@ struct HelpStation : test::SetupStation {
     {
     }
 
+    // The help window open beside the main window; none while it is closed.
+    HelpForm* helpWindow() { return form.findChild<HelpForm*>(); }
+
     std::vector<QString> boxTexts() const
     {
         std::vector<QString> texts;
@@ -61,7 +64,7 @@ TEST(HelpMenu, SimpleHelpShowsTheHelpTextBesideTheMainWindowWithoutThePassword)
     station.t.folder.write(QStringLiteral("help.txt"), "Choose your name.\r\nThen test.\r\n");
     station.form.mnuSimpleHelp->trigger();
 
-    HelpForm* help = station.menu.helpForm();
+    HelpForm* help = station.helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->isModal());
@@ -72,7 +75,7 @@ TEST(HelpMenu, SimpleHelpShowsTheHelpTextBesideTheMainWindowWithoutThePassword)
     // A second click brings the same window forward, with the text it read.
     station.t.folder.write(QStringLiteral("help.txt"), "changed\r\n");
     station.form.mnuSimpleHelp->trigger();
-    EXPECT_EQ(station.menu.helpForm(), help);
+    EXPECT_EQ(station.helpWindow(), help);
     EXPECT_EQ(help->TextBox->toPlainText(), QStringLiteral("Choose your name.\nThen test.\n"));
     EXPECT_EQ(help->parentWidget()->findChildren<HelpForm*>().size(), 1);
 }
@@ -82,15 +85,15 @@ TEST(HelpMenu, TheHelpWindowClosesOnEscOrItsButtonAndReadsTheTextAgainWhenOpened
     HelpStation station;
     station.t.folder.write(QStringLiteral("HELP.TXT"), "first\r\n");
     station.form.mnuSimpleHelp->trigger();
-    QPointer<HelpForm> help = station.menu.helpForm();
+    QPointer<HelpForm> help = station.helpWindow();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(help, &esc);
     EXPECT_TRUE(test::waitUntil([&] { return help.isNull(); }));
-    EXPECT_EQ(station.menu.helpForm(), nullptr);
+    EXPECT_EQ(station.helpWindow(), nullptr);
 
     station.t.folder.write(QStringLiteral("HELP.TXT"), "second\r\n");
     station.form.mnuSimpleHelp->trigger();
-    help = station.menu.helpForm();
+    help = station.helpWindow();
     EXPECT_EQ(help->TextBox->toPlainText(), QStringLiteral("second\n"));
     help->CloseBut->click();
     EXPECT_TRUE(test::waitUntil([&] { return help.isNull(); }));
@@ -101,9 +104,9 @@ TEST(HelpMenu, AMissingHelpTextIsSaidAndTheWindowOpensEmpty)
     HelpStation station;
     station.form.mnuSimpleHelp->trigger();
     EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral(" Error opening help file")});
-    ASSERT_NE(station.menu.helpForm(), nullptr);
-    EXPECT_TRUE(station.menu.helpForm()->isVisible());
-    EXPECT_TRUE(station.menu.helpForm()->TextBox->toPlainText().isEmpty());
+    ASSERT_NE(station.helpWindow(), nullptr);
+    EXPECT_TRUE(station.helpWindow()->isVisible());
+    EXPECT_TRUE(station.helpWindow()->TextBox->toPlainText().isEmpty());
 }
 
 TEST(HelpMenu, TheHelpTextFillsTheWindowBelowTheButtonDownToNothing)
@@ -111,7 +114,7 @@ TEST(HelpMenu, TheHelpTextFillsTheWindowBelowTheButtonDownToNothing)
     HelpStation station;
     station.t.folder.write(QStringLiteral("HELP.TXT"), "text\r\n");
     station.form.mnuSimpleHelp->trigger();
-    HelpForm& help = *station.menu.helpForm();
+    HelpForm& help = *station.helpWindow();
     const int top = help.CloseBut->height();
 
     help.resize(400, 300);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,13 @@ protected:
     MainWindowStation station;
 };
 
+// The line the name list shows selected; -1 for none.
+int selectedLine(const NameForm& form)
+{
+    const QModelIndexList selected = form.List1N->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
 TEST_F(MainWindowIdentification, TheNameListSelectsByClickTypingAndLineNumber)
 {
     NameForm& form = start(0);
@@ -120,10 +128,10 @@ TEST_F(MainWindowIdentification, TheNameListSelectsByClickTypingAndLineNumber)
 
     // Typing a name moves to it, typing a line number too; Enter starts.
     typeInto(form.List1N, "sm");
-    EXPECT_EQ(form.nameListSelection().ListIndex(), 2);
+    EXPECT_EQ(selectedLine(form), 2);
     EXPECT_EQ(form.meter().testWindow(), nullptr);
     typeInto(form.List1N, "1");
-    EXPECT_EQ(form.nameListSelection().ListIndex(), 0);
+    EXPECT_EQ(selectedLine(form), 0);
     press(form.List1N, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(testedName(form), QStringLiteral("Adams, Zoe"));
 }

@@ -66,6 +66,17 @@ TEST(PressForm, ItsLifeIsTheTestInProgress)
     EXPECT_FALSE(s.meter->pressFormLoaded());
 }
 
+// Which of its pictures the window shows; -1 for none of them.
+int shownPicture(const PressForm& press)
+{
+    const qint64 shown = press.MainImage->pixmap().cacheKey();
+    for (int number = 0; number < PressFrameCount; ++number) {
+        if (!press.Image1[size_t(number)].isNull() && press.Image1[size_t(number)].cacheKey() == shown)
+            return number;
+    }
+    return -1;
+}
+
 TEST(PressForm, TheAnimationClimbsHoldsAndFallsInTwentyTicks)
 {
     MeterStation s;
@@ -73,11 +84,11 @@ TEST(PressForm, TheAnimationClimbsHoldsAndFallsInTwentyTicks)
     const int pictures[] = {1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0};
     for (int expected : pictures) {
         press.Timer1_Timer();
-        EXPECT_EQ(press.pictureNumber(), expected);
+        EXPECT_EQ(shownPicture(press), expected);
     }
     EXPECT_EQ(press.frame(), 0);
     press.Timer1_Timer();
-    EXPECT_EQ(press.pictureNumber(), 1) << "and climbs again";
+    EXPECT_EQ(shownPicture(press), 1) << "and climbs again";
 }
 
 TEST(CartoonForm, FailingStrapsBlinkBetweenTheirOkAndTheirResultPicture)
