@@ -32,6 +32,7 @@ struct Link {
     int server = -1;
     bool stalled = false;
     QByteArray recent;  // the end of what the client sent, where a marker may start
+    std::optional<qint64> allowance;  // of the server's answer, once the marker was sent
     Clock::time_point opened;
     qint64 carried = 0;  // bytes of the server's passed to the client
 };
@@ -134,8 +135,10 @@ void LoopbackProxy::run()
         std::optional<Clock::time_point> wake;
         std::vector<pollfd> watched{{m_listener.descriptor(), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         for (Link& link : links) {
-            if (!stalling)
+            if (!stalling) {
                 link.stalled = false;
+                link.allowance.reset();
+            }
             // The server's next bytes are read once the link's pace has carried the last ones.
             const Clock::time_point serverDue =
                 rate > 0 ? link.opened + std::chrono::microseconds(link.carried * 1000000 / rate) : now;
@@ -164,17 +167,28 @@ void LoopbackProxy::run()
             bool open = true;
             if (watched[2 + 2 * i].revents && !link.stalled) {
                 open = pass(link.client, link.server, SIZE_MAX, marker.isEmpty() ? nullptr : &link.recent) > 0;
-                if (stalling && link.recent.contains(marker)) {
-                    link.stalled = true;
-                    ++m_stalledCount;
+                if (stalling && !link.allowance && link.recent.contains(marker)) {
+                    link.allowance = m_trouble.answerBeforeStall;
+                    link.stalled = *link.allowance == 0;
+                    if (link.stalled)
+                        ++m_stalledCount;
                 }
                 if (link.recent.size() > marker.size())
                     link.recent = link.recent.right(marker.size());
             }
             if (open && watched[3 + 2 * i].revents && !link.stalled) {
-                const ssize_t carried = pass(link.server, link.client, rate > 0 ? ThrottledChunk : SIZE_MAX, nullptr);
+                size_t most = rate > 0 ? ThrottledChunk : SIZE_MAX;
+                if (link.allowance)
+                    most = std::min(most, size_t(*link.allowance));
+                const ssize_t carried = pass(link.server, link.client, most, nullptr);
                 open = carried > 0;
                 link.carried += std::max<ssize_t>(carried, 0);
+                if (open && link.allowance) {
+                    *link.allowance -= carried;
+                    link.stalled = *link.allowance == 0;
+                    if (link.stalled)
+                        ++m_stalledCount;
+                }
             }
             if (open) {
                 kept.push_back(link);
@@ -187,7 +201,7 @@ void LoopbackProxy::run()
             const int client = ::accept4(m_listener.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connectTo(m_host, m_serverPort, rate > 0) : -1;
             if (server >= 0)
-                kept.push_back({client, server, false, {}, Clock::now(), 0});
+                kept.push_back({client, server, false, {}, {}, Clock::now(), 0});
             else if (client >= 0)
                 ::close(client);
         }

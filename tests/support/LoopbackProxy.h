@@ -19,6 +19,9 @@ struct LinkTrouble {
     // waits in the sockets' buffers), as on a network path that goes silent, until resume().
     // Empty: no connection stalls.
     QByteArray stallOn{};
+    // With stallOn: how many bytes of the server's answer still pass after the marker before the
+    // connection goes silent, as a path that fails halfway through a long read. 0: none.
+    qint64 answerBeforeStall = 0;
 };
 
 // A TCP proxy on loopback, on a thread of its own, in front of the server a connect string

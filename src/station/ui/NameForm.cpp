@@ -435,7 +435,7 @@ StartUpOutcome NameForm::Form_Load()
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
     runStartUpStep(m_unloaded, [&] { EnableMenues(); });
-    runStartUpStep(m_unloaded, [&] { LoadEmployees(p, remoteNames()); });
+    runStartUpStep(m_unloaded, [&] { ReadNamesFile(p.names(), p.messages()); });
 
     runStartUpStep(m_unloaded, [&] {
         setWindowTitle(title);
@@ -456,6 +456,8 @@ StartUpOutcome NameForm::Form_Load()
         startStationServer();
     else
         startSingleStation();
+    if (p.settings.NamesDbUsage == NamesUsage::DatabaseFirst && !m_unloaded)
+        QMetaObject::invokeMethod(this, &NameForm::importRemoteNames, Qt::QueuedConnection);
     return StartUpOutcome::Running;
 }
 
@@ -503,6 +505,17 @@ void NameForm::startSingleStation()
     ClockTickCount = 0;
     if (!m_unloaded)
         Timer2->start();
+}
+
+// The names of the remote employee database come once the station runs: it tests from the names
+// file meanwhile, as it does while the database cannot answer, however long the database takes.
+// Put off while a job is waited for, as the import would hold that wait for as long as it runs.
+void NameForm::importRemoteNames()
+{
+    WhenNoJobWaits(this, [this] {
+        if (!m_unloaded)
+            remoteNames().ImportNamesFromRemoteDb();
+    });
 }
 
 // The scheduler window comes back, hidden, when it was running at the last exit. Without a

@@ -230,6 +230,7 @@ private:
     void startSingleStation();
     void startStationServer();
     bool restartScheduler(const QString& message);
+    void importRemoteNames();
     std::unique_ptr<AbstractSerialPort> makeSerialPort() const;
     RemoteNamesDatabase& remoteNames();
 

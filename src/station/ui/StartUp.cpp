@@ -1,13 +1,11 @@
 #include "station/ui/StartUp.h"
 
 #include "common/MessageWindow.h"
-#include "common/NamesFile.h"
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
-#include "station/RemoteNamesDatabase.h"
 #include "station/ReplyCollector.h"
 #include "station/StationStrings.h"
 
@@ -76,13 +74,6 @@ bool SingleCopyLock::acquire(const QString& title, const QString& folder)
 void SingleCopyLock::release()
 {
     m_lock.reset();
-}
-
-void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames)
-{
-    if (program.settings.NamesDbUsage == NamesUsage::DatabaseFirst)
-        remoteNames.ImportNamesFromRemoteDb();
-    ReadNamesFile(program.names(), program.messages());
 }
 
 bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyCollector& reply)

@@ -14,7 +14,6 @@ namespace korvale {
 class AbstractSerialPort;
 class Clock;
 class Program;
-class RemoteNamesDatabase;
 class ReplyCollector;
 
 // The steps of the station's start-up and shutdown that need no window. The main window
@@ -56,10 +55,6 @@ public:
 private:
     std::unique_ptr<QLockFile> m_lock;
 };
-
-// Pulls the names from the remote employee database when NamesDbUsage is DatabaseFirst, then reads the
-// names file in any case.
-void LoadEmployees(Program& program, RemoteNamesDatabase& remoteNames);
 
 // Opens the meter port Comm1 as start-up does. A port number outside 1 to 254 opens nothing
 // and says that the station can only serve; a port that cannot be opened is reported in the

@@ -64,7 +64,7 @@ public:
             ++schedulerShown;
             schedulerMinimised = minimised;
         };
-        s.remoteNames = &remoteNames;
+        s.remoteNames = namesDatabase;
         s.singleCopyFolder = t.folder.path();
         return s;
     }
@@ -92,6 +92,8 @@ public:
     PseudoTerminal meter;
     PseudoTerminal reader;
     CountingRemoteNames remoteNames;
+    // The remote employee database the window is given: the counting one unless a test sets another.
+    RemoteNamesDatabase* namesDatabase = &remoteNames;
     bool printerReady = true;
     int printerQueries = 0;
     int titleWindows = 0;

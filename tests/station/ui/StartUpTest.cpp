@@ -278,7 +278,9 @@ TEST(StartUp, ASchedulerThatRanAtTheLastExitComesBackMinimisedWithTheMainWindow)
     EXPECT_EQ(notRunning.schedulerShown, 0);
 }
 
-TEST(StartUp, NamesComeFromTheRemoteDatabaseFirstOnlyWhenItIsTheFirstSource)
+// The station starts on the names file and tests from it; the remote names, where they come
+// first, are asked for once it runs, so a database that takes long to answer never holds it.
+TEST(StartUp, NamesComeFromTheRemoteDatabaseFirstOnlyWhenItIsTheFirstSourceAndOnceTheStationRuns)
 {
     for (const qint32 usage : {1, 2, 3, 4}) {
         SCOPED_TRACE(usage);
@@ -286,11 +288,22 @@ TEST(StartUp, NamesComeFromTheRemoteDatabaseFirstOnlyWhenItIsTheFirstSource)
         station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\n");
         station.t.program.settings.NamesDbUsage = usage;
         station.writeSettings();
-        station.load();
+        const NameForm& form = station.load();
 
-        EXPECT_EQ(station.remoteNames.imports, usage == 3 ? 1 : 0);
+        EXPECT_EQ(station.remoteNames.imports, 0);
         EXPECT_EQ(station.t.program.employees.EmployeeCount(), 2);
+        EXPECT_TRUE(form.Comm1.isOpen());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(station.remoteNames.imports, usage == 3 ? 1 : 0);
     }
+
+    // A station that ended before its event loop ran imports nothing.
+    MainWindowStation ended;
+    ended.t.program.settings.NamesDbUsage = NamesUsage::DatabaseFirst;
+    ended.writeSettings();
+    ended.load().Form_Unload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.remoteNames.imports, 0);
 }
 
 // Start-up leaves the meter's control line on, so the meter can test, unless offline testing

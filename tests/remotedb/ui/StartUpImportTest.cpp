@@ -1,0 +1,191 @@
+// A station that pulls its employees from the remote employee database at start-up while the
+// database cannot answer: the table held by another session's lock, or the network path gone
+// silent halfway through the read. The station tests from its names file meanwhile, and the
+// imported employees replace them once the import ends.
+#include "../../station/ui/MainWindowStation.h"
+#include "../RemoteBackend.h"
+#include "EventWait.h"
+#include "LoopbackProxy.h"
+#include "OdbcDrivers.h"
+#include "common/Job.h"
+#include "common/NamesFile.h"
+#include "platform/Odbc.h"
+#include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteEmployeeDatabase.h"
+#include "station/ui/MeterPort.h"
+#include "station/ui/RS232Form.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPrinter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Backend;
+
+const auto* const drivers = ::testing::AddGlobalTestEnvironment(new test::OdbcDrivers);
+
+constexpr int RemoteRows = 2000;
+
+class StartUpImport : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        m_connect = test::postgresConnect(GetParam());
+        if (m_connect.isEmpty())
+            GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server this test needs";
+        m_table = QStringLiteral("startup_emp_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        execute(QStringLiteral("CREATE TABLE %1 (last_name VARCHAR(40), first_name VARCHAR(40), badge VARCHAR(20), "
+                               "dept VARCHAR(20), empid VARCHAR(20))")
+                    .arg(m_table));
+        // Jane as the names file has her, and enough others that the read takes many packets.
+        execute(QStringLiteral("INSERT INTO %1 VALUES ('Doe', 'Jane', '777', 'PRD', '1234')").arg(m_table));
+        execute(QStringLiteral("INSERT INTO %1 SELECT 'Remote', 'R' || n, 'B' || n, 'QA', CAST(100000 + n AS VARCHAR) "
+                               "FROM generate_series(1, %2) AS n")
+                    .arg(m_table)
+                    .arg(RemoteRows));
+
+        m_station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1234:777\r\n");
+        Settings& s = m_station.t.program.settings;
+        s.NamesDbUsage = NamesUsage::DatabaseFirst;
+        s.RemoteDbNamesConnectString = m_connect;
+        s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM ") + m_table;
+        for (QString* column : {&s.RemoteDbNamesLastNameField, &s.RemoteDbNamesFirstNameField,
+                                &s.RemoteDbNamesBadgeField, &s.RemoteDbNamesGroupField, &s.RemoteDbNamesIdField})
+            *column = column->toLower();
+        s.RemoteDbNamesWristUsedField.clear();
+        s.RemoteDbNamesFootUsedField.clear();
+        s.RemoteDbNamesCertExpField.clear();
+        s.DbLoginTimeout = 1;
+        s.UseBadgeToIdentifyFlag = FlagTrue;
+        s.EmployeeSelectionType = 2;
+        s.BarCodeFlag = 4;
+        s.ProximityComport = 2;
+        m_station.namesDatabase = &m_database;
+    }
+
+    void TearDown() override
+    {
+        if (m_connect.isEmpty())
+            return;
+        // The windows go before the database they were given.
+        m_station.forms.clear();
+        EXPECT_TRUE(WaitForJobWorkers(60s));
+        execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
+    }
+
+    void execute(const QString& sql)
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        const odbc::Result<qint64> done = db.value().execute(sql);
+        ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
+    }
+
+    // Starts the station and plays its site: once `importStuck` says the start-up import waits
+    // on the database, Jane scans her badge; once her test window is open, or when only a hang
+    // can have kept it from opening, `letGo` lets the import go on. Returns once the import
+    // has ended.
+    void scanWhileTheImportIsStuck(const std::function<bool()>& importStuck, const std::function<void()>& letGo)
+    {
+        m_station.writeSettings();
+        QElapsedTimer running;
+        running.start();
+        QElapsedTimer scanned;
+        bool letGoDone = false;
+        QTimer site;
+        // Started before the station is, as the site goes on whatever the start-up does.
+        QObject::connect(&site, &QTimer::timeout, [&] {
+            if (letGoDone)
+                return;
+            NameForm* form = m_station.forms.empty() ? nullptr : m_station.forms.front().get();
+            if (!scanned.isValid()) {
+                if (importStuck()) {
+                    scanned.start();
+                    EXPECT_TRUE(m_station.reader.send("777\r\n"));
+                }
+            } else if (form && form->meter().testWindow()) {
+                m_testedAfter = std::chrono::milliseconds(scanned.elapsed());
+                m_testedName = form->meter().testWindow()->NameLabel->text();
+                m_employeesWhenTested = m_station.t.program.employees.EmployeeCount();
+            }
+            if (!m_testedAfter && running.elapsed() < 90000)
+                return;  // only a hang gets past this
+            letGoDone = true;
+            letGo();
+        });
+        site.start(10);
+        NameForm& form = m_station.load();
+        form.meter().hooks.beep = [] {};
+        form.meter().hooks.tagPrinter = [] { return std::unique_ptr<QPrinter>(); };
+        ASSERT_TRUE(test::waitUntil([&] { return letGoDone; }, 180s));
+        ASSERT_TRUE(WaitForJobWorkers(60s));
+    }
+
+    // Jane was tested from the names file while the import was out, within the look-up's
+    // deadline, and the import's employees came afterwards.
+    void expectTestedFromTheNamesFileThenImported()
+    {
+        ASSERT_TRUE(m_testedAfter.has_value()) << "no test window opened while the import was out";
+        EXPECT_EQ(m_testedName, QStringLiteral("Doe, Jane"));
+        EXPECT_EQ(m_employeesWhenTested, 1);
+        // Only a hang gets past the deadline by so much.
+        EXPECT_LT(*m_testedAfter, RemoteCallDeadline(m_station.t.program.settings) + 60s);
+        test::TestProgram other;
+        other.program.files.NamesFilePath = m_station.t.program.files.NamesFilePath;
+        ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+        EXPECT_EQ(other.program.employees.EmployeeCount(), RemoteRows + 1);
+        EXPECT_EQ(m_station.t.program.employees.EmployeeCount(), RemoteRows + 1);
+    }
+
+    QString m_connect;
+    QString m_table;
+    test::MainWindowStation m_station;
+    RemoteEmployeeDatabase m_database{m_station.t.program};
+    std::optional<std::chrono::milliseconds> m_testedAfter;
+    QString m_testedName;
+    qint32 m_employeesWhenTested = -1;
+};
+
+// A DBA holds the table with LOCK TABLE: the import waits for as long as the lock is held.
+TEST_P(StartUpImport, ATableHeldByALockLeavesTheStationTestingFromItsNamesFile)
+{
+    odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
+    ASSERT_TRUE(holder.ok()) << holder.error().detail().toStdString();
+    ASSERT_TRUE(holder.value().begin().ok());
+    ASSERT_TRUE(holder.value().execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
+    const QString waiting =
+        QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = '%1'::regclass").arg(m_table);
+
+    scanWhileTheImportIsStuck([&] { return test::selectedRows(m_connect, waiting).value(0).value(0).toInt() > 0; },
+                              [&] { holder.value().rollback(); });
+    expectTestedFromTheNamesFileThenImported();
+}
+
+// The network path goes silent once the first rows of the read have come.
+TEST_P(StartUpImport, ANetworkSilentHalfWayThroughTheReadLeavesTheStationTestingFromItsNamesFile)
+{
+    test::LoopbackProxy proxy(m_connect, {.stallOn = "FROM " + m_table.toLatin1(), .answerBeforeStall = 4096});
+    ASSERT_NE(proxy.port(), 0);
+    m_station.t.program.settings.RemoteDbNamesConnectString = proxy.connectString();
+
+    scanWhileTheImportIsStuck([&] { return proxy.stalled() > 0; }, [&] { proxy.resume(); });
+    expectTestedFromTheNamesFileThenImported();
+    EXPECT_EQ(proxy.stalled(), 1) << "only the import's read is long enough to be cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, StartUpImport, test::PostgresBackends, test::backendName);
+
+}  // namespace
+}  // namespace korvale
