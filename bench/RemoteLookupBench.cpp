@@ -58,7 +58,7 @@ void BM_FindEmployeeByBadge(benchmark::State& state)
     bench::fillEmployees(bench.program, Employees);
 
     std::vector<double> milliseconds;
-    JobKind lookups;
+    RemoteLookups lookups;
     quint32 next = 12345;
     for (auto _ : state) {
         next = next * 1103515245u + 12345u;  // employees from all over the table

@@ -128,6 +128,7 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
         if (!options.kind->m_out->compare_exchange_strong(out, true, std::memory_order_acq_rel))
             return JobEnd::Refused;
         kindOut = options.kind->m_out;
+        options.kind->m_abandoned->store(false, std::memory_order_release);
     }
     const auto runHere = [&] {
         body();
@@ -193,6 +194,9 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
     if (done)
         return JobEnd::Finished;
     control->cancel();
+    // Told only while the work is still out: the kind is free again once it has returned.
+    if (options.kind)
+        options.kind->m_abandoned->store(true, std::memory_order_release);
     return left == DeadlinePassed ? JobEnd::TimedOut : JobEnd::Cancelled;
 }
 

@@ -77,11 +77,14 @@ struct JobOptions;
 class JobKind {
 public:
     bool busy() const { return m_out->load(std::memory_order_acquire); }
+    // Whether the one out is one whose caller gave up on it: no one waits for its end.
+    bool abandoned() const { return busy() && m_abandoned->load(std::memory_order_acquire); }
 
 private:
     friend JobEnd RunJobBody(const std::shared_ptr<JobControl>&, std::function<void()>, const JobOptions&);
     // Shared with the worker, which may outlive the kind's owner.
     std::shared_ptr<std::atomic<bool>> m_out = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_abandoned = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct JobOptions {

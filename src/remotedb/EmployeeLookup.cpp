@@ -4,6 +4,7 @@
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesLine.h"
+#include "common/OperationsLog.h"
 #include "common/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Odbc.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace korvale {
 
@@ -33,6 +35,9 @@ const QString QueryFailure = QStringLiteral("Problem getting query or finding em
 const QString FieldFailure = QStringLiteral(
     "Problem getting field from the remote data base. Make sure there are no null values in LastName, FirstName, "
     "Badge#, ID# and Group# . ");
+const QString NotAnsweringNote = QStringLiteral(
+    "The remote names data base is not answering: a look-up given up on is still waiting for it, so no employee is "
+    "looked up in it until that one ends.");
 
 // The number part of an ID as GetIdNumber gives it, without a copy: every look-up walks the
 // whole employee table.
@@ -100,12 +105,12 @@ struct RemoteAnswer {
 
 class Lookup {
 public:
-    Lookup(const NamesStore& names, const MessageCentre& messages, JobKind& kind, const QString& key,
+    Lookup(const NamesStore& names, const MessageCentre& messages, RemoteLookups& lookups, const QString& key,
            qint16 alsoBadge)
         : m_names(names)
         , m_messages(messages)
         , m_settings(names.settings)
-        , m_kind(kind)
+        , m_lookups(lookups)
         , m_key(key)
         , m_alsoBadge(alsoBadge)
         , m_today(names.services.clock.today())
@@ -128,7 +133,7 @@ private:
     const NamesStore& m_names;
     const MessageCentre& m_messages;
     const Settings& m_settings;
-    JobKind& m_kind;
+    RemoteLookups& m_lookups;
     const QString m_key;
     const qint16 m_alsoBadge;
     const QDate m_today;
@@ -241,9 +246,10 @@ qint32 Lookup::run()
     JobOutcome<RemoteAnswer> asked;
     {
         const BusyCursor busy(m_messages.ui);
-        asked = RunRemoteCall(m_kind, s, [settings = s, key = m_key, alsoBadge = m_alsoBadge, today = m_today, opened] {
-            return askRemote(settings, key, alsoBadge, today, *opened);
-        });
+        asked = RunRemoteCall(m_lookups.kind, s,
+                              [settings = s, key = m_key, alsoBadge = m_alsoBadge, today = m_today, opened] {
+                                  return askRemote(settings, key, alsoBadge, today, *opened);
+                              });
     }  // the connection is closed and the pointer back before anything is shown or stored
     std::optional<RemoteAnswer> answer = std::move(asked.result);
     switch (asked.end) {
@@ -252,10 +258,14 @@ qint32 Lookup::run()
     case JobEnd::Refused:
         // Another look-up is waiting for the database, or one given up on is still out: this
         // one counts as the database being unusable, which a station with the names file to
-        // fall back on answers from it.
+        // fall back on answers from it. A look-up still waited for tells of its own failure;
+        // while one given up on is out, nothing else would say why no badge is looked up.
+        if (m_lookups.kind.abandoned() && !std::exchange(m_lookups.toldNotAnswering, true))
+            AppendOperationsLog(m_names.operationsLog(), NotAnsweringNote);
         return Unusable;
     case JobEnd::TimedOut:
     case JobEnd::Cancelled: {
+        m_lookups.toldNotAnswering = false;
         const bool connected = opened->load();
         const odbc::Error error = RemoteCallUnanswered(
             asked.end, connected ? QStringLiteral("execute") : QStringLiteral("connect"), RemoteCallDeadline(s));
@@ -280,7 +290,7 @@ qint32 Lookup::notFound()
         return NotFound;
     }
     if (idConditionWanted(s)) {
-        const qint32 again = Lookup(m_names, m_messages, m_kind, m_key, FlagTrue).run();
+        const qint32 again = Lookup(m_names, m_messages, m_lookups, m_key, FlagTrue).run();
         if (again >= 0)
             return again;
         show(QStringLiteral("And could not find your id number in the remote data base."));
@@ -395,10 +405,10 @@ qint32 Lookup::save(const EmployeeChange& change, const QString& id, const QStri
 
 }  // namespace
 
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, JobKind& kind,
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, RemoteLookups& lookups,
                               const QString& key, qint16 alsoBadge)
 {
-    return Lookup(names, messages, kind, key, alsoBadge).run();
+    return Lookup(names, messages, lookups, key, alsoBadge).run();
 }
 
 }  // namespace korvale

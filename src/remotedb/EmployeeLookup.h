@@ -8,6 +8,13 @@
 
 namespace korvale {
 
+// The look-ups of a station in the remote employee database: one at a time.
+struct RemoteLookups {
+    JobKind kind;
+    // OPERATION.TXT already says that the database is not answering the look-up last given up on.
+    bool toldNotAnswering = false;
+};
+
 // Asks the remote employee database who `key` (a badge, an ID number or "Last, First") is and
 // brings the employee table into line with the first row found: the employee with that ID
 // number is updated, or a new one is added, and the names file is rewritten and read again
@@ -19,9 +26,11 @@ namespace korvale {
 // Remote names, IDs and badges are cleaned as typed ones are before they are stored. The login
 // and each statement give up after DbLoginTimeout seconds; meanwhile the database is asked on a
 // worker and the event loop runs, at most RemoteCallDeadline: then the database counts as
-// unusable (-2). Look-ups are jobs of `kind`: one that an event starts while another is out,
-// also one given up on, answers -2 without asking.
-qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, JobKind& kind,
+// unusable (-2). One look-up of `lookups` runs at a time: one that an event starts while another
+// is out, also one given up on, answers -2 without asking. While one given up on is out,
+// OPERATION.TXT says once that the database is not answering, as nothing else would: every
+// badge meanwhile counts as not found or is looked up in the names file.
+qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, RemoteLookups& lookups,
                               const QString& key, qint16 alsoBadge);
 
 }  // namespace korvale

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Job.h"
+#include "remotedb/EmployeeLookup.h"
 #include "remotedb/TransferProgress.h"
 #include "station/RemoteNamesDatabase.h"
 
@@ -26,7 +26,7 @@ public:
 private:
     Program& m_program;
     TransferProgress m_progress;
-    JobKind m_lookups;
+    RemoteLookups m_lookups;
 };
 
 }  // namespace korvale

@@ -95,6 +95,7 @@ TEST(Job, AtItsDeadlineTheCallerGoesOnAndTheLateResultChangesNothing)
     EXPECT_EQ(refused.end, JobEnd::Refused);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(kind.busy());
+    EXPECT_TRUE(kind.abandoned());
     EXPECT_FALSE(WaitForJobWorkers(0ms));
 
     gate->open();
@@ -104,7 +105,9 @@ TEST(Job, AtItsDeadlineTheCallerGoesOnAndTheLateResultChangesNothing)
     // Its late hand-back reaches no one.
     QCoreApplication::processEvents();
     EXPECT_FALSE(kind.busy());
-    const JobOutcome<int> next = RunJob([](JobControl&) { return 2; }, options);
+    EXPECT_FALSE(kind.abandoned());
+    // The next one is waited for again, so not abandoned while it runs.
+    const JobOutcome<int> next = RunJob([&kind](JobControl&) { return kind.abandoned() ? -1 : 2; }, options);
     EXPECT_EQ(next.end, JobEnd::Finished);
     EXPECT_EQ(next.result, 2);
 }

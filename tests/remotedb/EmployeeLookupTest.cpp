@@ -133,6 +133,9 @@ protected:
                                       alsoBadge);
     }
 
+    // The OPERATION.TXT entries saying that the database does not answer a look-up given up on.
+    qsizetype notAnsweringNotes() { return t.folder.read(QStringLiteral("OPERATION.TXT")).count("not answering"); }
+
     // The employees as the names file holds them now.
     std::vector<EmployeeRecord> namesFile()
     {
@@ -144,7 +147,7 @@ protected:
 
     QTemporaryDir m_folder;
     test::TestProgram t;
-    JobKind m_lookups;
+    RemoteLookups m_lookups;
     QString m_connect;
     QString m_table;
 };
@@ -481,9 +484,12 @@ TEST_P(RemoteEmployeeLookup, ANetworkSilentAfterTheLoginEndsTheLookUpAtItsDeadli
         QStringLiteral("Problem getting query or finding employee from the remote data base. ")))
         << t.ui.messages[0].text.toStdString();
 
+    // The badges meanwhile are not looked up; OPERATION.TXT says why once, not per badge.
     EXPECT_EQ(find("888"), -2);
+    EXPECT_EQ(find("777"), -2);
     EXPECT_EQ(proxy.stalled(), 1) << "a look-up was sent while the one given up on was out";
     EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(notAnsweringNotes(), 1);
 
     // Jane's remote name changes before the first look-up reaches the server.
     execute(QStringLiteral("UPDATE %1 SET FIRST_NAME = ? WHERE BADGE = ?").arg(m_table),
@@ -499,6 +505,7 @@ TEST_P(RemoteEmployeeLookup, ANetworkSilentAfterTheLoginEndsTheLookUpAtItsDeadli
     const qint32 found = find("777");
     ASSERT_TRUE(t.program.employees.isValidPosition(found));
     EXPECT_EQ(t.program.employees[found].EmpFirstName, QStringLiteral("Janet"));
+    EXPECT_EQ(notAnsweringNotes(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RemoteEmployeeLookup, test::AllBackends, test::backendName);
@@ -510,7 +517,7 @@ TEST(RemoteEmployeeLookupOffline, ADatabaseThatCannotBeReachedIsOfflineAndNeverS
     s.NamesDbUsage = NamesUsage::DatabaseFirst;
     s.RemoteDbNamesConnectString = QStringLiteral("Driver=NoSuchDriver;PWD={top;secret};Database=x");
     t.program.login.AdminUnlocked = FlagTrue;
-    JobKind lookups;
+    RemoteLookups lookups;
     EXPECT_EQ(FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), lookups, QStringLiteral("777"), 0), -2);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral("Could not open the remote base.  If there is no "
@@ -530,11 +537,11 @@ TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginT
         QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=esd;Uid=u;Pwd=p")
             .arg(server.port());
     s.DbLoginTimeout = 1;
-    JobKind lookups;
+    RemoteLookups lookups;
     // A badge that arrives while the database is being asked is turned away at once.
     std::optional<qint32> nested;
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(lookups.busy());
+        EXPECT_TRUE(lookups.kind.busy());
         nested = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), lookups, QStringLiteral("888"), 0);
     });
     QElapsedTimer elapsed;
@@ -544,9 +551,10 @@ TEST(RemoteEmployeeLookupOffline, AServerThatNeverAnswersIsOfflineAfterTheLoginT
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(2s + 10s).count());
     ASSERT_TRUE(nested.has_value());
     EXPECT_EQ(*nested, -2);
-    EXPECT_FALSE(lookups.busy());
+    EXPECT_FALSE(lookups.kind.busy());
     // Only the look-up that asked tells why the database could not be used.
     EXPECT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_FALSE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("not answering"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_P(RemoteLetters, ALetterTheCodePageCannotHoldIsAQuestionMarkInEveryFileAndT
     startWith({test::EmployeeBuilder().names("Local", "Lou").id("PRD-42").badge("42").build()});
     insert(Last.toUtf8().constData(), First.toUtf8().constData(), "777", "QA", "1", 1, 0, "2027-05-01");
 
-    JobKind running;
+    RemoteLookups running;
     const qint32 at = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running, QStringLiteral("777"), 0);
     ASSERT_GE(at, 0);
     EXPECT_EQ(t.program.employees[at].EmpLastName, LastInFile);

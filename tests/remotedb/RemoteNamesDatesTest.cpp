@@ -51,7 +51,7 @@ TEST_P(RemoteNamesDates, EveryFormOfTheCertificationDateIsReadByTheLookUpTheImpo
         t.ui.messages.clear();
 
         // The look-up of a badge finds the employee and takes the date, in usage 2 alone.
-        JobKind running;
+        RemoteLookups running;
         for (qsizetype n = 0; n < table.values.size(); ++n) {
             t.program.employees[qint32(n)].EmpCertExpires = QDate(2026, 1, 1);
             const qint32 at = FindEmployeeInRemoteDb(t.program.names(), t.program.messages(), running,
