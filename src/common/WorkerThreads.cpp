@@ -1,6 +1,7 @@
 #include "common/WorkerThreads.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <system_error>
 
 namespace korvale {
@@ -64,11 +65,25 @@ void WorkerThreads::helpUntilAtMost(int unfinished)
     }
 }
 
+namespace {
+
+// The processors this process may run on: on a PC or in a container limited to a few of the
+// machine's (taskset, cpuset), threads beyond these would only take turns on them.
+unsigned usableProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 int WorkerThreads::forBulkWork()
 {
-    // One core stays with the thread that reads or writes the file.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::min(6u, cores - 1));
+    // One processor stays with the thread that reads or writes the file.
+    return int(std::min(6u, usableProcessors() - 1));
 }
 
 void WorkerThreads::work()

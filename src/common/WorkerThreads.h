@@ -32,7 +32,8 @@ public:
     // the threads are behind (on two cores, half of the machine).
     void helpUntilAtMost(int unfinished);
 
-    // How many threads bulk work on this machine gets: none on a single core.
+    // How many threads bulk work gets from the processors this process may use: none on a
+    // single one.
     static int forBulkWork();
 
 private:

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <latch>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,36 @@ TEST(WorkerThreads, EveryJobRunsOnceWhetherThreadsOrTheGiverRunIt)
         for (size_t i = 0; i < runs.size(); ++i)
             ASSERT_EQ(runs[i], 1) << threads << " threads, job " << i;
     }
+}
+
+// A process pinned to a few processors (taskset, a container's cpuset) shares bulk work among
+// those, whatever the machine has; the thread that asks keeps one of them.
+TEST(WorkerThreads, BulkWorkGetsTheProcessorsThisProcessMayUseLessOne)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            processors.push_back(cpu);
+    }
+
+    const struct {
+        int processors;
+        int threads;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {8, 6}};
+    for (const auto& c : cases) {
+        if (size_t(c.processors) > processors.size())
+            continue;  // the test runs on fewer
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int i = 0; i < c.processors; ++i)
+            CPU_SET(processors[size_t(i)], &pinned);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof pinned, &pinned), 0);
+        EXPECT_EQ(WorkerThreads::forBulkWork(), c.threads) << c.processors << " processors";
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 }  // namespace
