@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -24,8 +25,13 @@ public:
 
     QByteArrayView line() const { return m_line; }
     int count() const { return m_count; }
-    // The field at `index`, empty when the line has fewer.
-    QByteArrayView operator[](int index) const { return index < m_count ? m_fields[size_t(index)] : QByteArrayView(); }
+    // The field at `index`, empty when the line has fewer (or `index` is below 0). The count
+    // never exceeds the array, but the compiler inlines this without the constructor and would
+    // take a constant index past the array for a read of it, so the array's bound is stated too.
+    QByteArrayView operator[](int index) const
+    {
+        return index >= 0 && index < std::min(m_count, MaxFields) ? m_fields[size_t(index)] : QByteArrayView();
+    }
 
 private:
     QByteArrayView m_line;
