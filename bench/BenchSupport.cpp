@@ -3,13 +3,17 @@
 
 #include "common/NamesFile.h"
 #include "common/SettingsReading.h"
+#include "platform/AllocatorArenas.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace korvale::bench {
 
@@ -36,8 +40,19 @@ void SetLatencyCounters(benchmark::State& state, std::vector<double> millisecond
     state.counters["max_ms"] = milliseconds.back();
 }
 
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? double(pages[1].toLongLong()) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                            : 0;
+}
+
 int runBenchmarks(int argc, char* argv[])
 {
+    ShareAllocatorArenas();  // as the program does, before the first thread
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

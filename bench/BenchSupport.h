@@ -63,6 +63,9 @@ struct NamesFixtureProgram {
 // milliseconds; nothing when there are none.
 void SetLatencyCounters(benchmark::State& state, std::vector<double> milliseconds);
 
+// The memory this process holds now (its resident set), in megabytes.
+double ResidentMegabytes();
+
 // Runs the benchmarks chosen on the command line inside an offscreen application, so that
 // benchmarks may show windows.
 int runBenchmarks(int argc, char* argv[]);

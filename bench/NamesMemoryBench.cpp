@@ -30,15 +30,6 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> pages = status.readAll().split(' ');
-    return pages.size() > 1 ? double(pages[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 void BM_HoldNamesTable(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -51,7 +42,7 @@ void BM_HoldNamesTable(benchmark::State& state)
     view.setSelectionModel(b.program.nameList.selectionModel());
     view.show();
     QApplication::processEvents();
-    state.counters["MB_before_read"] = residentMegabytes();
+    state.counters["MB_before_read"] = ResidentMegabytes();
 
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -61,7 +52,7 @@ void BM_HoldNamesTable(benchmark::State& state)
         state.counters["ms_first_read"] = double(timer.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
         state.counters["MB_peak_first_read"] = peakMegabytes();
-        state.counters["MB_holding_table"] = residentMegabytes();
+        state.counters["MB_holding_table"] = ResidentMegabytes();
 
         // Another program changes one employee (replacing the file); this station reads it again.
         const QStringList sed{QStringLiteral("-i"), QStringLiteral("503s/^\\([^,]*\\), [^,]*,/\\1, Changed,/"), path};

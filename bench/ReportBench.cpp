@@ -3,6 +3,7 @@
 #include "MonthlyLogFixture.h"
 
 #include "common/NamesFile.h"
+#include "platform/AllocatorArenas.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -103,6 +104,7 @@ void MeasureReportAgainstWcLines(benchmark::State& state, qint64 lines, const QS
 int ReportBenchMain(int argc, char* argv[], int reportArguments,
                     const std::function<int(BenchProgram&, char* arguments[])>& reportOnce)
 {
+    ShareAllocatorArenas();  // as the program does, before the first thread
     if (argc == 3 + reportArguments && std::strcmp(argv[1], ReportOnce) == 0) {
         QCoreApplication app(argc, argv);
         BenchProgram b(QString::fromLocal8Bit(argv[2]));

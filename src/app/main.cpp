@@ -13,6 +13,7 @@
 #include "mail/ui/SchedulerMenu.h"
 #include "mail/ui/SmtpForm.h"
 #include "mail/ui/WindowTasks.h"
+#include "platform/AllocatorArenas.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
@@ -110,6 +111,7 @@ int main(int argc, char* argv[])
 {
     using namespace korvale;
 
+    ShareAllocatorArenas();
     ignoreFileSizeLimitSignal();
     if (std::find(argv + 1, argv + argc, std::string_view("--hash-employee-passwords")) != argv + argc)
         return hashEmployeePasswords(argc, argv);

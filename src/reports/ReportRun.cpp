@@ -3,6 +3,7 @@
 #include "common/Job.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
+#include "platform/AllocatorArenas.h"
 #include "platform/UserInteraction.h"
 
 namespace korvale {
@@ -34,6 +35,9 @@ std::optional<ReportStatus> RunReportJob(ReportWork work,
             return work([&control](qint64 read, qint64 total) { control.setProgress(read, total); });
         },
         options);
+    // What the report's threads freed stays with the allocator, where the next report takes
+    // only part of it: a station that writes report after report would keep growing.
+    ReturnFreedMemory();
     return ran.result;
 }
 
