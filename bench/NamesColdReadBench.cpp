@@ -1,12 +1,14 @@
 // The first read of a 100,000-employee names file in a fresh process, as at start-up, side by
-// side with `wc -l` over the same file in the same run; then the read again with the first
-// table still held, and the process's peak memory. Each measure runs a fresh process: this
-// program started again with --read-once, which reports its own figures. To profile the read,
-// write the fixture with --write-fixture <folder> and run --read-once <folder> under a profiler.
+// side with `cat` and `wc -l` over the same file in the same run; then the same read warm (the
+// table cleared first, in the same process), the read again with the first table still held,
+// and the process's memory. Each measure runs a fresh process: this program started again with
+// --read-once, which reports its own figures. To profile the read, write the fixture with
+// --write-fixture <folder> and run --read-once <folder> under a profiler.
 #include "BenchSupport.h"
 #include "NamesFixture.h"
 
 #include "common/NamesFile.h"
+#include "platform/AllocatorArenas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,16 +108,31 @@ void BM_WcLinesFreshProcess(benchmark::State& state)
     }
 }
 
-// The time is that of the first read inside the fresh process; the counters are the means of
-// the processor time of the first read (all its threads: a loaded machine stretches the time
-// but hardly this), of the re-read's time and of the peak memory.
+// Each iteration runs `cat` over the file (its output thrown away, as the read keeps none of
+// the bytes) and then the reading process. The time is that of the first read inside the fresh
+// process; the counters are the means of `cat`'s time, of the first read's time and of the warm
+// read's as multiples of it, of the first read's processor time (all its threads: a loaded
+// machine stretches the time but hardly this), of the re-read's time, of the resident memory
+// holding the table read first and of the peak memory, and the limit the memory is held to:
+// twice the file's size and 40 MB.
 void BM_FirstReadFreshProcess(benchmark::State& state)
 {
     const QByteArray folder = QFile::encodeName(fixture().dir.path());
+    const QByteArray path = QFile::encodeName(fixturePath(fixture().dir.path()));
+    double catMs = 0;
+    double coldRatio = 0;
+    double warmRatio = 0;
     double cpuMs = 0;
     double rereadMs = 0;
+    double holdingMb = 0;
     double peakMb = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!run({"sh", "-c", "cat \"$0\" >/dev/null", path}, nullptr)) {
+            state.SkipWithError("cat failed");
+            break;
+        }
+        const double cat = secondsSince(start) * 1000;
         QByteArray output;
         if (!run({selfPath, ReadOnce, folder}, &output)) {
             state.SkipWithError("the reading process failed");
@@ -123,20 +140,34 @@ void BM_FirstReadFreshProcess(benchmark::State& state)
         }
         double firstMs = 0;
         double firstCpuMs = 0;
+        double warmMs = 0;
         double againMs = 0;
+        double residentMb = 0;
         double mb = 0;
-        if (std::sscanf(output.constData(), "%lf %lf %lf %lf", &firstMs, &firstCpuMs, &againMs, &mb) != 4) {
+        if (std::sscanf(output.constData(), "%lf %lf %lf %lf %lf %lf", &firstMs, &firstCpuMs, &warmMs, &againMs,
+                        &residentMb, &mb)
+            != 6) {
             state.SkipWithError("the reading process said nothing");
             break;
         }
         state.SetIterationTime(firstMs / 1000);
+        catMs += cat;
+        coldRatio += firstMs / cat;
+        warmRatio += warmMs / cat;
         cpuMs += firstCpuMs;
         rereadMs += againMs;
+        holdingMb += residentMb;
         peakMb += mb;
     }
-    state.counters["ms_cpu_first_read"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
-    state.counters["ms_reread"] = benchmark::Counter(rereadMs, benchmark::Counter::kAvgIterations);
-    state.counters["MB_peak_with_reread"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
+    const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    state.counters["ms_cat"] = mean(catMs);
+    state.counters["x_cat"] = mean(coldRatio);
+    state.counters["x_cat_warm"] = mean(warmRatio);
+    state.counters["ms_cpu_first_read"] = mean(cpuMs);
+    state.counters["ms_reread"] = mean(rereadMs);
+    state.counters["MB_holding_table"] = mean(holdingMb);
+    state.counters["MB_peak_with_reread"] = mean(peakMb);
+    state.counters["MB_limit"] = 2 * double(QFile(fixturePath(fixture().dir.path())).size()) / (1024.0 * 1024.0) + 40;
 }
 
 BENCHMARK(BM_WcLinesFreshProcess)
@@ -150,9 +181,11 @@ BENCHMARK(BM_FirstReadFreshProcess)
     ->Repetitions(5)
     ->DisplayAggregatesOnly();
 
-// The fresh process: reads the names file of `folder` twice and prints the first read's time
-// and processor time, the second read's time (all in milliseconds) and its peak memory in
-// megabytes.
+// The fresh process: reads the names file of `folder` and prints the read's time and processor
+// time and the resident memory holding its table; then clears the table and reads it again
+// warm, and then reads it again over the table. It prints, in milliseconds and megabytes:
+// first read, its processor time, warm read, read over the table, resident memory after the
+// first read, peak memory.
 int readOnce(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -163,13 +196,20 @@ int readOnce(int argc, char* argv[])
         return 1;
     const double firstMs = secondsSince(start) * 1000;
     const double firstCpuMs = processorMs() - cpuBefore;
+    const double residentMb = ResidentMegabytes();
+    b.program.employees.clear();
+    start = std::chrono::steady_clock::now();
+    if (!ReadNamesFile(b.program.names(), b.program.messages()))
+        return 1;
+    const double warmMs = secondsSince(start) * 1000;
     start = std::chrono::steady_clock::now();
     if (!ReadNamesFile(b.program.names(), b.program.messages()))
         return 1;
     const double againMs = secondsSince(start) * 1000;
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %.3f %.1f\n", firstMs, firstCpuMs, againMs, double(usage.ru_maxrss) / 1024.0);
+    std::printf("%.3f %.3f %.3f %.3f %.1f %.1f\n", firstMs, firstCpuMs, warmMs, againMs, residentMb,
+                double(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 
@@ -177,6 +217,7 @@ int readOnce(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    ShareAllocatorArenas();  // as the program does, before the first thread
     if (argc == 3 && std::strcmp(argv[1], ReadOnce) == 0)
         return readOnce(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], WriteFixture) == 0) {

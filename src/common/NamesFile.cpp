@@ -374,9 +374,13 @@ Outcome readNamesFile(const NamesStore& names)
     // A first read builds the new table; a re-read keeps the employees that stayed as they were
     // and holds only the records that changed, so that two tables never stand side by side.
     const bool reread = !before.empty();
+    // A first read's table is sized once, for the most records the file's bytes can hold (a
+    // line of one character and its end), so that the parsers' storage stays where it is and
+    // the reading thread does not wait for them to finish with it. Slots never written take
+    // no memory.
     std::vector<EmployeeRecord> records;
     if (!reread)
-        records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 400 + 16)));
+        records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 2 + 1)));
     std::deque<Run> runs;
     SpareBytes spareBytes;
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
@@ -420,6 +424,7 @@ Outcome readNamesFile(const NamesStore& names)
         EmployeeRecord* out = nullptr;
         if (!reread) {
             if (size_t(positions) > records.capacity()) {
+                // The file grew while it is read.
                 parsers.waitUntilAtMost(0);  // the parsers write into the storage that moves
                 records.reserve(
                     std::min<size_t>(size_t(capacity), std::max<size_t>(positions, 2 * records.capacity())));
