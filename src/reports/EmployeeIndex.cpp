@@ -7,13 +7,21 @@ namespace korvale {
 
 namespace {
 
-bool isAscii(const std::string& bytes)
+bool isAscii(std::string_view bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     }
     return true;
+}
+
+void lowerAscii(std::string& key)
+{
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
 }
 
 // The key of the folded index: UTF-8 of the case-folded name. For ASCII, folding is lowering
@@ -55,7 +63,6 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
         folded[position] = {m_keys.size(), key.size()};
         m_keys += key;
     }
-    m_byCodePageBytes.reserve(employees.size());
     m_byFoldedName.reserve(employees.size());
     const std::string_view keys(m_keys);
     // Of two employees whose names differ only in letter case, the first in table order is the
@@ -63,9 +70,23 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
     // the employee its folded name finds.
     for (size_t position = 0; position < employees.size(); ++position)
         m_byFoldedName.try_emplace(keys.substr(folded[position].first, folded[position].second), qint32(position));
+    Table byExactBytes;
+    byExactBytes.reserve(employees.size());
     for (size_t position = 0; position < employees.size(); ++position) {
         const qint32 first = m_byFoldedName.at(keys.substr(folded[position].first, folded[position].second));
-        m_byCodePageBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), first);
+        byExactBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), first);
+    }
+    // Only the exact bytes that lowering would not lead to the same employee are kept.
+    for (const auto& [bytes, position] : byExactBytes) {
+        if (!isAscii(bytes)) {
+            m_byCodePageBytes.emplace(bytes, position);
+            continue;
+        }
+        key.assign(bytes);
+        lowerAscii(key);
+        const auto lowered = m_byFoldedName.find(std::string_view(key));
+        if (lowered == m_byFoldedName.end() || lowered->second != position)
+            m_byAsciiSpelling.emplace(bytes, position);
     }
 }
 
@@ -83,20 +104,22 @@ qint32 EmployeeIndex::findByName(QByteArrayView lastName, QByteArrayView firstNa
     key.assign(lastName.data(), size_t(lastName.size()));
     key += ", ";
     key.append(firstName.data(), size_t(firstName.size()));
-    if (!reader.linesInUtf8() || isAscii(key)) {
+    if (isAscii(key)) {
+        if (!m_byAsciiSpelling.empty()) {
+            const auto spelled = m_byAsciiSpelling.find(std::string_view(key));
+            if (spelled != m_byAsciiSpelling.end())
+                return spelled->second;
+        }
+        lowerAscii(key);
+        const auto folded = m_byFoldedName.find(std::string_view(key));
+        return folded == m_byFoldedName.end() ? NotFound : folded->second;
+    }
+    if (!reader.linesInUtf8()) {
         const auto exact = m_byCodePageBytes.find(std::string_view(key));
         if (exact != m_byCodePageBytes.end())
             return exact->second;
     }
     // Written in other letters, or in UTF-8 from a UTF-16 log.
-    if (isAscii(key)) {
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        }
-        const auto folded = m_byFoldedName.find(std::string_view(key));
-        return folded == m_byFoldedName.end() ? NotFound : folded->second;
-    }
     return findFolded(reader.decode(QByteArrayView(key.data(), qsizetype(key.size()))), scratch);
 }
 

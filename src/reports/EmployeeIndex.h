@@ -6,9 +6,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <tsl/robin_map.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korvale {
@@ -19,9 +21,9 @@ class LogReader;
 // employee in constant time however large the table: the first employee in table order whose
 // EmpFullName equals "last, first" without regard to letter case.
 //
-// Stations write the names as the table holds them, so a line's bytes are looked up as they
-// stand first; only a name written otherwise is decoded and folded. Look-ups may run on several
-// threads at once, each with its own Scratch.
+// A line in plain ASCII, as nearly every line is, is found by one look-up of its letters
+// lowered, whether or not it names an employee; only a name in other letters is decoded and
+// folded. Look-ups may run on several threads at once, each with its own Scratch.
 class EmployeeIndex {
 public:
     EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage);
@@ -40,10 +42,19 @@ public:
 private:
     qint32 findFolded(const QString& fullName, Scratch& scratch) const;
 
+    // Open addressing with each key's hash kept beside it: a report looks a name up for each of
+    // millions of lines, and a probe then touches one slot instead of a chain of nodes.
+    using Table = tsl::robin_map<std::string_view, qint32, std::hash<std::string_view>, std::equal_to<>,
+                                 std::allocator<std::pair<std::string_view, qint32>>, true>;
+
     // The keys point into one block of text, so that a large table costs no allocation a name.
     std::string m_keys;
-    std::unordered_map<std::string_view, qint32> m_byCodePageBytes;
-    std::unordered_map<std::string_view, qint32> m_byFoldedName;  // UTF-8 of the case-folded name
+    Table m_byFoldedName;      // UTF-8 of the case-folded name
+    Table m_byCodePageBytes;   // the code-page bytes of names in other letters than ASCII
+    // ASCII bytes of a name that lead elsewhere than the same letters lowered would, as when
+    // the code page writes a letter it lacks as "?". Empty for nearly every table, so that an
+    // ASCII line costs one look-up.
+    Table m_byAsciiSpelling;
 };
 
 }  // namespace korvale

@@ -20,7 +20,9 @@ constexpr int Straps = MonthlyMatrix::Straps;
 constexpr qsizetype MaxNotFound = 1000;
 
 // What one part of the log gave: the letters its lines set (0 where none), the lines passed
-// over, and the names of the month's lines that no employee has, in the order first met.
+// over, and the names of the month's lines that no employee has, in the order first met. Only
+// the first MaxNotFound names are ever listed, so a part stops gathering once it has that many
+// that read differently: the names it met later could never be listed before them.
 struct PartFindings {
     explicit PartFindings(size_t employees)
         : letters(employees)
@@ -31,6 +33,8 @@ struct PartFindings {
     qint64 skippedLines = 0;
     std::unordered_set<std::string> notFoundSeen;
     std::vector<std::string> notFound;
+    QSet<QString> notFoundRead;  // notFound decoded, as the list compares them
+    std::string name;
     EmployeeIndex::Scratch scratch;
 };
 
@@ -61,11 +65,16 @@ void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& ind
     const int day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
     const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
     if (employee == EmployeeIndex::NotFound) {
-        std::string name(record.lastName.data(), size_t(record.lastName.size()));
+        if (part.notFoundRead.size() >= MaxNotFound)
+            return;
+        std::string& name = part.name;
+        name.assign(record.lastName.data(), size_t(record.lastName.size()));
         name += ", ";
         name.append(record.firstName.data(), size_t(record.firstName.size()));
-        if (part.notFoundSeen.insert(name).second)
-            part.notFound.push_back(std::move(name));
+        if (part.notFoundSeen.insert(name).second) {
+            part.notFound.push_back(name);
+            part.notFoundRead.insert(reader.decode(QByteArrayView(name.data(), qsizetype(name.size()))));
+        }
         return;
     }
     if (day < 1 || day > Days)

@@ -17,11 +17,14 @@ std::vector<EmployeeRecord> table()
         test::EmployeeBuilder().names("Müller", "Zoë").id("A-2").build(),
         test::EmployeeBuilder().names("SMITH", "JOHN").id("A-3").build(),  // the same name again
         test::EmployeeBuilder().names("Ng", "Li").id("A-4").build(),
+        // Letters the code page lacks: its stations write them as "?".
+        test::EmployeeBuilder().names("Łoś", "Jan").id("A-5").build(),
     };
 }
 
 // A line's names find the first employee of that name in any letter case, read from a log in
-// the code page or in UTF-16 alike.
+// the code page or in UTF-16 alike; a name the code page cannot write is found as its stations
+// write it, in that letter case only.
 TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
 {
     const struct {
@@ -31,7 +34,8 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
     } cases[] = {
         {"Smith", "John", 0}, {"SMITH", "JOHN", 0}, {"smith", "john", 0}, {"Müller", "Zoë", 1},
         {"MÜLLER", "ZOË", 1}, {"müller", "zoë", 1}, {"mÜller", "zOË", 1}, {"Ng", "Li", 3},
-        {"Ng", "Lee", EmployeeIndex::NotFound},
+        {"Ng", "Lee", EmployeeIndex::NotFound}, {"Łoś", "Jan", 4}, {"?o?", "Jan", 4},
+        {"?O?", "JAN", EmployeeIndex::NotFound},
         {"Smith", "", EmployeeIndex::NotFound},
     };
     const EmployeeIndex index(table(), CodePage::Windows1252);

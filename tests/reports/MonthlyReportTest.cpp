@@ -212,6 +212,33 @@ TEST_F(MonthlyReportRun, RowsOfALargeTableKeepTheirOrderAndNumbers)
     }
 }
 
+// Only the first 1,000 names no employee has are listed, in the order first met, each once,
+// however many more the log holds; a name spelled in other letter case is its employee's.
+TEST_F(MonthlyReportRun, TheFirstThousandUnknownNamesAreListedOnceInTheOrderMet)
+{
+    QByteArray log;
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 1500; ++n) {
+            log += "Visitor" + QByteArray::number(n) + ", Guest, V-" + QByteArray::number(n)
+                   + ", 03-02-2026, 08:00:00, Wok, Lok, Rok, 001.00, 002.00, 003.00\r\n";
+            if (n % 100 == 0)
+                log += "SMITH, john, A-1, 03-02-2026, 08:00:00, Wok, Lok, Rok, 001.00, 002.00, 003.00\r\n";
+        }
+    }
+    writeLog(log);
+
+    ASSERT_TRUE(test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters)).ok());
+
+    const QList<QByteArray> lines = reportLines();
+    const qsizetype heading = lines.indexOf(
+        "The following names were found in the log file but have been changed or deleted in the names file\r");
+    ASSERT_GE(heading, 0);
+    ASSERT_EQ(lines.size(), heading + 1 + 1000 + 1);
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_EQ(lines[heading + 1 + n], "Visitor" + QByteArray::number(n) + ", Guest\r");
+    EXPECT_EQ(lines.last(), "");
+}
+
 TEST_F(MonthlyReportRun, ProgressIsToldUpToTheWholeLog)
 {
     const QByteArray line =
