@@ -82,6 +82,7 @@ struct Examiner {
     const LogReader* reader;
     const LineSelection* selection;
     const LogColumnFilter* filter;
+    StationsDateRange days;
     DailyLogLine split;
     QString text;
     QString csv;
@@ -91,8 +92,7 @@ struct Examiner {
 
     bool examine(QByteArrayView line, Listed& listed)
     {
-        const QDate quick = StationsFormDate(line);
-        if (quick.isValid() && !selection->datesMayHold(quick))
+        if (days.excludes(line))
             return false;
         switch (split.split(reader->decode(line), job->now.date().year())) {
         case DailyLogLine::Split::NoRecord:
@@ -146,7 +146,7 @@ ReportStatus writeListing(const LogListingJob& job, const LineSelection& selecti
     }
     LogReader reader(job.logFilePath, job.codePage);
     bool listedAny = false;
-    const Examiner examiner{&job, &reader, &selection, &filter, {}, {}, {}, 0};
+    const Examiner examiner{&job, &reader, &selection, &filter, StationsDateRange(selection.from, selection.to), {}, {}, {}, 0};
     const bool read = ReadListing<Examiner, Listed>(
         reader, examiner,
         [&](const Listed& listed) {

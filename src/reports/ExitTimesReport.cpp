@@ -119,6 +119,7 @@ struct Examiner {
     const LogReader* reader;
     const WorkGroupList* groups;
     EmployeeNumbers* employees;
+    StationsDateRange days;
     LogLine record;
     qint64 skipped = 0;
 
@@ -129,8 +130,7 @@ struct Examiner {
         const ReportParameters& p = job->parameters;
         const QDate from = p.ReportStart.date();
         const QDate to = p.ReportStop.date();
-        const QDate quick = StationsFormDate(line);
-        if (quick.isValid() && ((from.isValid() && quick < from) || !(quick <= to)))
+        if (days.excludes(line))
             return false;
         if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
             return false;
@@ -332,7 +332,13 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         const bool exit = selected.exit;
         written = outgoing.add({std::move(selected), released.hasExit && !exit, released.exitMoment});
     });
-    const Examiner examiner{&job, &reader, &groups, &employees, {}, 0};
+    const Examiner examiner{&job,
+                            &reader,
+                            &groups,
+                            &employees,
+                            StationsDateRange(job.parameters.ReportStart.date(), job.parameters.ReportStop.date()),
+                            {},
+                            0};
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {

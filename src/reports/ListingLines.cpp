@@ -2,19 +2,20 @@
 
 #include "common/DateText.h"
 #include "common/LogLine.h"
-#include "reports/LogReader.h"
 #include "reports/UserColumn.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace korvale {
 
 namespace {
 
-int digits(QByteArrayView text, qsizetype from, int count)
+int digits(const char* text, int count)
 {
     int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (text[i] < '0' || text[i] > '9')
             return -1;
         value = value * 10 + (text[i] - '0');
@@ -22,20 +23,63 @@ int digits(QByteArrayView text, qsizetype from, int count)
     return value;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+constexpr qint64 NoDay = std::numeric_limits<qint64>::min();
+
+qint64 dayNumber(QDate date)
+{
+    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
+}
+
+// The fourth field's date as yyyymmdd when it has the stations' form and is a day of the
+// calendar, the field trimmed of blanks as the log's readers trim it; NoDay otherwise. The
+// years before 1900 and the zero date are read otherwise in full.
+qint64 stationsFormDay(QByteArrayView line)
+{
+    const char* begin = line.data();
+    const char* const stop = begin + line.size();
+    for (int comma = 0; comma < 3; ++comma) {
+        const auto* found = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+        if (!found)
+            return NoDay;
+        begin = found + 1;
+    }
+    const auto* found = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+    const char* end = found ? found : stop;
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    if (end - begin != 10 || begin[2] != '-' || begin[5] != '-')
+        return NoDay;
+    const int month = digits(begin, 2);
+    const int day = digits(begin + 3, 2);
+    const int year = digits(begin + 6, 4);
+    if (year < 1900 || month < 1 || month > 12 || day < 1)
+        return NoDay;
+    static constexpr int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > MonthDays[month - 1] || (month == 2 && day == 29 && !leap))
+        return NoDay;
+    return qint64(year) * 10000 + month * 100 + day;
+}
+
 }  // namespace
 
-QDate StationsFormDate(QByteArrayView line)
+StationsDateRange::StationsDateRange(QDate first, QDate last)
+    : m_first(first.isValid() ? dayNumber(first) : NoDay)
+    , m_last(last.isValid() ? dayNumber(last) : NoDay)
 {
-    const QByteArrayView date = LogFields(line, 5)[3];
-    if (date.size() != 10 || date[2] != '-' || date[5] != '-')
-        return {};
-    const int year = digits(date, 6, 4);
-    const int month = digits(date, 0, 2);
-    const int day = digits(date, 3, 2);
-    // The years before 100 and the zero date are read otherwise in full.
-    if (year < 1900 || !QDate::isValid(year, month, day))
-        return {};
-    return QDate(year, month, day);
+}
+
+bool StationsDateRange::excludes(QByteArrayView line) const
+{
+    const qint64 day = stationsFormDay(line);
+    return day != NoDay && (day < m_first || day > m_last);
 }
 
 QString SqueezeListingBlanks(QStringView textLine)

@@ -91,6 +91,7 @@ struct Examiner {
     const LogListingJob* job;
     const LogReader* reader;
     const WorkGroupList* groups;
+    StationsDateRange days;  // the period's days and the day after
     LogLine record;
     qint64 skipped = 0;
 
@@ -103,9 +104,7 @@ struct Examiner {
         if (!p.ReportStop.isValid())
             return false;
         const bool unbounded = !p.ReportStart.isValid();
-        const QDate quick = StationsFormDate(line);
-        if (quick.isValid()
-            && ((!unbounded && quick < p.ReportStart.date()) || quick > p.ReportStop.date().addDays(1)))
+        if (days.excludes(line))
             return false;
         if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
             return false;
@@ -151,7 +150,9 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
     const int currentYear = job.now.date().year();
     LogReader reader(job.logFilePath, job.codePage);
     PresentList present;
-    const Examiner examiner{&job, &reader, &groups, {}, 0};
+    const Examiner examiner{
+        &job, &reader, &groups, StationsDateRange(job.parameters.ReportStart.date(), job.parameters.ReportStop.date().addDays(1)),
+        {}, 0};
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {
