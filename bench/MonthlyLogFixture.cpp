@@ -26,7 +26,7 @@ QByteArray namePrefix(const QString& last, const QString& first, const QString& 
 
 }  // namespace
 
-void WriteMonthlyLogFixture(const QString& folder, qint64 lines)
+void WriteMonthlyLogFixture(const QString& folder, qint64 lines, bool unknownEmployees)
 {
     QDir().mkpath(folder);
     WriteNamesFixture(QDir(folder).filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
@@ -36,7 +36,8 @@ void WriteMonthlyLogFixture(const QString& folder, qint64 lines)
         if (!ReadNamesFile(b.program.names(), b.program.messages()))
             qFatal("cannot read the names fixture");
         for (const EmployeeRecord& r : std::as_const(b.program.employees).records())
-            prefixes.push_back(namePrefix(r.EmpLastName, r.EmpFirstName, r.EmpId));
+            prefixes.push_back(
+                namePrefix(unknownEmployees ? QLatin1Char('X') + r.EmpLastName : r.EmpLastName, r.EmpFirstName, r.EmpId));
     }
     QFile file(QDir(folder).filePath(QStringLiteral("LOG.TXT")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -23,13 +24,14 @@ QByteArray selfPath;
 
 }  // namespace
 
-QString ReportFixtureFolder(qint64 lines)
+QString ReportFixtureFolder(qint64 lines, LogEmployees employees)
 {
     const QString folder = QFileInfo(QString::fromLocal8Bit(selfPath)).path()
-                           + QStringLiteral("/monthly-report-fixture/") + QString::number(lines);
+                           + QStringLiteral("/monthly-report-fixture/") + QString::number(lines)
+                           + (employees == LogEmployees::Unknown ? QStringLiteral("-unknown") : QString());
     const QString done = folder + QStringLiteral("/complete");
     if (!QFile::exists(done)) {
-        WriteMonthlyLogFixture(folder, lines);
+        WriteMonthlyLogFixture(folder, lines, employees == LogEmployees::Unknown);
         QFile(done).open(QIODevice::WriteOnly);
     }
     return folder;
@@ -44,6 +46,23 @@ std::optional<QByteArray> ProgramOutput(const QString& program, const QStringLis
     return process.readAllStandardOutput();
 }
 
+namespace {
+
+double milliseconds(const timeval& t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
+
+// The processor time, user and system, of this process's threads or of its ended children.
+double cpuMilliseconds(int who)
+{
+    struct rusage usage {};
+    getrusage(who, &usage);
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+}  // namespace
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -56,21 +75,24 @@ double PeakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void MeasureReportAgainstWcLines(benchmark::State& state, qint64 lines, const QStringList& reportArguments,
-                                 const std::vector<std::string>& moreCounters)
+void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& reportArguments)
 {
-    const QString folder = ReportFixtureFolder(lines);
+    const QString folder = ReportFixtureFolder(state.range(0), LogEmployees(state.range(1)));
+    // wall and CPU of `wc -l`, then of the cold and the warm report, each as a multiple of them
     double wcMs = 0;
-    double ratio = 0;
+    double wcCpuMs = 0;
+    double ratios[4] = {};
     double peakMb = 0;
-    std::vector<double> more(moreCounters.size());
+    double namesMb = 0;
     for (auto _ : state) {
+        const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
         const auto start = std::chrono::steady_clock::now();
         if (!ProgramOutput(QStringLiteral("wc"), {QStringLiteral("-l"), folder + QStringLiteral("/LOG.TXT")})) {
             state.SkipWithError("wc failed");
             break;
         }
         const double wc = MillisecondsSince(start);
+        const double wcCpu = std::max(cpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore, 0.001);
         const std::optional<QByteArray> output = ProgramOutput(
             QString::fromLocal8Bit(selfPath), QStringList{QString::fromLatin1(ReportOnce), folder} + reportArguments);
         const QList<QByteArray> figures = output ? output->trimmed().split(' ') : QList<QByteArray>();
@@ -82,27 +104,33 @@ void MeasureReportAgainstWcLines(benchmark::State& state, qint64 lines, const QS
                 break;
             values.push_back(value);
         }
-        if (values.size() != size_t(figures.size()) || values.size() != 2 + more.size()) {
+        if (values.size() != size_t(figures.size()) || values.size() != 6) {
             state.SkipWithError("the reporting process failed");
             break;
         }
-        const double ms = values[0];
-        state.SetIterationTime(ms / 1000);
+        state.SetIterationTime(values[0] / 1000);
         wcMs += wc;
-        ratio += ms / wc;
-        peakMb += values[1];
-        for (size_t i = 0; i < more.size(); ++i)
-            more[i] += values[2 + i];
+        wcCpuMs += wcCpu;
+        ratios[0] += values[0] / wc;
+        ratios[1] += values[1] / wcCpu;
+        ratios[2] += values[2] / wc;
+        ratios[3] += values[3] / wcCpu;
+        peakMb += values[4];
+        namesMb += values[5];
     }
-    state.counters["ms_wc_l"] = benchmark::Counter(wcMs, benchmark::Counter::kAvgIterations);
-    state.counters["x_wc_l"] = benchmark::Counter(ratio, benchmark::Counter::kAvgIterations);
-    state.counters["MB_peak"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
-    for (size_t i = 0; i < more.size(); ++i)
-        state.counters[moreCounters[i]] = benchmark::Counter(more[i], benchmark::Counter::kAvgIterations);
+    const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    state.counters["ms_wc_l"] = mean(wcMs);
+    state.counters["cpu_ms_wc_l"] = mean(wcCpuMs);
+    state.counters["x_wc_l"] = mean(ratios[0]);
+    state.counters["x_cpu_wc_l"] = mean(ratios[1]);
+    state.counters["x_wc_l_warm"] = mean(ratios[2]);
+    state.counters["x_cpu_wc_l_warm"] = mean(ratios[3]);
+    state.counters["MB_peak"] = mean(peakMb);
+    state.counters["MB_names_loaded"] = mean(namesMb);
 }
 
 int ReportBenchMain(int argc, char* argv[], int reportArguments,
-                    const std::function<int(BenchProgram&, char* arguments[])>& reportOnce)
+                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport)
 {
     ShareAllocatorArenas();  // as the program does, before the first thread
     if (argc == 3 + reportArguments && std::strcmp(argv[1], ReportOnce) == 0) {
@@ -110,7 +138,22 @@ int ReportBenchMain(int argc, char* argv[], int reportArguments,
         BenchProgram b(QString::fromLocal8Bit(argv[2]));
         if (!ReadNamesFile(b.program.names(), b.program.messages()))
             return 1;
-        return reportOnce(b, argv + 3);
+        const double namesMb = PeakMegabytes();
+        // Wall and CPU time of the cold report, then of the warm one.
+        double ms[4] = {};
+        for (int run = 0; run < 2; ++run) {
+            const double cpuBefore = cpuMilliseconds(RUSAGE_SELF);
+            const auto start = std::chrono::steady_clock::now();
+            const ReportStatus status = writeReport(b, argv + 3);
+            ms[2 * run] = MillisecondsSince(start);
+            ms[2 * run + 1] = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
+            if (!status.ok()) {
+                std::fprintf(stderr, "%s\n", qPrintable(status.failure));
+                return 1;
+            }
+        }
+        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f\n", ms[0], ms[1], ms[2], ms[3], PeakMegabytes(), namesMb);
+        return 0;
     }
     // Absolute, since writing a fixture makes its folder the current folder.
     selfPath = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());

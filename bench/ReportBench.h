@@ -1,9 +1,12 @@
 // What the report benchmarks share. Each measure runs a fresh process: the benchmark program
 // started again with --report-once <folder> [arguments], which loads the names file of the
-// fixture folder, writes its report and prints its figures on one line.
+// fixture folder, writes its report twice (cold, then warm in the same process) and prints its
+// figures on one line.
 #pragma once
 
 #include "BenchSupport.h"
+
+#include "reports/ReportStatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +22,12 @@
 
 namespace korvale::bench {
 
+// Which employees the lines of a fixture's log name.
+enum class LogEmployees { Known, Unknown };
+
 // The monthly log fixture of `lines` lines in monthly-report-fixture/ beside this program,
 // written on the first run and kept for later runs.
-QString ReportFixtureFolder(qint64 lines);
+QString ReportFixtureFolder(qint64 lines, LogEmployees employees = LogEmployees::Known);
 
 // Runs a program to its end and returns what it wrote, or nothing when it failed.
 std::optional<QByteArray> ProgramOutput(const QString& program, const QStringList& arguments);
@@ -32,18 +38,18 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start);
 double PeakMegabytes();
 
 // Each iteration counts the lines of the fixture's log with `wc -l` and then runs
-// --report-once <folder> `reportArguments` in a fresh process, which prints the report's time
-// in milliseconds, its peak memory in megabytes and then one figure for each of `moreCounters`.
-// The time is the report's; the counters are the means of the `wc -l` time, of the report's
-// time as a multiple of it, of the peak memory and of each further figure.
-void MeasureReportAgainstWcLines(benchmark::State& state, qint64 lines, const QStringList& reportArguments,
-                                 const std::vector<std::string>& moreCounters = {});
+// --report-once <folder> `reportArguments` in a fresh process, which writes the report twice.
+// The time is the first report's; the counters are the means of the `wc -l` wall and CPU
+// times, of each report's wall and CPU times as multiples of them (x_..., the warm report's
+// ending in _warm), of the peak memory and of the memory the loaded names took before.
+// state.range(0) is the number of lines and state.range(1) the LogEmployees.
+void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& reportArguments);
 
 // The main function of a report benchmark. Started with --report-once <folder> and
 // `reportArguments` more arguments, it loads the names file of `folder` into a program and
-// returns what `reportOnce` returns, given the program and the more arguments; else it runs
-// the benchmarks chosen on the command line.
+// writes the report `writeReport` writes twice, given the program and the more arguments;
+// else it runs the benchmarks chosen on the command line.
 int ReportBenchMain(int argc, char* argv[], int reportArguments,
-                    const std::function<int(BenchProgram&, char* arguments[])>& reportOnce);
+                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport);
 
 }  // namespace korvale::bench
