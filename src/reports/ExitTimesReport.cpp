@@ -5,6 +5,7 @@
 #include "common/WorkerThreads.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
+#include "reports/LineArena.h"
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
@@ -103,14 +104,14 @@ private:
 
 // A selected log line: whose it is, when, and its text line as listed without an exit from a
 // later line, in the code page. A record of a long listing is kept small, as a week of a large
-// site holds a million of them.
+// site holds a million of them; its text lives in the listing's arena.
 struct Selected {
     qint64 moment = 0;
     qint32 employee = 0;  // the number of its work group and ID
     bool exit = false;
     qint32 headSize = 0;  // the bytes of the text line before its exit columns
     qint32 fill = 0;      // the blanks between its exit date and time
-    QByteArray text;
+    LineArena::Line text;
 };
 
 // Takes apart, selects and lays out log lines; one for each thread reading the log.
@@ -119,11 +120,12 @@ struct Examiner {
     const LogReader* reader;
     const WorkGroupList* groups;
     EmployeeNumbers* employees;
+    LineArena::Filler lines;
     StationsDateRange days;
     LogLine record;
     qint64 skipped = 0;
 
-    static qint64 bytes(const Selected& s) { return 64 + s.text.size(); }
+    static qint64 bytes(const Selected& s) { return 64 + s.text.bytes().size(); }
 
     bool examine(QByteArrayView line, Selected& selected)
     {
@@ -144,12 +146,13 @@ struct Examiner {
         selected.exit = record.bExit != 0;
         selected.employee =
             employees->number(EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage));
-        selected.text = EncodeReportText(record.FillLine(job->formats), job->codePage);
+        const QByteArray text = EncodeReportText(record.FillLine(job->formats), job->codePage);
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
         // pages is a comma, a dash or a blank but these characters themselves.
-        selected.headSize = qint32(selected.text.lastIndexOf("-, ") - 9);
-        selected.fill = qint32(selected.text.size() - selected.headSize - 20);
+        selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
+        selected.fill = qint32(text.size() - selected.headSize - 20);
+        selected.text = lines.add(text);
         return true;
     }
 };
@@ -163,8 +166,9 @@ struct ExitDate {
 };
 
 // The text line of an entry with the exit it received: its head, the exit date filled to ten
-// characters in front, blanks up to the 121st character and the exit time.
-QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job, ExitDate& date)
+// characters in front, blanks up to the 121st character and the exit time; into `line`, whose
+// room serves the next line.
+void withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job, ExitDate& date, QByteArray& line)
 {
     const qint64 day = exitMoment / ExitPairing::DaySeconds;
     if (day != date.day) {
@@ -180,13 +184,13 @@ QByteArray withExit(const Selected& selected, qint64 exitMoment, const LogListin
         if (i < 2)
             time[3 * i + 2] = ':';
     }
-    QByteArray line = QByteArrayView(selected.text).first(selected.headSize).toByteArray();
+    line.truncate(0);
+    line += selected.text.bytes().first(selected.headSize);
     line += date.encoded;
     line += ", ";
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
     line.append(std::max<qsizetype>(selected.fill + 10 - date.length, 0), ' ');
     line.append(time, 8);
-    return line;
 }
 
 // A listed record on its way to the files, with the exit it received, if any.
@@ -230,10 +234,6 @@ private:
     struct Share {
         QByteArray text;
         QByteArray csv;
-        // The records' texts, freed by the writer once the share is written: one thread freeing
-        // what the parsing threads allocated, rather than the pairing thread or all the
-        // layout threads at once, which would wait on each other's allocator locks.
-        std::vector<QByteArray> spent;
     };
     struct Batch {
         std::vector<Outgoing> records;
@@ -269,20 +269,25 @@ private:
         // room is taken at once rather than grown with every line.
         qsizetype bytes = 0;
         for (size_t i = first; i < last; ++i)
-            bytes += m_laidOut.records[i].selected.text.size() + 2;
+            bytes += m_laidOut.records[i].selected.text.bytes().size() + 2;
         share.text.reserve(bytes + bytes / 8);
         share.csv.reserve(bytes);
-        share.spent.reserve(last - first);
         ExitDate date;
+        QByteArray exitLine;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
-            const QByteArray text = outgoing.withExit ? withExit(outgoing.selected, outgoing.exitMoment, m_job, date)
-                                                      : outgoing.selected.text;
+            QByteArrayView text = outgoing.selected.text.bytes();
+            if (outgoing.withExit) {
+                withExit(outgoing.selected, outgoing.exitMoment, m_job, date, exitLine);
+                text = exitLine;
+            }
             share.text += text;
             share.text += "\r\n";
             share.csv += SqueezeListingBlanks(text);
             share.csv += "\r\n";
-            share.spent.push_back(std::move(outgoing.selected.text));
+            // The line's room goes back to the arena here, on the layout threads, rather than
+            // with the batch on the thread that pairs the exits.
+            outgoing.selected.text = {};
         }
     }
 
@@ -319,6 +324,8 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     const WorkGroupList groups(job.parameters.ReportWorkGroup);
 
     EmployeeNumbers employees;
+    // Before everything that holds lines, so that it goes after them.
+    LineArena lines;
     std::deque<Selected> held;
     OutgoingBatch outgoing(job, files);
     bool listed = false;
@@ -336,6 +343,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
                             &reader,
                             &groups,
                             &employees,
+                            LineArena::Filler(lines),
                             StationsDateRange(job.parameters.ReportStart.date(), job.parameters.ReportStop.date()),
                             {},
                             0};

@@ -1,0 +1,108 @@
+#include "reports/LineArena.h"
+
+#include <cstring>
+#include <utility>
+
+namespace korvale {
+
+struct LineArena::Chunk {
+    Chunk(LineArena* arena, qsizetype size) : owner(arena), capacity(size), bytes(new char[size_t(size)]) {}
+
+    LineArena* owner;  // null for a line too long for a pooled chunk, freed with that line
+    const qsizetype capacity;
+    const std::unique_ptr<char[]> bytes;
+    qsizetype used = 0;
+    std::atomic<qint64> users{0};
+};
+
+LineArena::Line::Line(Line&& other) noexcept
+    : m_chunk(std::exchange(other.m_chunk, nullptr))
+    , m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+LineArena::Line& LineArena::Line::operator=(Line&& other) noexcept
+{
+    if (this != &other) {
+        if (m_chunk)
+            release(m_chunk);
+        m_chunk = std::exchange(other.m_chunk, nullptr);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+LineArena::Line::~Line()
+{
+    if (m_chunk)
+        release(m_chunk);
+}
+
+LineArena::Filler::~Filler()
+{
+    if (m_chunk)
+        release(m_chunk);
+}
+
+LineArena::Line LineArena::Filler::add(QByteArrayView bytes)
+{
+    Chunk* chunk = m_chunk;
+    if (bytes.size() > ChunkBytes / 4) {
+        chunk = new Chunk(nullptr, bytes.size());
+    } else if (!chunk || chunk->capacity - chunk->used < bytes.size()) {
+        if (m_chunk)
+            release(m_chunk);
+        m_chunk = chunk = m_arena->take(ChunkBytes);
+        chunk->users.fetch_add(1, std::memory_order_relaxed);  // this filler's hold
+    }
+    char* data = chunk->bytes.get() + chunk->used;
+    if (!bytes.isEmpty())
+        std::memcpy(data, bytes.data(), size_t(bytes.size()));
+    chunk->used += bytes.size();
+    chunk->users.fetch_add(1, std::memory_order_relaxed);
+    return Line(chunk, data, bytes.size());
+}
+
+LineArena::LineArena() = default;
+
+LineArena::~LineArena() = default;
+
+qsizetype LineArena::reservedBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return qsizetype(m_chunks.size()) * ChunkBytes;
+}
+
+LineArena::Chunk* LineArena::take(qsizetype bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_free.empty()) {
+        Chunk* chunk = m_free.back();
+        m_free.pop_back();
+        return chunk;
+    }
+    m_chunks.push_back(std::make_unique<Chunk>(this, bytes));
+    return m_chunks.back().get();
+}
+
+void LineArena::release(Chunk* chunk)
+{
+    if (chunk->users.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (!chunk->owner) {
+        delete chunk;
+        return;
+    }
+    chunk->owner->giveBack(chunk);
+}
+
+void LineArena::giveBack(Chunk* chunk)
+{
+    chunk->used = 0;
+    const std::lock_guard lock(m_mutex);
+    m_free.push_back(chunk);
+}
+
+}  // namespace korvale
