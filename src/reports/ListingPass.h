@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -29,7 +30,7 @@ int LogOpenError(const QString& path);
 // ahead pass `maxBytes`, the parts after the next one to be taken wait before they start, so
 // memory stays bounded whatever the period.
 //
-// Examiner: default-constructible copy of `prototype`, with
+// Examiner: copied from `prototype` for each part, with
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
 //   qint64 skipped                                      -- lines that held no complete record
 //   static qint64 bytes(const Record&)                  -- about what a record holds
@@ -40,7 +41,9 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     struct Part {
         explicit Part(const Examiner& e) : examiner(e) {}
         Examiner examiner;
-        std::vector<Record> records;
+        // In blocks rather than one growing array: a part may hold a large share of a long
+        // listing, and its blocks serve the parts after it once taken.
+        std::deque<Record> records;
         qint64 bytes = 0;
     };
     // Lines that come on this thread (a log that is not cut, or a machine without worker
