@@ -84,6 +84,8 @@ void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& rep
     double ratios[4] = {};
     double peakMb = 0;
     double namesMb = 0;
+    double firstMb = 0;
+    double lastMb = 0;
     for (auto _ : state) {
         const double cpuBefore = cpuMilliseconds(RUSAGE_CHILDREN);
         const auto start = std::chrono::steady_clock::now();
@@ -104,7 +106,7 @@ void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& rep
                 break;
             values.push_back(value);
         }
-        if (values.size() != size_t(figures.size()) || values.size() != 6) {
+        if (values.size() != size_t(figures.size()) || values.size() != 8) {
             state.SkipWithError("the reporting process failed");
             break;
         }
@@ -117,6 +119,8 @@ void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& rep
         ratios[3] += values[3] / wcCpu;
         peakMb += values[4];
         namesMb += values[5];
+        firstMb += values[6];
+        lastMb += values[7];
     }
     const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
     state.counters["ms_wc_l"] = mean(wcMs);
@@ -127,10 +131,13 @@ void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& rep
     state.counters["x_cpu_wc_l_warm"] = mean(ratios[3]);
     state.counters["MB_peak"] = mean(peakMb);
     state.counters["MB_names_loaded"] = mean(namesMb);
+    state.counters["MB_after_first"] = mean(firstMb);
+    state.counters["MB_after_last"] = mean(lastMb);
+    state.counters["MB_last_less_first"] = mean(lastMb - firstMb);
 }
 
 int ReportBenchMain(int argc, char* argv[], int reportArguments,
-                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport)
+                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport, int runs)
 {
     ShareAllocatorArenas();  // as the program does, before the first thread
     if (argc == 3 + reportArguments && std::strcmp(argv[1], ReportOnce) == 0) {
@@ -139,20 +146,25 @@ int ReportBenchMain(int argc, char* argv[], int reportArguments,
         if (!ReadNamesFile(b.program.names(), b.program.messages()))
             return 1;
         const double namesMb = PeakMegabytes();
-        // Wall and CPU time of the cold report, then of the warm one.
+        // Wall and CPU time of the cold report, then of the last one, and the resident memory
+        // after each of them.
         double ms[4] = {};
-        for (int run = 0; run < 2; ++run) {
+        double residentMb[2] = {};
+        for (int run = 0; run < runs; ++run) {
+            const int at = run == 0 ? 0 : 1;
             const double cpuBefore = cpuMilliseconds(RUSAGE_SELF);
             const auto start = std::chrono::steady_clock::now();
             const ReportStatus status = writeReport(b, argv + 3);
-            ms[2 * run] = MillisecondsSince(start);
-            ms[2 * run + 1] = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
+            ms[2 * at] = MillisecondsSince(start);
+            ms[2 * at + 1] = cpuMilliseconds(RUSAGE_SELF) - cpuBefore;
+            residentMb[at] = ResidentMegabytes();
             if (!status.ok()) {
                 std::fprintf(stderr, "%s\n", qPrintable(status.failure));
                 return 1;
             }
         }
-        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f\n", ms[0], ms[1], ms[2], ms[3], PeakMegabytes(), namesMb);
+        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f %.1f %.1f\n", ms[0], ms[1], ms[2], ms[3], PeakMegabytes(), namesMb,
+                    residentMb[0], residentMb[1]);
         return 0;
     }
     // Absolute, since writing a fixture makes its folder the current folder.

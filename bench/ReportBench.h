@@ -40,16 +40,17 @@ double PeakMegabytes();
 // Each iteration counts the lines of the fixture's log with `wc -l` and then runs
 // --report-once <folder> `reportArguments` in a fresh process, which writes the report twice.
 // The time is the first report's; the counters are the means of the `wc -l` wall and CPU
-// times, of each report's wall and CPU times as multiples of them (x_..., the warm report's
-// ending in _warm), of the peak memory and of the memory the loaded names took before.
+// times, of the first and the last report's wall and CPU times as multiples of them (x_...,
+// the last report's ending in _warm), of the peak memory, of the memory the loaded names took
+// before and of the resident memory after the first and after the last report.
 // state.range(0) is the number of lines and state.range(1) the LogEmployees.
 void MeasureReportAgainstWcLines(benchmark::State& state, const QStringList& reportArguments);
 
 // The main function of a report benchmark. Started with --report-once <folder> and
 // `reportArguments` more arguments, it loads the names file of `folder` into a program and
-// writes the report `writeReport` writes twice, given the program and the more arguments;
-// else it runs the benchmarks chosen on the command line.
+// writes the report `writeReport` writes `runs` times, given the program and the more
+// arguments; else it runs the benchmarks chosen on the command line.
 int ReportBenchMain(int argc, char* argv[], int reportArguments,
-                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport);
+                    const std::function<ReportStatus(BenchProgram&, char* arguments[])>& writeReport, int runs = 2);
 
 }  // namespace korvale::bench
