@@ -32,7 +32,6 @@ public:
     virtual QString settings() const = 0;
 
     virtual void setNullDiscard(bool discard) = 0;
-    virtual bool nullDiscard() const = 0;
 
     virtual bool open() = 0;
     virtual void close() = 0;
@@ -119,7 +118,6 @@ public:
     bool setSettings(const QString& text) override;
     QString settings() const override { return m_settingsText; }
     void setNullDiscard(bool discard) override { m_nullDiscard = discard; }
-    bool nullDiscard() const override { return m_nullDiscard; }
 
     bool open() override;
     void close() override;

@@ -277,9 +277,10 @@ TEST(StationServerStartUp, SetsEachPortUpForItsDevice)
         x.start();
 
         EXPECT_EQ(x.port(1).settings(), QString::fromLatin1(c.meterSettings));
-        EXPECT_TRUE(x.port(1).nullDiscard());
+        const QByteArray withNul("1\0" "2", 3);
+        EXPECT_EQ(x.port(1).readOf(withNul), QByteArray("12"));
         EXPECT_EQ(x.port(0).settings(), QString::fromLatin1(c.readerSettings));
-        EXPECT_EQ(x.port(0).nullDiscard(), c.readerDropsNul);
+        EXPECT_EQ(x.port(0).readOf(withNul), c.readerDropsNul ? QByteArray("12") : withNul);
         // The meter sees its line drop and come back; the reader's line is dropped.
         ASSERT_EQ(x.port(1).lineChanges.size(), 2u);
         EXPECT_FALSE(x.port(1).lineChanges[0].on);

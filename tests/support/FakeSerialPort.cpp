@@ -69,6 +69,12 @@ QByteArray FakeSerialPort::readAll()
     return bytes;
 }
 
+QByteArray FakeSerialPort::readOf(const QByteArray& bytes)
+{
+    pending = bytes;
+    return readAll();
+}
+
 bool FakeSerialPort::write(const QByteArray& bytes)
 {
     if (!m_open)

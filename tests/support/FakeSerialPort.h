@@ -48,6 +48,10 @@ public:
     // Runs as each write has been recorded: a test's way to have bytes arrive at that moment.
     std::function<void()> afterWrite;
 
+    // What a read hands over of `bytes` the device sent: their NULs go when the port is set to
+    // drop them.
+    QByteArray readOf(const QByteArray& bytes);
+
     bool failOpen = false;
     int opens = 0;
     int inputClears = 0;
@@ -58,7 +62,6 @@ public:
     bool setSettings(const QString& text) override;
     QString settings() const override { return m_settings; }
     void setNullDiscard(bool discard) override { m_nullDiscard = discard; }
-    bool nullDiscard() const override { return m_nullDiscard; }
     bool open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }

@@ -25,7 +25,8 @@ TEST(BadgeReaderPort, OpensWithTheLineSettingsOfTheReaderOnceForTheRun)
     EXPECT_TRUE(s.readerPort.isOpen());
     EXPECT_EQ(s.readerPort.commPort(), 2);
     EXPECT_EQ(s.readerPort.settings(), QStringLiteral("57600,n,8,1"));
-    EXPECT_FALSE(s.readerPort.nullDiscard());
+    // Its frames are binary: a NUL is a byte of the badge.
+    EXPECT_EQ(s.readerPort.readOf(QByteArray("1\0" "2", 3)), QByteArray("1\0" "2", 3));
 
     // An open port is left alone: the buffer keeps its reading, a new port number waits for
     // the next start.
@@ -475,7 +476,7 @@ TEST(CasiRuscoReader, ABurstIsDecodedOnceWhenTheDelayHasPassed)
 {
     ReaderStation s(BarCode::CasiRusco);
     EXPECT_EQ(s.readerPort.settings(), QStringLiteral("19200,n,8,1"));
-    EXPECT_TRUE(s.readerPort.nullDiscard());
+    EXPECT_EQ(s.readerPort.readOf(QByteArray("1\0" "2", 3)), QByteArray("12"));
     s.program.settings.UseProxMiddleBits = 16;
 
     s.readerPort.injectInChunks(bytes({248, 128, 248, 248, 128, 128, 128, 248}), 3);

@@ -429,7 +429,6 @@ TEST(MeterPort, OnAPortSharedWithTheReaderBadgesAreTold)
     s.meter->hooks.sharedPortBadge = [&](const QString& text) { badges << text; };
     s.meter->OpenMeterPort();
     EXPECT_EQ(s.port->settings(), QStringLiteral("9600,N,8,1"));
-    EXPECT_TRUE(s.port->nullDiscard());
 
     s.port->inject(QByteArray("123", 3));
     s.port->inject(QByteArray("4\0005\r\n", 5));

@@ -7,6 +7,7 @@
 #include "station/ui/MeterPort.h"
 #include "station/ReplyCollector.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,15 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
 namespace {
 
 using test::MainWindowStation;
+using namespace std::chrono_literals;
 
 TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFile)
 {
@@ -161,7 +165,15 @@ TEST(StartUp, TheBadgeReaderPortOpensForTheSerialReaderTypesOnly)
         EXPECT_EQ(form.ProxComm.isOpen(), c.opened) << qPrintable(form.ProxComm.lastError());
         if (c.opened) {
             EXPECT_EQ(form.ProxComm.settings(), QLatin1StringView(c.settings));
-            EXPECT_EQ(form.ProxComm.nullDiscard(), c.nullDiscard);
+            // A NUL the reader sends is dropped or kept as its type asks; read before the event
+            // loop hands the bytes to the window.
+            const QByteArray withNul("1\0" "2", 3);
+            const QByteArray expected = c.nullDiscard ? QByteArray("12") : withNul;
+            ASSERT_TRUE(station.reader.send(withNul));
+            QByteArray read;
+            for (QDeadlineTimer bound(5s); read.size() < expected.size() && !bound.hasExpired();)
+                read += form.ProxComm.readAll();
+            EXPECT_EQ(read, expected);
         }
         EXPECT_TRUE(form.Comm1.isOpen());
     }
@@ -333,10 +345,10 @@ TEST(StartUpMeterPort, ControlLinesAndLineSettings)
         EXPECT_TRUE(port.isOpen());
         EXPECT_EQ(port.commPort(), 4);
         EXPECT_EQ(port.settings(), QLatin1StringView(c.settings));
-        EXPECT_TRUE(port.nullDiscard());
         EXPECT_EQ(port.dtr(), c.dtr);
         EXPECT_FALSE(port.rts());
         EXPECT_TRUE(port.pending.isEmpty());
+        EXPECT_EQ(port.readOf(QByteArray("1\0" "2", 3)), QByteArray("12"));
         EXPECT_TRUE(reply.text().isEmpty());
         EXPECT_TRUE(t.ui.messages.empty());
     }
