@@ -8,11 +8,13 @@
 
 namespace korvale {
 
-ResultPulse::ResultPulse(AbstractSerialPort& port, const Clock& clock)
-    : m_port(port)
+ResultPulse::ResultPulse(AbstractSerialPort& port, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
     , m_clock(clock)
 {
     SendResultsTimer = new QTimer(this);
+    SendResultsTimer->setObjectName(QStringLiteral("SendResultsTimer"));
     SendResultsTimer->setSingleShot(true);
     SendResultsTimer->setTimerType(Qt::PreciseTimer);
     connect(SendResultsTimer, &QTimer::timeout, this, &ResultPulse::SendResultsTimer_Timer);

@@ -23,7 +23,7 @@ class ResultPulse : public QObject {
 public:
     static constexpr std::chrono::milliseconds BytesSettleTime{40};
 
-    ResultPulse(AbstractSerialPort& port, const Clock& clock);
+    ResultPulse(AbstractSerialPort& port, const Clock& clock, QObject* parent = nullptr);
 
     // Starts a pulse of nominal `width` after result bytes just written. A port that is not
     // open gets none; a pulse still running is cut short.

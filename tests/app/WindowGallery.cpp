@@ -3,6 +3,7 @@
 #include "../common/NamesTestData.h"
 #include "EmployeeBuilder.h"
 #include "EventWait.h"
+#include "TimerEvents.h"
 #include "admin/ui/LimitsForm.h"
 #include "admin/ui/LogSortForm.h"
 #include "admin/ui/ModForm.h"
@@ -161,11 +162,7 @@ std::unique_ptr<Scene> openTest(GalleryStation& s)
 // The result pulse to the meter runs its course at once, the clock moving with it.
 void finishPulse(GalleryStation& s)
 {
-    MeterPort& meter = s.form->meter();
-    while (meter.sendResultsTimerEnabled()) {
-        s.t.clock.advance(std::chrono::milliseconds(meter.sendResultsTimer().interval()));
-        meter.SendResultsTimer_Timer();
-    }
+    test::finishResultPulse(s.form->meter(), s.t.clock);
 }
 
 SimForm* simulator()

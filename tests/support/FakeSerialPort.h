@@ -72,9 +72,9 @@ public:
     void clearOutput() override { ++outputClears; }
     void clearInput() override;
     bool setDtr(bool on) override;
-    bool dtr() const override { return m_dtr; }
+    bool dtr() const { return m_dtr; }
     bool setRts(bool on) override;
-    bool rts() const override { return m_rts; }
+    bool rts() const { return m_rts; }
     QString lastError() const override { return {}; }
 
 private:

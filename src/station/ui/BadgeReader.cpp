@@ -46,7 +46,7 @@ QString shown(const QByteArray& bytes)
 
 BadgeReader::BadgeReader(Program& program, Identification& identification, MeterPort& meter,
                          RemoteNamesDatabase& remote, AbstractSerialPort& proxComm, QTimer& timer1,
-                         QLineEdit& entryBox, QByteArray& readerInput)
+                         QTimer& proxCommCheckTimer, QLineEdit& entryBox, QByteArray& readerInput)
     : m_program(program)
     , m_identification(identification)
     , m_meter(meter)
@@ -55,9 +55,10 @@ BadgeReader::BadgeReader(Program& program, Identification& identification, Meter
     , m_timer1(timer1)
     , m_entryBox(entryBox)
     , m_readerInput(readerInput)
+    , m_proxCommCheckTimer(proxCommCheckTimer)
 {
-    QObject::connect(&proxComm, &AbstractSerialPort::lost, &m_proxCommCheckTimer, [this] { ProxCommLost(); });
-    QObject::connect(&m_proxCommCheckTimer, &QTimer::timeout, [this] { ProxCommCheckTimer_Timer(); });
+    QObject::connect(&proxComm, &AbstractSerialPort::lost, &m_receiver, [this] { ProxCommLost(); });
+    QObject::connect(&m_proxCommCheckTimer, &QTimer::timeout, &m_receiver, [this] { ProxCommCheckTimer_Timer(); });
 }
 
 void BadgeReader::OpenProxComm()

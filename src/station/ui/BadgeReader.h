@@ -21,8 +21,8 @@ class RemoteNamesDatabase;
 // ProxComm opened with the line settings of the reader type, the reader buffer ReaderInput
 // filled by the port's events, and the decoders of the General RS232, HID 5352, Casi-Rusco
 // and HID RW-400 readers, which identify the badge and so may end a running test and start
-// the next. The main window owns the port, the buffer, the entry box and its Timer1, and
-// forwards their events here.
+// the next. The main window owns the port, the buffer, the entry box, its Timer1 and the
+// port check timer ProxCommCheckTimer, and forwards the entry box's and Timer1's events here.
 //
 // A complete reading is taken out of the buffer when it is complete and decoded as soon as
 // no identification and no evaluation is running: a reading that arrives while an
@@ -31,7 +31,8 @@ class RemoteNamesDatabase;
 class BadgeReader {
 public:
     BadgeReader(Program& program, Identification& identification, MeterPort& meter, RemoteNamesDatabase& remote,
-                AbstractSerialPort& proxComm, QTimer& timer1, QLineEdit& entryBox, QByteArray& readerInput);
+                AbstractSerialPort& proxComm, QTimer& timer1, QTimer& proxCommCheckTimer, QLineEdit& entryBox,
+                QByteArray& readerInput);
 
     // Opens the reader port unless it is open already; a port that cannot be opened stays
     // closed without a word.
@@ -44,7 +45,6 @@ public:
     // that check is off) until it opens, which is noted too.
     void ProxCommLost();
     void ProxCommCheckTimer_Timer();
-    const QTimer& proxCommCheckTimer() const { return m_proxCommCheckTimer; }
 
     // The receive event of ProxComm and the event of the reader's delay timer Timer1.
     void ProxComm_Receive();
@@ -88,7 +88,9 @@ private:
     QByteArray& m_readerInput;
     bool m_overflowed = false;  // the buffer has overflowed since it was last empty
     std::chrono::milliseconds m_lastArrival{0};
-    QTimer m_proxCommCheckTimer;
+    QTimer& m_proxCommCheckTimer;
+    // The port's and the check timer's events reach the reader only while it lives.
+    QObject m_receiver;
 };
 
 }  // namespace korvale

@@ -63,7 +63,7 @@ MeterPort::MeterPort(Program& program, std::unique_ptr<AbstractSerialPort> comm1
     : Comm1(*comm1)
     , m_program(program)
     , m_comm1(std::move(comm1))
-    , m_pulse(Comm1, program.clock)
+    , m_pulse(Comm1, program.clock, this)
 {
     hooks.beep = [] { QApplication::beep(); };
     hooks.tagPrinter = [] { return DefaultTagPrinter(); };
@@ -443,11 +443,6 @@ void MeterPort::SendResultsPulse()
     // The evaluation lasts until the line is on again: a close of the test window waits for it.
     if (m_pulse.running() && !std::exchange(m_pulseHoldsEvaluation, true))
         ++m_evaluating;
-}
-
-void MeterPort::SendResultsTimer_Timer()
-{
-    m_pulse.SendResultsTimer_Timer();
 }
 
 void MeterPort::pulseFinished()

@@ -95,10 +95,6 @@ public:
     // lasts until the line is on again.
     void SendResultsBytes();
     void SendResultsPulse();
-    // The event of the pulse timer: the pulse's next step.
-    void SendResultsTimer_Timer();
-    bool sendResultsTimerEnabled() const { return m_pulse.running(); }
-    const QTimer& sendResultsTimer() const { return *m_pulse.SendResultsTimer; }
 
     void AlarmBeep();
 

@@ -247,7 +247,7 @@ NameForm::NameForm(Program& program, NameFormServices services)
     connect(NameOrIDTextN, &QLineEdit::returnPressed, this, [this] { NameOrIDTextN_KeyPress(13); });
 
     m_badgeReader = std::make_unique<BadgeReader>(program, *m_identification, *m_meter, remoteNames(), ProxComm,
-                                                  *Timer1, *NameOrIDTextN, ReaderInput);
+                                                  *Timer1, *ProxCommCheckTimer, *NameOrIDTextN, ReaderInput);
     // A reading can open a modal window whose event loop must hear the next reading. A serial
     // port announces no new data while its announcement is still being handled, so the
     // reading is handled after the announcement has returned.
@@ -329,6 +329,7 @@ void NameForm::createControls()
     connect(Timer2, &QTimer::timeout, this, &NameForm::Timer2_Timer);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
+    ProxCommCheckTimer = new QTimer(this);
     PasswordExpirationTimer = new QTimer(this);
     PasswordExpirationTimer->setInterval(PasswordExpirationInterval);
     connect(PasswordExpirationTimer, &QTimer::timeout, this, &NameForm::PasswordExpirationTimer_Timer);

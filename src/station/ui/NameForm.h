@@ -136,6 +136,7 @@ public:
 
     QTimer* Timer2 = nullptr;
     QTimer* Timer1 = nullptr;
+    QTimer* ProxCommCheckTimer = nullptr;
     QTimer* PasswordExpirationTimer = nullptr;
     QTimer* CheckClosedComportsTimer = nullptr;
 

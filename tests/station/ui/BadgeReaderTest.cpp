@@ -61,8 +61,8 @@ TEST(BadgeReaderPort, ALostPortIsTriedAgainAtThePortCheckIntervalUntilItOpens)
     s.readerPort.failOpen = true;
     s.readerPort.vanish();
     EXPECT_EQ(notes("badge reader port 2 was lost"), 1);
-    ASSERT_TRUE(s.badgeReader->proxCommCheckTimer().isActive());
-    EXPECT_EQ(s.badgeReader->proxCommCheckTimer().interval(), 30000);
+    ASSERT_TRUE(s.proxCommCheckTimer.isActive());
+    EXPECT_EQ(s.proxCommCheckTimer.interval(), 30000);
 
     // Tries that fail say nothing more.
     s.badgeReader->ProxCommCheckTimer_Timer();
@@ -77,7 +77,7 @@ TEST(BadgeReaderPort, ALostPortIsTriedAgainAtThePortCheckIntervalUntilItOpens)
     s.badgeReader->ProxCommCheckTimer_Timer();
     EXPECT_TRUE(s.readerPort.isOpen());
     EXPECT_EQ(s.readerPort.commPort(), 2);
-    EXPECT_FALSE(s.badgeReader->proxCommCheckTimer().isActive());
+    EXPECT_FALSE(s.proxCommCheckTimer.isActive());
     EXPECT_EQ(notes("badge reader port 2 is open again"), 1);
     EXPECT_TRUE(s.readerInput.isEmpty());
     s.scan("12345\r");
@@ -88,7 +88,7 @@ TEST(BadgeReaderPort, ALostPortIsTriedAgainAtThePortCheckIntervalUntilItOpens)
     s.program.settings.PortCheckSeconds = 0;
     s.readerPort.vanish();
     EXPECT_EQ(notes("badge reader port 2 was lost"), 2);
-    EXPECT_FALSE(s.badgeReader->proxCommCheckTimer().isActive());
+    EXPECT_FALSE(s.proxCommCheckTimer.isActive());
 }
 
 TEST(GeneralRS232Reader, ABadgeSentOneCharacterAtATimeIsIdentifiedAtItsLineEnd)
@@ -352,10 +352,7 @@ TEST(BadgeReaders, ABadgeScannedWhileTheMessageOfTheLastOneShowsIsTestedAtOnce)
             s.port->inject(test::ExampleReply);
         };
         s.scan(c.refused);
-        while (s.meter->sendResultsTimerEnabled()) {
-            s.clock.advance(std::chrono::milliseconds(s.meter->sendResultsTimer().interval()));
-            s.meter->SendResultsTimer_Timer();
-        }
+        test::finishResultPulse(*s.meter, s.clock);
 
         EXPECT_EQ(testedWhileShown, QStringLiteral("Doe, Jane"));
         ASSERT_EQ(s.logLines().size(), 1);
@@ -382,10 +379,7 @@ TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
     s.port->inject(test::ExampleReply);
     EXPECT_FALSE(testClosedDuringEvaluation);
     // The evaluation ends with the result pulse, which keeps the program's clock.
-    while (s.meter->sendResultsTimerEnabled()) {
-        s.clock.advance(std::chrono::milliseconds(s.meter->sendResultsTimer().interval()));
-        s.meter->SendResultsTimer_Timer();
-    }
+    test::finishResultPulse(*s.meter, s.clock);
     QCoreApplication::processEvents();
 
     ASSERT_EQ(s.logLines().size(), 1);

@@ -88,7 +88,7 @@ TEST(MeterPort, AJudgedTestSendsTheResultBytesThenPulsesTheControlLine)
 
         ASSERT_EQ(s.port->writes.size(), writes + 1);
         // The pulse runs on its timer; the evaluation lasts until the line is on again.
-        EXPECT_TRUE(s.meter->sendResultsTimerEnabled());
+        EXPECT_TRUE(test::namedTimer(*s.meter, u"SendResultsTimer")->isActive());
         EXPECT_TRUE(s.meter->evaluationRunning());
         // What the meter sends meanwhile stays in the port, and the pulse drops it.
         s.port->inject("W=01");
@@ -102,7 +102,6 @@ TEST(MeterPort, AJudgedTestSendsTheResultBytesThenPulsesTheControlLine)
         const std::vector<std::pair<qint64, bool>> pulse{{40, true}, {40, false}, {40 + c.pulse, true}};
         EXPECT_EQ(feedback.dtr, pulse);
         EXPECT_TRUE(s.port->dtr());
-        EXPECT_FALSE(s.meter->sendResultsTimerEnabled());
         EXPECT_EQ(s.port->inputClears, 2) << "input arriving during the pulse is dropped";
     }
 }

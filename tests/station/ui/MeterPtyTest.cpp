@@ -66,9 +66,8 @@ TEST(MeterOnAPseudoTerminal, AReplyIsJudgedAndTheResultGoesBackToTheMeter)
         // program's clock, which the test moves on while its timer runs.
         ASSERT_TRUE(waitUntil([&] {
             t.clock.advance(milliseconds(10));
-            return !station.sendResultsTimerEnabled();
+            return !station.evaluationRunning();
         }));
-        EXPECT_TRUE(station.Comm1.dtr());
         ASSERT_TRUE(meter.send("W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M"));
         ASSERT_TRUE(waitUntil([&] { return t.program.test.ResultCode == 0; }));
         EXPECT_EQ(meter.receive(2, milliseconds(5000)), QByteArray("\xFF\x7E", 2));

@@ -3,6 +3,7 @@
 #include "EmployeeBuilder.h"
 #include "FakeSerialPort.h"
 #include "TestProgram.h"
+#include "TimerEvents.h"
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
@@ -70,10 +71,7 @@ public:
     // Runs the result pulse to its end as its timer would, the clock moving with it.
     void finishPulse()
     {
-        while (meter->sendResultsTimerEnabled()) {
-            t.clock.advance(std::chrono::milliseconds(meter->sendResultsTimer().interval()));
-            meter->SendResultsTimer_Timer();
-        }
+        finishResultPulse(*meter, t.clock);
     }
 
     QStringList logLines() const

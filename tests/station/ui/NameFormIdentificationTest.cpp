@@ -1,6 +1,7 @@
 #include "station/ui/NameForm.h"
 
 #include "MainWindowStation.h"
+#include "TimerEvents.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
 #include "station/ui/MeterPort.h"
@@ -193,10 +194,7 @@ TEST_F(MainWindowIdentification, ATypedBadgeIsTestedWithTheSimulatorAndLogged)
 
     // The test ends once the result pulse is over; the main window takes the next employee.
     form.meter().testWindow()->CancelButton_Click();
-    while (form.meter().sendResultsTimerEnabled()) {
-        station.t.clock.advance(std::chrono::milliseconds(form.meter().sendResultsTimer().interval()));
-        form.meter().SendResultsTimer_Timer();
-    }
+    test::finishResultPulse(form.meter(), station.t.clock);
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.TestWindowJustClosed, FlagTrue);
 }

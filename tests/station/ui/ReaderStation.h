@@ -28,8 +28,8 @@ public:
         program.settings.EmployeeSelectionType = 2;
         ApplyEmployeeSelectionType(program.settings, program.settings.EmployeeSelectionType);
         timer1.setSingleShot(true);
-        badgeReader = std::make_unique<BadgeReader>(program, *identification, *meter, remote, readerPort, timer1, box,
-                                                    readerInput);
+        badgeReader = std::make_unique<BadgeReader>(program, *identification, *meter, remote, readerPort, timer1,
+                                                    proxCommCheckTimer, box, readerInput);
         QObject::connect(&readerPort, &AbstractSerialPort::received, [this] { badgeReader->ProxComm_Receive(); });
         QObject::connect(&box, &QLineEdit::textChanged, [this](const QString& text) {
             if (!text.isEmpty() && (shown.isEmpty() || shown.back() != text))
@@ -64,6 +64,7 @@ public:
 
     FakeSerialPort readerPort;
     QTimer timer1;
+    QTimer proxCommCheckTimer;
     QLineEdit box;
     QByteArray readerInput;
     QStringList shown;
