@@ -56,9 +56,7 @@ public:
     // port opens. False when the device refused the change (pseudo-terminals have no modem
     // lines); the refusal is recorded in lastError() and is not fatal.
     virtual bool setDtr(bool on) = 0;
-    virtual bool dtr() const = 0;
     virtual bool setRts(bool on) = 0;
-    virtual bool rts() const = 0;
 
     // The description of the last error or refusal, empty when there was none.
     virtual QString lastError() const = 0;
@@ -132,9 +130,7 @@ public:
     void clearInput() override;
 
     bool setDtr(bool on) override;
-    bool dtr() const override { return m_dtr; }
     bool setRts(bool on) override;
-    bool rts() const override { return m_rts; }
 
     QString lastError() const override { return m_lastError; }
 

@@ -278,7 +278,6 @@ bool LogReader::readPartsInOrder(int threads, const std::function<void(int part,
 bool LogReader::readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                           const InOrder* order, const Progress& progress)
 {
-    m_partsRead = 0;
     OpenFile file(openSharedFile(resolveFilePath(m_path), O_RDONLY));
     if (file.fd < 0) {
         m_error = file.error;
@@ -305,7 +304,6 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
         QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.fd);
         if (::access(opened.constData(), R_OK) != 0)
             opened = QFile::encodeName(resolveFilePath(m_path));
-        m_partsRead = parts;
         if (order)
             order->planned(parts);
         std::vector<int> errors(size_t(parts), 0);
@@ -357,7 +355,6 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
 
     if (order)
         order->planned(1);
-    m_partsRead = 1;
     reader.skip(found.markSize);
     reader.setUnit(found.encoding == TextEncoding::Utf16LE ? LineUnit::Utf16LE : LineUnit::Utf16BE);
     shared.add(found.markSize);

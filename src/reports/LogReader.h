@@ -97,10 +97,9 @@ public:
     // line ends into up to `parts` parts, read side by side on worker threads, and each line
     // is handed over with the number of its part (0 first). Within a part lines come in file
     // order; a part's lines all come before the next part's in the file. `progress` is called
-    // from one thread at a time. partsRead() says how many parts there were.
+    // from one thread at a time.
     bool readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
                      const Progress& progress = {});
-    int partsRead() const { return m_partsRead; }
 
     // For a report that takes the parts in file order while later parts are still being read:
     // the log is cut into more parts than `threads`, read on worker threads only, oldest part
@@ -144,7 +143,6 @@ private:
     QString m_path;
     CodePage m_codePage;
     bool m_utf8 = false;
-    int m_partsRead = 0;
     qint64 m_minimumPartBytes = 32 << 20;
     int m_error = 0;
 };

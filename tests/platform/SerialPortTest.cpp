@@ -89,9 +89,7 @@ TEST_F(PtyPort, BytesPassBothWaysAndRefusedControlLinesAreNotFatal)
     ASSERT_TRUE(port.open()) << qPrintable(port.lastError());
     // A pseudo-terminal has no modem lines: the refusal is kept, the port stays open.
     EXPECT_FALSE(port.lastError().isEmpty());
-    EXPECT_FALSE(port.dtr());
     EXPECT_FALSE(port.setDtr(true));
-    EXPECT_TRUE(port.dtr());
     EXPECT_TRUE(port.isOpen());
 
     QByteArray all;

@@ -4,17 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <utility>
+
 namespace korvale {
 namespace {
 
-// Keeps the lines that end in an even number and counts the lines marked "bad".
+// Keeps the lines that end in an even number and counts the lines marked "bad", and the
+// parts (each has a copy of its own) that saw lines.
 struct EvenLines {
     qint64 skipped = 0;
+    std::shared_ptr<std::atomic<int>> partsSeen = std::make_shared<std::atomic<int>>(0);
+    bool seen = false;
 
     static qint64 bytes(const QByteArray& line) { return line.size(); }
 
     bool examine(QByteArrayView line, QByteArray& record)
     {
+        if (!std::exchange(seen, true))
+            ++*partsSeen;
         if (line.startsWith("bad"))
             ++skipped;
         if (line.isEmpty() || (line.back() - '0') % 2 != 0)
@@ -44,8 +53,9 @@ TEST(ListingPass, TakesTheRecordsInFileOrderAlsoWhenTheyOutgrowTheirRoom)
         QList<QByteArray> taken;
         qint64 skipped = 0;
         const auto take = [&](QByteArray& line) { taken.append(line); };
-        ASSERT_TRUE((ReadListing<EvenLines, QByteArray>(reader, EvenLines{}, take, skipped, room, {})));
-        EXPECT_GT(reader.partsRead(), 1);
+        const EvenLines examiner;
+        ASSERT_TRUE((ReadListing<EvenLines, QByteArray>(reader, examiner, take, skipped, room, {})));
+        EXPECT_GT(*examiner.partsSeen, 1);
         EXPECT_EQ(taken, expected);
         EXPECT_EQ(skipped, 52);
     }

@@ -134,10 +134,11 @@ TEST(LogReader, ReadInPartsEveryLineComesOnceAndInOrder)
         ASSERT_TRUE(reader.readInParts(
             parts, [&](int part, QByteArrayView line) { byPart[size_t(part)].append(line.toByteArray()); },
             [&](qint64 done, qint64) { lastProgress = done; }));
-        EXPECT_EQ(reader.partsRead(), parts);
         QList<QByteArray> read;
-        for (const QList<QByteArray>& part : byPart)
+        for (const QList<QByteArray>& part : byPart) {
+            EXPECT_FALSE(part.isEmpty()) << "each part holds lines";
             read += part;
+        }
         EXPECT_EQ(read, lines);
         EXPECT_GE(lastProgress, bytes.size());
     }
