@@ -33,6 +33,12 @@ namespace korvale {
 // and runs it from the event loop once the last open wait has returned. What answers the
 // station's meters and badge readers is served at once, as it must be: its waits are remote
 // calls, each bounded by its deadline, and a call of a kind still out is refused, not nested.
+//
+// A message window or question is not such a wait: it waits on a person, not on a peer, and
+// has no deadline to keep. Putting scheduled work off while one shows would stop the day's
+// reports and mail for as long as a question nobody answers stays on the screen. Work that
+// starts during one runs inside its loop; a timed message still closes on time, and what its
+// caller does next follows once that work has returned.
 
 enum class JobEnd {
     Finished,   // the work returned: its result is there
