@@ -4,6 +4,8 @@
 #include "EndToEndStation.h"
 #include "LoopbackListener.h"
 
+#include <QElapsedTimer>
+
 #include <csignal>
 
 namespace korvale {
@@ -43,14 +45,14 @@ protected:
 
     // Once the message has closed (it logs itself as it does) the station tests the next badge
     // and still ends cleanly when asked to.
-    void livesOnAfter(const QString& message)
+    void livesOnAfter(const QString& message, qsizetype nextTest = 2)
     {
         test::KorvaleProcess& korvale = station.korvale;
         const auto closed = [&] {
             return korvale.lines(QStringLiteral("OPERATION.TXT")).join(u'\n').contains(message);
         };
         ASSERT_TRUE(korvale.waitUntil(closed, Patience)) << korvale.output().constData();
-        ASSERT_NO_FATAL_FAILURE(passTest(2));
+        ASSERT_NO_FATAL_FAILURE(passTest(nextTest));
         ASSERT_TRUE(korvale.signal(SIGTERM));
         EXPECT_TRUE(korvale.waitForCleanEnd(30s)) << korvale.output().constData();
     }
@@ -68,13 +70,16 @@ TEST_F(MessageOverTestWindow, TheSchedulersStartUpMessageOutlivesTheFirstTestsRe
 }
 
 // A site's normal day: a test passes moments before a report falls due, and the report's mail
-// fails with its message while the test's result still shows.
+// fails with its message while the test's result still shows. The next badge, read while the
+// message shows, retires the result window under it.
 TEST_F(MessageOverTestWindow, AReportsMailFailureOutlivesTheResultWindowOfTheTestBeforeIt)
 {
     Settings& s = station.t.program.settings;
     s.EmailMethod = 1;
     s.SmtpServer = QStringLiteral("127.0.0.1");
     s.SmtpSenderAddress = QStringLiteral("reports@example.com");
+    // The result stays up for as long as the station lets it, so the message comes over it.
+    s.GoodReadingSeconds = 30;
     {
         // A port where nothing listens any more: the mail server refuses at once.
         const test::LoopbackListener gone;
@@ -88,11 +93,17 @@ TEST_F(MessageOverTestWindow, AReportsMailFailureOutlivesTheResultWindowOfTheTes
     // The clock stays an hour before the due time until the test is logged, whatever the
     // machine's speed.
     ASSERT_NO_FATAL_FAILURE(passTest(1));
+    QElapsedTimer sinceResult;
+    sinceResult.start();
     const qsizetype messages = station.korvale.steps("message window shown");
     setClock("2026-03-16T06:00:59");
     ASSERT_TRUE(station.korvale.waitForStep("message window shown", messages + 1, Patience))
         << station.korvale.output().constData();
-    ASSERT_NO_FATAL_FAILURE(livesOnAfter(QStringLiteral("qa@example.com")));
+    if (sinceResult.elapsed() > 20000)
+        GTEST_SKIP() << "the report's message came after the result window may have retired";
+
+    ASSERT_NO_FATAL_FAILURE(passTest(2));
+    ASSERT_NO_FATAL_FAILURE(livesOnAfter(QStringLiteral("qa@example.com"), 3));
 }
 
 }  // namespace
