@@ -137,16 +137,44 @@ bool isDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// A character of decoded text or a byte of the log as it stands, for the readers of both.
+char16_t code(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t code(char c)
+{
+    return char16_t(uchar(c));
+}
+
 // The value of `count` digits from `from`, or -1 when one is no digit.
-int digitsAt(QStringView text, qsizetype from, int count)
+template <typename View>
+int digitsAt(View text, qsizetype from, int count)
 {
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        if (!isDigit(text[i]))
+        const char16_t c = code(text[i]);
+        if (c < u'0' || c > u'9')
             return -1;
-        value = value * 10 + (text[i].unicode() - u'0');
+        value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+template <typename View, typename Char>
+QDate stationsFormDate(View text, Char dash)
+{
+    if (text.size() == 10 && text[2] == dash && text[5] == dash) {
+        const int month = digitsAt(text, 0, 2);
+        const int day = digitsAt(text, 3, 2);
+        const int year = digitsAt(text, 6, 4);
+        // Four year digits are taken as written; the reader's other rules (days and months
+        // that carry over, the years before 100, the zero date) are left to it.
+        if (year >= 100 && QDate::isValid(year, month, day) && !(year == 1899 && month == 12 && day == 30))
+            return QDate(year, month, day);
+    }
+    return {};
 }
 
 }  // namespace
@@ -176,16 +204,13 @@ QTime ParseTimeOfDay(QStringView text)
 
 QDate ParseLogDate(QStringView text, int currentYear)
 {
-    if (text.size() == 10 && text[2] == QLatin1Char('-') && text[5] == QLatin1Char('-')) {
-        const int month = digitsAt(text, 0, 2);
-        const int day = digitsAt(text, 3, 2);
-        const int year = digitsAt(text, 6, 4);
-        // Four year digits are taken as written; the reader's other rules (days and months
-        // that carry over, the years before 100, the zero date) are left to it.
-        if (year >= 100 && QDate::isValid(year, month, day) && !(year == 1899 && month == 12 && day == 30))
-            return QDate(year, month, day);
-    }
-    return ParseDateMdy(text, currentYear);
+    const QDate date = stationsFormDate(text, QLatin1Char('-'));
+    return date.isValid() ? date : ParseDateMdy(text, currentYear);
+}
+
+QDate StationsFormLogDate(QByteArrayView text)
+{
+    return stationsFormDate(text, '-');
 }
 
 double ParseGmtHours(QStringView text)

@@ -2,6 +2,7 @@
 
 #include "platform/Flag.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -78,6 +79,9 @@ QTime ParseTimeOfDay(QStringView text);
 // A log date field as ParseDateMdy reads it. Reports and the repair read millions of them,
 // so the form the stations write ("03-15-2026") is read directly.
 QDate ParseLogDate(QStringView text, int currentYear);
+// The date of a log date field in the stations' form alone, read from its bytes as
+// ParseLogDate reads it; null for any other form.
+QDate StationsFormLogDate(QByteArrayView text);
 
 // A GMT difference field in whole hours: its leading number, halves rounded to even.
 double ParseGmtHours(QStringView text);

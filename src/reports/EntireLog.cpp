@@ -224,7 +224,7 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
     const char* const end = line.data() + line.size();
     const char* field = line.data();
     for (int position = 0;; ++position) {
-        const char* comma = static_cast<const char*>(std::memchr(field, ',', size_t(end - field)));
+        const char* comma = FindComma(field, end);
         const char* fieldEnd = comma ? comma : end;
         const QByteArrayView text(field, fieldEnd - field);
         bool kept = !removedBy(m_mask, position);

@@ -56,11 +56,24 @@ struct LineContext {
     const std::vector<unsigned char>& required;
     const EmployeeIndex& index;
     const LogReader& reader;
+    qint64 firstDay;  // the days of the start and the stop of the period
+    qint64 lastDay;
 };
 
-// The day of a log date, read as ParseDateMdy reads it; false when the text is no date.
+qint64 dayOfMoment(WallSeconds moment)
+{
+    return moment / SecondsPerDay - (moment % SecondsPerDay < 0 ? 1 : 0);
+}
+
+// The day of a log date, read as ParseDateMdy reads it; false when the text is no date. The
+// lines of a large log come in no order of date, so the stations' form is read from its bytes,
+// without building text.
 bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64& day)
 {
+    if (const QDate quick = StationsFormLogDate(date); quick.isValid()) {
+        day = quick.toJulianDay();
+        return true;
+    }
     if (date != part.lastDate) {
         const QDate parsed = ParseLogDate(QString::fromLatin1(date), currentYear);
         part.lastDate = date.toByteArray();
@@ -107,7 +120,7 @@ bool isPassingTest(const LogTestRecord& record, unsigned char required)
 void readLine(QByteArrayView line, const LineContext& context, PartFindings& part)
 {
     LogTestRecord record;
-    switch (LogTestRecord::from(line, record)) {
+    switch (record.readHead(line)) {
     case LogTestRecord::Read::NoRecord:
         return;
     case LogTestRecord::Read::Malformed:
@@ -116,13 +129,21 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
     case LogTestRecord::Read::Record:
         break;
     }
-    const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
     qint64 day = 0;
     int seconds = 0;
-    if (!dayOfDate(record.date, context.request.currentYear, part, day) || !secondsOfTime(record.time, seconds)) {
+    const bool dated = dayOfDate(record.date, context.request.currentYear, part, day);
+    // Most lines of a long log lie on other days than the period's: such a line is only
+    // checked for what would make it a damaged line, not split further.
+    if (dated && (day < context.firstDay || day > context.lastDay)) {
+        if (record.readTime() != LogTestRecord::Read::Record || !secondsOfTime(record.time, seconds))
+            ++part.skippedLines;
+        return;
+    }
+    if (record.readTail() != LogTestRecord::Read::Record || !dated || !secondsOfTime(record.time, seconds)) {
         ++part.skippedLines;
         return;
     }
+    const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
     const WallSeconds moment = day * SecondsPerDay + seconds;
     const bool inPeriod = twice ? context.request.start < moment && moment < context.request.stop
                                 : context.request.start <= moment && moment <= context.request.stop;
@@ -178,7 +199,7 @@ bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std:
     LogReader reader(logPath, codePage);
     if (request.minimumPartBytes > 0)
         reader.setMinimumPartBytes(request.minimumPartBytes);
-    const LineContext context{request, required, index, reader};
+    const LineContext context{request, required, index, reader, dayOfMoment(request.start), dayOfMoment(request.stop)};
     const int parts = WorkerThreads::forBulkWork() + 1;
     // Each part's findings are made by the thread that reads the part, when it first needs them.
     std::vector<std::unique_ptr<PartFindings>> found(static_cast<size_t>(parts));

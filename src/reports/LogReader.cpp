@@ -45,7 +45,7 @@ inline bool nextField(QByteArrayView& rest, QByteArrayView& field)
 {
     const char* begin = rest.data();
     const char* const stop = begin + rest.size();
-    const auto* comma = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+    const char* comma = FindComma(begin, stop);
     if (!comma)
         return false;
     const char* end = comma;
@@ -215,6 +215,20 @@ LogTestRecord::Read LogTestRecord::readTail()
         || !nextField(rest, reading))
         return Read::Malformed;
     return Read::Record;
+}
+
+LogTestRecord::Read LogTestRecord::readTime()
+{
+    QByteArrayView rest = m_tail;
+    if (!nextField(rest, time))
+        return Read::Malformed;
+    // The wrist, left and right statuses and two readings, each ended by a comma, make the
+    // rest whole whatever they hold; a line with fewer is read as readTail() reads it.
+    constexpr int RestCommas = 5;
+    if (CountCommas(rest, RestCommas) >= RestCommas)
+        return Read::Record;
+    LogTestRecord whole = *this;
+    return whole.readTail();
 }
 
 LogTestRecord::Read LogTestRecord::from(QByteArrayView line, LogTestRecord& record)

@@ -10,6 +10,10 @@
 #include <array>
 #include <functional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace korvale {
 
 class LogLine;
@@ -63,6 +67,10 @@ struct LogTestRecord {
     };
     Read readHead(QByteArrayView line);
     Read readTail();
+    // After readHead(), the time alone, and whether readTail() would find the rest of a
+    // record: for a report that passes over a line of another day but counts it when damaged.
+    // The statuses are left unread.
+    Read readTime();
 
     static Read from(QByteArrayView line, LogTestRecord& record);
 
@@ -146,6 +154,44 @@ private:
     qint64 m_minimumPartBytes = 32 << 20;
     int m_error = 0;
 };
+
+// The first comma in [from, stop), or null when there is none. A log line's fields are a few
+// bytes each and every line of a large log is split at each of them, where the library's search
+// costs more to set up than the search itself.
+inline const char* FindComma(const char* from, const char* stop)
+{
+#ifdef __SSE2__
+    const __m128i commas = _mm_set1_epi8(',');
+    for (; stop - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))
+            return from + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; from < stop; ++from) {
+        if (*from == ',')
+            return from;
+    }
+    return nullptr;
+}
+
+// The commas in `text`, counted up to `enough`.
+inline int CountCommas(QByteArrayView text, int enough)
+{
+    const char* from = text.data();
+    const char* const stop = from + text.size();
+    int count = 0;
+#ifdef __SSE2__
+    const __m128i commas = _mm_set1_epi8(',');
+    for (; stop - from >= 16 && count < enough; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas))));
+    }
+#endif
+    for (; from < stop && count < enough; ++from)
+        count += *from == ',';
+    return count;
+}
 
 // The number that a text begins with, as the log's date parts are read ("03" is 3); 0 when it
 // begins with none. Leading blanks are passed over.

@@ -284,14 +284,18 @@ TEST_F(ExceptionRun, DamagedLinesArePassedOverAndCounted)
     addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
     const QByteArray log = line("Ng", "07:00:00", "Wlo, Lok, Rok, 0, 0, 0") + "\r\n" + line("Ng", "0700", Good)
                            + "Ng, Al, A-1, 03-15-2026, 07:1\r\n" + "Ng, Al, A-1, ab-cd-efgh, 07:10:00, " + Good
-                           + "\r\n" + "Ng, Al, A-1, 03-15-2026, 07:2";
+                           + "\r\n" + "Ng, Al, A-1, 03-15-2026, 07:2\r\n"
+                           // Lines of other days count alike when damaged, and not when whole.
+                           + "Ng, Al, A-1, 03-10-2026, 07:10:00, Wok, Lok\r\n" + "Ng, Al, A-1, 03-20-2026, 0710, "
+                           + Good + "\r\n" + "Ng, Al, A-1, 03-10-2026, 07:10:00, ComFail\r\n"
+                           + "Ng, Al, A-1, 03-20-2026, 07:10:00, Whi, Lok, Rok, 1, 2,\r\n";
 
     const ReportStatus status = run(ExceptionReportKind::Exceptions, log);
 
     ASSERT_TRUE(status.ok()) << status.failure.toStdString();
-    EXPECT_EQ(status.skippedLogLines, 4);
+    EXPECT_EQ(status.skippedLogLines, 6);
     EXPECT_EQ(csvRows(), QList<QByteArray>({" 1, Ng, Al, A-1, Lgg"}));
-    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Exception report: 4 line(s)"));
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Exception report: 6 line(s)"));
 }
 
 TEST_F(ExceptionRun, AnEmptyTableWritesTheHeadingsOnly)

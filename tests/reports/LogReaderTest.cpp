@@ -162,5 +162,48 @@ TEST(LogReader, DatePartsAreReadAsTheNumbersTheyBeginWith)
         EXPECT_EQ(LeadingWholeNumber(c.text), c.number) << c.text.toByteArray().toStdString();
 }
 
+// A comma is found where it stands whether it falls in a whole block of bytes searched at
+// once or in the few bytes after the last, and nothing past the end is taken for one.
+TEST(LogReader, TheFirstCommaIsFoundWhereverItStands)
+{
+    for (qsizetype size = 0; size <= 40; ++size) {
+        for (qsizetype at = -1; at < size; ++at) {
+            // Commas past the end, which the search must not see.
+            QByteArray bytes(size + 16, ',');
+            bytes.fill('x', size);
+            if (at >= 0) {
+                bytes[at] = ',';
+                bytes[size - 1 > at ? size - 1 : at] = ',';
+            }
+            const char* found = FindComma(bytes.constData(), bytes.constData() + size);
+            const char* expected = at < 0 ? nullptr : bytes.constData() + at;
+            EXPECT_EQ(found, expected) << size << " " << at;
+        }
+    }
+}
+
+// The stations' form of a date is read from the bytes as the full reading reads its text; any
+// other form is left to the full reading.
+TEST(LogReader, AStationsFormDateReadFromItsBytesIsTheDateTheFullReadingGives)
+{
+    const struct {
+        QByteArrayView text;
+        QDate date;
+    } cases[] = {{"03-15-2026", QDate(2026, 3, 15)}, {"12-31-1999", QDate(1999, 12, 31)},
+                 {"02-29-2024", QDate(2024, 2, 29)}, {"01-01-0100", QDate(100, 1, 1)},
+                 {"02-29-2026", QDate()},  // carried over into March by the full reading
+                 {"13-01-2026", QDate()},  {"00-10-2026", QDate()}, {"12-30-1899", QDate()},
+                 {"01-01-0099", QDate()},  {"3-15-2026", QDate()},  {"03/15/2026", QDate()},
+                 {"03-15-26", QDate()},    {"03-1x-2026", QDate()}, {" 03-15-2026", QDate()},
+                 {"03-15-2026 ", QDate()}, {"", QDate()}};
+    for (const auto& c : cases) {
+        const QDate quick = StationsFormLogDate(c.text);
+        EXPECT_EQ(quick, c.date) << c.text.toByteArray().toStdString();
+        if (quick.isValid()) {
+            EXPECT_EQ(quick, ParseLogDate(text(c.text), 2026)) << c.text.toByteArray().toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvale
