@@ -2,6 +2,7 @@
 
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
+#include "platform/LineReader.h"
 #include "reports/LogReader.h"
 #include "platform/Umask.h"
 #include "reports/ReportFiles.h"
@@ -80,20 +81,16 @@ bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
 
 // A run of log lines, filtered on a worker thread.
 struct CopyBlock {
-    QByteArray lines;             // the lines read, one after the other
-    std::vector<qsizetype> ends;  // where each line ends in `lines`
-    QByteArray output;            // the filtered lines, each ended with CR LF
+    QByteArray lines;   // runs of whole lines as read, with their line ends
+    QByteArray output;  // the filtered lines, each ended with CR LF
     qint64 timesUnread = 0;
     std::promise<void> done;
     std::future<void> filtered;
 
     void filter(const LogColumnFilter& columns, const LogReader& reader, CodePage codePage)
     {
-        output.reserve(lines.size() + qsizetype(ends.size()) * 4);
-        qsizetype start = 0;
-        for (const qsizetype end : ends) {
-            const QByteArrayView line(lines.constData() + start, end - start);
-            start = end;
+        output.reserve(lines.size() + lines.size() / 8);
+        forEachLine(QByteArrayView(lines), [&](QByteArrayView line) {
             bool timeUnread = false;
             // A log in UTF-16 is handed out in UTF-8; its copy is in the code page like the reports.
             if (reader.linesInUtf8())
@@ -102,7 +99,8 @@ struct CopyBlock {
                 columns.appendFiltered(line, output, &timeUnread);
             output += "\r\n";
             timesUnread += timeUnread;
-        }
+            return true;
+        });
         done.set_value();
     }
 
@@ -111,7 +109,6 @@ struct CopyBlock {
     void reset()
     {
         lines.resize(0);
-        ends.clear();
         output.resize(0);
         timesUnread = 0;
         done = std::promise<void>();
@@ -345,15 +342,14 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
         filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
         queue.push(std::move(block));
     };
-    const bool read = reader.read(
-        [&](QByteArrayView line) {
-            current->lines += line;
-            current->ends.push_back(current->lines.size());
+    const bool read = reader.readRuns(
+        [&](QByteArrayView run) {
+            current->lines += run;
             if (current->lines.size() >= BlockBytes)
                 submit();
         },
         progress);
-    if (!current->ends.empty())
+    if (!current->lines.isEmpty())
         submit();
     queue.close();
     writer.join();

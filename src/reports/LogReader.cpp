@@ -130,11 +130,18 @@ private:
     std::mutex m_mutex;
 };
 
+// What a part is handed to: each line, or (the whole file read as one part) each run of whole
+// lines as read.
+struct PartTaker {
+    std::function<void(QByteArrayView line)> onLine;
+    const std::function<void(QByteArrayView run)>* onRun = nullptr;
+};
+
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
 // from a file in the code page. Reading starts one byte early: the line it is in then belongs
 // to the part before.
-int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::function<void(QByteArrayView)>& onLine,
-             SharedProgress& progress, const JobControl* job)
+int readPart(const QByteArray& path, qint64 begin, qint64 end, const PartTaker& taker, SharedProgress& progress,
+             const JobControl* job)
 {
     OpenFile file(path);
     if (file.fd < 0)
@@ -152,6 +159,11 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::functi
         // A report whose caller gave up on it (the program is ending) stops, as a failed read.
         if (job && job->cancelled())
             return ECANCELED;
+        if (taker.onRun) {
+            (*taker.onRun)(run);
+            progress.add(run.size());
+            continue;
+        }
         forEachLine(run, [&](QByteArrayView line) {
             if (skipFirst) {
                 skipFirst = false;
@@ -161,7 +173,7 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const std::functi
                 done = true;
                 return false;
             }
-            onLine(line);
+            taker.onLine(line);
             return true;
         });
         runStart += run.size();
@@ -282,6 +294,11 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
     return readParts(parts, parts - 1, onLine, nullptr, progress);
 }
 
+bool LogReader::readRuns(const std::function<void(QByteArrayView run)>& onRun, const Progress& progress)
+{
+    return readParts(1, 0, {}, nullptr, progress, &onRun);
+}
+
 bool LogReader::readPartsInOrder(int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                                  const InOrder& order, const Progress& progress)
 {
@@ -290,7 +307,8 @@ bool LogReader::readPartsInOrder(int threads, const std::function<void(int part,
 }
 
 bool LogReader::readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
-                          const InOrder* order, const Progress& progress)
+                          const InOrder* order, const Progress& progress,
+                          const std::function<void(QByteArrayView run)>* onRun)
 {
     OpenFile file(openSharedFile(resolveFilePath(m_path), O_RDONLY));
     if (file.fd < 0) {
@@ -333,8 +351,8 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                 auto job = [&, part, begin, end] {
                     if (order)
                         order->starting(part);
-                    errors[size_t(part)] = readPart(
-                        opened, begin, end, [&onLine, part](QByteArrayView line) { onLine(part, line); }, shared, caller);
+                    const PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun};
+                    errors[size_t(part)] = readPart(opened, begin, end, taker, shared, caller);
                     if (!order)
                         return;
                     const std::lock_guard lock(mutex);
@@ -382,6 +400,10 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
         }
         shared.add(run.size());
         converted = decodeAs(run, found.encoding, m_codePage).toUtf8();
+        if (onRun) {
+            (*onRun)(converted);
+            continue;
+        }
         forEachLine(QByteArrayView(converted), [&](QByteArrayView line) {
             onLine(0, line);
             return true;

@@ -101,6 +101,11 @@ public:
     // log cannot be opened or read: errorNumber() then says why.
     bool read(const std::function<void(QByteArrayView line)>& onLine, const Progress& progress = {});
 
+    // The same for a reader that splits the lines itself (forEachLine): runs of whole lines
+    // with their line ends, in file order, each valid during the call. A copy of the whole log
+    // then costs a call a run, not a call a line.
+    bool readRuns(const std::function<void(QByteArrayView run)>& onRun, const Progress& progress = {});
+
     // The same for a report that can take the log in parts at once: a large log is cut at
     // line ends into up to `parts` parts, read side by side on worker threads, and each line
     // is handed over with the number of its part (0 first). Within a part lines come in file
@@ -146,7 +151,8 @@ public:
 
 private:
     bool readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
-                   const InOrder* order, const Progress& progress);
+                   const InOrder* order, const Progress& progress,
+                   const std::function<void(QByteArrayView run)>* onRun = nullptr);
 
     QString m_path;
     CodePage m_codePage;

@@ -114,7 +114,8 @@ TEST(EntireLog, AnUnreadableTimeIsKeptAndCounted)
                                         "Ng, Al, A-1, 03-15-2026, 01:00:00 PM, Lok\r\n");
 }
 
-// A large log is filtered in blocks side by side; the copy keeps every line in its place.
+// A large log is filtered in blocks side by side; the copy keeps every line in its place,
+// whatever ends the lines of the log, the last one too when nothing ends it.
 TEST(EntireLog, ALargeLogIsCopiedLineForLineInOrder)
 {
     test::TestProgram t;
@@ -128,9 +129,12 @@ TEST(EntireLog, ALargeLogIsCopiedLineForLineInOrder)
                                                 : "Last" + QByteArray::number(n) + ", First, A-" + QByteArray::number(n)
                                                       + ", 03-15-2026, " + QByteArray::number(n % 24) + ":"
                                                       + QByteArray::number(n % 60) + ":07, Wok, Llo, Rok, 1, 2, 3";
-        log += line + "\r\n";
+        const char* const ends[] = {"\r\n", "\n", "\r"};
+        log += line + ends[n % 3];
         expected += filter.filter(line) + "\r\n";
     }
+    log += "Last, First, A-0, 03-15-2026, 23:59:59, Wok, Llo, Rok, 1, 2, 3";
+    expected += "Last, First, A-0, 03-15-2026, 11:59:59 PM, Wok, Rok, 1, 3\r\n";
     t.folder.write(QStringLiteral("LOG.TXT"), log);
     ASSERT_GT(log.size(), 8 << 20);
 
