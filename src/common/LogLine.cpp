@@ -162,6 +162,24 @@ int digitsAt(View text, qsizetype from, int count)
     return value;
 }
 
+// The Julian day of a day of the Gregorian calendar from the year 100 on, or 0 when there is no
+// such day. Worked out here rather than by the calendar, which costs more than the rest of a
+// log line's date.
+qint64 gregorianJulianDay(int year, int month, int day)
+{
+    static constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return 0;
+    // Counted from March, so that the leap day ends a year.
+    const int a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
 template <typename View, typename Char>
 QDate stationsFormDate(View text, Char dash)
 {
@@ -171,8 +189,9 @@ QDate stationsFormDate(View text, Char dash)
         const int year = digitsAt(text, 6, 4);
         // Four year digits are taken as written; the reader's other rules (days and months
         // that carry over, the years before 100, the zero date) are left to it.
-        if (year >= 100 && QDate::isValid(year, month, day) && !(year == 1899 && month == 12 && day == 30))
-            return QDate(year, month, day);
+        const qint64 julianDay = gregorianJulianDay(year, month, day);
+        if (julianDay != 0 && !(year == 1899 && month == 12 && day == 30))
+            return QDate::fromJulianDay(julianDay);
     }
     return {};
 }

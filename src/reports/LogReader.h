@@ -181,7 +181,7 @@ inline const char* FindComma(const char* from, const char* stop)
     return nullptr;
 }
 
-// The commas in `text`, counted up to `enough`.
+// The commas in `text`; once `enough` are met, the count may stop at any number from there.
 inline int CountCommas(QByteArrayView text, int enough)
 {
     const char* from = text.data();
@@ -189,9 +189,13 @@ inline int CountCommas(QByteArrayView text, int enough)
     int count = 0;
 #ifdef __SSE2__
     const __m128i commas = _mm_set1_epi8(',');
+    const __m128i ones = _mm_set1_epi8(1);
     for (; stop - from >= 16 && count < enough; from += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas))));
+        // A 1 for each comma, summed in each half of the block.
+        const __m128i sums =
+            _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, commas), ones), _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
 #endif
     for (; from < stop && count < enough; ++from)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace korvale {
@@ -162,9 +163,10 @@ TEST(LogReader, DatePartsAreReadAsTheNumbersTheyBeginWith)
         EXPECT_EQ(LeadingWholeNumber(c.text), c.number) << c.text.toByteArray().toStdString();
 }
 
-// A comma is found where it stands whether it falls in a whole block of bytes searched at
-// once or in the few bytes after the last, and nothing past the end is taken for one.
-TEST(LogReader, TheFirstCommaIsFoundWhereverItStands)
+// A comma is found and counted where it stands whether it falls in a whole block of bytes
+// searched at once or in the few bytes after the last, and nothing past the end is taken for
+// one.
+TEST(LogReader, CommasAreFoundAndCountedWhereverTheyStand)
 {
     for (qsizetype size = 0; size <= 40; ++size) {
         for (qsizetype at = -1; at < size; ++at) {
@@ -179,6 +181,16 @@ TEST(LogReader, TheFirstCommaIsFoundWhereverItStands)
             const char* expected = at < 0 ? nullptr : bytes.constData() + at;
             EXPECT_EQ(found, expected) << size << " " << at;
         }
+    }
+    // Every third byte a comma, over blocks and the bytes after them.
+    for (qsizetype size = 0; size <= 70; ++size) {
+        QByteArray bytes(size + 16, ',');
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = i % 3 == 2 ? ',' : 'x';
+        const int commas = int(size / 3);
+        const QByteArrayView text(bytes.constData(), size);
+        EXPECT_EQ(CountCommas(text, 100), commas) << size;
+        EXPECT_EQ(std::min(CountCommas(text, 5), 5), std::min(commas, 5)) << size;
     }
 }
 
@@ -195,7 +207,9 @@ TEST(LogReader, AStationsFormDateReadFromItsBytesIsTheDateTheFullReadingGives)
                  {"13-01-2026", QDate()},  {"00-10-2026", QDate()}, {"12-30-1899", QDate()},
                  {"01-01-0099", QDate()},  {"3-15-2026", QDate()},  {"03/15/2026", QDate()},
                  {"03-15-26", QDate()},    {"03-1x-2026", QDate()}, {" 03-15-2026", QDate()},
-                 {"03-15-2026 ", QDate()}, {"", QDate()}};
+                 {"03-15-2026 ", QDate()}, {"", QDate()},
+                 {"02-29-2000", QDate(2000, 2, 29)}, {"02-29-2100", QDate()}, {"04-31-2026", QDate()},
+                 {"12-31-9999", QDate(9999, 12, 31)}, {"03-01-1600", QDate(1600, 3, 1)}, {"12-31-1899", QDate(1899, 12, 31)}};
     for (const auto& c : cases) {
         const QDate quick = StationsFormLogDate(c.text);
         EXPECT_EQ(quick, c.date) << c.text.toByteArray().toStdString();
