@@ -228,13 +228,17 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     }
     status.skippedLogLines = found.skippedLines;
 
+    // Told once for both files: it reads each employee's work group.
     const ExceptionSelection selection(job.parameters, job.ignoreWorkGroup);
+    std::vector<char> selected(employees.size());
+    for (size_t e = 0; e < employees.size(); ++e)
+        selected[e] = selection.selects(qint32(e), employees[e]);
     bool written = files.openText();
     for (const QString& line : headingLines(job))
         written = written && files.writeLine(line);
     qint64 number = 0;
     for (size_t e = 0; e < employees.size() && written; ++e) {
-        if (selection.selects(qint32(e), employees[e]) && isListed(job, employees[e], found.employees[e], ListedIn::Text))
+        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Text))
             written = files.writeLine(textRow(job, ++number, employees[e], found.employees[e]));
     }
     if (!written) {
@@ -246,7 +250,7 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     written = files.openCsv() && files.writeLine(csvHeading(job));
     number = 0;
     for (size_t e = 0; e < employees.size() && written; ++e) {
-        if (selection.selects(qint32(e), employees[e]) && isListed(job, employees[e], found.employees[e], ListedIn::Csv))
+        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Csv))
             written = files.writeLine(csvRow(job, ++number, employees[e], found.employees[e]));
     }
     if (!written || !files.commit()) {
