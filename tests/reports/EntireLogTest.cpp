@@ -3,6 +3,7 @@
 #include "CaseFolders.h"
 #include "ReportFixture.h"
 #include "TestProgram.h"
+#include "Utf16Text.h"
 
 #include <QDir>
 
@@ -145,6 +146,22 @@ TEST(EntireLog, ALargeLogIsCopiedLineForLineInOrder)
     EXPECT_EQ(copy.size(), expected.size());
     EXPECT_TRUE(copy == expected);
     EXPECT_TRUE(copy.startsWith("Last0, First, A-0, 03-15-2026, 12:00:07 AM, Wok, Rok, 1, 3\r\n"));
+}
+
+// A log in UTF-16 is copied in the code page, as the reports write.
+TEST(EntireLog, ALogInUtf16IsCopiedInTheCodePage)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 4;
+    QByteArray log("\xFF\xFE", 2);
+    log += test::encodeUtf16Le(QStringLiteral("N\u00e9, Al, A-1, 03-15-2026, 13:00:00, Wok, Lok, Rok, 1, 2, 3\r\n"
+                                              "Ng, Al, A-1, 03-15-2026, 14:00:00, Wok, Llo, Rok, 1, 2, 3"));
+    t.folder.write(QStringLiteral("LOG.TXT"), log);
+
+    ASSERT_TRUE(WriteFormattedLog(PrepareFormattedLog(t.program)).ok());
+
+    EXPECT_EQ(t.folder.read(Formatted), "N\xE9, Al, A-1, 03-15-2026, 13:00:00, Lok, Rok, 2, 3\r\n"
+                                        "Ng, Al, A-1, 03-15-2026, 14:00:00, Llo, Rok, 2, 3\r\n");
 }
 
 TEST(EntireLog, AMissingLogLeavesThePreviousCopyAndSaysSo)
