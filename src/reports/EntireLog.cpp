@@ -48,8 +48,9 @@ bool removedBy(int mask, int position)
     }
 }
 
-// The log is copied in blocks of lines of about this size.
-constexpr qsizetype BlockBytes = 2 << 20;
+// The log is copied in blocks of at least this size: the runs of whole lines that reading
+// hands over, about 1 MB each, until a block holds this much.
+constexpr qsizetype BlockBytes = 1 << 20;
 
 // A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
 // optionally seconds, one or two digits each, separated by ":", within the day.
