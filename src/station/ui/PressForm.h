@@ -31,8 +31,6 @@ public:
     void Form_Unload();
     void Timer1_Timer();
 
-    int frame() const { return m_frame; }
-
     QLabel* Label166 = nullptr;
     QLabel* Label167 = nullptr;
     QLabel* Label168 = nullptr;

@@ -82,13 +82,14 @@ TEST(PressForm, TheAnimationClimbsHoldsAndFallsInTwentyTicks)
     MeterStation s;
     PressForm& press = s.meter->pressForm();
     const int pictures[] = {1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0};
-    for (int expected : pictures) {
-        press.Timer1_Timer();
-        EXPECT_EQ(shownPicture(press), expected);
+    // The second round shows the same pictures: each round ends where the first began.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int expected : pictures) {
+            press.Timer1_Timer();
+            EXPECT_EQ(shownPicture(press), expected);
+        }
     }
-    EXPECT_EQ(press.frame(), 0);
-    press.Timer1_Timer();
-    EXPECT_EQ(shownPicture(press), 1) << "and climbs again";
 }
 
 TEST(CartoonForm, FailingStrapsBlinkBetweenTheirOkAndTheirResultPicture)
