@@ -71,8 +71,6 @@ public:
     // to the certification check and the test start.
     void AdmitCurrentEmployee(const std::function<void()>& refuseExpiredId);
 
-    bool busy() const { return m_busy; }
-
 private:
     void runWaitingJobs();
     void identify(const QString& entry);

@@ -314,7 +314,7 @@ TEST(BadgeReaders, AReadingThatArrivesDuringAQuestionIsDecodedAfterIt)
         EXPECT_FALSE(decodedDuringQuestion);
         ASSERT_EQ(s.script.boxes.size(), 1u);
         EXPECT_EQ(s.testWindowName(), QStringLiteral("Doe, Jane"));
-        EXPECT_FALSE(s.identification->busy());
+        EXPECT_TRUE(s.takesEntryAtOnce()) << "the identification is over, yet the next entry waits";
     }
 }
 
@@ -360,7 +360,7 @@ TEST(BadgeReaders, ABadgeScannedWhileTheMessageOfTheLastOneShowsIsTestedAtOnce)
         ASSERT_EQ(s.script.messages.size(), 1u);
         EXPECT_EQ(s.script.messages[0].caption, QLatin1StringView(c.caption));
         EXPECT_TRUE(s.readerInput.isEmpty());
-        EXPECT_FALSE(s.identification->busy());
+        EXPECT_TRUE(s.takesEntryAtOnce()) << "the identification is over, yet the next entry waits";
     }
 }
 

@@ -144,6 +144,15 @@ public:
 
     EmployeeTable& employees() { return program.employees; }
 
+    // Whether an entry that arrives now is identified at once, as a badge reader hands it over:
+    // no identification or evaluation holds it up.
+    bool takesEntryAtOnce()
+    {
+        auto taken = std::make_shared<bool>(false);
+        identification->whenIdle([taken] { *taken = true; });
+        return *taken;
+    }
+
     // The employee the test window tests, by name; empty without a test window.
     QString testedName()
     {

@@ -276,7 +276,7 @@ TEST(Identification, AnEntryThatArrivesDuringAQuestionWaitsForTheRunningIdentifi
     ASSERT_EQ(s.script.messages.size(), 1u);
     EXPECT_EQ(s.script.messages[0].caption, QStringLiteral("Badge# not found"));
     EXPECT_EQ(s.testedName(), QStringLiteral("Doe, Jane"));
-    EXPECT_FALSE(s.identification->busy());
+    EXPECT_TRUE(s.takesEntryAtOnce()) << "the identification is over, yet the next entry waits";
 }
 
 TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished)
