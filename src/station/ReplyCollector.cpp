@@ -38,7 +38,7 @@ bool ReplyCollector::append(const QByteArray& bytes)
     return bytes.size() > room && !std::exchange(m_overflowNoted, true);
 }
 
-ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const std::function<QDateTime()>& now, Port port)
+ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, Port port)
 {
     Fed fed;
     if (!takesData(port) || bytes.isEmpty())
@@ -77,8 +77,8 @@ ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const std::fun
         return fed;
     }
     fed.outcome = Outcome::Receiving;
-    if (!whole && !m_deadline) {
-        m_deadline = now().addMSecs(CompletionTime.count());
+    if (!whole && !m_deadlineSet) {
+        m_deadlineSet = true;
         fed.deadlineSet = true;
     }
     return fed;
@@ -87,7 +87,7 @@ ReplyCollector::Fed ReplyCollector::feed(const QByteArray& bytes, const std::fun
 void ReplyCollector::reset()
 {
     m_text.clear();
-    m_deadline.reset();
+    m_deadlineSet = false;
     m_deadlinePassed = false;
     m_judged = false;
 }

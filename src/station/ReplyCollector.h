@@ -1,19 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <chrono>
-#include <functional>
-#include <optional>
 
 namespace korvale {
 
 // Collects the meter's reply on one meter port, without windows: it is fed the bytes as
-// they come and the time, and says what they come to. A reply is whole at its 71st
-// character, or when its deadline, 2 seconds after its first data, has passed; whoever
-// owns the port arms a timer at that deadline and calls deadlinePassed().
+// they come and says what they come to. A reply is whole at its 71st character, or when its
+// deadline, CompletionTime after its first data, has passed; whoever owns the port arms a
+// timer for CompletionTime when the first data comes and calls deadlinePassed() when it fires.
 class ReplyCollector {
 public:
     // The collected text holds no more than this: a meter that keeps sending while the test
@@ -35,7 +32,7 @@ public:
         Outcome outcome = Outcome::Nothing;
         QString badge;               // with Badge
         bool overflowed = false;     // characters were dropped, told once until the text empties
-        bool deadlineSet = false;    // this data began the reply: arm the timer at deadline()
+        bool deadlineSet = false;    // this data began the reply: arm the deadline's timer
     };
 
     // The meter port's situation as the bytes arrive.
@@ -49,14 +46,7 @@ public:
     // until the next test drops it.
     static bool takesData(Port port) { return port.shared || (port.testInProgress && port.testWindowOpen); }
 
-    Fed feed(const QByteArray& bytes, const QDateTime& now, Port port)
-    {
-        return feed(bytes, [&now] { return now; }, port);
-    }
-    // The same, reading the time only when it is needed: when the data begins a reply that is
-    // not whole yet. A reply that comes whole is judged without the clock, whose local time
-    // costs the meter's answer more than the rest of its way on some systems.
-    Fed feed(const QByteArray& bytes, const std::function<QDateTime()>& now, Port port);
+    Fed feed(const QByteArray& bytes, Port port);
 
     // Readies for a new reply: empty, not judged, no deadline.
     void reset();
@@ -65,8 +55,6 @@ public:
     // The reply the meter simulator made takes the place of what came.
     void setText(const QString& text) { m_text = text; }
 
-    // The deadline of the reply; none before its first data.
-    std::optional<QDateTime> deadline() const { return m_deadline; }
     // The deadline's timer fired: true when the reply, whole or not, is now due for its
     // judgement.
     bool deadlinePassed();
@@ -86,7 +74,7 @@ private:
     bool append(const QByteArray& bytes);
 
     QString m_text;
-    std::optional<QDateTime> m_deadline;
+    bool m_deadlineSet = false;
     bool m_deadlinePassed = false;
     bool m_judged = false;
     bool m_awaitingData = false;

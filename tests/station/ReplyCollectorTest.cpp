@@ -10,19 +10,15 @@ namespace {
 using Outcome = ReplyCollector::Outcome;
 
 const QByteArray Reply = "W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M";
-const QDateTime Start(QDate(2026, 3, 15), QTime(8, 30, 5));
 constexpr ReplyCollector::Port OwnPortInTest{false, true, true};
 
-// Feeds the pieces 100 ms apart and gives what each came to.
+// Feeds the pieces one after the other and gives what each came to.
 std::vector<Outcome> feedAll(ReplyCollector& collector, const std::vector<QByteArray>& pieces,
                              ReplyCollector::Port port = OwnPortInTest)
 {
     std::vector<Outcome> outcomes;
-    QDateTime at = Start;
-    for (const QByteArray& piece : pieces) {
-        outcomes.push_back(collector.feed(piece, at, port).outcome);
-        at = at.addMSecs(100);
-    }
+    for (const QByteArray& piece : pieces)
+        outcomes.push_back(collector.feed(piece, port).outcome);
     return outcomes;
 }
 
@@ -63,50 +59,43 @@ TEST(ReplyCollector, CharactersLoseTheirParityBit)
     for (char& c : withParity)
         c = char(c | 0x80);
     ReplyCollector collector;
-    EXPECT_EQ(collector.feed(withParity, Start, OwnPortInTest).outcome, Outcome::Complete);
+    EXPECT_EQ(collector.feed(withParity, OwnPortInTest).outcome, Outcome::Complete);
     EXPECT_EQ(collector.text(), QString::fromLatin1(Reply));
 }
 
-TEST(ReplyCollector, TheDeadlineIsTwoSecondsAfterTheFirstDataAndCompletesAPartialReply)
+TEST(ReplyCollector, TheFirstDataOfAReplyArmsTheDeadlineWhichCompletesAPartialReply)
 {
     ReplyCollector collector;
-    collector.reset();
-    EXPECT_FALSE(collector.deadline());
-
-    ReplyCollector::Fed first = collector.feed("W=01", Start, OwnPortInTest);
-    EXPECT_TRUE(first.deadlineSet);
-    EXPECT_EQ(collector.deadline(), Start.addSecs(2));
-    // Later pieces do not move it.
-    EXPECT_FALSE(collector.feed(".23", Start.addMSecs(1500), OwnPortInTest).deadlineSet);
-    EXPECT_EQ(collector.deadline(), Start.addSecs(2));
+    EXPECT_TRUE(collector.feed("W=01", OwnPortInTest).deadlineSet);
+    EXPECT_FALSE(collector.feed(".23", OwnPortInTest).deadlineSet) << "later pieces do not move it";
 
     EXPECT_TRUE(collector.deadlinePassed()) << "the partial reply is due for its judgement";
     collector.markJudged();
-    EXPECT_EQ(collector.feed("M=OK", Start.addMSecs(2100), OwnPortInTest).outcome, Outcome::Receiving)
+    EXPECT_EQ(collector.feed("M=OK", OwnPortInTest).outcome, Outcome::Receiving)
         << "a judged reply is shown, not judged again";
     EXPECT_FALSE(collector.deadlinePassed());
 
     collector.reset();
-    EXPECT_FALSE(collector.deadline()) << "reset keeps nothing of the deadline";
     EXPECT_FALSE(collector.judged());
-    collector.feed("W", Start, OwnPortInTest);
+    EXPECT_TRUE(collector.feed("W", OwnPortInTest).deadlineSet) << "reset keeps nothing of the deadline";
     // The timer found it judged already (a whole reply came meanwhile).
     collector.markJudged();
     EXPECT_FALSE(collector.deadlinePassed());
 
-    // A reply whole at once needs no deadline.
+    // A reply whole at once needs no deadline, nor does noise that begins none.
     collector.reset();
-    EXPECT_FALSE(collector.feed(Reply, Start, OwnPortInTest).deadlineSet);
-    EXPECT_FALSE(collector.deadline());
+    EXPECT_FALSE(collector.feed(Reply, OwnPortInTest).deadlineSet);
+    collector.reset();
+    EXPECT_FALSE(collector.feed("xyz", OwnPortInTest).deadlineSet);
 }
 
 TEST(ReplyCollector, AnUnjudgedReplyAfterItsDeadlineIsCompleteWithItsNextData)
 {
     ReplyCollector collector;
-    collector.feed("W=01", Start, OwnPortInTest);
+    collector.feed("W=01", OwnPortInTest);
     collector.deadlinePassed();
     // The station had no one to judge the reply for yet (no test window then).
-    EXPECT_EQ(collector.feed(".23", Start.addSecs(3), OwnPortInTest).outcome, Outcome::Complete);
+    EXPECT_EQ(collector.feed(".23", OwnPortInTest).outcome, Outcome::Complete);
 }
 
 TEST(ReplyCollector, APortOfItsOwnTakesDataOnlyDuringATestWithItsWindow)
@@ -118,7 +107,7 @@ TEST(ReplyCollector, APortOfItsOwnTakesDataOnlyDuringATestWithItsWindow)
     EXPECT_TRUE(ReplyCollector::takesData({true, false, false}));
 
     ReplyCollector collector;
-    EXPECT_EQ(collector.feed(Reply, Start, {false, false, true}).outcome, Outcome::Nothing);
+    EXPECT_EQ(collector.feed(Reply, {false, false, true}).outcome, Outcome::Nothing);
     EXPECT_TRUE(collector.text().isEmpty());
 }
 
@@ -147,7 +136,7 @@ TEST(ReplyCollector, OnASharedPortBadgesComeOutsideATestAndEndATestDuringOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ReplyCollector collector;
-        const ReplyCollector::Fed fed = collector.feed(c.data, Start, c.port);
+        const ReplyCollector::Fed fed = collector.feed(c.data, c.port);
         EXPECT_EQ(fed.outcome, c.outcome);
         EXPECT_EQ(fed.badge, c.badge);
         if (c.outcome != Outcome::Complete && c.outcome != Outcome::Receiving) {
@@ -159,27 +148,27 @@ TEST(ReplyCollector, OnASharedPortBadgesComeOutsideATestAndEndATestDuringOne)
 TEST(ReplyCollector, TheTextStopsAtItsLimitAndSaysSoOnceUntilItEmpties)
 {
     ReplyCollector collector;
-    collector.feed(Reply, Start, OwnPortInTest);
+    collector.feed(Reply, OwnPortInTest);
     collector.markJudged();
     const QByteArray chatter(3000, 'W');
-    EXPECT_FALSE(collector.feed(chatter, Start, OwnPortInTest).overflowed);
-    EXPECT_TRUE(collector.feed(chatter, Start, OwnPortInTest).overflowed);
-    EXPECT_FALSE(collector.feed(chatter, Start, OwnPortInTest).overflowed);
+    EXPECT_FALSE(collector.feed(chatter, OwnPortInTest).overflowed);
+    EXPECT_TRUE(collector.feed(chatter, OwnPortInTest).overflowed);
+    EXPECT_FALSE(collector.feed(chatter, OwnPortInTest).overflowed);
     EXPECT_EQ(collector.text().size(), ReplyCollector::InputLimit);
     EXPECT_TRUE(collector.text().startsWith(QString::fromLatin1(Reply)));
 
     collector.reset();
-    collector.feed(QByteArray(ReplyCollector::InputLimit, 'W'), Start, OwnPortInTest);
-    EXPECT_TRUE(collector.feed("W", Start, OwnPortInTest).overflowed) << "told again after the text emptied";
+    collector.feed(QByteArray(ReplyCollector::InputLimit, 'W'), OwnPortInTest);
+    EXPECT_TRUE(collector.feed("W", OwnPortInTest).overflowed) << "told again after the text emptied";
 }
 
 TEST(ReplyCollector, AwaitingDataEndsWhenAReplyBegins)
 {
     ReplyCollector collector;
     collector.awaitData();
-    collector.feed("Hello", Start, OwnPortInTest);
+    collector.feed("Hello", OwnPortInTest);
     EXPECT_TRUE(collector.awaitingData()) << "noise is no reply";
-    collector.feed("W=0", Start, OwnPortInTest);
+    collector.feed("W=0", OwnPortInTest);
     EXPECT_FALSE(collector.awaitingData());
     collector.reset();
     EXPECT_FALSE(collector.awaitingData()) << "a retest in the same window is no exit without a test";

@@ -209,7 +209,7 @@ void MeterPort::Comm1_Receive()
     }
     if (m_pulse.running())
         return;  // the pulse drops what comes meanwhile
-    const ReplyCollector::Fed fed = m_reply.feed(Comm1.readReceived(), [&p] { return p.clock.now(); }, port);
+    const ReplyCollector::Fed fed = m_reply.feed(Comm1.readReceived(), port);
     if (fed.overflowed) {
         AppendOperationsLog(p.operationsLog(),
                             QStringLiteral("The meter sent more than %1 characters during one test; the "

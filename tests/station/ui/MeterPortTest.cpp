@@ -146,7 +146,6 @@ TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
 
     // Re-armed for a retest in the same window.
     EXPECT_FALSE(s.meter->reply().judged());
-    EXPECT_FALSE(s.meter->reply().deadline());
     EXPECT_TRUE(s.meter->reply().text().isEmpty());
     EXPECT_FALSE(window.Timer1->isActive());
     EXPECT_TRUE(window.LeaveFormTimer->isActive());
@@ -155,8 +154,10 @@ TEST(MeterPort, ACommunicationFailureSendsNothingAndReArmsTheStation)
     EXPECT_FALSE(s.meter->pressForm().isHidden());
     EXPECT_EQ(s.t.program.test.TestInProgress, 1);
 
-    // A good reply now is judged afresh.
-    s.port->inject(ExampleReply);
+    // A good reply now is judged afresh, its first piece arming a deadline of its own.
+    s.port->inject(ExampleReply.left(50));
+    EXPECT_TRUE(window.Timer1->isActive());
+    s.port->inject(ExampleReply.mid(50));
     EXPECT_EQ(s.port->written(), bytes({0xFF, 0x7E}));
     EXPECT_EQ(s.logLines().size(), 2);
 }
@@ -170,9 +171,9 @@ TEST(MeterPort, AReplyInManyPiecesIsJudgedOnceAndLaterDataIsOnlyShown)
 
     s.port->inject(ExampleReply.left(3));
     EXPECT_FALSE(s.meter->reply().awaitingData());
-    EXPECT_EQ(s.meter->reply().deadline(), s.t.clock.now().addSecs(2));
     EXPECT_EQ(window.LeaveFormTimer->interval(), 7000);
     EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_EQ(window.Timer1->interval(), 2000);
     for (qsizetype i = 3; i < ExampleReply.size(); i += 4) {
         EXPECT_FALSE(s.meter->reply().judged()) << "judged before the reply was whole";
         s.port->inject(ExampleReply.mid(i, 4));
