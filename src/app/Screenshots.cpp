@@ -44,11 +44,11 @@ int TakeScreenshots(Program& program, NameForm& form, const QString& folder)
     settle();
     bool saved = save(form.grab(), dir, QStringLiteral("main-window.png"));
 
-    // The test window as the test start opens it for the first employee.
+    // The test window as it opens for the first employee once admitted.
     if (program.employees.EmployeeCount() > 0)
         program.employees.CurrentEmployee = 0;
     MeterPort& meter = form.meter();
-    StartTest(program, meter);
+    OpenTest(program, meter);
     settle();
     RS232Form* testWindow = meter.testWindow();
     saved = testWindow && save(testWindow->grab(), dir, QStringLiteral("test-window.png")) && saved;

@@ -79,11 +79,4 @@ void OpenTest(Program& program, MeterPort& meter)
         meter.hooks.showSimForm();
 }
 
-void StartTest(Program& program, MeterPort& meter)
-{
-    Admission admission(program.names(), program.messages(), Admission::From::EmployeePassword);
-    if (AskAdmission(program, admission, [] {}))
-        OpenTest(program, meter);
-}
-
 }  // namespace korvale

@@ -21,8 +21,4 @@ bool AskAdmission(Program& program, Admission& admission, const std::function<vo
 // the meter reception readied and the meter simulator shown when simulating.
 void OpenTest(Program& program, MeterPort& meter);
 
-// Starts the test of the employee at CurrentEmployee: asks the employee's own test password
-// when the station asks for one (three tries), then opens the test.
-void StartTest(Program& program, MeterPort& meter);
-
 }  // namespace korvale

@@ -6,7 +6,8 @@
 #include "MeterStation.h"
 #include "common/NamesFile.h"
 #include "common/PasswordHash.h"
-#include "station/ui/Admission.h"
+#include "station/RemoteNamesDatabase.h"
+#include "station/ui/Identification.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -238,12 +239,15 @@ TEST_F(SelfServiceTest, TheNewTestPasswordIsAskedTwiceAndStoredHashed)
     ASSERT_EQ(s.logLines().size(), 1);
     EXPECT_TRUE(s.logLines()[0].startsWith(QStringLiteral("Doe, Jane ")));
 
-    // Her next test asks for the new password.
+    // Her next test, picked from the name list once this one is over, asks for the new password.
+    s.finishPulse();
     s.meter->requestTestWindowClose();
     s.t.program.employees.CurrentEmployee = 1;
     ui.passwordPrompts.clear();
     ui.passwordAnswers = {QStringLiteral("first"), QStringLiteral("s3cret")};
-    StartTest(s.t.program, *s.meter);
+    RemoteNamesNotSetUp remote;
+    Identification identification(s.t.program, *s.meter, remote);
+    identification.StartEmployee(ExpiredIdRefusal::MessageBox);
     EXPECT_EQ(ui.passwordPrompts,
               (std::vector<QString>{QStringLiteral("Please enter your employee password."),
                                     QStringLiteral("Sorry, that is not the correct password. Please try again.")}));

@@ -1,7 +1,6 @@
 #include "station/ui/SimForm.h"
 
 #include "IdentStation.h"
-#include "station/ui/Admission.h"
 #include "station/ui/RS232Form.h"
 #include "station/ReadingCheck.h"
 
@@ -106,7 +105,7 @@ struct SimStation : IdentStation {
         jane.EmpFootRequired = 0;
         writeNames({jane});
         program.employees.CurrentEmployee = 0;
-        StartTest(program, *meter);
+        identification->StartEmployee(ExpiredIdRefusal::MessageBox);
     }
 
     SimForm& sim()
@@ -221,7 +220,7 @@ TEST(SimForm, AnExemptEmployeePassesInSimulation)
     exempt.EmpWristMax = 9999;
     s.writeNames({exempt});
     s.program.employees.CurrentEmployee = 0;
-    StartTest(s.program, *s.meter);
+    s.identification->StartEmployee(ExpiredIdRefusal::MessageBox);
     s.simulator->window()->WristOption1->setChecked(true);
     s.simulator->window()->SimulateBut->click();
     EXPECT_EQ(s.program.test.ComFailFlag, FlagFalse);
