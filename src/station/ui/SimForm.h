@@ -91,8 +91,6 @@ public:
     MeterSimulator(Program& program, MeterPort& meter);
     ~MeterSimulator() override;
 
-    SimForm* window() const { return m_window; }
-
     void show();
     void close();
 

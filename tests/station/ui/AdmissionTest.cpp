@@ -354,13 +354,10 @@ TEST(Admission, TheTestStartOpensTheTestWindowsAndTheSimulatorWhenSimulating)
         EXPECT_TRUE(s.meter->testWindow()->isVisible());
         EXPECT_FALSE(s.mainWindowEnabled);
         EXPECT_EQ(s.meter->testWindow()->NameLabel->text(), QStringLiteral("Smith, Al"));
-        EXPECT_EQ(s.simulator->window() != nullptr, simulation == FlagTrue);
-        if (simulation == FlagTrue) {
-            EXPECT_TRUE(s.simulator->window()->isVisible());
-        }
+        EXPECT_EQ(test::shownSimulator() != nullptr, simulation == FlagTrue);
         // Closing the test window closes the simulator with it.
         s.endTest();
-        EXPECT_EQ(s.simulator->window(), nullptr);
+        EXPECT_EQ(test::shownSimulator(), nullptr);
         EXPECT_TRUE(s.mainWindowEnabled);
     }
 }

@@ -32,7 +32,9 @@ TEST(Demo, TheSimulatorsFirstReplyPassesSomeDemoEmployeesAndFailsOthers)
     ASSERT_EQ(s.program.settings.Simulation, FlagTrue);
 
     s.simulator->show();
-    const SimForm& sim = *s.simulator->window();
+    const SimForm* shown = test::shownSimulator();
+    ASSERT_NE(shown, nullptr);
+    const SimForm& sim = *shown;
     QStringList passed;
     QStringList failed;
     for (qint32 i = 0; i < s.employees().EmployeeCount(); ++i) {

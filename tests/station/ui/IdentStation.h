@@ -17,6 +17,7 @@
 #include "station/RemoteNamesDatabase.h"
 #include "station/ui/SimForm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -94,6 +95,16 @@ public:
         return true;
     }
 };
+
+// The meter simulator's window as the tester sees it: the one shown; null when none shows.
+inline SimForm* shownSimulator()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* sim = qobject_cast<SimForm*>(window); sim && sim->isVisible())
+            return sim;
+    }
+    return nullptr;
+}
 
 // The day of the fake clock in the leave calendar: 15 March 2026.
 inline constexpr int TodayInCalendar = 31 + 28 + 15 - 1;

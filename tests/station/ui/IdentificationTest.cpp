@@ -286,7 +286,8 @@ TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished
     s.writeNames();
     s.box.setText(QStringLiteral("777"));
     s.identification->IdentifyTypedEntry(s.box);
-    ASSERT_NE(s.simulator->window(), nullptr);
+    SimForm* sim = test::shownSimulator();
+    ASSERT_NE(sim, nullptr);
 
     // An unknown badge arrives while the reply is evaluated; its message may only show once
     // the test's line is in the log.
@@ -296,8 +297,8 @@ TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished
         s.identification->IdentifyEntry(QStringLiteral("4242"));
         s.ui.duringNextQuestion = [&] { logLinesWhenShown = s.logLines().size(); };
     });
-    s.simulator->window()->FootOption1->setChecked(true);
-    s.simulator->window()->SimulateBut->click();
+    sim->FootOption1->setChecked(true);
+    sim->SimulateBut->click();
     EXPECT_TRUE(s.script.messages.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(s.script.messages.size(), 1u);

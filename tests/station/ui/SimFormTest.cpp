@@ -110,8 +110,9 @@ struct SimStation : IdentStation {
 
     SimForm& sim()
     {
-        EXPECT_NE(simulator->window(), nullptr);
-        return *simulator->window();
+        SimForm* shown = test::shownSimulator();
+        EXPECT_NE(shown, nullptr);
+        return *shown;
     }
 };
 
@@ -159,10 +160,10 @@ TEST(SimForm, EachRockerPositionGivesItsReplyAndJudgement)
         // The evaluation closed the simulator; a retest opens it afresh.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (c.passed) {
-            EXPECT_EQ(s.simulator->window(), nullptr);
+            EXPECT_EQ(test::shownSimulator(), nullptr);
         } else {
-            ASSERT_NE(s.simulator->window(), nullptr);
-            EXPECT_EQ(s.simulator->window()->rockerPosition(), RockerPosition::None);
+            ASSERT_NE(test::shownSimulator(), nullptr);
+            EXPECT_EQ(test::shownSimulator()->rockerPosition(), RockerPosition::None);
         }
     }
 }
@@ -201,7 +202,7 @@ TEST(SimForm, EscOnTheSimulateButtonEndsTheTest)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(s.sim().SimulateBut, &esc);
     EXPECT_EQ(s.meter->testWindow(), nullptr);
-    EXPECT_EQ(s.simulator->window(), nullptr);
+    EXPECT_EQ(test::shownSimulator(), nullptr);
     EXPECT_TRUE(s.logLines().isEmpty());
 
     // Enter presses Simulate, the window's default button.
@@ -221,8 +222,10 @@ TEST(SimForm, AnExemptEmployeePassesInSimulation)
     s.writeNames({exempt});
     s.program.employees.CurrentEmployee = 0;
     s.identification->StartEmployee(ExpiredIdRefusal::MessageBox);
-    s.simulator->window()->WristOption1->setChecked(true);
-    s.simulator->window()->SimulateBut->click();
+    SimForm* sim = test::shownSimulator();
+    ASSERT_NE(sim, nullptr);
+    sim->WristOption1->setChecked(true);
+    sim->SimulateBut->click();
     EXPECT_EQ(s.program.test.ComFailFlag, FlagFalse);
     EXPECT_EQ(s.program.test.ResultCode, ResultPassed);
 }
