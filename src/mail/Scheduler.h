@@ -38,8 +38,6 @@ public:
     // Forgets every last run (in the table only).
     void ClearTimes();
 
-    const ScheduleTable& table() const { return m_table; }
-
     // Set by a read error, a mail failure, Pause and Cancel: the tick stops before its next
     // entry. Cleared by Start only.
     bool ScheduleStopFlag = false;

@@ -236,15 +236,20 @@ TEST_F(SchedulerRun, AnUnreadableScheduleIsNeverSavedShorter)
 {
     const QByteArray text = "mo 7:00 logsort ALL no\r\nxx 7:00 ex\r\nmo 8:00 getnames ALL no\r\n";
     writeSchedule(text);
-    Scheduler scheduler(t.program, mailer, {}, QTimeZone::utc());
+    CountedTasks counted;
+    Scheduler scheduler(t.program, mailer, counted.tasks(), QTimeZone::utc());
     EXPECT_FALSE(scheduler.ReadAutoFile());
     EXPECT_TRUE(scheduler.ScheduleStopFlag);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Did not find a legitimate day in line  2"));
-    EXPECT_EQ(scheduler.table().size(), 2u);
     // What the edit box gets, and so what a save writes, is the whole file.
     EXPECT_EQ(scheduler.DisplayVars(), QString::fromLatin1(text));
     EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0))), TickEnd::Halted);
+    // Started again, the tick reads the file again and stops on the same line: the lines read
+    // before it never run on their own.
+    scheduler.ScheduleStopFlag = false;
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0, 1))), TickEnd::Halted);
+    EXPECT_TRUE(counted.runs.empty());
     EXPECT_EQ(schedule(), text);
 }
 
@@ -256,7 +261,7 @@ TEST_F(SchedulerRun, AMissingScheduleIsToldAndRunsNothing)
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening to read the file ")
                                                  + t.program.files.ScheduleFilePath + QStringLiteral("  ")));
     EXPECT_FALSE(scheduler.ScheduleStopFlag);
-    EXPECT_TRUE(scheduler.table().empty());
+    EXPECT_TRUE(scheduler.DisplayVars().isEmpty());
     EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0))), TickEnd::Running);
 }
 
