@@ -58,7 +58,6 @@ public:
     QString countText() const;
     QString intervalText() const;
 
-    int count() const { return m_count; }
     int rowCount() const { return int(m_rows.size()); }
     const QString& cell(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
     int enteredRow() const { return m_row; }

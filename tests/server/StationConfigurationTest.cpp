@@ -99,10 +99,15 @@ TEST(StationConfiguration, NoStationOrOneShowsOneLine)
     EXPECT_EQ(lineOf(one, 1), (Line{" 1", "Line A", "3", "4", "Active", "0", "0", "0"}));
 
     s.NumberOfRemoteMeters = 0;
-    const StationConfiguration none(s);
-    EXPECT_EQ(none.count(), 0);
+    StationConfiguration none(s);
     ASSERT_EQ(none.rowCount(), 2);
     EXPECT_EQ(lineOf(none, 1), Line(StationGridColumns));
+    // The blank line is no station: OK checks no line and stores no station.
+    ScriptedUserInteraction ui;
+    ui.boxAnswers = {BoxAnswer::Yes};
+    EXPECT_TRUE(none.ok(QStringLiteral("60"), ui));
+    EXPECT_EQ(boxTexts(ui), (std::vector<std::string>{NoneActive, SingleStation}));
+    EXPECT_EQ(s.NumberOfRemoteMeters, 0);
 }
 
 TEST(StationConfiguration, TheCountBoxRefillsOnlyForACountOfStations)
@@ -120,13 +125,22 @@ TEST(StationConfiguration, TheCountBoxRefillsOnlyForACountOfStations)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Settings s = threeStations();
+        // Every further station has good ports, so that OK stores any count.
+        for (size_t station = 3; station < size_t(MaxRemoteMeters); ++station) {
+            s.StationReaderPort[station] = QStringLiteral("1");
+            s.StationMeterPort[station] = QStringLiteral("2");
+        }
         StationConfiguration config(s);
         type(config, 1, StationNameColumn, QStringLiteral("Edited"));
         config.countChanged(QString::fromLatin1(c.text));
-        EXPECT_EQ(config.count(), c.count);
         EXPECT_EQ(config.rowCount(), c.rows);
         // Only a refill drops the edit.
         EXPECT_EQ(config.cell(1, StationNameColumn).toStdString(), c.count == 3 || c.count == 0 ? "Edited" : "Line A");
+        // The count OK stores is the one taken; every count has an inactive station to ask about.
+        ScriptedUserInteraction ui;
+        ui.boxAnswers = {BoxAnswer::Yes};
+        ASSERT_TRUE(config.ok(QStringLiteral("60"), ui));
+        EXPECT_EQ(s.NumberOfRemoteMeters, c.count);
     }
 }
 

@@ -31,8 +31,6 @@ public:
     void CancelBut_Click();
     void HelpBut_Click();
 
-    const StationConfiguration& configuration() const { return m_configuration; }
-
     QLabel* Label1 = nullptr;
     QLineEdit* NumberOfStationsText = nullptr;
     QLabel* Label2 = nullptr;

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace korvale {
 namespace {
 
@@ -75,16 +78,26 @@ QString shown(const StationForm& form, int row, int column)
     return item ? item->text() : QStringLiteral("(none)");
 }
 
-// The grid shows the editor's lines, cell for cell.
-void expectGridShowsTheLines(const StationForm& form)
+using Line = std::vector<std::string>;
+
+// What the grid shows, line for line, the headings first.
+std::vector<Line> gridLines(const StationForm& form)
 {
-    const StationConfiguration& config = form.configuration();
-    ASSERT_EQ(form.ConfigGrid->rowCount(), config.rowCount());
-    for (int row = 0; row < config.rowCount(); ++row) {
+    std::vector<Line> lines;
+    for (int row = 0; row < form.ConfigGrid->rowCount(); ++row) {
+        Line line;
         for (int column = 0; column < StationGridColumns; ++column)
-            EXPECT_EQ(shown(form, row, column), config.cell(row, column)) << row << "," << column;
+            line.push_back(shown(form, row, column).toStdString());
+        lines.push_back(line);
     }
+    return lines;
 }
+
+const Line Headings{"#", "Station name", "Reader ComPort", "Meter ComPort", "Status (Active or Inactive)",
+                    "Door Comport", "Relay # (1-2)", "Opening secs"};
+const Line Line1{" 1", "Line 1", "3", "4", "Active", "0", "0", "0"};
+const Line Line2{" 2", "Line 2", "5", "6", "Inactive", "5", "3", "4"};
+const Line Line3{" 3", "Line 3", "7", "8", "Active", "0", "0", "0"};
 
 Program& withThreeStations(test::TestProgram& t)
 {
@@ -128,9 +141,7 @@ TEST_F(StationFormTest, IsLaidOutAsDesigned)
 
     EXPECT_EQ(form.NumberOfStationsText->text(), QStringLiteral(" 3"));
     EXPECT_EQ(form.IntervalText->text(), QStringLiteral(" 60"));
-    expectGridShowsTheLines(form);
-    EXPECT_EQ(shown(form, 0, StatusColumn), QStringLiteral("Status (Active or Inactive)"));
-    EXPECT_EQ(shown(form, 2, DoorColumn), QStringLiteral("5"));
+    EXPECT_EQ(gridLines(form), (std::vector<Line>{Headings, Line1, Line2, Line3}));
     // Enter does not press a button.
     for (QPushButton* button : {form.OKBut, form.CancelBut, form.HelpBut})
         EXPECT_FALSE(button->autoDefault());
@@ -142,10 +153,14 @@ TEST_F(StationFormTest, KeysEditTheCellClickedAndTheHeadingsCannotBeEntered)
     type(form, QStringLiteral("x"));
     EXPECT_EQ(shown(form, 0, LineColumn), QStringLiteral("#x"));
 
+    // Clicking a heading or a line number enters no cell: the next key still extends the
+    // heading cell instead of replacing a cell clicked.
     click(form, 0, StationNameColumn);
     click(form, 2, LineColumn);
-    EXPECT_EQ(form.configuration().enteredRow(), 0);
-    EXPECT_EQ(form.configuration().enteredColumn(), LineColumn);
+    type(form, QStringLiteral("y"));
+    EXPECT_EQ(shown(form, 0, LineColumn), QStringLiteral("#xy"));
+    EXPECT_EQ(shown(form, 0, StationNameColumn), QStringLiteral("Station name"));
+    EXPECT_EQ(shown(form, 2, LineColumn), QStringLiteral(" 2"));
 
     click(form, 1, StationNameColumn);
     type(form, QStringLiteral("Dock, East\r\x1b"));
@@ -158,8 +173,20 @@ TEST_F(StationFormTest, KeysEditTheCellClickedAndTheHeadingsCannotBeEntered)
     press(form.ConfigGrid, Qt::Key_Right);
     type(form, QStringLiteral("9"));
     EXPECT_EQ(shown(form, 1, ReaderColumn), QStringLiteral("9"));
-    expectGridShowsTheLines(form);
+    const Line edited{" 1", "Dock West", "9", "4", "Active", "0", "0", "0"};
+    Line headings = Headings;
+    headings[LineColumn] = "#xy";
+    EXPECT_EQ(gridLines(form), (std::vector<Line>{headings, edited, Line2, Line3}));
     EXPECT_EQ(t.program.settings.StationName[0], QStringLiteral("Line 1"));
+
+    // What OK stores is what the grid showed.
+    t.ui.boxAnswers = {BoxAnswer::Yes};  // the second station is inactive
+    form.OKBut->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(t.program.settings.StationName[0], QStringLiteral("Dock West"));
+    EXPECT_EQ(t.program.settings.StationReaderPort[0], QStringLiteral("9"));
+    EXPECT_EQ(t.program.settings.StationMeterPort[0], QStringLiteral("4"));
+    EXPECT_EQ(t.program.settings.StationName[2], QStringLiteral("Line 3"));
 }
 
 TEST_F(StationFormTest, TheCountBoxRefillsTheGrid)
@@ -178,8 +205,7 @@ TEST_F(StationFormTest, TheCountBoxRefillsTheGrid)
     click(form, 5, StationNameColumn);
     form.NumberOfStationsText->setText(QStringLiteral("2"));
     type(form, QStringLiteral("x"));
-    EXPECT_EQ(form.ConfigGrid->rowCount(), 3);
-    expectGridShowsTheLines(form);
+    EXPECT_EQ(gridLines(form), (std::vector<Line>{Headings, Line1, Line2}));
     click(form, 2, StationNameColumn);
     type(form, QStringLiteral("y"));
     EXPECT_EQ(shown(form, 2, StationNameColumn), QStringLiteral("y"));
