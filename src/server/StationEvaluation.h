@@ -26,7 +26,6 @@ QString StationText(const QString& testStationId, int station);
 struct StationEvaluation {
     TestOutcome outcome;
     bool passed() const { return outcome.ResultBits == 0; }
-    bool comFail() const { return outcome.ComFailFlag != 0; }
 };
 std::optional<StationEvaluation> CheckReadingsMultiple(const QByteArray& reply, const EmployeeRecord* employee,
                                                        const Settings& settings, const TestOutcome& before);

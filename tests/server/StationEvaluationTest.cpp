@@ -3,6 +3,7 @@
 #include "EmployeeBuilder.h"
 #include "common/Settings.h"
 #include "common/TestLog.h"
+#include "server/MeasurementLog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,14 @@ Settings settings()
     Settings s;
     SetSettingsDefaults(s);
     return s;
+}
+
+// The verdict the measurement log shows for the evaluated turn: "Pass", "FAIL ***" or "ComFail".
+QString loggedVerdict(const StationEvaluation& evaluation, const EmployeeRecord& employee)
+{
+    return MeasurementLogRow(QDateTime(QDate(2026, 3, 16), QTime(7, 0)), 0, employee, StationTurn::Tested,
+                             evaluation.outcome)
+        .at(5);
 }
 
 TEST(StationEvaluation, StationTextIsTheStationIdAndTheIndexFromZero)
@@ -55,7 +64,8 @@ TEST(StationEvaluation, JudgesTheStationsReplyForItsEmployee)
         EXPECT_EQ(o.ResultCode, c.code);
         EXPECT_EQ(o.ResultBits, c.bits);
         EXPECT_EQ(evaluation->passed(), c.bits == 0);
-        EXPECT_FALSE(evaluation->comFail());
+        EXPECT_EQ(loggedVerdict(*evaluation, employee),
+                  c.bits == 0 ? QStringLiteral("Pass") : QStringLiteral("FAIL ***"));
         EXPECT_EQ(o.FootLimitHi, 50.0f);
         EXPECT_EQ(o.TwoDecimalMeter, FlagTrue);
     }
@@ -72,7 +82,7 @@ TEST(StationEvaluation, AMalformedReplyIsACommunicationFailureThatKeepsTheStatus
     for (const QByteArray& reply : {QByteArray(Reply.left(70) + '\r'), with(Reply, 8, "M=??")}) {
         const std::optional<StationEvaluation> evaluation = CheckReadingsMultiple(reply, &employee, settings(), before);
         ASSERT_TRUE(evaluation);
-        EXPECT_TRUE(evaluation->comFail());
+        EXPECT_EQ(loggedVerdict(*evaluation, employee), QStringLiteral("ComFail"));
         EXPECT_FALSE(evaluation->passed());
         EXPECT_EQ(evaluation->outcome.ResultCode, 16);
         EXPECT_EQ(evaluation->outcome.ResultBits, 0x80);
