@@ -99,6 +99,7 @@ StationServer::StationServer(Program& program, const SerialPortFactory& makePort
                 [this, port] { StationComPortOnComm(port); });
     }
     m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setObjectName(QStringLiteral("BlinkIfOkToTestTimer"));
     m_blinkTimer->setInterval(BlinkMilliseconds);
     connect(m_blinkTimer, &QTimer::timeout, this, [this] {
         // Blinks come as the program clock moves on; a test's clock standing still has none

@@ -93,7 +93,6 @@ public:
 
     AbstractSerialPort& StationComPort(int port) { return *m_ports[size_t(port)]; }
     QTimer& ComTimer(int port) { return *m_timers[size_t(port)]; }
-    QTimer& BlinkIfOkToTestTimer() { return *m_blinkTimer; }
 
     StationTable table;
     GridTexts StationStatusGrid;

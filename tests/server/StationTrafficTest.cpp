@@ -4,6 +4,7 @@
 #include "FakeSerialPort.h"
 #include "LockHoldingProcess.h"
 #include "TestProgram.h"
+#include "TimerEvents.h"
 #include "common/NamesFile.h"
 #include "server/StationServer.h"
 
@@ -648,8 +649,10 @@ TEST(StationTraffic, WaitingMetersAreToldToBlink)
     x.server.BlinkIfOkToTestTick();
     EXPECT_TRUE(x.meter(0).writes.empty());
     EXPECT_EQ(x.meter(1).written(), QByteArray("BRENMOOR SYSTEMS INC "));
-    EXPECT_TRUE(x.server.BlinkIfOkToTestTimer().isActive());
-    EXPECT_EQ(x.server.BlinkIfOkToTestTimer().interval(), 500);
+    const QTimer* blink = test::namedTimer(x.server, u"BlinkIfOkToTestTimer");
+    ASSERT_TRUE(blink);
+    EXPECT_TRUE(blink->isActive());
+    EXPECT_EQ(blink->interval(), 500);
 }
 
 // The timers' own events keep the program clock's time: while a test's clock stands still no
@@ -659,7 +662,8 @@ TEST(StationTraffic, TimerEventsTickOnlyAsTheProgramClockSays)
     Stations x([](Settings& s) { s.BlinkLedIfOkToTest = FlagTrue; });
     const auto fire = [](QTimer& timer) { ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout")); };
     QTimer& pulse = x.server.ComTimer(x.meterIndex(0));
-    QTimer& blink = x.server.BlinkIfOkToTestTimer();
+    ASSERT_TRUE(test::namedTimer(x.server, u"BlinkIfOkToTestTimer"));
+    QTimer& blink = *test::namedTimer(x.server, u"BlinkIfOkToTestTimer");
     x.send(x.reader(0), Jane);
     x.send(x.reader(1), John);
     x.send(x.meter(0), Pass);
