@@ -39,13 +39,14 @@ void writeWakeUp(int)
     errno = savedErrno;
 }
 
-bool installHandler(int signalNumber)
+// A handler that cannot be set leaves its signal the default action.
+void installHandler(int signalNumber)
 {
     struct sigaction action{};
     action.sa_handler = writeWakeUp;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return sigaction(signalNumber, &action, nullptr) == 0;
+    sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ TerminationSignals::TerminationSignals(QObject* parent)
     }
     m_notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
-    m_installed = installHandler(SIGTERM) && installHandler(SIGINT);
+    installHandler(SIGTERM);
+    installHandler(SIGINT);
 }
 
 TerminationSignals::~TerminationSignals()

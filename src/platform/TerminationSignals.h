@@ -20,10 +20,6 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // False when the socket pair or a handler could not be set up; the signals then keep
-    // their default action.
-    bool installed() const { return m_installed; }
-
 signals:
     void requested();
 
@@ -35,7 +31,6 @@ private:
     void request();
 
     QSocketNotifier* m_notifier = nullptr;
-    bool m_installed = false;
 };
 
 }  // namespace korvale

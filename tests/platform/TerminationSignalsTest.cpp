@@ -6,12 +6,21 @@
 #include <QEvent>
 
 #include <csignal>
+#include <memory>
+#include <signal.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace korvale {
 namespace {
+
+// Whether `number` no longer has its default action, which ends the process.
+bool caught(int number)
+{
+    struct sigaction action{};
+    return sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_DFL;
+}
 
 // Keeps the types of the events it is given.
 class EventRecorder : public QObject {
@@ -27,10 +36,11 @@ public:
 
 TEST(TerminationSignals, EachSignalAndTheSessionsQuitAreOneRequestBetweenEvents)
 {
-    TerminationSignals termination;
-    ASSERT_TRUE(termination.installed());
+    auto termination = std::make_unique<TerminationSignals>();
+    ASSERT_TRUE(caught(SIGTERM));
+    ASSERT_TRUE(caught(SIGINT));
     int requests = 0;
-    QObject::connect(&termination, &TerminationSignals::requested, [&requests] { ++requests; });
+    QObject::connect(termination.get(), &TerminationSignals::requested, [&requests] { ++requests; });
 
     for (const int number : {SIGTERM, SIGINT}) {
         const int before = requests;
@@ -45,12 +55,17 @@ TEST(TerminationSignals, EachSignalAndTheSessionsQuitAreOneRequestBetweenEvents)
     QEvent quit(QEvent::Quit);
     EXPECT_TRUE(QCoreApplication::sendEvent(QCoreApplication::instance(), &quit));
     EXPECT_EQ(requests, 3);
+
+    // Gone, it gives the signals their default action back.
+    termination.reset();
+    EXPECT_FALSE(caught(SIGTERM));
+    EXPECT_FALSE(caught(SIGINT));
 }
 
 TEST(TerminationSignals, NothingIsPaintedFromTheSignalOnWhileOtherEventsStillRun)
 {
     TerminationSignals termination;
-    ASSERT_TRUE(termination.installed());
+    ASSERT_TRUE(caught(SIGTERM));
     int requests = 0;
     QObject::connect(&termination, &TerminationSignals::requested, [&requests] { ++requests; });
     using Types = std::vector<QEvent::Type>;
