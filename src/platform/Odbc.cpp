@@ -325,17 +325,6 @@ bool Statement::refusesWideText() const
     return false;
 }
 
-Result<std::optional<double>> Statement::number(int column)
-{
-    double value = 0;
-    SQLLEN length = 0;
-    if (!succeeded(SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, &value, 0, &length)))
-        return errorOf(QStringLiteral("read"));
-    if (length == SQL_NULL_DATA)
-        return std::optional<double>();
-    return std::optional<double>(value);
-}
-
 Result<Connection> Connection::open(const QString& connectString, std::chrono::seconds loginTimeout)
 {
     const QString operation = QStringLiteral("connect");

@@ -89,7 +89,6 @@ public:
     // The column of the current row, numbered from 0; nullopt for SQL NULL. Each column is
     // read once per row, in increasing order.
     Result<std::optional<QString>> text(int column);
-    Result<std::optional<double>> number(int column);
 
 private:
     friend class Connection;

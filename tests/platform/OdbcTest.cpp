@@ -115,6 +115,18 @@ QList<QString> awkwardTexts()
 #define ASSERT_OPENED(db) ASSERT_TRUE((db).ok()) << (db).error().detail().toStdString()
 
 // Stores rows of every parameter kind and reads them back, the same against every database.
+// A number column as the program reads one: its text, converted here; nullopt for a null or
+// for text that is no number.
+std::optional<double> numberIn(Statement& rows, int column)
+{
+    const Result<std::optional<QString>> text = rows.text(column);
+    if (!text.ok() || !text.value())
+        return std::nullopt;
+    bool isNumber = false;
+    const double value = text.value()->toDouble(&isNumber);
+    return isNumber ? std::optional<double>(value) : std::nullopt;
+}
+
 void expectValuesRoundTrip(Connection& db, const QString& table)
 {
     ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(4000), "
@@ -142,9 +154,9 @@ void expectValuesRoundTrip(Connection& db, const QString& table)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         Result<bool> more = rows.next();
         ASSERT_TRUE(more.ok() && more.value()) << i;
-        EXPECT_EQ(rows.number(0).value(), std::optional<double>(double(i)));
+        EXPECT_EQ(numberIn(rows, 0), std::optional<double>(double(i)));
         EXPECT_EQ(rows.text(1).value().value_or(QStringLiteral("<null>")), texts[i]) << i;
-        EXPECT_EQ(rows.number(2).value(), std::optional<double>(1.5e9 + double(i)));
+        EXPECT_EQ(numberIn(rows, 2), std::optional<double>(1.5e9 + double(i)));
         EXPECT_TRUE(rows.text(3).value().value_or(QString()).startsWith(QStringLiteral("2026-03-15 07:05:09")));
         EXPECT_EQ(rows.text(4).value(), std::nullopt);
     }

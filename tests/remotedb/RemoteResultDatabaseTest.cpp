@@ -75,11 +75,10 @@ TEST(RemoteResultDatabase, EachUsagePutsTheTestWhereItSaysAndAnUnreachableDataba
 
         WriteTestLogLine(t.program.testLog(), t.program.messages(), t.program.employees, t.program.test, station);
 
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(reachable, 5s);
-        ASSERT_TRUE(db.ok());
-        odbc::Result<odbc::Statement> count = db.value().prepare(QStringLiteral("SELECT COUNT(*) FROM ESD_RESULTS"));
-        ASSERT_TRUE(count.ok() && count.value().execute().ok() && count.value().next().ok());
-        EXPECT_EQ(count.value().number(0).value(), std::optional<double>(c.rows)) << c.what;
+        const QList<QStringList> count =
+            korvale::test::selectedRows(reachable, QStringLiteral("SELECT COUNT(*) FROM ESD_RESULTS"));
+        ASSERT_EQ(count.size(), 1) << c.what;
+        EXPECT_EQ(count[0].value(0).trimmed().toInt(), c.rows) << c.what;
         const QByteArray log = t.folder.exists(QStringLiteral("LOG.TXT")) ? t.folder.read(QStringLiteral("LOG.TXT"))
                                                                           : QByteArray();
         EXPECT_EQ(log.count("Doe, Jane"), c.lines) << c.what << "\n" << log.constData();
