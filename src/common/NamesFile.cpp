@@ -1,5 +1,6 @@
 #include "common/NamesFile.h"
 
+#include "common/ByteBlocks.h"
 #include "common/ErrorDetail.h"
 #include "common/MessageWindow.h"
 #include "common/NamesListModel.h"
@@ -11,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
+#include "platform/LargePages.h"
 #include "platform/LineReader.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +43,7 @@ constexpr auto OpenRetryPause = 250ms;
 constexpr int MessageSeconds = 180;
 constexpr int NamelessSeconds = 8;
 constexpr qsizetype ReadChunkBytes = 128 << 10;
+constexpr qint64 CalendarBlockBytes = 8 << 20;
 
 QString stampText(const struct stat& info)
 {
@@ -172,14 +176,48 @@ private:
     std::vector<QByteArray> m_spares;
 };
 
+// The blocks that the leave calendars of a first read are kept in, one for each run parsed at
+// once: a run takes one and gives it back, so that the runs parsed one after another fill the
+// same block.
+class CalendarBlocks {
+public:
+    explicit CalendarBlocks(qsizetype blockSize)
+        : m_blockSize(blockSize)
+    {
+    }
+
+    std::unique_ptr<ByteBlocks> take()
+    {
+        const std::lock_guard hold(m_lock);
+        if (m_spares.empty())
+            return std::make_unique<ByteBlocks>(m_blockSize);
+        std::unique_ptr<ByteBlocks> spare = std::move(m_spares.back());
+        m_spares.pop_back();
+        return spare;
+    }
+
+    void give(std::unique_ptr<ByteBlocks> blocks)
+    {
+        const std::lock_guard hold(m_lock);
+        m_spares.push_back(std::move(blocks));
+    }
+
+private:
+    const qsizetype m_blockSize;
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<ByteBlocks>> m_spares;
+};
+
 // Parses `run` into its records; texts that stayed share those of `previous`. A first read
 // writes them at `out`; a re-read (`out` null) keeps in the run only the records that differ
 // from the employee read before, so that the table read before is not built a second time.
 void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous,
-              const std::vector<EmployeeRecord>& before, SpareBytes& spareBytes)
+              const std::vector<EmployeeRecord>& before, SpareBytes& spareBytes, CalendarBlocks& calendarBlocks)
 {
     if (!out)
         run.kept.reserve(size_t(run.records));
+    // A re-read keeps few of the records it parses, which would each hold a whole block.
+    std::unique_ptr<ByteBlocks> calendars = out ? calendarBlocks.take() : nullptr;
     EmployeeRecord reread;
     qint32 parsed = 0;
     qint64 line = 0;
@@ -189,7 +227,8 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
             return false;
         EmployeeRecord& record = out ? out[parsed] : reread;
         qint32 readBefore = -1;
-        switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, record, &previous, &readBefore)) {
+        switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, record, &previous, &readBefore,
+                               calendars.get())) {
         case NamesLineParse::NoRecord:
             return true;
         case NamesLineParse::NumberTooLarge:
@@ -228,6 +267,8 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
     }
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
+    if (calendars)
+        calendarBlocks.give(std::move(calendars));
 }
 
 // Turns `table` into the records that a re-read's runs give, `count` of them, in place: each
@@ -379,10 +420,14 @@ Outcome readNamesFile(const NamesStore& names)
     // the reading thread does not wait for them to finish with it. Slots never written take
     // no memory.
     std::vector<EmployeeRecord> records;
-    if (!reread)
+    if (!reread) {
         records.reserve(size_t(std::min<qint64>(capacity, info.st_size / 2 + 1)));
+        PreferLargePages(records.data(), records.capacity() * sizeof(EmployeeRecord));
+    }
     std::deque<Run> runs;
     SpareBytes spareBytes;
+    // The calendars take no more than the file's bytes.
+    CalendarBlocks calendarBlocks(qsizetype(std::min<qint64>(CalendarBlockBytes, info.st_size + 1)));
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
 
     qint64 linesRead = 0;
@@ -428,13 +473,14 @@ Outcome readNamesFile(const NamesStore& names)
                 parsers.waitUntilAtMost(0);  // the parsers write into the storage that moves
                 records.reserve(
                     std::min<size_t>(size_t(capacity), std::max<size_t>(positions, 2 * records.capacity())));
+                PreferLargePages(records.data(), records.capacity() * sizeof(EmployeeRecord));
             }
             records.resize(size_t(positions));
             out = records.data() + run.firstPosition;
         }
         Run& placed = runs.emplace_back(std::move(run));
-        parsers.add([&placed, out, &defaults, &previous, &before, &spareBytes] {
-            parseRun(placed, out, defaults, previous, before, spareBytes);
+        parsers.add([&placed, out, &defaults, &previous, &before, &spareBytes, &calendarBlocks] {
+            parseRun(placed, out, defaults, previous, before, spareBytes, calendarBlocks);
         });
         parsers.helpUntilAtMost(parsers.count() + 1);
         return true;

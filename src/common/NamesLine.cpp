@@ -1,5 +1,6 @@
 #include "common/NamesLine.h"
 
+#include "common/ByteBlocks.h"
 #include "common/DateText.h"
 #include "common/FieldText.h"
 #include "common/NumberText.h"
@@ -280,10 +281,11 @@ QString endOf(const QString& text, qsizetype size)
 // reading an unchanged file again costs no new storage.
 class RecordBuilder {
 public:
-    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous, SharedTexts* texts)
+    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous, SharedTexts* texts, ByteBlocks* calendars)
         : r(record)
         , m_previous(previous)
         , m_texts(texts)
+        , m_calendars(calendars)
     {
     }
 
@@ -314,8 +316,14 @@ public:
             r.*field = m_previous->*field;
             return true;
         }
-        QByteArray bytes(value.size(), Qt::Uninitialized);
-        char* const to = bytes.data();
+        QByteArray bytes;
+        char* to;
+        if (m_calendars) {
+            to = m_calendars->room(value.size());
+        } else {
+            bytes = QByteArray(value.size(), Qt::Uninitialized);
+            to = bytes.data();
+        }
         char16_t seen = 0;
         for (qsizetype i = 0; i < value.size(); ++i) {
             const char16_t c = value[i].unicode();
@@ -324,7 +332,7 @@ public:
         }
         if (seen >= 0x100)
             return false;
-        r.*field = std::move(bytes);
+        r.*field = m_calendars ? m_calendars->keep(value.size()) : std::move(bytes);
         return true;
     }
 
@@ -373,6 +381,7 @@ public:
 private:
     const EmployeeRecord* m_previous;
     SharedTexts* m_texts;
+    ByteBlocks* m_calendars;
 };
 
 // What storing one field did to the line.
@@ -777,7 +786,8 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate readOn)
 }
 
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
-                              EmployeeRecord& r, const PreviousEmployees* previous, qint32* previousPosition)
+                              EmployeeRecord& r, const PreviousEmployees* previous, qint32* previousPosition,
+                              ByteBlocks* calendars)
 {
     if (previousPosition)
         *previousPosition = -1;
@@ -809,7 +819,7 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
         if (before && previousPosition)
             *previousPosition = previous->positionOf(*before);
     }
-    RecordBuilder b(r, before, previous ? &previous->texts() : nullptr);
+    RecordBuilder b(r, before, previous ? &previous->texts() : nullptr, calendars);
     b.text(&EmployeeRecord::EmpLastName, lastName);
     r.EmpFirstName = QStringLiteral("zzz");
     r.EmpWristMin = defaults.WristMin;

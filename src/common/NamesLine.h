@@ -15,6 +15,7 @@
 
 namespace korvale {
 
+class ByteBlocks;
 struct Settings;
 
 // Names.txt: two comment lines, then one line per employee with 18 fields separated by ", ".
@@ -132,10 +133,10 @@ private:
 // -> 123-456 and 78; "123-456" has the badge 456), and an ID without a work group gets the
 // default one ("456" -> PRD-456). Texts that stayed share the storage of `previous`;
 // `previousPosition`, when given, is set to the position there of the employee read before
-// (-1 for none).
+// (-1 for none). A leave calendar of its own is kept in `calendars` when given.
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& record, const PreviousEmployees* previous = nullptr,
-                              qint32* previousPosition = nullptr);
+                              qint32* previousPosition = nullptr, ByteBlocks* calendars = nullptr);
 
 // The ID as written in a names line ("PRD-12:34") under the key rule: without the characters
 // of BreaksKey, but for the first colon, which parts the ID from its badge.

@@ -635,6 +635,39 @@ TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
     test::expectSameTable(program.employees, base);
 }
 
+// The leave calendars of a first read are laid out together in large blocks; each employee's
+// is still a text of its own, whatever run of lines it came from.
+TEST_F(NamesFileReading, ALargeFileWrittenBackIsTheSameBytesAndEachCalendarIsItsEmployeesOwn)
+{
+    std::vector<EmployeeRecord> records = sampleEmployees(1200);
+    records[7].EmpAttendance = QByteArray(AttendanceLength, 'A');  // the reader's default calendar
+    records[8].EmpAttendance[0] = char(0xE9);                      // a Latin-1 letter
+    const QByteArray bytes = test::namesFileBytes(records);
+    writeNames(bytes);
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    test::expectSameTable(program.employees, records);
+
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }));
+    EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), bytes);
+
+    for (const qint32 at : {0, 8, 599, 1199}) {
+        const QByteArray& calendar = std::as_const(program.employees)[at].EmpAttendance;
+        EXPECT_EQ(calendar.constData()[AttendanceLength], '\0') << at;  // terminated as every text
+    }
+    // A change to one calendar is that employee's alone, also once the others are gone.
+    program.employees[600].EmpAttendance[0] = 'S';
+    EXPECT_EQ(program.employees[599].EmpAttendance, records[599].EmpAttendance);
+    EXPECT_EQ(program.employees[601].EmpAttendance, records[601].EmpAttendance);
+    EmployeeRecord kept = program.employees[601];
+    program.employees.clear();
+    kept.EmpAttendance.append("xyz");
+    kept.EmpAttendance[1] = 'T';
+    QByteArray expected = records[601].EmpAttendance + "xyz";
+    expected[1] = 'T';
+    EXPECT_EQ(kept.EmpAttendance, expected);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
 TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
 {
     std::vector<EmployeeRecord> records = sampleEmployees(3);
