@@ -60,17 +60,51 @@ qsizetype firstComma(Text text)
     }
 }
 
+// A 1 in each 16-bit lane of a 64-bit word: nearly every character of a names file passes the
+// two loops below, which look at four characters at a time.
+constexpr quint64 EachUnit = 0x0001000100010001u;
+constexpr quint64 UnitTops = 0x8000 * EachUnit;
+
 // False when no character of `text` can break a line: all lie in the printable ASCII range.
-// (Looked at as the lowest and the highest, which compilers do many characters at a time.)
 bool mayBreakLine(QStringView text)
 {
-    char16_t lowest = 0xFFFF;
-    char16_t highest = 0;
-    for (const QChar c : text) {
-        lowest = std::min(lowest, c.unicode());
-        highest = std::max(highest, c.unicode());
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    quint64 found = 0;
+    for (; end - at >= 4; at += 4) {
+        quint64 units;
+        std::memcpy(&units, at, sizeof units);
+        const quint64 notDel = units ^ (0x7f * EachUnit);
+        // Beyond ASCII, below the blank, DEL. A lane below its bound borrows from the lane
+        // above it and may mark that one too, which changes nothing: the word is marked anyway.
+        found |= (units & (0xFF80 * EachUnit)) | ((units - 0x20 * EachUnit) & ~units & UnitTops)
+                 | ((notDel - EachUnit) & ~notDel & UnitTops);
     }
-    return lowest < 0x20 || highest >= 0x7f;
+    for (; at != end; ++at)
+        found |= quint64(*at < 0x20 || *at >= 0x7f);
+    return found != 0;
+}
+
+// Writes the Latin-1 bytes of `text` to `to`; false when a character lies beyond Latin-1.
+bool narrowToLatin1(QStringView text, char* to)
+{
+    const char16_t* from = text.utf16();
+    const qsizetype size = text.size();
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; size - i >= 4; i += 4) {
+        quint64 units;
+        std::memcpy(&units, from + i, sizeof units);
+        seen |= units;
+        const auto bytes = quint32((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000)
+                                   | ((units >> 24) & 0xFF000000));
+        std::memcpy(to + i, &bytes, sizeof bytes);
+    }
+    for (; i < size; ++i) {
+        seen |= from[i];
+        to[i] = char(from[i]);
+    }
+    return (seen & (0xFF00 * EachUnit)) == 0;
 }
 
 // As QChar::isSpace, which trimmed() follows.
@@ -309,30 +343,23 @@ public:
             r.*field = value.toString();
     }
 
-    // Latin-1 text kept as bytes; false, and nothing kept, for text beyond Latin-1.
-    bool latin1Bytes(QByteArray EmployeeRecord::*field, QStringView value)
+    // A leave calendar, kept as Latin-1 bytes; false, and nothing kept, for one beyond Latin-1.
+    // One that the employee had before or that is `usual` shares that one's storage.
+    bool calendar(QStringView value, const QByteArray& usual)
     {
-        if (m_previous && QLatin1StringView(m_previous->*field) == value) {
-            r.*field = m_previous->*field;
-            return true;
-        }
-        QByteArray bytes;
-        char* to;
-        if (m_calendars) {
-            to = m_calendars->room(value.size());
-        } else {
-            bytes = QByteArray(value.size(), Qt::Uninitialized);
-            to = bytes.data();
-        }
-        char16_t seen = 0;
-        for (qsizetype i = 0; i < value.size(); ++i) {
-            const char16_t c = value[i].unicode();
-            seen |= c;
-            to[i] = char(c);
-        }
-        if (seen >= 0x100)
+        Q_ASSERT(value.size() == AttendanceLength);
+        // Made where a calendar of its own is to be kept, and kept only when it is one.
+        std::array<char, AttendanceLength> scratch;
+        char* const to = m_calendars ? m_calendars->room(value.size()) : scratch.data();
+        if (!narrowToLatin1(value, to))
             return false;
-        r.*field = m_calendars ? m_calendars->keep(value.size()) : std::move(bytes);
+        const QByteArrayView made(to, value.size());
+        if (m_previous && made == m_previous->EmpAttendance)
+            r.EmpAttendance = m_previous->EmpAttendance;
+        else if (made == usual)
+            r.EmpAttendance = usual;
+        else
+            r.EmpAttendance = m_calendars ? m_calendars->keep(value.size()) : made.toByteArray();
         return true;
     }
 
@@ -478,11 +505,7 @@ Step storeField(int field, QStringView text, bool last, QStringView following, c
         // The calendar is kept one byte a day: one with a letter beyond Latin-1 does not read.
         if (text.size() != AttendanceLength)
             return Step::EndLine;
-        if (text == QLatin1StringView(defaults.attendance)) {
-            r.EmpAttendance = defaults.attendance;
-            return Step::Next;
-        }
-        return b.latin1Bytes(&EmployeeRecord::EmpAttendance, text) ? Step::Next : Step::EndLine;
+        return b.calendar(text, defaults.attendance) ? Step::Next : Step::EndLine;
     case 16:
         // With further fields but nothing after its comma, the warning is not taken.
         if (last ? text.isEmpty() : following.isEmpty())

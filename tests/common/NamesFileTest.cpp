@@ -309,14 +309,16 @@ TEST_F(NamesLineReading, AMissingOrUnreadableFieldEndsTheLine)
     EXPECT_TRUE(r.EmpPassword.isEmpty());
 
     // So does a calendar with a letter beyond Latin-1; one within it is kept byte for byte.
-    for (const char16_t letter : {u'\u0100', u'\u00e9'}) {
-        QString calendar = days;
-        calendar[200] = QChar(letter);
-        r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
-                 + calendar + QStringLiteral(", 5, pw, 1"));
-        const bool latin1 = letter < 0x100;
-        EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), latin1 ? calendar : attendance()) << int(letter);
-        EXPECT_EQ(r.EmpPassword, latin1 ? QStringLiteral("pw") : QString()) << int(letter);
+    for (const char16_t letter : {u'\u0100', u'\u00e9', u'\uff41'}) {
+        for (const qsizetype day : {0, 201, 202, 371}) {
+            QString calendar = days;
+            calendar[day] = QChar(letter);
+            r = read(QStringLiteral("Doe, Jane, 1-2, 1, 2, 3, 4, 0, -1, V, 01/02/2026, 01/03/2026, 3, 01/01/2027, ")
+                     + calendar + QStringLiteral(", 5, pw, 1"));
+            const bool latin1 = letter < 0x100;
+            EXPECT_EQ(QString::fromLatin1(r.EmpAttendance), latin1 ? calendar : attendance()) << int(letter) << day;
+            EXPECT_EQ(r.EmpPassword, latin1 ? QStringLiteral("pw") : QString()) << int(letter) << day;
+        }
     }
 
     // A certification warning with nothing after its comma is not taken.
@@ -486,6 +488,11 @@ TEST_F(NamesLineReading, ControlCharactersAreReadAsTheWriterWritesThem)
         {u"\x7f, \x01, PRD-1", nullptr, u"zzz", u"PRD-0"},  // an empty first name ends the line
         {u"Sm\x07ith\x01, \tJane\x1f, PRD-1\x02", u"Sm ith", u"Jane", u"PRD-1"},
         {u"\x01#Doe, Jane, \x01PRD-\u00851", u"Doe", u"Jane", u"PRD-1"},
+        // One alone inside a longer text.
+        {u"Lindqvist\x7fSmythe, Jane, PRD-1", u"Lindqvist Smythe", u"Jane", u"PRD-1"},
+        {u"Doe, Jane\x7fMarie, PRD-1", u"Doe", u"Jane Marie", u"PRD-1"},
+        {u"Doe, Jane Ma\x1frie, PRD-1", u"Doe", u"Jane Ma rie", u"PRD-1"},
+        {u"Doe, Jane Marie, PRD-12\u008534", u"Doe", u"Jane Marie", u"PRD-1234"},
     };
     for (const auto& c : cases) {
         const QString line = QString::fromUtf16(c.line);
