@@ -1,6 +1,5 @@
 #include "common/NamesFile.h"
 
-#include "common/ByteBlocks.h"
 #include "common/ErrorDetail.h"
 #include "common/MessageWindow.h"
 #include "common/NamesListModel.h"
@@ -43,7 +42,7 @@ constexpr auto OpenRetryPause = 250ms;
 constexpr int MessageSeconds = 180;
 constexpr int NamelessSeconds = 8;
 constexpr qsizetype ReadChunkBytes = 128 << 10;
-constexpr qint64 CalendarBlockBytes = 8 << 20;
+constexpr qint64 RecordBlockBytes = 8 << 20;
 
 QString stampText(const struct stat& info)
 {
@@ -176,48 +175,48 @@ private:
     std::vector<QByteArray> m_spares;
 };
 
-// The blocks that the leave calendars of a first read are kept in, one for each run parsed at
-// once: a run takes one and gives it back, so that the runs parsed one after another fill the
-// same block.
-class CalendarBlocks {
+// The blocks that a first read lays out its records' own texts in, one set for each run parsed
+// at once: a run takes one and gives it back, so that the runs parsed one after another fill
+// the same blocks.
+class SpareRecordBlocks {
 public:
-    explicit CalendarBlocks(qsizetype blockSize)
-        : m_blockSize(blockSize)
+    explicit SpareRecordBlocks(qsizetype blockBytes)
+        : m_blockBytes(blockBytes)
     {
     }
 
-    std::unique_ptr<ByteBlocks> take()
+    std::unique_ptr<RecordBlocks> take()
     {
         const std::lock_guard hold(m_lock);
         if (m_spares.empty())
-            return std::make_unique<ByteBlocks>(m_blockSize);
-        std::unique_ptr<ByteBlocks> spare = std::move(m_spares.back());
+            return std::make_unique<RecordBlocks>(m_blockBytes);
+        std::unique_ptr<RecordBlocks> spare = std::move(m_spares.back());
         m_spares.pop_back();
         return spare;
     }
 
-    void give(std::unique_ptr<ByteBlocks> blocks)
+    void give(std::unique_ptr<RecordBlocks> blocks)
     {
         const std::lock_guard hold(m_lock);
         m_spares.push_back(std::move(blocks));
     }
 
 private:
-    const qsizetype m_blockSize;
+    const qsizetype m_blockBytes;
     std::mutex m_lock;
-    std::vector<std::unique_ptr<ByteBlocks>> m_spares;
+    std::vector<std::unique_ptr<RecordBlocks>> m_spares;
 };
 
 // Parses `run` into its records; texts that stayed share those of `previous`. A first read
 // writes them at `out`; a re-read (`out` null) keeps in the run only the records that differ
 // from the employee read before, so that the table read before is not built a second time.
 void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, const PreviousEmployees& previous,
-              const std::vector<EmployeeRecord>& before, SpareBytes& spareBytes, CalendarBlocks& calendarBlocks)
+              const std::vector<EmployeeRecord>& before, SpareBytes& spareBytes, SpareRecordBlocks& spareBlocks)
 {
     if (!out)
         run.kept.reserve(size_t(run.records));
     // A re-read keeps few of the records it parses, which would each hold a whole block.
-    std::unique_ptr<ByteBlocks> calendars = out ? calendarBlocks.take() : nullptr;
+    std::unique_ptr<RecordBlocks> blocks = out ? spareBlocks.take() : nullptr;
     EmployeeRecord reread;
     qint32 parsed = 0;
     qint64 line = 0;
@@ -228,7 +227,7 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         EmployeeRecord& record = out ? out[parsed] : reread;
         qint32 readBefore = -1;
         switch (ParseNamesLine(lineText, run.firstPosition + parsed, defaults, record, &previous, &readBefore,
-                               calendars.get())) {
+                               blocks.get())) {
         case NamesLineParse::NoRecord:
             return true;
         case NamesLineParse::NumberTooLarge:
@@ -267,8 +266,8 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
     }
     // The reading thread counted the records with the same rule.
     Q_ASSERT(parsed == run.records || run.tooLargeLine != 0);
-    if (calendars)
-        calendarBlocks.give(std::move(calendars));
+    if (blocks)
+        spareBlocks.give(std::move(blocks));
 }
 
 // Turns `table` into the records that a re-read's runs give, `count` of them, in place: each
@@ -426,8 +425,8 @@ Outcome readNamesFile(const NamesStore& names)
     }
     std::deque<Run> runs;
     SpareBytes spareBytes;
-    // The calendars take no more than the file's bytes.
-    CalendarBlocks calendarBlocks(qsizetype(std::min<qint64>(CalendarBlockBytes, info.st_size + 1)));
+    // A small file's texts fill small blocks.
+    SpareRecordBlocks spareBlocks(qsizetype(std::min<qint64>(RecordBlockBytes, info.st_size + 1)));
     WorkerThreads parsers(info.st_size > ReadChunkBytes ? WorkerThreads::forBulkWork() : 0);
 
     qint64 linesRead = 0;
@@ -479,8 +478,8 @@ Outcome readNamesFile(const NamesStore& names)
             out = records.data() + run.firstPosition;
         }
         Run& placed = runs.emplace_back(std::move(run));
-        parsers.add([&placed, out, &defaults, &previous, &before, &spareBytes, &calendarBlocks] {
-            parseRun(placed, out, defaults, previous, before, spareBytes, calendarBlocks);
+        parsers.add([&placed, out, &defaults, &previous, &before, &spareBytes, &spareBlocks] {
+            parseRun(placed, out, defaults, previous, before, spareBytes, spareBlocks);
         });
         parsers.helpUntilAtMost(parsers.count() + 1);
         return true;

@@ -1,6 +1,5 @@
 #include "common/NamesLine.h"
 
-#include "common/ByteBlocks.h"
 #include "common/DateText.h"
 #include "common/FieldText.h"
 #include "common/NumberText.h"
@@ -13,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 namespace korvale {
@@ -315,11 +315,11 @@ QString endOf(const QString& text, qsizetype size)
 // reading an unchanged file again costs no new storage.
 class RecordBuilder {
 public:
-    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous, SharedTexts* texts, ByteBlocks* calendars)
+    RecordBuilder(EmployeeRecord& record, const EmployeeRecord* previous, SharedTexts* texts, RecordBlocks* blocks)
         : r(record)
         , m_previous(previous)
         , m_texts(texts)
-        , m_calendars(calendars)
+        , m_blocks(blocks)
     {
     }
 
@@ -328,6 +328,8 @@ public:
     {
         if (m_previous && m_previous->*field == value)
             r.*field = m_previous->*field;
+        else if (m_blocks && value.size() > SharedTexts::MaxLength)
+            r.*field = joined({value});  // seldom shared
         else if (m_texts)
             r.*field = m_texts->get(value);
         else
@@ -340,7 +342,29 @@ public:
         if (m_previous && m_previous->*field == value)
             r.*field = m_previous->*field;
         else
-            r.*field = value.toString();
+            r.*field = value.isEmpty() ? value.toString() : joined({value});
+    }
+
+    // The parts one after another, laid out in the read's blocks when it has them.
+    QString joined(std::initializer_list<QStringView> parts)
+    {
+        qsizetype size = 0;
+        for (const QStringView part : parts)
+            size += part.size();
+        QString made;
+        char16_t* to;
+        if (m_blocks) {
+            to = m_blocks->texts.room(size);
+        } else {
+            made = QString(size, Qt::Uninitialized);
+            to = reinterpret_cast<char16_t*>(made.data());
+        }
+        for (const QStringView part : parts) {
+            if (!part.isEmpty())
+                std::memcpy(to, part.utf16(), size_t(part.size()) * sizeof(char16_t));
+            to += part.size();
+        }
+        return m_blocks ? m_blocks->texts.keep(size) : made;
     }
 
     // A leave calendar, kept as Latin-1 bytes; false, and nothing kept, for one beyond Latin-1.
@@ -350,7 +374,7 @@ public:
         Q_ASSERT(value.size() == AttendanceLength);
         // Made where a calendar of its own is to be kept, and kept only when it is one.
         std::array<char, AttendanceLength> scratch;
-        char* const to = m_calendars ? m_calendars->room(value.size()) : scratch.data();
+        char* const to = m_blocks ? m_blocks->calendars.room(value.size()) : scratch.data();
         if (!narrowToLatin1(value, to))
             return false;
         const QByteArrayView made(to, value.size());
@@ -359,7 +383,7 @@ public:
         else if (made == usual)
             r.EmpAttendance = usual;
         else
-            r.EmpAttendance = m_calendars ? m_calendars->keep(value.size()) : made.toByteArray();
+            r.EmpAttendance = m_blocks ? m_blocks->calendars.keep(value.size()) : made.toByteArray();
         return true;
     }
 
@@ -368,12 +392,7 @@ public:
         QString keyed;
         const WrittenId split = splitWrittenId(keyedWrittenId(written, keyed));
         if (split.groupAndDash || split.group) {
-            QString id;
-            id.reserve(workGroupDefaultId.size() + 1 + split.id.size());
-            id.append(workGroupDefaultId);
-            if (split.groupAndDash)
-                id.append(QLatin1Char('-'));
-            r.EmpId = id.append(split.id);
+            r.EmpId = joined({workGroupDefaultId, split.groupAndDash ? u"-" : QStringView(), split.id});
         } else {
             ownText(&EmployeeRecord::EmpId, split.id);
         }
@@ -382,7 +401,7 @@ public:
         else if (!split.badge.isEmpty() && QStringView(r.EmpId).endsWith(split.badge))
             r.EmpBadge = endOf(r.EmpId, split.badge.size());
         else
-            r.EmpBadge = split.badge.toString();
+            r.EmpBadge = split.badge.isEmpty() ? split.badge.toString() : joined({split.badge});
     }
 
     void fullName()
@@ -397,10 +416,7 @@ public:
                 return;
             }
         }
-        QString full;
-        full.reserve(last.size() + 2 + first.size());
-        full.append(last).append(QLatin1StringView(", ")).append(first);
-        r.EmpFullName = std::move(full);
+        r.EmpFullName = joined({last, u", ", first});
     }
 
     EmployeeRecord& r;
@@ -408,7 +424,7 @@ public:
 private:
     const EmployeeRecord* m_previous;
     SharedTexts* m_texts;
-    ByteBlocks* m_calendars;
+    RecordBlocks* m_blocks;
 };
 
 // What storing one field did to the line.
@@ -810,7 +826,7 @@ NamesLineDefaults::NamesLineDefaults(const Settings& settings, QDate readOn)
 
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& r, const PreviousEmployees* previous, qint32* previousPosition,
-                              ByteBlocks* calendars)
+                              RecordBlocks* blocks)
 {
     if (previousPosition)
         *previousPosition = -1;
@@ -842,7 +858,7 @@ NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLine
         if (before && previousPosition)
             *previousPosition = previous->positionOf(*before);
     }
-    RecordBuilder b(r, before, previous ? &previous->texts() : nullptr, calendars);
+    RecordBuilder b(r, before, previous ? &previous->texts() : nullptr, blocks);
     b.text(&EmployeeRecord::EmpLastName, lastName);
     r.EmpFirstName = QStringLiteral("zzz");
     r.EmpWristMin = defaults.WristMin;

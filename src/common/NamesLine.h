@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EmployeeTable.h"
+#include "common/TextBlocks.h"
 
 #include <QDate>
 #include <QLatin1StringView>
@@ -15,7 +16,6 @@
 
 namespace korvale {
 
-class ByteBlocks;
 struct Settings;
 
 // Names.txt: two comment lines, then one line per employee with 18 fields separated by ", ".
@@ -124,6 +124,19 @@ private:
     mutable std::vector<std::pair<quint32, qint32>> m_byId;  // hash of the ID and position, in order
 };
 
+// Where a first read lays out what its records hold of their own (full name, ID, badge, a
+// long text such as a password, leave calendar): together in large blocks.
+struct RecordBlocks {
+    explicit RecordBlocks(qsizetype blockBytes)
+        : texts(blockBytes / qsizetype(sizeof(char16_t)))
+        , calendars(blockBytes)
+    {
+    }
+
+    StringBlocks texts;
+    ByteBlocks calendars;
+};
+
 // Reads one line into `record`, as the stations have always read it: a field that is missing
 // or unreadable ends the line there, and the fields after it keep the reader's defaults
 // (`position` makes the default ID); only a date that does not read is taken as no date, and
@@ -133,10 +146,10 @@ private:
 // -> 123-456 and 78; "123-456" has the badge 456), and an ID without a work group gets the
 // default one ("456" -> PRD-456). Texts that stayed share the storage of `previous`;
 // `previousPosition`, when given, is set to the position there of the employee read before
-// (-1 for none). A leave calendar of its own is kept in `calendars` when given.
+// (-1 for none). The texts of the employee's own are laid out in `blocks` when given.
 NamesLineParse ParseNamesLine(QStringView line, qint32 position, const NamesLineDefaults& defaults,
                               EmployeeRecord& record, const PreviousEmployees* previous = nullptr,
-                              qint32* previousPosition = nullptr, ByteBlocks* calendars = nullptr);
+                              qint32* previousPosition = nullptr, RecordBlocks* blocks = nullptr);
 
 // The ID as written in a names line ("PRD-12:34") under the key rule: without the characters
 // of BreaksKey, but for the first colon, which parts the ID from its badge.

@@ -642,13 +642,15 @@ TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
     test::expectSameTable(program.employees, base);
 }
 
-// The leave calendars of a first read are laid out together in large blocks; each employee's
-// is still a text of its own, whatever run of lines it came from.
-TEST_F(NamesFileReading, ALargeFileWrittenBackIsTheSameBytesAndEachCalendarIsItsEmployeesOwn)
+// The texts of a first read are laid out together in large blocks; each employee's are still
+// texts of its own, whatever run of lines they came from.
+TEST_F(NamesFileReading, ALargeFileWrittenBackIsTheSameBytesAndEachTextIsItsEmployeesOwn)
 {
     std::vector<EmployeeRecord> records = sampleEmployees(1200);
     records[7].EmpAttendance = QByteArray(AttendanceLength, 'A');  // the reader's default calendar
     records[8].EmpAttendance[0] = char(0xE9);                      // a Latin-1 letter
+    for (const size_t at : {600, 601, 602})
+        records[at].EmpPassword = QStringLiteral("$pbkdf2-sha256$100000$salt$hash-") + QString::number(at);
     const QByteArray bytes = test::namesFileBytes(records);
     writeNames(bytes);
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
@@ -657,21 +659,33 @@ TEST_F(NamesFileReading, ALargeFileWrittenBackIsTheSameBytesAndEachCalendarIsIts
     ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }));
     EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), bytes);
 
-    for (const qint32 at : {0, 8, 599, 1199}) {
-        const QByteArray& calendar = std::as_const(program.employees)[at].EmpAttendance;
-        EXPECT_EQ(calendar.constData()[AttendanceLength], '\0') << at;  // terminated as every text
+    for (const qint32 at : {0, 8, 600, 1199}) {
+        const EmployeeRecord& r = std::as_const(program.employees)[at];
+        // Terminated as every text.
+        EXPECT_EQ(r.EmpAttendance.constData()[AttendanceLength], '\0') << at;
+        for (const QString* text : {&r.EmpFullName, &r.EmpId, &r.EmpBadge, &r.EmpPassword})
+            EXPECT_EQ(text->constData()[text->size()], u'\0') << at;
     }
-    // A change to one calendar is that employee's alone, also once the others are gone.
-    program.employees[600].EmpAttendance[0] = 'S';
-    EXPECT_EQ(program.employees[599].EmpAttendance, records[599].EmpAttendance);
-    EXPECT_EQ(program.employees[601].EmpAttendance, records[601].EmpAttendance);
+    // A change to one employee's texts is that employee's alone, also once the others are gone.
+    EmployeeRecord& changed = program.employees[600];
+    changed.EmpAttendance[0] = 'S';
+    changed.EmpFullName[0] = u'X';
+    changed.EmpId.append(u'9');
+    changed.EmpPassword.chop(1);
+    for (const qint32 at : {599, 601}) {
+        SCOPED_TRACE(at);
+        test::expectSameEmployee(program.employees[at], records[size_t(at)]);
+    }
     EmployeeRecord kept = program.employees[601];
     program.employees.clear();
     kept.EmpAttendance.append("xyz");
     kept.EmpAttendance[1] = 'T';
+    kept.EmpFullName.append(u'!');
     QByteArray expected = records[601].EmpAttendance + "xyz";
     expected[1] = 'T';
     EXPECT_EQ(kept.EmpAttendance, expected);
+    EXPECT_EQ(kept.EmpFullName, records[601].EmpFullName + u'!');
+    EXPECT_EQ(kept.EmpPassword, records[601].EmpPassword);
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
