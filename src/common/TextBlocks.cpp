@@ -13,6 +13,15 @@ TextBlocks<Text, Unit>::TextBlocks(qsizetype blockSize)
 }
 
 template<typename Text, typename Unit>
+TextBlocks<Text, Unit>::~TextBlocks()
+{
+    if (!m_block.isEmpty()) {
+        ReturnUnusedPages(const_cast<Unit*>(m_block.data_ptr().data()) + m_used,
+                          size_t(m_block.size() - m_used) * sizeof(Unit));
+    }
+}
+
+template<typename Text, typename Unit>
 Unit* TextBlocks<Text, Unit>::room(qsizetype size)
 {
     if (m_block.isEmpty() || m_block.size() - m_used < size + 1) {

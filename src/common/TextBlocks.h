@@ -16,6 +16,10 @@ class TextBlocks {
 public:
     // Blocks of `blockSize` units (larger for a text that does not fit one).
     explicit TextBlocks(qsizetype blockSize);
+    // The unused end of the last block goes back to the system.
+    ~TextBlocks();
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
 
     // Room for a text of `size` units, to be written and then kept with keep(size); room not
     // kept is handed out again.

@@ -10,4 +10,9 @@ namespace korvale {
 // Only a hint: nothing changes where large pages are not to be had.
 void PreferLargePages(void* start, std::size_t size);
 
+// Hands the whole pages of [start, start + size), memory that is allocated but holds nothing
+// of use, back to the system; they read as zeros when next touched. For the unused end of a
+// block backed by large pages, which would otherwise hold up to a whole large page.
+void ReturnUnusedPages(void* start, std::size_t size);
+
 }  // namespace korvale

@@ -73,5 +73,28 @@ TYPED_TEST(TextBlocksTest, EachTextIsItsOwnAcrossBlocksAndOutlivesThem)
     EXPECT_EQ(kept[0], K::of("<<0123456789abcd>>"));
 }
 
+// The end of the last block that no text took goes back to the system with the blocks; the
+// texts before it, across several pages, stay as they were, and the last one can still grow.
+TYPED_TEST(TextBlocksTest, TheUnusedEndGoesBackWithoutTouchingTheTexts)
+{
+    using K = Kind<TypeParam>;
+    using Text = typename K::Text;
+    std::vector<Text> texts;
+    for (const char letter : {'a', 'b', 'c'})
+        texts.push_back(Text(5000, K::unit(letter)));
+    std::vector<Text> kept;
+    {
+        TypeParam blocks(1 << 20);
+        for (const Text& text : texts) {
+            std::memcpy(blocks.room(text.size()), text.constData(), size_t(text.size()) * sizeof(*text.constData()));
+            kept.push_back(blocks.keep(text.size()));
+        }
+    }
+    EXPECT_EQ(kept, texts);
+    kept.erase(kept.begin(), kept.begin() + 2);
+    kept[0].append(Text(10000, K::unit('d')));
+    EXPECT_EQ(kept[0], texts[2] + Text(10000, K::unit('d')));
+}
+
 }  // namespace
 }  // namespace korvale
