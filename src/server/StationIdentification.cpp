@@ -59,7 +59,7 @@ void show(const MessageCentre& messages, const AdmissionMessage& message)
 // by the leave letter is told in the station's row only.
 Refusal admit(const NamesStore& names, const MessageCentre& messages)
 {
-    Admission admission(names, messages, Admission::From::IdStatus, false);
+    Admission admission(names, messages, false);
     for (AdmissionStep step = admission.next();;) {
         switch (step.kind) {
         case AdmissionStep::Kind::Admit:

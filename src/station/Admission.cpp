@@ -114,11 +114,10 @@ qint32 DaysToCertExpiry(const EmployeeRecord& employee, QDate today)
     return qint32(today.daysTo(employee.EmpCertExpires.isValid() ? employee.EmpCertExpires : zeroDate));
 }
 
-Admission::Admission(const NamesStore& names, const MessageCentre& messages, From from, bool employeePassword)
+Admission::Admission(const NamesStore& names, const MessageCentre& messages, bool employeePassword)
     : m_names(names)
     , m_messages(messages)
     , m_kept(names.employees)
-    , m_stage(from == From::IdStatus ? Stage::IdStatus : Stage::EmployeePassword)
     , m_employeePassword(employeePassword)
 {
 }
@@ -134,8 +133,6 @@ AdmissionStep Admission::next()
             return refuse(Refusal::IdExpired, {{}, ExpiredIdMessage, ExpiredIdSeconds});
         return certification();
     }
-    case Stage::EmployeePassword:
-        return employeePassword();
     case Stage::WarningShown: {
         // The warning let events run: the names file may have been read again meanwhile.
         EmployeeRecord* employee = m_kept.findForChange(m_names.employees);

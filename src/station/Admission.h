@@ -96,15 +96,9 @@ struct AdmissionStep {
 // afterwards, even when the names file was read again.
 class Admission {
 public:
-    enum class From {
-        IdStatus,          // the whole admission
-        EmployeePassword,  // only the employee's own password, for a test started directly
-    };
-
     // Without `employeePassword` the admission ends with the certification check, as at the
     // stations of a station server, which have no test window to ask the password in.
-    Admission(const NamesStore& names, const MessageCentre& messages, From from = From::IdStatus,
-              bool employeePassword = true);
+    Admission(const NamesStore& names, const MessageCentre& messages, bool employeePassword = true);
 
     // The first step, and the one after a warning has been shown.
     AdmissionStep next();
@@ -113,7 +107,7 @@ public:
     AdmissionStep answer(const std::optional<QString>& password);
 
 private:
-    enum class Stage { IdStatus, EmployeePassword, WarningShown, CertificateAccessAsked, EmployeePasswordAsked, Over };
+    enum class Stage { IdStatus, WarningShown, CertificateAccessAsked, EmployeePasswordAsked, Over };
 
     AdmissionStep certification();
     AdmissionStep employeePassword();
@@ -123,7 +117,7 @@ private:
     NamesStore m_names;
     MessageCentre m_messages;
     KeptEmployee m_kept;
-    Stage m_stage;
+    Stage m_stage = Stage::IdStatus;
     bool m_employeePassword;
     qint16 m_warningCounter = 0;
     int m_attempt = 0;

@@ -216,13 +216,6 @@ TEST(AdmissionVerdict, PasswordAnswersLeadToTheVerdict)
         // Admitted or not, CurrentEmployee still names her.
         EXPECT_EQ(t.program.employees.CurrentEmployee, 0);
     }
-
-    // A test started directly asks only the employee's own password.
-    AdmissionProgram t(accessAndOwn);
-    Admission direct(t.program.names(), t.program.messages(), Admission::From::EmployeePassword);
-    const SilentRun run = runSilently(direct, {QStringLiteral("legacy")});
-    EXPECT_EQ(run.last.kind, Kind::Admit);
-    EXPECT_EQ(run.prompts, std::vector<QString>{FirstPasswordPrompt});
 }
 
 TEST(AdmissionVerdict, TheWarningCounterIsStoredOnceTheWarningHasBeenShown)
