@@ -8,9 +8,11 @@
 #include "platform/SharedFile.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cerrno>
 #include <cstring>
@@ -28,15 +30,32 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// The end of `begin`..`end` without the blanks that end it. The stations pad the name and ID
+// fields with runs of spaces, so spaces are passed over eight at a time first.
+inline const char* trimmedEnd(const char* begin, const char* end)
+{
+    constexpr quint64 Spaces = 0x2020202020202020;
+    while (end - begin >= 8) {
+        // Spaces become zero bytes; the last byte of the eight is the highest.
+        const quint64 notSpaces = qFromLittleEndian<quint64>(end - 8) ^ Spaces;
+        if (notSpaces != 0) {
+            end -= std::countl_zero(notSpaces) / 8;
+            break;
+        }
+        end -= 8;
+    }
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    return end;
+}
+
 QByteArrayView trimmed(QByteArrayView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
+    const char* begin = text.data();
+    const char* const end = trimmedEnd(begin, begin + text.size());
+    while (begin < end && isBlank(*begin))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    return QByteArrayView(begin, end - begin);
 }
 
 // Takes the field up to the next comma off the front of `rest`; false when there is no comma.
@@ -48,11 +67,9 @@ inline bool nextField(QByteArrayView& rest, QByteArrayView& field)
     const char* comma = FindComma(begin, stop);
     if (!comma)
         return false;
-    const char* end = comma;
+    const char* const end = trimmedEnd(begin, comma);
     while (begin < end && isBlank(*begin))
         ++begin;
-    while (end > begin && isBlank(end[-1]))
-        --end;
     field = QByteArrayView(begin, end - begin);
     rest = QByteArrayView(comma + 1, stop - comma - 1);
     return true;

@@ -86,6 +86,59 @@ TEST(LogReader, FieldsAreTrimmedAndTheLastTakesTheRestOfALongLine)
     EXPECT_TRUE(fields[LogFields::MaxFields].isEmpty());
 }
 
+// Each comma ends its field wherever it falls, whatever the lengths of the fields before it.
+TEST(LogReader, EveryCommaEndsAFieldWhateverTheFieldsLengths)
+{
+    for (int first = 0; first <= 17; ++first) {
+        SCOPED_TRACE(first);
+        QByteArray line = QByteArray(first, 'a');
+        for (int length = 0; length <= 17; ++length)
+            line += ',' + QByteArray(length, 'b');
+        const LogFields fields(line, 4);
+        ASSERT_EQ(fields.count(), 4);
+        EXPECT_EQ(fields[0], QByteArray(first, 'a'));
+        EXPECT_EQ(fields[1], QByteArray());
+        EXPECT_EQ(fields[2], "b");
+        EXPECT_TRUE(fields[3].startsWith("bb,bbb,"));
+        // No comma at all: the line is one name, cut short.
+        const QByteArray name(first, 'a');
+        LogTestRecord record;
+        EXPECT_EQ(record.readHead(name), first == 0 ? LogTestRecord::Read::NoRecord : LogTestRecord::Read::Malformed);
+    }
+}
+
+// The stations pad names and IDs with long runs of blanks; a field loses every blank around
+// it, as the last field does, however long the run, with tabs among the spaces, and keeps the
+// blanks within it.
+TEST(LogReader, AFieldLosesTheBlanksAroundItHoweverLongTheRun)
+{
+    const struct {
+        QByteArray field;
+        QByteArray trimmed;
+    } cases[] = {
+        {"ENG-186753         ", "ENG-186753"},
+        {"x       ", "x"},
+        {"x        ", "x"},
+        {"x                ", "x"},
+        {"12345678        ", "12345678"},
+        {"Anne Marie        Lee         ", "Anne Marie        Lee"},
+        {"  \t ID \t        \t  ", "ID"},
+        {"ID\t        ", "ID"},
+        {"ID        \t", "ID"},
+        {"\t\t\t\t\t\t\t\t\tX", "X"},
+        {"                    ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        const QByteArray line = c.field + ',' + c.field;
+        const LogFields fields(line);
+        ASSERT_EQ(fields.count(), 2);
+        EXPECT_EQ(fields[0], c.trimmed);
+        EXPECT_EQ(fields[1], c.trimmed);
+    }
+}
+
 TEST(LogReader, ReadsEveryLineWhateverItsEndAndTheEncodingOfTheFile)
 {
     test::ProgramFolder folder;
