@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
+#include "platform/LookupTableMemory.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -43,9 +44,10 @@ private:
     qint32 findFolded(const QString& fullName, Scratch& scratch) const;
 
     // Open addressing with each key's hash kept beside it: a report looks a name up for each of
-    // millions of lines, and a probe then touches one slot instead of a chain of nodes.
+    // millions of lines, and a probe then touches one slot instead of a chain of nodes. The slots
+    // lie in large pages, so that a probe does not also walk the page tables.
     using Table = tsl::robin_map<std::string_view, qint32, std::hash<std::string_view>, std::equal_to<>,
-                                 std::allocator<std::pair<std::string_view, qint32>>, true>;
+                                 LookupTableAllocator<std::pair<std::string_view, qint32>>, true>;
 
     // The keys point into one block of text, so that a large table costs no allocation a name.
     std::string m_keys;

@@ -1,0 +1,33 @@
+#include "platform/LookupTableMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace korvale {
+namespace {
+
+// A block holds every byte asked for (the sanitizer build sees a write past it) and starts on
+// a cache line, or on a large page once it is as large as one.
+TEST(LookupTableMemory, ABlockHoldsWhatWasAskedForAlignedToItsSize)
+{
+    constexpr std::size_t LargePage = std::size_t(2) << 20;
+    const struct {
+        std::size_t bytes;
+        std::size_t alignment;
+    } cases[] = {
+        {1, 64}, {64, 64}, {100, 64}, {LargePage - 1, 64}, {LargePage, LargePage}, {LargePage + 1, LargePage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        void* block = AllocateLookupTable(c.bytes);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % c.alignment, 0u);
+        std::memset(block, 0xA5, c.bytes);
+        FreeLookupTable(block);
+    }
+}
+
+}  // namespace
+}  // namespace korvale
