@@ -58,12 +58,14 @@ void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& ind
         return;
     if (date.size() < 7 || LeadingWholeNumber(date.sliced(6, std::min<qsizetype>(4, date.size() - 6))) != year)
         return;
+    // The employee is looked up before the rest of the line is read: the table is too large
+    // for the caches, and the processor reads the rest of the line while its slot comes in.
+    const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
     if (record.readTail() != LogTestRecord::Read::Record) {
         ++part.skippedLines;
         return;
     }
     const int day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
-    const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
     if (employee == EmployeeIndex::NotFound) {
         if (part.notFoundRead.size() >= MaxNotFound)
             return;
