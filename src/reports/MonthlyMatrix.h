@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
+#include "platform/LookupTableMemory.h"
 #include "reports/ReportProgress.h"
 
 #include <QString>
@@ -38,7 +39,9 @@ public:
     void finishEmployee(const EmployeeRecord& employee, size_t position, int firstDayOfYear, int daysInMonth);
 
 private:
-    std::vector<char> m_letters;
+    // Each line of the log sets the letters of some employee's day, anywhere in megabytes of
+    // them: in large pages, so that a line does not also walk the page tables.
+    std::vector<char, LookupTableAllocator<char>> m_letters;
 };
 
 // What the report takes from the test log besides the letters.
