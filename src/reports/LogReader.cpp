@@ -15,7 +15,6 @@
 #include <bit>
 #include <condition_variable>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
