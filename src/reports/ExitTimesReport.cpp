@@ -3,6 +3,7 @@
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
 #include "common/WorkerThreads.h"
+#include "reports/AsciiLogLine.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
 #include "reports/LineArena.h"
@@ -14,7 +15,12 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <mutex>
+#include <string>
+#include <string_view>
+
+#include <tsl/robin_map.h>
 
 namespace korvale {
 
@@ -40,64 +46,30 @@ class EmployeeNumbers {
 public:
     qint32 number(QByteArrayView key)
     {
-        const size_t hash = qHash(key);
-        const size_t index = hash % Shards;
+        const std::string_view text(key.data(), size_t(key.size()));
+        const size_t hash = std::hash<std::string_view>()(text);
+        // The high bits choose the shard, as a shard's table spreads its keys by the low ones.
+        const size_t index = hash >> (std::numeric_limits<size_t>::digits - ShardBits);
         Shard& shard = m_shards[index];
         const std::lock_guard lock(shard.mutex);
-        return shard.keys.number(key, hash) * qint32(Shards) + qint32(index);
+        const auto found = shard.numbers.find(text, hash);
+        if (found != shard.numbers.end())
+            return found->second;
+        const qint32 number = qint32(shard.numbers.size() * Shards + index);
+        shard.numbers.emplace(std::string(text), number);
+        return number;
     }
 
 private:
-    // The keys of one shard, numbered in the order they are met, in an open-addressed table.
-    class Keys {
-    public:
-        qint32 number(QByteArrayView key, size_t hash)
-        {
-            if (2 * (m_keys.size() + 1) > m_slots.size())
-                grow();
-            const size_t mask = m_slots.size() - 1;
-            // The low bits chose the shard; the high ones spread the keys within it.
-            for (size_t i = (hash >> 8) & mask;; i = (i + 1) & mask) {
-                Slot& slot = m_slots[i];
-                if (slot.number < 0) {
-                    slot = {hash, qint32(m_keys.size())};
-                    m_keys.push_back(key.toByteArray());
-                    return slot.number;
-                }
-                if (slot.hash == hash && QByteArrayView(m_keys[size_t(slot.number)]) == key)
-                    return slot.number;
-            }
-        }
-
-    private:
-        struct Slot {
-            size_t hash = 0;
-            qint32 number = -1;
-        };
-
-        void grow()
-        {
-            std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
-            std::swap(old, m_slots);
-            const size_t mask = m_slots.size() - 1;
-            for (const Slot& slot : old) {
-                if (slot.number < 0)
-                    continue;
-                size_t i = (slot.hash >> 8) & mask;
-                while (m_slots[i].number >= 0)
-                    i = (i + 1) & mask;
-                m_slots[i] = slot;
-            }
-        }
-
-        std::vector<Slot> m_slots;
-        std::vector<QByteArray> m_keys;
-    };
-
-    static constexpr size_t Shards = 64;
+    static constexpr int ShardBits = 6;
+    static constexpr size_t Shards = size_t(1) << ShardBits;
+    // Open addressing with each key's hash beside it, the short keys held in the slot itself:
+    // a look-up then touches one slot rather than a key of its own elsewhere in memory.
+    using Numbers = tsl::robin_map<std::string, qint32, std::hash<std::string>, std::equal_to<>,
+                                   std::allocator<std::pair<std::string, qint32>>, true>;
     struct Shard {
         std::mutex mutex;
-        Keys keys;
+        Numbers numbers;
     };
     std::array<Shard, Shards> m_shards;
 };
@@ -116,44 +88,107 @@ struct Selected {
 
 // Takes apart, selects and lays out log lines; one for each thread reading the log.
 struct Examiner {
+    Examiner(const LogListingJob& j, const LogReader& r, const WorkGroupList& g, EmployeeNumbers& e, LineArena& arena)
+        : job(&j)
+        , reader(&r)
+        , groups(&g)
+        , employees(&e)
+        , lines(arena)
+        , days(j.parameters.ReportStart.date(), j.parameters.ReportStop.date())
+    {
+    }
+
     const LogListingJob* job;
     const LogReader* reader;
     const WorkGroupList* groups;
     EmployeeNumbers* employees;
     LineArena::Filler lines;
     StationsDateRange days;
-    LogLine record;
     qint64 skipped = 0;
+    // Used again from line to line.
+    AsciiLogLine plain;
+    LogLine record;
+    QByteArray employee;
+    QByteArray text;
+    // The short date of the day read last, when it takes one byte a character: most lines of
+    // a listing fall on few days.
+    struct ShownDay {
+        qint64 day = -1;
+        QByteArray bytes;
+        bool plain = false;
+    } shown;
 
     static qint64 bytes(const Selected& s) { return 64 + s.text.bytes().size(); }
 
     bool examine(QByteArrayView line, Selected& selected)
     {
-        const ReportParameters& p = job->parameters;
-        const QDate from = p.ReportStart.date();
-        const QDate to = p.ReportStop.date();
         if (days.excludes(line))
             return false;
-        if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
+        const int year = job->now.date().year();
+        if (plain.read(line, year) && shownDate(plain.date)) {
+            const auto workGroup = [&] { return QString::fromLatin1(plain.workgroup); };
+            const auto name = [&] {
+                return QString::fromLatin1(plain.lastName) + QStringLiteral(", ") + QString::fromLatin1(plain.firstName);
+            };
+            if (!selects(plain.date, workGroup, name))
+                return false;
+            employee.truncate(0);
+            employee.append(plain.workgroup).append('-').append(plain.id);
+            plain.fillLine(text, shown.bytes);
+            keep(selected, WholeSeconds(plain.date, plain.time), plain.exit);
+            return true;
+        }
+        if (!reader->toTimedLogLine(line, year, record, skipped))
             return false;
-        if ((from.isValid() && record.LogDate < from) || !(record.LogDate <= to))
+        const auto workGroup = [&] { return record.Workgroup; };
+        const auto name = [&] { return record.LName + QStringLiteral(", ") + record.FName; };
+        if (!selects(record.LogDate, workGroup, name))
             return false;
-        if (!groups->all() && !groups->contains(record.Workgroup))
+        employee = EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage);
+        text = EncodeReportText(record.FillLine(job->formats), job->codePage);
+        keep(selected, WholeSeconds(record.LogDate, record.LogTime), record.bExit != 0);
+        return true;
+    }
+
+    // Whether the listing takes a record of `date`; the work group and the name ("last,
+    // first") are made only when the listing names some.
+    template <typename WorkGroup, typename Name>
+    bool selects(QDate date, const WorkGroup& workGroup, const Name& name) const
+    {
+        const ReportParameters& p = job->parameters;
+        const QDate from = p.ReportStart.date();
+        if ((from.isValid() && date < from) || !(date <= p.ReportStop.date()))
             return false;
-        if (!p.ReportEmployeeName.isEmpty() && p.ReportEmployeeName != record.LName + QStringLiteral(", ") + record.FName)
+        if (!groups->all() && !groups->contains(workGroup()))
             return false;
-        selected.moment = WholeSeconds(record.LogDate, record.LogTime);
-        selected.exit = record.bExit != 0;
-        selected.employee =
-            employees->number(EncodeReportText(record.Workgroup + QLatin1Char('-') + record.ID, job->codePage));
-        const QByteArray text = EncodeReportText(record.FillLine(job->formats), job->codePage);
+        return p.ReportEmployeeName.isEmpty() || p.ReportEmployeeName == name();
+    }
+
+    // Sets `shown` to the day's short date; false when it does not take one byte a character.
+    bool shownDate(QDate date)
+    {
+        const qint64 day = date.toJulianDay();
+        if (day != shown.day) {
+            const QString shortDate = job->formats.shortDate(date);
+            shown.bytes = EncodeReportText(shortDate, job->codePage);
+            shown.day = day;
+            shown.plain = shown.bytes.size() == shortDate.size();
+        }
+        return shown.plain;
+    }
+
+    // Fills `selected` from the employee and the text line just made.
+    void keep(Selected& selected, qint64 moment, bool exit)
+    {
+        selected.moment = moment;
+        selected.exit = exit;
+        selected.employee = employees->number(employee);
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
         // pages is a comma, a dash or a blank but these characters themselves.
         selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
         selected.fill = qint32(text.size() - selected.headSize - 20);
         selected.text = lines.add(text);
-        return true;
     }
 };
 
@@ -175,22 +210,13 @@ void withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& 
         const QString text = job.formats.shortDate(QDate::fromJulianDay(day)).rightJustified(10);
         date = {day, EncodeReportText(text, job.codePage), text.size()};
     }
-    const int seconds = int(exitMoment - day * ExitPairing::DaySeconds);
-    const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-    char time[8];
-    for (int i = 0; i < 3; ++i) {
-        time[3 * i] = char('0' + parts[i] / 10);
-        time[3 * i + 1] = char('0' + parts[i] % 10);
-        if (i < 2)
-            time[3 * i + 2] = ':';
-    }
     line.truncate(0);
     line += selected.text.bytes().first(selected.headSize);
     line += date.encoded;
     line += ", ";
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
     line.append(std::max<qsizetype>(selected.fill + 10 - date.length, 0), ' ');
-    line.append(time, 8);
+    AppendTimeOfDay(line, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
 }
 
 // A listed record on its way to the files, with the exit it received, if any.
@@ -283,7 +309,7 @@ private:
             }
             share.text += text;
             share.text += "\r\n";
-            share.csv += SqueezeListingBlanks(text);
+            SqueezeListingBlanks(text, share.csv);
             share.csv += "\r\n";
             // The line's room goes back to the arena here, on the layout threads, rather than
             // with the batch on the thread that pairs the exits.
@@ -339,14 +365,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         const bool exit = selected.exit;
         written = outgoing.add({std::move(selected), released.hasExit && !exit, released.exitMoment});
     });
-    const Examiner examiner{&job,
-                            &reader,
-                            &groups,
-                            &employees,
-                            LineArena::Filler(lines),
-                            StationsDateRange(job.parameters.ReportStart.date(), job.parameters.ReportStop.date()),
-                            {},
-                            0};
+    const Examiner examiner(job, reader, groups, employees, lines);
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {

@@ -96,12 +96,24 @@ QString SqueezeListingBlanks(QStringView textLine)
 QByteArray SqueezeListingBlanks(QByteArrayView textLine)
 {
     QByteArray squeezed;
-    squeezed.reserve(textLine.size());
-    for (qsizetype i = 0; i < textLine.size(); ++i) {
-        if (textLine[i] != ' ' || (i > 0 && textLine[i - 1] == ','))
-            squeezed += textLine[i];
-    }
+    SqueezeListingBlanks(textLine, squeezed);
     return squeezed;
+}
+
+void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into)
+{
+    // Written in place: a long listing squeezes a million lines.
+    const qsizetype start = into.size();
+    into.resize(start + textLine.size());
+    char* const first = into.data() + start;
+    char* out = first;
+    char previous = 0;
+    for (const char c : textLine) {
+        if (c != ' ' || previous == ',')
+            *out++ = c;
+        previous = c;
+    }
+    into.truncate(start + (out - first));
 }
 
 QStringView DailyLogLine::workGroup() const

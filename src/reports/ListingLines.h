@@ -11,6 +11,7 @@ namespace korvale {
 // its blanks, except a blank right after a comma, so fields come out separated by ", ".
 QString SqueezeListingBlanks(QStringView textLine);
 QByteArray SqueezeListingBlanks(QByteArrayView textLine);  // the same in the code page
+void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into);  // appended to `into`
 
 // The days a listing takes, told from the date a log line holds in its fourth field in the
 // form the stations write ("03-15-2026"). The listings pass over most lines of a long log on

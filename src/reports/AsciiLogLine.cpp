@@ -1,0 +1,189 @@
+#include "reports/AsciiLogLine.h"
+
+#include "common/LogLine.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvale {
+
+namespace {
+
+bool isPrintableAscii(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// In printable ASCII the blank is the only space.
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && text.front() == ' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text;
+}
+
+// The next field up to `delimiter`, trimmed, off the front of `remaining`; false, with both
+// unchanged, when the delimiter is missing or stands first.
+bool takeField(QByteArrayView& remaining, QByteArrayView& field, char delimiter)
+{
+    const qsizetype at = remaining.indexOf(delimiter);
+    if (at <= 0)
+        return false;
+    field = trimmed(remaining.first(at));
+    remaining = trimmed(remaining.sliced(at + 1));
+    return true;
+}
+
+bool containsIgnoringCase(QByteArrayView text, const char (&word)[4])
+{
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+        bool equal = true;
+        for (int k = 0; k < 3 && equal; ++k) {
+            const char c = text[i + k];
+            equal = (c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) == word[k];
+        }
+        if (equal)
+            return true;
+    }
+    return false;
+}
+
+// The date and time are read by the log's own readers, from the field widened on the stack.
+template <typename Read>
+auto readWidened(QByteArrayView field, Read read) -> decltype(read(QStringView()))
+{
+    std::array<char16_t, 32> wide;
+    if (field.size() > qsizetype(wide.size()))
+        return {};
+    std::copy(field.begin(), field.end(), wide.begin());
+    return read(QStringView(wide.data(), field.size()));
+}
+
+void fillRight(QByteArray& text, qsizetype width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+}
+
+}  // namespace
+
+void AppendTimeOfDay(QByteArray& text, QTime time)
+{
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    char shown[8];
+    for (int i = 0; i < 3; ++i) {
+        shown[3 * i] = char('0' + parts[i] / 10);
+        shown[3 * i + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            shown[3 * i + 2] = ':';
+    }
+    text.append(shown, 8);
+}
+
+bool AsciiLogLine::read(QByteArrayView line, int currentYear)
+{
+    if (line.isEmpty() || !isPrintableAscii(line))
+        return false;
+    QByteArrayView rest = line;
+    if (!takeField(rest, lastName, ',') || lastName == "*" || !takeField(rest, firstName, ','))
+        return false;
+
+    workgroup = {};
+    const qsizetype dash = rest.indexOf('-');
+    if (dash >= 0 && dash < rest.indexOf(','))
+        takeField(rest, workgroup, '-');
+    // An ID left blank is a record all the same.
+    id = {};
+    if (rest.startsWith(','))
+        rest = trimmed(rest.sliced(1));
+    else if (!takeField(rest, id, ','))
+        return false;
+    QByteArrayView dateText;
+    QByteArrayView timeText;
+    if (!takeField(rest, dateText, ',') || !takeField(rest, timeText, ','))
+        return false;
+    for (QByteArrayView* field : {&m_statuses[0], &m_statuses[1], &m_statuses[2], &m_readings[0], &m_readings[1]})
+        if (!takeField(rest, *field, ','))
+            return false;
+
+    m_readings[2] = {};
+    m_station = {};
+    m_gmtTimeDiff = {};
+    if (rest.contains(',')) {
+        takeField(rest, m_readings[2], ',');
+        if (rest.contains(',')) {
+            takeField(rest, m_station, ',');
+            if (rest.contains(','))
+                takeField(rest, m_gmtTimeDiff, ',');
+            else
+                m_gmtTimeDiff = trimmed(rest);
+        } else {
+            m_station = trimmed(rest);
+        }
+    } else {
+        m_readings[2] = trimmed(rest);
+    }
+    m_comFail = containsIgnoringCase(m_statuses[0], "com");
+    exit = containsIgnoringCase(m_statuses[0], "out");
+
+    date = readWidened(dateText, [currentYear](QStringView text) { return ParseLogDate(text, currentYear); });
+    time = readWidened(timeText, ParseTimeOfDay);
+    return date.isValid() && time.isValid();
+}
+
+void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
+{
+    const QByteArrayView sep(", ");
+    out.truncate(0);
+    out.append(lastName).append(sep).append(firstName).append(sep);
+    fillRight(out, 26);
+    out.append(workgroup).append('-').append(id).append(sep);
+    fillRight(out, 48);
+    out.append(shortDate).append(sep);
+    fillRight(out, 60);
+    AppendTimeOfDay(out, time);
+    out.append(sep);
+    fillRight(out, 70);
+    if (m_comFail) {
+        out.append("Com,   *,   *,      *,      *,      *, ");
+    } else if (exit) {
+        out.append("Out,   *,   *,      *,      *,      *, ");
+    } else {
+        // Statuses filled with blanks after them to three characters, readings before them to six.
+        const qsizetype ends[] = {75, 80, 85, 93, 101};
+        for (int i = 0; i < 6; ++i) {
+            const QByteArrayView column = i < 3 ? m_statuses[i] : m_readings[i - 3];
+            const qsizetype blanks = std::max<qsizetype>((i < 3 ? 3 : 6) - column.size(), 0);
+            if (i >= 3)
+                out.append(blanks, ' ');
+            out.append(column);
+            if (i < 3)
+                out.append(blanks, ' ');
+            out.append(sep);
+            if (i < 5)
+                fillRight(out, ends[i]);
+        }
+    }
+    fillRight(out, 109);
+    for (const QByteArrayView column : {m_station, m_gmtTimeDiff}) {
+        if (column.isEmpty())
+            out.append("    , ");
+        else
+            out.append(column).append(sep);
+    }
+    // An exit line shows its own date and time as its exit.
+    if (exit) {
+        out.append(std::max<qsizetype>(10 - shortDate.size(), 0), ' ').append(shortDate).append(sep);
+    } else {
+        out.append("         -, ");
+    }
+    fillRight(out, 121);
+    if (exit)
+        AppendTimeOfDay(out, time);
+    else
+        out.append("       -");
+}
+
+}  // namespace korvale
