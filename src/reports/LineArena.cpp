@@ -1,16 +1,23 @@
 #include "reports/LineArena.h"
 
+#include "platform/BulkMemory.h"
+
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace korvale {
 
 struct LineArena::Chunk {
-    Chunk(LineArena* arena, qsizetype size) : owner(arena), capacity(size), bytes(new char[size_t(size)]) {}
+    Chunk(LineArena* arena, qsizetype size) : owner(arena), capacity(size), bytes(AllocateBulkMemory(size_t(size)))
+    {
+        if (!bytes)
+            throw std::bad_alloc();
+    }
 
     LineArena* owner;  // null for a line too long for a pooled chunk, freed with that line
     const qsizetype capacity;
-    const std::unique_ptr<char[]> bytes;
+    const BulkMemory bytes;
     qsizetype used = 0;
     std::atomic<qint64> users{0};
 };

@@ -64,7 +64,8 @@ public:
     qsizetype reservedBytes() const;
 
 private:
-    static constexpr qsizetype ChunkBytes = 1 << 18;
+    // A huge page: the chunks are bulk memory (platform/BulkMemory.h).
+    static constexpr qsizetype ChunkBytes = 2 << 20;
 
     Chunk* take(qsizetype bytes);
     static void release(Chunk* chunk);
