@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace korvale {
 
@@ -64,10 +65,19 @@ auto readWidened(QByteArrayView field, Read read) -> decltype(read(QStringView()
 void fillRight(QByteArray& text, qsizetype width)
 {
     if (text.size() < width)
-        text.append(width - text.size(), ' ');
+        AppendBlanks(text, width - text.size());
 }
 
 }  // namespace
+
+void AppendBlanks(QByteArray& text, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    const qsizetype at = text.size();
+    text.resize(at + count);
+    std::memset(text.data() + at, ' ', size_t(count));
+}
 
 void AppendTimeOfDay(QByteArray& text, QTime time)
 {
@@ -157,10 +167,10 @@ void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
             const QByteArrayView column = i < 3 ? m_statuses[i] : m_readings[i - 3];
             const qsizetype blanks = std::max<qsizetype>((i < 3 ? 3 : 6) - column.size(), 0);
             if (i >= 3)
-                out.append(blanks, ' ');
+                AppendBlanks(out, blanks);
             out.append(column);
             if (i < 3)
-                out.append(blanks, ' ');
+                AppendBlanks(out, blanks);
             out.append(sep);
             if (i < 5)
                 fillRight(out, ends[i]);
@@ -175,7 +185,8 @@ void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
     }
     // An exit line shows its own date and time as its exit.
     if (exit) {
-        out.append(std::max<qsizetype>(10 - shortDate.size(), 0), ' ').append(shortDate).append(sep);
+        AppendBlanks(out, 10 - shortDate.size());
+        out.append(shortDate).append(sep);
     } else {
         out.append("         -, ");
     }

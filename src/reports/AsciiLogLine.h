@@ -40,6 +40,10 @@ private:
     bool m_comFail = false;
 };
 
+// Appends `count` blanks, none when it is not above 0. Qt's own way goes through its general
+// insertion, which costs more than the blanks, and a listing's line takes a dozen runs of them.
+void AppendBlanks(QByteArray& text, qsizetype count);
+
 // Appends the time of day as the listings show it, "hh:mm:ss".
 void AppendTimeOfDay(QByteArray& text, QTime time);
 

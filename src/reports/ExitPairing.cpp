@@ -34,6 +34,9 @@ bool ExitPairing::add(qint32 key, qint64 moment, bool exit)
     if (!paired) {
         if (!exit) {
             state.newestOpen = m_firstSequence + m_held.size() + 1;
+            // Room for a few at once rather than growing one by one from the first.
+            if (state.entries.capacity() == 0)
+                state.entries.reserve(4);
             state.entries.insert(std::upper_bound(state.entries.begin(), state.entries.end(), moment), moment);
         }
         m_held.push_back({key, exit, exit, moment, moment});

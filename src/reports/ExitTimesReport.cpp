@@ -215,7 +215,7 @@ void withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& 
     line += date.encoded;
     line += ", ";
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
-    line.append(std::max<qsizetype>(selected.fill + 10 - date.length, 0), ' ');
+    AppendBlanks(line, selected.fill + 10 - date.length);
     AppendTimeOfDay(line, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
 }
 
