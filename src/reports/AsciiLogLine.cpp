@@ -70,6 +70,14 @@ void fillRight(QByteArray& text, qsizetype width)
 
 }  // namespace
 
+void AppendBytes(QByteArray& text, QByteArrayView bytes)
+{
+    const qsizetype at = text.size();
+    text.resize(at + bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(text.data() + at, bytes.data(), size_t(bytes.size()));
+}
+
 void AppendBlanks(QByteArray& text, qsizetype count)
 {
     if (count <= 0)
@@ -89,7 +97,7 @@ void AppendTimeOfDay(QByteArray& text, QTime time)
         if (i < 2)
             shown[3 * i + 2] = ':';
     }
-    text.append(shown, 8);
+    AppendBytes(text, QByteArrayView(shown, 8));
 }
 
 bool AsciiLogLine::read(QByteArrayView line, int currentYear)
@@ -147,19 +155,22 @@ void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
 {
     const QByteArrayView sep(", ");
     out.truncate(0);
-    out.append(lastName).append(sep).append(firstName).append(sep);
+    for (const QByteArrayView part : {lastName, sep, firstName, sep})
+        AppendBytes(out, part);
     fillRight(out, 26);
-    out.append(workgroup).append('-').append(id).append(sep);
+    for (const QByteArrayView part : {workgroup, QByteArrayView("-"), id, sep})
+        AppendBytes(out, part);
     fillRight(out, 48);
-    out.append(shortDate).append(sep);
+    AppendBytes(out, shortDate);
+    AppendBytes(out, sep);
     fillRight(out, 60);
     AppendTimeOfDay(out, time);
-    out.append(sep);
+    AppendBytes(out, sep);
     fillRight(out, 70);
     if (m_comFail) {
-        out.append("Com,   *,   *,      *,      *,      *, ");
+        AppendBytes(out, "Com,   *,   *,      *,      *,      *, ");
     } else if (exit) {
-        out.append("Out,   *,   *,      *,      *,      *, ");
+        AppendBytes(out, "Out,   *,   *,      *,      *,      *, ");
     } else {
         // Statuses filled with blanks after them to three characters, readings before them to six.
         const qsizetype ends[] = {75, 80, 85, 93, 101};
@@ -168,33 +179,36 @@ void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
             const qsizetype blanks = std::max<qsizetype>((i < 3 ? 3 : 6) - column.size(), 0);
             if (i >= 3)
                 AppendBlanks(out, blanks);
-            out.append(column);
+            AppendBytes(out, column);
             if (i < 3)
                 AppendBlanks(out, blanks);
-            out.append(sep);
+            AppendBytes(out, sep);
             if (i < 5)
                 fillRight(out, ends[i]);
         }
     }
     fillRight(out, 109);
     for (const QByteArrayView column : {m_station, m_gmtTimeDiff}) {
-        if (column.isEmpty())
-            out.append("    , ");
-        else
-            out.append(column).append(sep);
+        if (column.isEmpty()) {
+            AppendBytes(out, "    , ");
+        } else {
+            AppendBytes(out, column);
+            AppendBytes(out, sep);
+        }
     }
     // An exit line shows its own date and time as its exit.
     if (exit) {
         AppendBlanks(out, 10 - shortDate.size());
-        out.append(shortDate).append(sep);
+        AppendBytes(out, shortDate);
+        AppendBytes(out, sep);
     } else {
-        out.append("         -, ");
+        AppendBytes(out, "         -, ");
     }
     fillRight(out, 121);
     if (exit)
         AppendTimeOfDay(out, time);
     else
-        out.append("       -");
+        AppendBytes(out, "       -");
 }
 
 }  // namespace korvale

@@ -40,8 +40,10 @@ private:
     bool m_comFail = false;
 };
 
-// Appends `count` blanks, none when it is not above 0. Qt's own way goes through its general
-// insertion, which costs more than the blanks, and a listing's line takes a dozen runs of them.
+// Append `bytes`, or `count` blanks (none when it is not above 0), to `text`. Qt's own append
+// goes through its general insertion, which costs more than the few bytes appended, and a
+// listing's line is made of two dozen pieces.
+void AppendBytes(QByteArray& text, QByteArrayView bytes);
 void AppendBlanks(QByteArray& text, qsizetype count);
 
 // Appends the time of day as the listings show it, "hh:mm:ss".

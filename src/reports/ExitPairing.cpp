@@ -54,6 +54,13 @@ void ExitPairing::finish()
 
 void ExitPairing::releaseOldest()
 {
+    // The held records leave in order, and their keys' states lie anywhere in memory: the
+    // states of those a few places on, then their entries, are fetched while this one goes.
+    constexpr size_t Ahead = 8;
+    if (m_held.size() > 2 * Ahead) {
+        __builtin_prefetch(&m_keys[size_t(m_held[2 * Ahead].key)]);
+        __builtin_prefetch(m_keys[size_t(m_held[Ahead].key)].entries.data());
+    }
     const Record record = m_held.front();
     m_held.pop_front();
     ++m_firstSequence;

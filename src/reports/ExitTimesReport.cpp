@@ -211,9 +211,9 @@ void withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& 
         date = {day, EncodeReportText(text, job.codePage), text.size()};
     }
     line.truncate(0);
-    line += selected.text.bytes().first(selected.headSize);
-    line += date.encoded;
-    line += ", ";
+    AppendBytes(line, selected.text.bytes().first(selected.headSize));
+    AppendBytes(line, date.encoded);
+    AppendBytes(line, ", ");
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
     AppendBlanks(line, selected.fill + 10 - date.length);
     AppendTimeOfDay(line, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
@@ -307,10 +307,10 @@ private:
                 withExit(outgoing.selected, outgoing.exitMoment, m_job, date, exitLine);
                 text = exitLine;
             }
-            share.text += text;
-            share.text += "\r\n";
+            AppendBytes(share.text, text);
+            AppendBytes(share.text, "\r\n");
             SqueezeListingBlanks(text, share.csv);
-            share.csv += "\r\n";
+            AppendBytes(share.csv, "\r\n");
             // The line's room goes back to the arena here, on the layout threads, rather than
             // with the batch on the thread that pairs the exits.
             outgoing.selected.text = {};
