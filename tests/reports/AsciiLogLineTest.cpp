@@ -20,6 +20,7 @@ TEST(AsciiLogLine, ReadsAndLaysOutAsLogLineDoes)
         {"Smith, John, ENG-1001, 03-15-2026, 17:30:00, Out, *, *, *, *, *, A13, -5", true},
         {"Smith, John, ENG-1001, 03-15-2026, 17:30:00, out, *, *, *, *, *", true},
         {"Smith, John, ENG-1001, 03-15-2026, 09:00:00, ComFail, *, *, *, *, *, A13, -5", true},
+        {"Smith, John, ENG-1001, 03-15-2026, 09:00:00, comFAIL, *, *, *, *, *", true},
         // Without a work group, with a dash first, with the ID left blank.
         {"Smith, John, 1001, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", true},
         {"Smith, John, -1001, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", true},
