@@ -1,6 +1,7 @@
 #include "platform/LargePages.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <sys/mman.h>
 
 namespace korvale {
@@ -9,27 +10,43 @@ namespace {
 
 constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
 constexpr std::uintptr_t Page = 4096;
-
-// Gives `advice` for the whole pages of `pageSize` inside [start, start + size).
-void adviseWholePages(void* start, std::size_t size, std::uintptr_t pageSize, int advice)
-{
-    const auto from = reinterpret_cast<std::uintptr_t>(start);
-    const std::uintptr_t first = (from + pageSize - 1) & ~(pageSize - 1);
-    const std::uintptr_t end = (from + size) & ~(pageSize - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, advice);
-}
+constexpr std::size_t CacheLine = 64;
 
 }  // namespace
 
 void PreferLargePages(void* start, std::size_t size)
 {
-    adviseWholePages(start, size, LargePage, MADV_HUGEPAGE);
+    const auto from = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (from + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t end = (from + size) & ~(LargePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 void ReturnUnusedPages(void* start, std::size_t size)
 {
-    adviseWholePages(start, size, Page, MADV_DONTNEED);
+    const auto from = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (from + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = (from + size) & ~(Page - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+void* AllocateLargePageBlock(std::size_t bytes)
+{
+    const bool large = bytes >= LargePage;
+    const std::size_t alignment = large ? LargePage : CacheLine;
+    // aligned_alloc wants a whole number of alignments.
+    const std::size_t size = bytes == 0 ? alignment : (bytes + alignment - 1) / alignment * alignment;
+    void* block = std::aligned_alloc(alignment, size);
+    if (block && large)
+        PreferLargePages(block, size);
+    return block;
+}
+
+void FreeLargePageBlock(void* block) noexcept
+{
+    std::free(block);
 }
 
 }  // namespace korvale

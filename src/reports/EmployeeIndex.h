@@ -2,7 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
-#include "platform/LookupTableMemory.h"
+#include "platform/LargePages.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -47,7 +47,7 @@ private:
     // millions of lines, and a probe then touches one slot instead of a chain of nodes. The slots
     // lie in large pages, so that a probe does not also walk the page tables.
     using Table = tsl::robin_map<std::string_view, qint32, std::hash<std::string_view>, std::equal_to<>,
-                                 LookupTableAllocator<std::pair<std::string_view, qint32>>, true>;
+                                 LargePageAllocator<std::pair<std::string_view, qint32>>, true>;
 
     // The keys point into one block of text, so that a large table costs no allocation a name.
     std::string m_keys;

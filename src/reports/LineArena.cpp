@@ -1,6 +1,6 @@
 #include "reports/LineArena.h"
 
-#include "platform/BulkMemory.h"
+#include "platform/LargePages.h"
 
 #include <cstring>
 #include <new>
@@ -9,7 +9,10 @@
 namespace korvale {
 
 struct LineArena::Chunk {
-    Chunk(LineArena* arena, qsizetype size) : owner(arena), capacity(size), bytes(AllocateBulkMemory(size_t(size)))
+    Chunk(LineArena* arena, qsizetype size)
+        : owner(arena)
+        , capacity(size)
+        , bytes(static_cast<char*>(AllocateLargePageBlock(size_t(size))))
     {
         if (!bytes)
             throw std::bad_alloc();
@@ -17,7 +20,7 @@ struct LineArena::Chunk {
 
     LineArena* owner;  // null for a line too long for a pooled chunk, freed with that line
     const qsizetype capacity;
-    const BulkMemory bytes;
+    const LargePageBlock bytes;
     qsizetype used = 0;
     std::atomic<qint64> users{0};
 };

@@ -64,7 +64,7 @@ public:
     qsizetype reservedBytes() const;
 
 private:
-    // A huge page: the chunks are bulk memory (platform/BulkMemory.h).
+    // A large page: the chunks are backed by large pages (platform/LargePages.h).
     static constexpr qsizetype ChunkBytes = 2 << 20;
 
     Chunk* take(qsizetype bytes);

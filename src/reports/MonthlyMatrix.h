@@ -2,7 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
-#include "platform/LookupTableMemory.h"
+#include "platform/LargePages.h"
 #include "reports/ReportProgress.h"
 
 #include <QString>
@@ -41,7 +41,7 @@ public:
 private:
     // Each line of the log sets the letters of some employee's day, anywhere in megabytes of
     // them: in large pages, so that a line does not also walk the page tables.
-    std::vector<char, LookupTableAllocator<char>> m_letters;
+    std::vector<char, LargePageAllocator<char>> m_letters;
 };
 
 // What the report takes from the test log besides the letters.

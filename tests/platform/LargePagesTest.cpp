@@ -1,4 +1,4 @@
-#include "platform/LookupTableMemory.h"
+#include "platform/LargePages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 // A block holds every byte asked for (the sanitizer build sees a write past it) and starts on
 // a cache line, or on a large page once it is as large as one.
-TEST(LookupTableMemory, ABlockHoldsWhatWasAskedForAlignedToItsSize)
+TEST(LargePages, ABlockHoldsWhatWasAskedForAlignedToItsSize)
 {
     constexpr std::size_t LargePage = std::size_t(2) << 20;
     const struct {
@@ -21,11 +21,11 @@ TEST(LookupTableMemory, ABlockHoldsWhatWasAskedForAlignedToItsSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        void* block = AllocateLookupTable(c.bytes);
+        void* block = AllocateLargePageBlock(c.bytes);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % c.alignment, 0u);
         std::memset(block, 0xA5, c.bytes);
-        FreeLookupTable(block);
+        FreeLargePageBlock(block);
     }
 }
 
