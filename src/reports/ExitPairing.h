@@ -47,8 +47,6 @@ public:
     // Releases every held record, oldest first.
     void finish();
 
-    qsizetype held() const { return qsizetype(m_held.size()); }
-
 private:
     struct Record {
         qint32 key;

@@ -79,12 +79,6 @@ LineArena::LineArena() = default;
 
 LineArena::~LineArena() = default;
 
-qsizetype LineArena::reservedBytes() const
-{
-    const std::lock_guard lock(m_mutex);
-    return qsizetype(m_chunks.size()) * ChunkBytes;
-}
-
 LineArena::Chunk* LineArena::take(qsizetype bytes)
 {
     const std::lock_guard lock(m_mutex);

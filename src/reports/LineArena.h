@@ -60,9 +60,6 @@ public:
     LineArena(const LineArena&) = delete;
     LineArena& operator=(const LineArena&) = delete;
 
-    // The bytes of the chunks made so far, in use or waiting to be used again.
-    qsizetype reservedBytes() const;
-
 private:
     // A large page: the chunks are backed by large pages (platform/LargePages.h).
     static constexpr qsizetype ChunkBytes = 2 << 20;

@@ -28,7 +28,6 @@ public:
     explicit LogFields(QByteArrayView line, int maxFields = MaxFields);
 
     QByteArrayView line() const { return m_line; }
-    int count() const { return m_count; }
     // The field at `index`, empty when the line has fewer (or `index` is below 0). The count
     // never exceeds the array, but the compiler inlines this without the constructor and would
     // take a constant index past the array for a read of it, so the array's bound is stated too.

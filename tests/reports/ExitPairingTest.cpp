@@ -186,7 +186,8 @@ TEST(ExitPairing, ReleasesByAgeWhileTheLogGoesOn)
     for (qint64 day = 0; day < 100; ++day)
         pairing.add(qint32(day % 7), day * Day, false);
     EXPECT_EQ(released.size(), 99u);
-    EXPECT_EQ(pairing.held(), 1);
+    pairing.finish();
+    EXPECT_EQ(released.size(), 100u);
 }
 
 // Logs made up at random, with few employees, moments close together and now and then out of

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <deque>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -56,22 +58,30 @@ TEST(LineArena, LinesKeepTheirBytesAcrossThreadsAndChunks)
 }
 
 // A listing holds lines for a while and lets them go in the order they came: once the window
-// has been filled, its chunks serve every later line, and the arena grows no more.
+// has been filled, its chunks serve every later line, and the arena grows no more. A chunk is
+// a large page, aligned to one.
 TEST(LineArena, ChunksAreUsedAgainOnceTheirLinesAreGone)
 {
+    constexpr std::uintptr_t ChunkBytes = std::uintptr_t(2) << 20;
+    const auto chunkOf = [](const LineArena::Line& line) {
+        return reinterpret_cast<std::uintptr_t>(line.bytes().data()) & ~(ChunkBytes - 1);
+    };
     LineArena arena;
     LineArena::Filler filler(arena);
     std::deque<LineArena::Line> held;
-    qsizetype afterFirstWindow = 0;
+    std::set<std::uintptr_t> firstWindowChunks;
+    size_t laterLinesInNewChunks = 0;
     for (int i = 0; i < 400000; ++i) {
         held.push_back(filler.add(lineText(i, 150)));
+        if (i <= 20000)
+            firstWindowChunks.insert(chunkOf(held.back()));
+        else if (!firstWindowChunks.contains(chunkOf(held.back())))
+            ++laterLinesInNewChunks;
         if (held.size() > 10000)
             held.pop_front();
-        if (i == 20000)
-            afterFirstWindow = arena.reservedBytes();
     }
-    EXPECT_GT(afterFirstWindow, 0);
-    EXPECT_EQ(arena.reservedBytes(), afterFirstWindow);
+    EXPECT_GT(firstWindowChunks.size(), 1u);
+    EXPECT_EQ(laterLinesInNewChunks, 0u);
     EXPECT_EQ(held.back().bytes(), lineText(399999, 150));
 }
 
