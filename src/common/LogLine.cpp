@@ -1,6 +1,7 @@
 #include "common/LogLine.h"
 
 #include "common/DateText.h"
+#include "common/LogFieldText.h"
 #include "common/NumberText.h"
 #include "platform/LocaleFormats.h"
 
@@ -11,6 +12,10 @@
 namespace korvale {
 
 namespace {
+
+using logfield::containsIgnoringCase;
+using logfield::takeField;
+using logfield::trimmed;
 
 enum class Fill { None, Right, Left };
 
@@ -45,33 +50,6 @@ void empty(QString& field)
         field.clear();
 }
 
-// Inline, as it runs twice for every field of every line.
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace())
-        ++begin;
-    while (end > begin && text[end - 1].isSpace())
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-// Whether a short status text holds a lower-case ASCII word in any letter case.
-bool containsIgnoringCase(QStringView text, const char (&word)[4])
-{
-    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
-        bool equal = true;
-        for (int k = 0; k < 3 && equal; ++k) {
-            const char16_t c = text[i + k].unicode();
-            equal = (c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) == char16_t(word[k]);
-        }
-        if (equal)
-            return true;
-    }
-    return false;
-}
-
 // Blanks after the text up to `width` characters; a longer text is not cut, so the fixed
 // columns of a report line move right after a long name.
 void fillRight(QString& text, qsizetype width)
@@ -84,18 +62,6 @@ void fillLeft(QString& text, qsizetype width)
 {
     if (text.size() < width)
         text.prepend(QString(width - text.size(), QLatin1Char(' ')));
-}
-
-// The next field up to `delimiter`, trimmed, off the front of `remaining`; false when the
-// delimiter is missing or stands first.
-bool takeField(QStringView& remaining, QStringView& field, QChar delimiter)
-{
-    const qsizetype at = remaining.indexOf(delimiter);
-    if (at <= 0)
-        return false;
-    field = trimmed(remaining.first(at));
-    remaining = trimmed(remaining.sliced(at + 1));
-    return true;
 }
 
 QString timeText(QTime time)

@@ -1,6 +1,7 @@
 #include "common/LogRepair.h"
 
 #include "common/ErrorDetail.h"
+#include "common/LogFieldText.h"
 #include "common/LogLine.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
@@ -33,40 +34,13 @@ namespace korvale {
 
 namespace {
 
+using logfield::readAsText;
+using logfield::trimmed;
+
 constexpr int MaxPieces = 13;
 constexpr int MessageSeconds = 2;
 constexpr qint64 SecondsPerDay = 86400;
 constexpr qint64 JulianDay2000 = 2451545;  // 1 January 2000
-
-// The date, time and GMT fields are read by the text readers; their characters are ASCII in
-// every code page the stations use.
-template<typename Read>
-auto readAsText(QByteArrayView bytes, Read read)
-{
-    constexpr qsizetype Short = 32;
-    if (bytes.size() > Short)
-        return read(QString::fromLatin1(bytes));
-    char16_t text[Short];
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = char16_t(uchar(bytes[i]));
-    return read(QStringView(text, bytes.size()));
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 struct SortKey {
     qint64 moment;

@@ -1,65 +1,23 @@
 #include "reports/AsciiLogLine.h"
 
+#include "common/LogFieldText.h"
 #include "common/LogLine.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace korvale {
 
 namespace {
 
+using logfield::containsIgnoringCase;
+using logfield::readAsText;
+using logfield::takeField;
+using logfield::trimmed;
+
 bool isPrintableAscii(QByteArrayView line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-// In printable ASCII the blank is the only space.
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && text.front() == ' ')
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back() == ' ')
-        text.chop(1);
-    return text;
-}
-
-// The next field up to `delimiter`, trimmed, off the front of `remaining`; false, with both
-// unchanged, when the delimiter is missing or stands first.
-bool takeField(QByteArrayView& remaining, QByteArrayView& field, char delimiter)
-{
-    const qsizetype at = remaining.indexOf(delimiter);
-    if (at <= 0)
-        return false;
-    field = trimmed(remaining.first(at));
-    remaining = trimmed(remaining.sliced(at + 1));
-    return true;
-}
-
-bool containsIgnoringCase(QByteArrayView text, const char (&word)[4])
-{
-    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
-        bool equal = true;
-        for (int k = 0; k < 3 && equal; ++k) {
-            const char c = text[i + k];
-            equal = (c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) == word[k];
-        }
-        if (equal)
-            return true;
-    }
-    return false;
-}
-
-// The date and time are read by the log's own readers, from the field widened on the stack.
-template <typename Read>
-auto readWidened(QByteArrayView field, Read read) -> decltype(read(QStringView()))
-{
-    std::array<char16_t, 32> wide;
-    if (field.size() > qsizetype(wide.size()))
-        return {};
-    std::copy(field.begin(), field.end(), wide.begin());
-    return read(QStringView(wide.data(), field.size()));
 }
 
 void fillRight(QByteArray& text, qsizetype width)
@@ -146,8 +104,8 @@ bool AsciiLogLine::read(QByteArrayView line, int currentYear)
     m_comFail = containsIgnoringCase(m_statuses[0], "com");
     exit = containsIgnoringCase(m_statuses[0], "out");
 
-    date = readWidened(dateText, [currentYear](QStringView text) { return ParseLogDate(text, currentYear); });
-    time = readWidened(timeText, ParseTimeOfDay);
+    date = readAsText(dateText, [currentYear](QStringView text) { return ParseLogDate(text, currentYear); });
+    time = readAsText(timeText, ParseTimeOfDay);
     return date.isValid() && time.isValid();
 }
 
