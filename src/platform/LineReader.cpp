@@ -49,6 +49,25 @@ LineReader::Read LineReader::nextRun(QByteArrayView& run)
     }
 }
 
+LineReader::Read LineReader::nextRun(QByteArray& run)
+{
+    QByteArrayView view;
+    const Read read = nextRun(view);
+    if (read != Read::Run)
+        return read;
+    // The buffer leaves as the run, and the rest of a line after it moves to the front of
+    // the memory taken in exchange.
+    run.swap(m_buffer);
+    const qsizetype kept = run.size() - m_handedOut;
+    m_buffer.resize(kept);
+    if (kept > 0)
+        std::memcpy(m_buffer.data(), run.constData() + m_handedOut, size_t(kept));
+    run.truncate(m_handedOut);
+    m_searchFrom -= m_handedOut / unitBytes();
+    m_handedOut = 0;
+    return Read::Run;
+}
+
 bool LineReader::fill()
 {
     const qsizetype kept = m_buffer.size();

@@ -36,6 +36,9 @@ public:
 
     // The next run; it stays valid until the next call.
     Read nextRun(QByteArrayView& run);
+    // The same, handed over in `run` for a caller that keeps the runs, so that none is
+    // copied; the memory `run` held before becomes the reader's for the reads that follow.
+    Read nextRun(QByteArray& run);
 
     int errorNumber() const { return m_error; }
 

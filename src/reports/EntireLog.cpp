@@ -48,10 +48,6 @@ bool removedBy(int mask, int position)
     }
 }
 
-// The log is copied in blocks of at least this size: the runs of whole lines that reading
-// hands over, about 1 MB each, until a block holds this much.
-constexpr qsizetype BlockBytes = 1 << 20;
-
 // A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
 // optionally seconds, one or two digits each, separated by ":", within the day.
 bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
@@ -80,9 +76,9 @@ bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
     return true;
 }
 
-// A run of log lines, filtered on a worker thread.
+// A run of log lines as read (about 1 MB), filtered on a worker thread.
 struct CopyBlock {
-    QByteArray lines;   // runs of whole lines as read, with their line ends
+    QByteArray lines;   // whole lines with their line ends
     QByteArray output;  // the filtered lines, each ended with CR LF
     qint64 timesUnread = 0;
     std::promise<void> done;
@@ -337,21 +333,16 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
             queue.recycle();
         }
     });
-    std::shared_ptr<CopyBlock> current = queue.spare();
-    const auto submit = [&] {
-        std::shared_ptr<CopyBlock> block = std::exchange(current, queue.spare());
-        filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
-        queue.push(std::move(block));
-    };
     const bool read = reader.readRuns(
-        [&](QByteArrayView run) {
-            current->lines += run;
-            if (current->lines.size() >= BlockBytes)
-                submit();
+        [&](QByteArray& run) {
+            // The block keeps the run as read, and the memory it held for an earlier block is
+            // read into next: the log is not copied on its way to the filters.
+            std::shared_ptr<CopyBlock> block = queue.spare();
+            block->lines.swap(run);
+            filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
+            queue.push(std::move(block));
         },
         progress);
-    if (!current->lines.isEmpty())
-        submit();
     queue.close();
     writer.join();
     status.skippedLogLines = timesUnread;

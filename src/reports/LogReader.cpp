@@ -150,7 +150,7 @@ private:
 // lines as read.
 struct PartTaker {
     std::function<void(QByteArrayView line)> onLine;
-    const std::function<void(QByteArrayView run)>* onRun = nullptr;
+    const std::function<void(QByteArray& run)>* onRun = nullptr;
 };
 
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
@@ -166,20 +166,26 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const PartTaker& 
     if (from > 0 && ::lseek(file.fd, from, SEEK_SET) != from)
         return errno;
     LineReader reader(file.fd, ChunkBytes);
-    QByteArrayView run;
     LineReader::Read result;
+    // A report whose caller gave up on it (the program is ending) stops, as a failed read.
+    if (taker.onRun) {
+        QByteArray run;
+        while ((result = reader.nextRun(run)) == LineReader::Read::Run) {
+            if (job && job->cancelled())
+                return ECANCELED;
+            const qsizetype size = run.size();
+            (*taker.onRun)(run);
+            progress.add(size);
+        }
+        return result == LineReader::Read::Failed ? reader.errorNumber() : 0;
+    }
+    QByteArrayView run;
     qint64 runStart = from;
     bool skipFirst = begin > 0;
     bool done = false;
     while (!done && (result = reader.nextRun(run)) == LineReader::Read::Run) {
-        // A report whose caller gave up on it (the program is ending) stops, as a failed read.
         if (job && job->cancelled())
             return ECANCELED;
-        if (taker.onRun) {
-            (*taker.onRun)(run);
-            progress.add(run.size());
-            continue;
-        }
         forEachLine(run, [&](QByteArrayView line) {
             if (skipFirst) {
                 skipFirst = false;
@@ -310,7 +316,7 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
     return readParts(parts, parts - 1, onLine, nullptr, progress);
 }
 
-bool LogReader::readRuns(const std::function<void(QByteArrayView run)>& onRun, const Progress& progress)
+bool LogReader::readRuns(const std::function<void(QByteArray& run)>& onRun, const Progress& progress)
 {
     return readParts(1, 0, {}, nullptr, progress, &onRun);
 }
@@ -324,7 +330,7 @@ bool LogReader::readPartsInOrder(int threads, const std::function<void(int part,
 
 bool LogReader::readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                           const InOrder* order, const Progress& progress,
-                          const std::function<void(QByteArrayView run)>* onRun)
+                          const std::function<void(QByteArray& run)>* onRun)
 {
     OpenFile file(openSharedFile(resolveFilePath(m_path), O_RDONLY));
     if (file.fd < 0) {

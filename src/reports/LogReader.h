@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "reports/ReportProgress.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -101,9 +102,10 @@ public:
     bool read(const std::function<void(QByteArrayView line)>& onLine, const Progress& progress = {});
 
     // The same for a reader that splits the lines itself (forEachLine): runs of whole lines
-    // with their line ends, in file order, each valid during the call. A copy of the whole log
-    // then costs a call a run, not a call a line.
-    bool readRuns(const std::function<void(QByteArrayView run)>& onRun, const Progress& progress = {});
+    // with their line ends, in file order. A copy of the whole log then costs a call a run,
+    // not a call a line. The call may keep a run by swapping it out of `run`; the memory it
+    // leaves there is read into next, so a run kept is never copied.
+    bool readRuns(const std::function<void(QByteArray& run)>& onRun, const Progress& progress = {});
 
     // The same for a report that can take the log in parts at once: a large log is cut at
     // line ends into up to `parts` parts, read side by side on worker threads, and each line
@@ -151,7 +153,7 @@ public:
 private:
     bool readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                    const InOrder* order, const Progress& progress,
-                   const std::function<void(QByteArrayView run)>* onRun = nullptr);
+                   const std::function<void(QByteArray& run)>* onRun = nullptr);
 
     QString m_path;
     CodePage m_codePage;

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace korvale {
 namespace {
 
@@ -26,24 +28,35 @@ struct Read {
     QList<QByteArray> lines;
 };
 
+// How a caller takes the runs: as views into the reader's memory, or handed over to keep.
+enum class Runs { Viewed, Kept };
+
 // `bytes` as a file read `chunk` bytes at a time: its runs and the lines in them.
-Read readLines(const QByteArray& bytes, qsizetype chunk)
+Read readLines(const QByteArray& bytes, qsizetype chunk, Runs taken = Runs::Viewed)
 {
     QTemporaryFile file;
     const int fd = openWith(file, bytes);
     LineReader reader(fd, chunk);
     Read read;
-    QByteArrayView run;
     LineReader::Read status;
-    while ((status = reader.nextRun(run)) == LineReader::Read::Run) {
-        read.runs.append(run.toByteArray());
-        forEachLine(run, [&](QByteArrayView line) {
+    if (taken == Runs::Viewed) {
+        QByteArrayView run;
+        while ((status = reader.nextRun(run)) == LineReader::Read::Run)
+            read.runs.append(run.toByteArray());
+    } else {
+        // Each run kept leaves memory that still holds bytes of its own for the next reads.
+        QByteArray run;
+        while ((status = reader.nextRun(run)) == LineReader::Read::Run)
+            read.runs.append(std::exchange(run, QByteArray("stale\r\nbytes")));
+    }
+    EXPECT_EQ(status, LineReader::Read::End);
+    ::close(fd);
+    for (const QByteArray& run : std::as_const(read.runs)) {
+        forEachLine(QByteArrayView(run), [&](QByteArrayView line) {
             read.lines.append(line.toByteArray());
             return true;
         });
     }
-    EXPECT_EQ(status, LineReader::Read::End);
-    ::close(fd);
     return read;
 }
 
@@ -76,11 +89,14 @@ TEST(LineReader, LineEndsAreFoundWhereverTheChunksSplitThem)
         {"line ends only", "\r\n\r\n\n\r", {"", "", "", ""}},
     };
     for (const auto& c : cases) {
-        for (const qsizetype chunk : {1, 2, 3, 5, 64}) {
-            const Read read = readLines(c.bytes, chunk);
-            EXPECT_EQ(read.lines, c.lines) << c.what << ", chunk " << chunk;
-            EXPECT_EQ(read.runs.join(), c.bytes) << c.what << ", chunk " << chunk;
-            expectWholeLines(read, c.what, chunk);
+        for (const Runs taken : {Runs::Viewed, Runs::Kept}) {
+            SCOPED_TRACE(taken == Runs::Kept ? "runs kept" : "runs viewed");
+            for (const qsizetype chunk : {1, 2, 3, 5, 64}) {
+                const Read read = readLines(c.bytes, chunk, taken);
+                EXPECT_EQ(read.lines, c.lines) << c.what << ", chunk " << chunk;
+                EXPECT_EQ(read.runs.join(), c.bytes) << c.what << ", chunk " << chunk;
+                expectWholeLines(read, c.what, chunk);
+            }
         }
     }
 }
