@@ -30,6 +30,7 @@ namespace {
 
 // Positions of the fields in a log line that each strap bit removes: its status and reading.
 constexpr int TimeField = 4;
+constexpr int LastStrapField = 10;
 
 bool removedBy(int mask, int position)
 {
@@ -215,18 +216,27 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
         *to++ = char('0' + number / 10);
         *to++ = char('0' + number % 10);
     };
+    // Kept fields lie side by side in the line, so they are copied in spans, each up to a field
+    // that is dropped or rewritten; the fields after the last one a strap drops stay as they are.
     const char* const end = line.data() + line.size();
+    const char* copyFrom = line.data();
+    const auto copyUpTo = [&](const char* stop) {
+        put(QByteArrayView(copyFrom, stop - copyFrom));
+    };
     const char* field = line.data();
-    for (int position = 0;; ++position) {
+    for (int position = 0; position <= LastStrapField; ++position) {
         const char* comma = FindComma(field, end);
         const char* fieldEnd = comma ? comma : end;
         const QByteArrayView text(field, fieldEnd - field);
-        bool kept = !removedBy(m_mask, position);
-        if (position == TimeField && m_twelveHour && text.contains(':')) {
+        if (removedBy(m_mask, position)) {
+            copyUpTo(field - 1);  // without the comma before the field
+            copyFrom = fieldEnd;
+        } else if (position == TimeField && m_twelveHour && text.contains(':')) {
             int hour = 0;
             int minute = 0;
             int second = 0;
             if (readTimeOfDay(text, hour, minute, second)) {
+                copyUpTo(field - 1);
                 put(", ");
                 twoDigits(hour % 12 == 0 ? 12 : hour % 12);
                 *to++ = ':';
@@ -235,20 +245,16 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
                 twoDigits(second);
                 *to++ = ' ';
                 put(hour < 12 ? m_am : m_pm);
-                kept = false;
+                copyFrom = fieldEnd;
             } else if (timeUnread) {
                 *timeUnread = true;
             }
-        }
-        if (kept) {
-            if (position > 0)
-                *to++ = ',';
-            put(text);
         }
         if (!comma)
             break;
         field = comma + 1;
     }
+    copyUpTo(end);
     out.truncate(begin + (to - start));
 }
 
