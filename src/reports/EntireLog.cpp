@@ -87,18 +87,33 @@ struct CopyBlock {
 
     void filter(const LogColumnFilter& columns, const LogReader& reader, CodePage codePage)
     {
-        output.reserve(lines.size() + lines.size() / 8);
-        forEachLine(QByteArrayView(lines), [&](QByteArrayView line) {
+        // The lines are written straight into the output, which grows only when what is left of
+        // it might not hold the next line: a line costs no more than its bytes.
+        output.resize(lines.size() + lines.size() / 8);
+        char* start = output.data();
+        qsizetype written = 0;
+        const auto put = [&](QByteArrayView line) {
+            const qsizetype most = line.size() + columns.mostAdded() + 2;
+            if (output.size() - written < most) {
+                output.resize(std::max(written + most, 2 * output.size()));
+                start = output.data();
+            }
             bool timeUnread = false;
+            char* end = columns.writeFiltered(line, start + written, &timeUnread);
+            *end++ = '\r';
+            *end++ = '\n';
+            written = end - start;
+            timesUnread += timeUnread;
+        };
+        forEachLine(QByteArrayView(lines), [&](QByteArrayView line) {
             // A log in UTF-16 is handed out in UTF-8; its copy is in the code page like the reports.
             if (reader.linesInUtf8())
-                columns.appendFiltered(EncodeReportText(reader.decode(line), codePage), output, &timeUnread);
+                put(EncodeReportText(reader.decode(line), codePage));
             else
-                columns.appendFiltered(line, output, &timeUnread);
-            output += "\r\n";
-            timesUnread += timeUnread;
+                put(line);
             return true;
         });
+        output.truncate(written);
         done.set_value();
     }
 
@@ -191,22 +206,13 @@ LogColumnFilter::LogColumnFilter(qint16 disableStrapMask, bool twelveHour, const
 
 QByteArray LogColumnFilter::filter(QByteArrayView line, bool* timeUnread) const
 {
-    QByteArray out;
-    appendFiltered(line, out, timeUnread);
+    QByteArray out(line.size() + mostAdded(), Qt::Uninitialized);
+    out.truncate(writeFiltered(line, out.data(), timeUnread) - out.constData());
     return out;
 }
 
-void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool* timeUnread) const
+char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUnread) const
 {
-    if (m_mask == 0 || line.isEmpty()) {
-        out += line;
-        return;
-    }
-    // The filtered line is written in place: at most the line itself and a longer time.
-    const qsizetype begin = out.size();
-    out.resize(begin + line.size() + 8 + std::max(m_am.size(), m_pm.size()));
-    char* const start = out.data() + begin;
-    char* to = start;
     const auto put = [&to](QByteArrayView bytes) {
         if (!bytes.isEmpty())
             std::memcpy(to, bytes.data(), size_t(bytes.size()));
@@ -216,6 +222,10 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
         *to++ = char('0' + number / 10);
         *to++ = char('0' + number % 10);
     };
+    if (m_mask == 0) {
+        put(line);
+        return to;
+    }
     // Kept fields lie side by side in the line, so they are copied in spans, each up to a field
     // that is dropped or rewritten; the fields after the last one a strap drops stay as they are.
     const char* const end = line.data() + line.size();
@@ -255,7 +265,7 @@ void LogColumnFilter::appendFiltered(QByteArrayView line, QByteArray& out, bool*
         field = comma + 1;
     }
     copyUpTo(end);
-    out.truncate(begin + (to - start));
+    return to;
 }
 
 namespace {

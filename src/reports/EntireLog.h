@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
+
 namespace korvale {
 
 class Program;
@@ -29,8 +31,11 @@ public:
     // The filtered line, in the code page as the line is. `timeUnread`, when given, is set when
     // the time field holds a ":" but is no time of day: it is then kept as written.
     QByteArray filter(QByteArrayView line, bool* timeUnread = nullptr) const;
-    // The same, appended to `out`.
-    void appendFiltered(QByteArrayView line, QByteArray& out, bool* timeUnread = nullptr) const;
+    // The same, written at `to`, which has room for the line and mostAdded() bytes more; returns
+    // the end of what it wrote.
+    char* writeFiltered(QByteArrayView line, char* to, bool* timeUnread = nullptr) const;
+    // The most bytes that filtering adds to a line: a time on a 12-hour clock can be longer.
+    qsizetype mostAdded() const { return 8 + std::max(m_am.size(), m_pm.size()); }
 
 private:
     int m_mask;

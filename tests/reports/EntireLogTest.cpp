@@ -148,6 +148,21 @@ TEST(EntireLog, ALargeLogIsCopiedLineForLineInOrder)
     EXPECT_TRUE(copy.startsWith("Last0, First, A-0, 03-15-2026, 12:00:07 AM, Wok, Rok, 1, 3\r\n"));
 }
 
+// Short lines with a time on a 12-hour clock and bare LF line ends make a copy almost twice
+// as long as the log.
+TEST(EntireLog, ACopyLongerThanTheLogIsWrittenWhole)
+{
+    test::TestProgram t;
+    t.program.settings.DisableStrapMask = 4;
+    t.program.settings.Use12HourFormat = 1;
+    t.folder.write(QStringLiteral("LOG.TXT"), QByteArray("a,b,c,d,1:2\n").repeated(200000));
+
+    const ReportStatus status = WriteFormattedLog(PrepareFormattedLog(t.program));
+
+    ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+    EXPECT_TRUE(t.folder.read(Formatted) == QByteArray("a,b,c,d, 01:02:00 AM\r\n").repeated(200000));
+}
+
 // A log in UTF-16 is copied in the code page, as the reports write.
 TEST(EntireLog, ALogInUtf16IsCopiedInTheCodePage)
 {
