@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace korvale {
 
 namespace {
@@ -47,6 +51,35 @@ bool removedBy(int mask, int position)
     default:
         return false;
     }
+}
+
+// The first `most` commas of `text` in order, put in `commas`; returns how many there are. Each
+// block of 16 bytes is compared once for all the commas in it: a search from each field would
+// load the bytes of a long field again for every 16 of them.
+int findCommas(QByteArrayView text, const char** commas, int most)
+{
+    const char* from = text.data();
+    const char* const stop = from + text.size();
+    int found = 0;
+#ifdef __SSE2__
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; stop - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); bits != 0; bits &= bits - 1) {
+            commas[found++] = from + __builtin_ctz(bits);
+            if (found == most)
+                return found;
+        }
+    }
+#endif
+    for (; from < stop; ++from) {
+        if (*from == ',') {
+            commas[found++] = from;
+            if (found == most)
+                return found;
+        }
+    }
+    return found;
 }
 
 // A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
@@ -233,10 +266,11 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
     const auto copyUpTo = [&](const char* stop) {
         put(QByteArrayView(copyFrom, stop - copyFrom));
     };
-    const char* field = line.data();
-    for (int position = 0; position <= LastStrapField; ++position) {
-        const char* comma = FindComma(field, end);
-        const char* fieldEnd = comma ? comma : end;
+    const char* commas[LastStrapField + 1];
+    const int commaCount = findCommas(line, commas, LastStrapField + 1);
+    for (int position = 0; position <= commaCount && position <= LastStrapField; ++position) {
+        const char* field = position == 0 ? line.data() : commas[position - 1] + 1;
+        const char* fieldEnd = position < commaCount ? commas[position] : end;
         const QByteArrayView text(field, fieldEnd - field);
         if (removedBy(m_mask, position)) {
             copyUpTo(field - 1);  // without the comma before the field
@@ -260,9 +294,6 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
                 *timeUnread = true;
             }
         }
-        if (!comma)
-            break;
-        field = comma + 1;
     }
     copyUpTo(end);
     return to;

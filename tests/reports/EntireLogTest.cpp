@@ -87,6 +87,7 @@ TEST(EntireLog, TheFilterDropsTheColumnsOfDisabledStraps)
         {"an empty line", 7, true, "", ""},
         {"a line of one field", 7, true, "Ng", "Ng"},
         {"empty fields keep their places", 4, false, "a,,,,,,x,y", "a,,,,,x,y"},
+        {"more commas than a search block holds", 4, false, QByteArray(20, ','), QByteArray(18, ',')},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.what);
