@@ -53,9 +53,17 @@ bool removedBy(int mask, int position)
     }
 }
 
-// The first `most` commas of `text` in order, put in `commas`; returns how many there are. Each
-// block of 16 bytes is compared once for all the commas in it: a search from each field would
-// load the bytes of a long field again for every 16 of them.
+// Room for the first `most` commas of a line and for the rest of the commas of the last block
+// of 16 bytes that findCommas() looks at.
+constexpr int commaRoom(int most)
+{
+    return most + 16;
+}
+
+// The first `most` commas of `text` in order, put in `commas` (of commaRoom(most) entries);
+// returns how many there are. Each block of 16 bytes is compared once for all the commas in
+// it, and its first four are stored whether there or not, so that a block costs no branch
+// that guesses how many it holds; a search from each field would cost one at every comma.
 int findCommas(QByteArrayView text, const char** commas, int most)
 {
     const char* from = text.data();
@@ -63,23 +71,24 @@ int findCommas(QByteArrayView text, const char** commas, int most)
     int found = 0;
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
-    for (; stop - from >= 16; from += 16) {
+    for (; stop - from >= 16 && found < most; from += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); bits != 0; bits &= bits - 1) {
-            commas[found++] = from + __builtin_ctz(bits);
-            if (found == most)
-                return found;
+        unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        for (int i = 0; i < 4; ++i) {
+            // A block without more commas stores its end, which the count leaves out.
+            commas[found] = from + __builtin_ctz(bits | 0x10000u);
+            found += bits != 0;
+            bits &= bits - 1;
         }
+        for (; bits != 0; bits &= bits - 1)
+            commas[found++] = from + __builtin_ctz(bits);
     }
 #endif
-    for (; from < stop; ++from) {
-        if (*from == ',') {
+    for (; from < stop && found < most; ++from) {
+        if (*from == ',')
             commas[found++] = from;
-            if (found == most)
-                return found;
-        }
     }
-    return found;
+    return std::min(found, most);
 }
 
 // A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
@@ -87,6 +96,19 @@ int findCommas(QByteArrayView text, const char** commas, int most)
 bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
 {
     text = text.trimmed();
+    // The form the stations write, "hh:mm:ss", is read at once.
+    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
+        const auto number = [&text](qsizetype at) {
+            const unsigned tens = unsigned(text[at] - '0');
+            const unsigned ones = unsigned(text[at + 1] - '0');
+            return tens < 10 && ones < 10 ? int(tens * 10 + ones) : -1;
+        };
+        hour = number(0);
+        minute = number(3);
+        second = number(6);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return hour <= 23 && minute <= 59 && second <= 59;
+    }
     int parts[3] = {0, 0, 0};
     int part = 0;
     int digits = 0;
@@ -266,7 +288,7 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
     const auto copyUpTo = [&](const char* stop) {
         put(QByteArrayView(copyFrom, stop - copyFrom));
     };
-    const char* commas[LastStrapField + 1];
+    const char* commas[commaRoom(LastStrapField + 1)];
     const int commaCount = findCommas(line, commas, LastStrapField + 1);
     for (int position = 0; position <= commaCount && position <= LastStrapField; ++position) {
         const char* field = position == 0 ? line.data() : commas[position - 1] + 1;
