@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace korvale {
 
 // How wide a character of the file is, for finding its line ends.
@@ -83,6 +87,40 @@ void forEachLine(Text text, OnLine&& onLine)
         if (!onLine(text.sliced(start, end - start)))
             return;
         start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
+// The first CR or LF in [from, stop), or `stop` when there is none.
+inline const char* FindLineBreak(const char* from, const char* stop)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; stop - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))))
+            return from + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; from < stop; ++from) {
+        if (*from == '\r' || *from == '\n')
+            return from;
+    }
+    return stop;
+}
+
+// forEachLine for bytes, which finds each line end in one pass for CR and LF together: two
+// searches a line cost more to set up than a line of a log takes to pass over.
+template<typename OnLine>
+void forEachLine(QByteArrayView text, OnLine&& onLine)
+{
+    const char* from = text.data();
+    const char* const stop = from + text.size();
+    while (from < stop) {
+        const char* end = FindLineBreak(from, stop);
+        if (!onLine(QByteArrayView(from, end - from)) || end == stop)
+            return;
+        from = end + (*end == '\r' && end + 1 < stop && end[1] == '\n' ? 2 : 1);
     }
 }
 
