@@ -6,8 +6,8 @@
 #include "reports/LogReader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <string>
 
 namespace korvale {
 
@@ -24,6 +24,30 @@ int twoDigitNumber(QByteArrayView text, qsizetype at)
     return LeadingWholeNumber(text.sliced(at, std::min<qsizetype>(2, text.size() - at)));
 }
 
+// The first and the last passing test of an employee, side by side: a line of a large log
+// updates both, at a place in the table no earlier line had in the cache.
+struct PassSpan {
+    WallSeconds first = std::numeric_limits<WallSeconds>::max();
+    WallSeconds last = ExceptionFindings::NoPass;
+};
+
+// A line of the period whose employee is yet to be found: what it says, read while the line
+// was at hand, and its names copied aside.
+struct PendingLine {
+    WallSeconds moment;
+    std::array<char, Straps> letters;  // 0 where the line sets no mark
+    unsigned char goodStraps;          // GoodStrap bits
+    quint32 namesAt;
+    quint32 lastNameSize;
+    quint32 firstNameSize;
+};
+
+enum GoodStrap : unsigned char { GoodWrist = 1, GoodLeft = 2, GoodRight = 4 };
+
+// The lines of the period are looked up a batch at a time: each look-up waits mostly on
+// memory, and look-ups that follow one another with no other work between can wait together.
+constexpr size_t LookUpBatch = 32;
+
 // What one part of the log gave: the marks its lines set (0 where none), the passing tests
 // met, and the lines passed over. The day of the date read last is kept, since a log holds
 // long runs of one date.
@@ -31,20 +55,22 @@ struct PartFindings {
     PartFindings(size_t employees, bool twice)
         : marks(employees * Straps, 0)
     {
-        if (twice) {
-            firstPass.assign(employees, std::numeric_limits<WallSeconds>::max());
-            lastPass.assign(employees, ExceptionFindings::NoPass);
-        }
+        if (twice)
+            passes.resize(employees);
+        pending.reserve(LookUpBatch);
     }
 
     std::vector<char> marks;
-    std::vector<WallSeconds> firstPass;
-    std::vector<WallSeconds> lastPass;
+    std::vector<PassSpan> passes;
     qint64 skippedLines = 0;
     EmployeeIndex::Scratch scratch;
     QByteArray lastDate;
     qint64 lastDay = 0;
     bool lastDateValid = false;
+    // Read for each line, kept so that its fields are not set afresh each time.
+    LogTestRecord record;
+    std::vector<PendingLine> pending;
+    std::string pendingNames;
 };
 
 // The straps an employee must test, kept apart from the table so that the lines of a large
@@ -105,21 +131,54 @@ bool secondsOfTime(QByteArrayView time, int& seconds)
 
 // A passing test by the employee's required straps: each required strap good, and of the
 // wrist and the two feet at least one side wholly good.
-bool isPassingTest(const LogTestRecord& record, unsigned char required)
+bool isPassingTest(unsigned char good, unsigned char required)
 {
-    const bool wristGood = record.wristStatus == "Wok";
-    const bool leftGood = record.leftStatus == "Lok";
-    const bool rightGood = record.rightStatus == "Rok";
+    const bool wristGood = good & GoodWrist;
+    const bool feetGood = (good & (GoodLeft | GoodRight)) == (GoodLeft | GoodRight);
     if ((required & WristRequired) && !wristGood)
         return false;
-    if ((required & FeetRequired) && !(leftGood && rightGood))
+    if ((required & FeetRequired) && !feetGood)
         return false;
-    return wristGood || (leftGood && rightGood);
+    return wristGood || feetGood;
+}
+
+// Finds the employees of the pending lines and lays the lines over their findings, in file
+// order.
+void settlePending(const LineContext& context, PartFindings& part)
+{
+    std::array<qint32, LookUpBatch> found;
+    const size_t count = part.pending.size();
+    for (size_t i = 0; i < count; ++i) {
+        const PendingLine& line = part.pending[i];
+        const char* const names = part.pendingNames.data() + line.namesAt;
+        found[i] = context.index.findByName(QByteArrayView(names, line.lastNameSize),
+                                            QByteArrayView(names + line.lastNameSize, line.firstNameSize),
+                                            context.reader, part.scratch);
+    }
+    const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
+    for (size_t i = 0; i < count; ++i) {
+        if (found[i] == EmployeeIndex::NotFound)
+            continue;
+        const PendingLine& line = part.pending[i];
+        const size_t e = size_t(found[i]);
+        if (twice && isPassingTest(line.goodStraps, context.required[e])) {
+            PassSpan& span = part.passes[e];
+            span.first = std::min(span.first, line.moment);
+            span.last = std::max(span.last, line.moment);
+        }
+        char* marks = &part.marks[e * Straps];
+        for (size_t s = 0; s < Straps; ++s) {
+            if (line.letters[s])
+                marks[s] = line.letters[s];
+        }
+    }
+    part.pending.clear();
+    part.pendingNames.clear();
 }
 
 void readLine(QByteArrayView line, const LineContext& context, PartFindings& part)
 {
-    LogTestRecord record;
+    LogTestRecord& record = part.record;
     switch (record.readHead(line)) {
     case LogTestRecord::Read::NoRecord:
         return;
@@ -149,20 +208,19 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
                                 : context.request.start <= moment && moment <= context.request.stop;
     if (!inPeriod)
         return;
-    const qint32 employee = context.index.findByName(record.lastName, record.firstName, context.reader, part.scratch);
-    if (employee == EmployeeIndex::NotFound)
-        return;
-    const size_t e = size_t(employee);
-    if (twice && isPassingTest(record, context.required[e])) {
-        part.firstPass[e] = std::min(part.firstPass[e], moment);
-        part.lastPass[e] = std::max(part.lastPass[e], moment);
-    }
-    char* marks = &part.marks[e * Straps];
-    if (record.wristStatus == "ComFail") {
-        std::memset(marks, '*', Straps);
-        return;
-    }
-    record.markResults(marks);
+    PendingLine pending{moment, {0, 0, 0}, 0, quint32(part.pendingNames.size()), quint32(record.lastName.size()),
+                        quint32(record.firstName.size())};
+    if (record.wristStatus == "ComFail")
+        pending.letters.fill('*');
+    else
+        record.markResults(pending.letters.data());
+    pending.goodStraps = (record.wristStatus == "Wok" ? GoodWrist : 0) | (record.leftStatus == "Lok" ? GoodLeft : 0)
+                         | (record.rightStatus == "Rok" ? GoodRight : 0);
+    part.pendingNames.append(record.lastName.data(), size_t(record.lastName.size()));
+    part.pendingNames.append(record.firstName.data(), size_t(record.firstName.size()));
+    part.pending.push_back(pending);
+    if (part.pending.size() == LookUpBatch)
+        settlePending(context, part);
 }
 
 }  // namespace
@@ -215,6 +273,10 @@ bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std:
     errorNumber = reader.errorNumber();
     if (!read)
         return false;
+    for (const std::unique_ptr<PartFindings>& part : found) {
+        if (part)
+            settlePending(context, *part);
+    }
 
     result.employees.assign(employees.size(), ExceptionFindings());
     result.skippedLines = 0;
@@ -237,11 +299,12 @@ bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std:
                 if (const char mark = part->marks[e * Straps + size_t(s)])
                     findings.marks[size_t(s)] = mark;
             }
-            if (twice && part->lastPass[e] != ExceptionFindings::NoPass) {
+            if (twice && part->passes[e].last != ExceptionFindings::NoPass) {
+                const PassSpan& span = part->passes[e];
                 findings.firstPass = findings.firstPass == ExceptionFindings::NoPass
-                                         ? part->firstPass[e]
-                                         : std::min(findings.firstPass, part->firstPass[e]);
-                findings.lastPass = std::max(findings.lastPass, part->lastPass[e]);
+                                         ? span.first
+                                         : std::min(findings.firstPass, span.first);
+                findings.lastPass = std::max(findings.lastPass, span.last);
             }
         }
     }

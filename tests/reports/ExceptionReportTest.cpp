@@ -506,5 +506,39 @@ TEST(ExceptionFindings, ALogReadInPartsGivesWhatOnePassGives)
     }
 }
 
+
+// Lines of the period wait for their employee in groups; the last of many lines still decides
+// the marks, the passes span all of them, and lines of no employee in between change nothing.
+TEST(ExceptionFindings, TheLastOfManyLinesDecidesWhateverLinesAreFoundTogether)
+{
+    test::TestProgram t;
+    const std::vector<EmployeeRecord> employees = {
+        test::EmployeeBuilder().names("Ng", "Al").id("A-1").required(FlagTrue, FlagTrue).build()};
+    const char* const statuses[] = {"Wok, Lok, Rok", "Wlo, Lok, Rok", "Wok, Llo, Rhi"};
+    QByteArray log;
+    for (int n = 0; n < 75; ++n) {
+        const QByteArray time = QByteArray::number(6 + n / 60).rightJustified(2, '0') + ":"
+                                + QByteArray::number(n % 60).rightJustified(2, '0') + ":00";
+        log += "Ng, Al, A-1, 03-15-2026, " + time + ", " + statuses[n % 3] + ", 1, 2, 3\r\n";
+        if (n % 3 == 0)
+            log += "Nobody, Al, A-9, 03-15-2026, " + time + ", Wlo, Llo, Rlo, 1, 2, 3\r\n";
+    }
+    t.folder.write(QStringLiteral("LOG.TXT"), log);
+    ExceptionLogRequest request;
+    request.kind = ExceptionReportKind::NotTestedTwice;
+    request.start = ToWallSeconds(at(3, 15, 5, 0));
+    request.stop = ToWallSeconds(at(3, 15, 18, 0));
+    request.currentYear = 2026;
+    ExceptionLogResult found;
+    int error = 0;
+    ASSERT_TRUE(ReadExceptionFindings(t.folder.path() + QStringLiteral("LOG.TXT"), CodePage::Windows1252, employees,
+                                      request, found, {}, error));
+
+    ASSERT_EQ(found.employees.size(), 1u);
+    EXPECT_EQ(found.employees[0].marks, (std::array<char, 3>{'g', 'L', 'H'}));
+    EXPECT_EQ(found.employees[0].firstPass, ToWallSeconds(at(3, 15, 6, 0)));
+    EXPECT_EQ(found.employees[0].lastPass, ToWallSeconds(at(3, 15, 7, 12)));
+}
+
 }  // namespace
 }  // namespace korvale
