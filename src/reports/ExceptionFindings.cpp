@@ -6,6 +6,7 @@
 #include "reports/LogReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,18 @@ enum GoodStrap : unsigned char { GoodWrist = 1, GoodLeft = 2, GoodRight = 4 };
 // memory, and look-ups that follow one another with no other work between can wait together.
 constexpr size_t LookUpBatch = 32;
 
+// A date text of the stations' length read before, and its day. A log holds few dates, so
+// that a line's date is nearly always one read before, though the lines come in no order.
+struct KnownDate {
+    quint64 head = 0;  // the first eight bytes
+    quint16 tail = 0;  // the last two
+    bool known = false;
+    bool valid = false;
+    qint64 day = 0;
+};
+constexpr size_t KnownDates = 256;
+constexpr qsizetype KnownDateBytes = 10;
+
 // What one part of the log gave: the marks its lines set (0 where none), the passing tests
 // met, and the lines passed over. The day of the date read last is kept, since a log holds
 // long runs of one date.
@@ -67,6 +80,7 @@ struct PartFindings {
     QByteArray lastDate;
     qint64 lastDay = 0;
     bool lastDateValid = false;
+    std::array<KnownDate, KnownDates> knownDates{};
     // Read for each line, kept so that its fields are not set afresh each time.
     LogTestRecord record;
     std::vector<PendingLine> pending;
@@ -91,10 +105,8 @@ qint64 dayOfMoment(WallSeconds moment)
     return moment / SecondsPerDay - (moment % SecondsPerDay < 0 ? 1 : 0);
 }
 
-// The day of a log date, read as ParseDateMdy reads it; false when the text is no date. The
-// lines of a large log come in no order of date, so the stations' form is read from its bytes,
-// without building text.
-bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64& day)
+// The day of a log date, read as ParseDateMdy reads it; false when the text is no date.
+bool readDayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64& day)
 {
     if (const QDate quick = StationsFormLogDate(date); quick.isValid()) {
         day = quick.toJulianDay();
@@ -110,12 +122,40 @@ bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64&
     return part.lastDateValid;
 }
 
+// readDayOfDate, from the dates read before when the text has the stations' length.
+bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64& day)
+{
+    if (date.size() != KnownDateBytes)
+        return readDayOfDate(date, currentYear, part, day);
+    quint64 head = 0;
+    quint16 tail = 0;
+    std::memcpy(&head, date.data(), sizeof head);
+    std::memcpy(&tail, date.data() + sizeof head, sizeof tail);
+    KnownDate& known = part.knownDates[((head ^ tail) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (!known.known || known.head != head || known.tail != tail) {
+        known.valid = readDayOfDate(date, currentYear, part, known.day);
+        known.head = head;
+        known.tail = tail;
+        known.known = true;
+    }
+    day = known.day;
+    return known.valid;
+}
+
 // The seconds of the day of a log time, read as hours and minutes: hours before the first ":"
 // (which stands after at least one character), minutes in the two characters after it; the
 // seconds are ignored. A number out of its range counts as 0. False when the time has no
 // such ":".
 bool secondsOfTime(QByteArrayView time, int& seconds)
 {
+    const auto digit = [&](qsizetype at) { return time[at] >= '0' && time[at] <= '9'; };
+    // The stations' "hh:mm", read without a search.
+    if (time.size() >= 5 && digit(0) && digit(1) && time[2] == ':' && digit(3) && digit(4)) {
+        const int hours = (time[0] - '0') * 10 + (time[1] - '0');
+        const int minutes = (time[3] - '0') * 10 + (time[4] - '0');
+        seconds = (hours > 23 ? 0 : hours) * 3600 + (minutes > 59 ? 0 : minutes) * 60;
+        return true;
+    }
     const qsizetype colon = time.indexOf(':');
     if (colon < 1)
         return false;

@@ -540,5 +540,49 @@ TEST(ExceptionFindings, TheLastOfManyLinesDecidesWhateverLinesAreFoundTogether)
     EXPECT_EQ(found.employees[0].lastPass, ToWallSeconds(at(3, 15, 7, 12)));
 }
 
+
+// The moment a line's date and time stand for, in the stations' form and in the other forms a
+// log may hold, and a line whose time has no ":" passed over.
+TEST(ExceptionFindings, TheMomentOfALineIsReadFromEachFormOfDateAndTime)
+{
+    struct Case {
+        const char* what;
+        const char* dateAndTime;
+        QDateTime moment;  // invalid: the line is passed over and counted
+    };
+    const Case cases[] = {
+        {"the stations' form", "03-15-2026, 07:05:00", at(3, 15, 7, 5)},
+        {"an hour of one digit", "03-15-2026, 7:05:00", at(3, 15, 7, 5)},
+        {"a minute of one digit", "03-15-2026, 07:5", at(3, 15, 7, 5)},
+        {"an hour and a minute out of range count as 0", "03-15-2026, 25:70:00", at(3, 15, 0, 0)},
+        {"a time without a colon", "03-15-2026, 0705", QDateTime()},
+        {"a month of one digit", "3-15-2026, 07:05:00", at(3, 15, 7, 5)},
+        {"a two-digit year", "03-15-26, 07:05:00", at(3, 15, 7, 5)},
+        {"slashes", "03/15/2026, 07:05:00", at(3, 15, 7, 5)},
+        {"the next day, after a line of this day", "03-16-2026, 07:05:00", at(3, 16, 7, 5)},
+    };
+    test::TestProgram t;
+    const std::vector<EmployeeRecord> employees = {
+        test::EmployeeBuilder().names("Ng", "Al").id("A-1").required(FlagTrue, FlagTrue).build()};
+    ExceptionLogRequest request;
+    request.kind = ExceptionReportKind::NotTestedTwice;
+    request.start = ToWallSeconds(at(3, 14, 12, 0));
+    request.stop = ToWallSeconds(at(3, 16, 12, 0));
+    request.currentYear = 2026;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A line of another day first, so that the date read before differs.
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray("Ng, Al, A-1, 01-02-2026, 07:00:00, Wok, Lok, Rok, 1, 2, 3\r\n")
+                                                      + "Ng, Al, A-1, " + c.dateAndTime + ", Wok, Lok, Rok, 1, 2, 3\r\n");
+        ExceptionLogResult found;
+        int error = 0;
+        ASSERT_TRUE(ReadExceptionFindings(t.folder.path() + QStringLiteral("LOG.TXT"), CodePage::Windows1252,
+                                          employees, request, found, {}, error));
+        const WallSeconds expected = c.moment.isValid() ? ToWallSeconds(c.moment) : ExceptionFindings::NoPass;
+        EXPECT_EQ(found.employees[0].lastPass, expected);
+        EXPECT_EQ(found.skippedLines, c.moment.isValid() ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace korvale
