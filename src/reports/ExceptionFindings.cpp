@@ -194,6 +194,12 @@ void settlePending(const LineContext& context, PartFindings& part)
         found[i] = context.index.findByName(QByteArrayView(names, line.lastNameSize),
                                             QByteArrayView(names + line.lastNameSize, line.firstNameSize),
                                             context.reader, part.scratch);
+        // The findings the line will change, asked for while the next names are looked up.
+        if (found[i] != EmployeeIndex::NotFound) {
+            __builtin_prefetch(&part.marks[size_t(found[i]) * Straps], 1);
+            if (!part.passes.empty())
+                __builtin_prefetch(&part.passes[size_t(found[i])], 1);
+        }
     }
     const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
     for (size_t i = 0; i < count; ++i) {
