@@ -285,9 +285,21 @@ WallSeconds ToWallSeconds(const QDateTime& moment)
 
 QString HoursMinutes(WallSeconds moment, const QString& separator)
 {
+    QString text;
+    AppendHoursMinutes(text, moment, separator);
+    return text;
+}
+
+void AppendHoursMinutes(QString& text, WallSeconds moment, QStringView separator)
+{
     const qint64 seconds = ((moment % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
-    return QString::number(seconds / 3600).rightJustified(2, QLatin1Char('0')) + separator
-           + QString::number(seconds / 60 % 60).rightJustified(2, QLatin1Char('0'));
+    const auto twoDigits = [&](qint64 number) {
+        text += QLatin1Char(char('0' + number / 10));
+        text += QLatin1Char(char('0' + number % 10));
+    };
+    twoDigits(seconds / 3600);
+    text += separator;
+    twoDigits(seconds / 60 % 60);
 }
 
 bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,

@@ -35,6 +35,8 @@ WallSeconds ToWallSeconds(QDate date, int secondsOfDay);
 WallSeconds ToWallSeconds(const QDateTime& moment);
 // The time of day of a moment, as "hh:mm" with `separator`.
 QString HoursMinutes(WallSeconds moment, const QString& separator);
+// The same added to the end of `text`, for a report that lays out many rows.
+void AppendHoursMinutes(QString& text, WallSeconds moment, QStringView separator);
 
 // Two passing tests must lie more than this apart.
 inline constexpr WallSeconds TwiceTestedInterval = 3 * 60 * 60;

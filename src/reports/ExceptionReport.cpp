@@ -2,7 +2,6 @@
 
 #include "common/ErrorDetail.h"
 #include "common/NamesFile.h"
-#include "common/NumberText.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "reports/EmployeeSelection.h"
@@ -10,6 +9,8 @@
 #include "reports/UserColumn.h"
 
 #include <QStringList>
+
+#include <charconv>
 
 namespace korvale {
 
@@ -118,66 +119,132 @@ bool isListed(const ExceptionReportJob& job, const EmployeeRecord& employee, con
 
 // The three letters of a row: the leave letter of the report day three times when it is not
 // "A", else the marks.
-QString rowLetters(const ExceptionReportJob& job, const EmployeeRecord& employee, const ExceptionFindings& findings)
+void appendRowLetters(QString& row, qsizetype dayOfYear, const EmployeeRecord& employee,
+                      const ExceptionFindings& findings)
 {
-    const qsizetype dayOfYear = OrZeroDate(job.reportDate).dayOfYear();
     const QByteArray& calendar = employee.EmpAttendance;
-    if (dayOfYear >= 1 && dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A')
-        return QString(3, QLatin1Char(calendar[dayOfYear - 1]));
-    return QString(QLatin1Char(findings.marks[0])) + QLatin1Char(findings.marks[1]) + QLatin1Char(findings.marks[2]);
+    if (dayOfYear >= 1 && dayOfYear <= calendar.size() && calendar[dayOfYear - 1] != 'A') {
+        row.resize(row.size() + 3, QLatin1Char(calendar[dayOfYear - 1]));
+        return;
+    }
+    for (const char mark : findings.marks)
+        row += QLatin1Char(mark);
 }
 
-// The times of the first and last passing tests, each shown only when it lies inside the
-// period (and the last only when it is later than the first).
-struct PassTimes {
-    QString first;
-    QString last;
+// `number` in at least `width` characters, blanks before it.
+void appendNumber(QString& row, qint64 number, qsizetype width)
+{
+    char digits[24];
+    const qsizetype size = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+    if (size < width)
+        row.resize(row.size() + width - size, u' ');
+    row += QLatin1StringView(digits, size);
+}
+
+// What every row of a report takes from the job, worked out once.
+struct RowContext {
+    explicit RowContext(const ExceptionReportJob& job)
+        : twice(isTwice(job))
+        , dayOfYear(OrZeroDate(job.reportDate).dayOfYear())
+        , start(ToWallSeconds(job.parameters.ReportStart))
+        , stop(ToWallSeconds(job.parameters.ReportStop))
+        , separator(job.formats.timeSeparator())
+    {
+    }
+
+    // The time of a passing test is shown only when it lies inside the period.
+    bool inside(WallSeconds moment) const { return moment != ExceptionFindings::NoPass && start < moment && moment < stop; }
+    // The last passing test is shown only when it is also later than the first.
+    bool showsLast(const ExceptionFindings& findings) const
+    {
+        return inside(findings.lastPass) && findings.lastPass > findings.firstPass;
+    }
+
+    bool twice;
+    qsizetype dayOfYear;
+    WallSeconds start;
+    WallSeconds stop;
+    QString separator;
 };
 
-PassTimes passTimes(const ExceptionReportJob& job, const ExceptionFindings& findings)
+void appendTextRow(QString& row, const RowContext& context, qint64 number, const EmployeeRecord& employee,
+                   const ExceptionFindings& findings)
 {
-    const WallSeconds start = ToWallSeconds(job.parameters.ReportStart);
-    const WallSeconds stop = ToWallSeconds(job.parameters.ReportStop);
-    const auto inside = [&](WallSeconds moment) {
-        return moment != ExceptionFindings::NoPass && start < moment && moment < stop;
-    };
-    PassTimes times;
-    const QString separator = job.formats.timeSeparator();
-    if (inside(findings.firstPass))
-        times.first = HoursMinutes(findings.firstPass, separator);
-    if (inside(findings.lastPass) && findings.lastPass > findings.firstPass)
-        times.last = HoursMinutes(findings.lastPass, separator);
-    return times;
-}
-
-QString textRow(const ExceptionReportJob& job, qint64 number, const EmployeeRecord& employee,
-                const ExceptionFindings& findings)
-{
-    QString row = RunningNumber(number, 5) + FormatEmployeeColumn(employee) + rowLetters(job, employee, findings);
-    if (isTwice(job)) {
-        const PassTimes times = passTimes(job, findings);
-        const auto column = [](const QString& time) {
-            return time.isEmpty() ? QString(7, u' ') : QStringLiteral("  ") + time;
-        };
-        row += column(times.first) + column(times.last);
-    }
-    return row;
-}
-
-QString csvRow(const ExceptionReportJob& job, qint64 number, const EmployeeRecord& employee,
-               const ExceptionFindings& findings)
-{
-    QString row = SignedNumberText(number) + QStringLiteral(", ") + employee.EmpFullName + QStringLiteral(", ")
-                  + employee.EmpId + QStringLiteral(", ") + rowLetters(job, employee, findings);
-    if (isTwice(job)) {
-        const PassTimes times = passTimes(job, findings);
-        for (const QString& time : {times.first, times.last}) {
-            if (!time.isEmpty())
-                row += QStringLiteral(",  ") + time;
+    appendNumber(row, number, 5);
+    row += QLatin1Char(' ');
+    row += FormatEmployeeColumn(employee);
+    appendRowLetters(row, context.dayOfYear, employee, findings);
+    if (!context.twice)
+        return;
+    const auto column = [&](bool shown, WallSeconds moment) {
+        if (!shown) {
+            row.resize(row.size() + 7, u' ');
+            return;
         }
-    }
-    return row;
+        row += QLatin1StringView("  ");
+        AppendHoursMinutes(row, moment, context.separator);
+    };
+    column(context.inside(findings.firstPass), findings.firstPass);
+    column(context.showsLast(findings), findings.lastPass);
 }
+
+void appendCsvRow(QString& row, const RowContext& context, qint64 number, const EmployeeRecord& employee,
+                  const ExceptionFindings& findings)
+{
+    row += QLatin1Char(' ');
+    appendNumber(row, number, 0);
+    row += QLatin1StringView(", ");
+    row += employee.EmpFullName;
+    row += QLatin1StringView(", ");
+    row += employee.EmpId;
+    row += QLatin1StringView(", ");
+    appendRowLetters(row, context.dayOfYear, employee, findings);
+    if (!context.twice)
+        return;
+    if (context.inside(findings.firstPass)) {
+        row += QLatin1StringView(",  ");
+        AppendHoursMinutes(row, findings.firstPass, context.separator);
+    }
+    if (context.showsLast(findings)) {
+        row += QLatin1StringView(",  ");
+        AppendHoursMinutes(row, findings.lastPass, context.separator);
+    }
+}
+
+// The rows of a file laid out in one text and encoded a block at a time: a report may list
+// the whole table, where a text and an encoding for each row cost more than the row.
+class RowBlock {
+public:
+    RowBlock(ReportFileWriter& files, CodePage codePage)
+        : m_files(files)
+        , m_codePage(codePage)
+    {
+        m_rows.reserve(BlockChars + 1024);
+    }
+
+    QString& rows() { return m_rows; }
+
+    // Ends the row just added; false once writing failed.
+    bool endRow()
+    {
+        m_rows += QLatin1StringView("\r\n");
+        return m_rows.size() < BlockChars || flush();
+    }
+
+    bool flush()
+    {
+        const bool written = m_rows.isEmpty() || m_files.writeEncodedLines(EncodeReportText(m_rows, m_codePage));
+        m_rows.clear();
+        return written;
+    }
+
+private:
+    static constexpr qsizetype BlockChars = 64 << 10;
+
+    ReportFileWriter& m_files;
+    CodePage m_codePage;
+    QString m_rows;
+};
 
 QString csvHeading(const ExceptionReportJob& job)
 {
@@ -236,11 +303,16 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     bool written = files.openText();
     for (const QString& line : headingLines(job))
         written = written && files.writeLine(line);
+    const RowContext rowContext(job);
+    RowBlock block(files, job.codePage);
     qint64 number = 0;
     for (size_t e = 0; e < employees.size() && written; ++e) {
-        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Text))
-            written = files.writeLine(textRow(job, ++number, employees[e], found.employees[e]));
+        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Text)) {
+            appendTextRow(block.rows(), rowContext, ++number, employees[e], found.employees[e]);
+            written = block.endRow();
+        }
     }
+    written = written && block.flush();
     if (!written) {
         status.failure = QStringLiteral(" Error opening exception report file to write: ")
                          + ErrorDetailText(fileError(files.errorNumber(), writer));
@@ -250,9 +322,12 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     written = files.openCsv() && files.writeLine(csvHeading(job));
     number = 0;
     for (size_t e = 0; e < employees.size() && written; ++e) {
-        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Csv))
-            written = files.writeLine(csvRow(job, ++number, employees[e], found.employees[e]));
+        if (selected[e] && isListed(job, employees[e], found.employees[e], ListedIn::Csv)) {
+            appendCsvRow(block.rows(), rowContext, ++number, employees[e], found.employees[e]);
+            written = block.endRow();
+        }
     }
+    written = written && block.flush();
     if (!written || !files.commit()) {
         status.failure = QStringLiteral(" Error opening exception report .CSV file to write: ")
                          + ErrorDetailText(fileError(files.errorNumber(), writer));

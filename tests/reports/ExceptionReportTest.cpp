@@ -306,6 +306,32 @@ TEST_F(ExceptionRun, AnEmptyTableWritesTheHeadingsOnly)
     EXPECT_EQ(t.folder.read(ExceptCsv).count('\n'), 1);
 }
 
+// Rows are written a block at a time; every row of a long report arrives once, in order, in
+// both files, with nothing after the last.
+TEST_F(ExceptionRun, ALongReportListsEveryRowInOrder)
+{
+    constexpr int Employees = 3000;
+    for (int n = 0; n < Employees; ++n) {
+        const QByteArray name = "N" + QByteArray::number(n);
+        addEmployee(name.constData(), ("A-" + QByteArray::number(n)).constData(), FlagTrue, FlagTrue);
+    }
+
+    ASSERT_TRUE(run(ExceptionReportKind::Exceptions, "").ok());
+
+    const QList<QByteArray> text = textRows();
+    const QList<QByteArray> csv = csvRows();
+    ASSERT_EQ(text.size(), Employees);
+    ASSERT_EQ(csv.size(), Employees);
+    const QList<QByteArray> lines = t.folder.read(ExceptTxt).split('\n');
+    for (const int n : {0, 1000, Employees - 1}) {
+        SCOPED_TRACE(n);
+        const QByteArray number = QByteArray::number(n + 1);
+        EXPECT_EQ(text[n], "xxx");
+        EXPECT_TRUE(lines[lines.size() - 1 - Employees + n].startsWith(number.rightJustified(5, ' ') + "  N"));
+        EXPECT_EQ(csv[n], " " + number + ", N" + QByteArray::number(n) + ", Al, A-" + QByteArray::number(n) + ", xxx");
+    }
+}
+
 TEST_F(ExceptionRun, AFailedReadLeavesNoPairBehind)
 {
     addEmployee("Ng", "A-1", FlagTrue, FlagTrue);
