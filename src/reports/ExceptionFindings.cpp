@@ -260,6 +260,10 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
         pending.letters.fill('*');
     else
         record.markResults(pending.letters.data());
+    // A line that sets no mark, as an exit does, is no passing test either: its employee need
+    // not be looked for.
+    if (pending.letters == std::array<char, Straps>{0, 0, 0})
+        return;
     pending.goodStraps = (record.wristStatus == "Wok" ? GoodWrist : 0) | (record.leftStatus == "Lok" ? GoodLeft : 0)
                          | (record.rightStatus == "Rok" ? GoodRight : 0);
     part.pendingNames.append(record.lastName.data(), size_t(record.lastName.size()));
