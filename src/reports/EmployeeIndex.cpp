@@ -39,12 +39,21 @@ void foldedKey(const QString& name, std::string& key)
     }
 }
 
+// The key of a line's names, "last, first", as the names file joins them.
+void joinNames(QByteArrayView lastName, QByteArrayView firstName, std::string& key)
+{
+    key.assign(lastName.data(), size_t(lastName.size()));
+    key += ", ";
+    key.append(firstName.data(), size_t(firstName.size()));
+}
+
 }  // namespace
 
 EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage)
 {
-    // Both keys of every employee, one after the other; the block never grows once filled, so
-    // the views into it stay valid.
+    // Both keys of every employee, one after the other, in one block of text, so that a large
+    // table costs no allocation a name.
+    std::string keys;
     std::vector<std::pair<size_t, size_t>> exact(employees.size());
     std::vector<std::pair<size_t, size_t>> folded(employees.size());
     std::string key;
@@ -57,70 +66,92 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
         } else {
             key = encodeText(name, codePage).toStdString();
         }
-        exact[position] = {m_keys.size(), key.size()};
-        m_keys += key;
+        exact[position] = {keys.size(), key.size()};
+        keys += key;
         foldedKey(name, key);
-        folded[position] = {m_keys.size(), key.size()};
-        m_keys += key;
+        folded[position] = {keys.size(), key.size()};
+        keys += key;
     }
-    m_byFoldedName.reserve(employees.size());
-    const std::string_view keys(m_keys);
+    const std::string_view text(keys);
     // Of two employees whose names differ only in letter case, the first in table order is the
-    // one found, by either key: try_emplace keeps the first, and a name's exact bytes lead to
-    // the employee its folded name finds.
+    // one found, by either key: the tables keep the first key added, and a name's exact bytes
+    // lead to the employee its folded name finds.
+    m_byFoldedName.reserve(employees.size());
     for (size_t position = 0; position < employees.size(); ++position)
-        m_byFoldedName.try_emplace(keys.substr(folded[position].first, folded[position].second), qint32(position));
-    Table byExactBytes;
+        m_byFoldedName.insert(text.substr(folded[position].first, folded[position].second), qint32(position));
+    NameTable byExactBytes;
     byExactBytes.reserve(employees.size());
     for (size_t position = 0; position < employees.size(); ++position) {
-        const qint32 first = m_byFoldedName.at(keys.substr(folded[position].first, folded[position].second));
-        byExactBytes.try_emplace(keys.substr(exact[position].first, exact[position].second), first);
+        const qint32 first = m_byFoldedName.find(text.substr(folded[position].first, folded[position].second));
+        byExactBytes.insert(text.substr(exact[position].first, exact[position].second), first);
     }
     // Only the exact bytes that lowering would not lead to the same employee are kept.
-    for (const auto& [bytes, position] : byExactBytes) {
+    byExactBytes.forEach([&](std::string_view bytes, qint32 position) {
         if (!isAscii(bytes)) {
-            m_byCodePageBytes.emplace(bytes, position);
-            continue;
+            m_byCodePageBytes.insert(bytes, position);
+            return;
         }
         key.assign(bytes);
         lowerAscii(key);
-        const auto lowered = m_byFoldedName.find(std::string_view(key));
-        if (lowered == m_byFoldedName.end() || lowered->second != position)
-            m_byAsciiSpelling.emplace(bytes, position);
-    }
+        if (m_byFoldedName.find(key) != position)
+            m_byAsciiSpelling.insert(bytes, position);
+    });
 }
 
 qint32 EmployeeIndex::findFolded(const QString& fullName, Scratch& scratch) const
 {
     foldedKey(fullName, scratch.key);
-    const auto found = m_byFoldedName.find(std::string_view(scratch.key));
-    return found == m_byFoldedName.end() ? NotFound : found->second;
+    return m_byFoldedName.find(scratch.key);
 }
 
 qint32 EmployeeIndex::findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader,
                                  Scratch& scratch) const
 {
-    std::string& key = scratch.key;
-    key.assign(lastName.data(), size_t(lastName.size()));
-    key += ", ";
-    key.append(firstName.data(), size_t(firstName.size()));
+    joinNames(lastName, firstName, scratch.key);
+    return findKey(scratch.key, reader, scratch);
+}
+
+qint32 EmployeeIndex::findKey(std::string& key, const LogReader& reader, Scratch& scratch) const
+{
     if (isAscii(key)) {
         if (!m_byAsciiSpelling.empty()) {
-            const auto spelled = m_byAsciiSpelling.find(std::string_view(key));
-            if (spelled != m_byAsciiSpelling.end())
-                return spelled->second;
+            const qint32 spelled = m_byAsciiSpelling.find(key);
+            if (spelled != NotFound)
+                return spelled;
         }
         lowerAscii(key);
-        const auto folded = m_byFoldedName.find(std::string_view(key));
-        return folded == m_byFoldedName.end() ? NotFound : folded->second;
+        return m_byFoldedName.find(key);
     }
     if (!reader.linesInUtf8()) {
-        const auto exact = m_byCodePageBytes.find(std::string_view(key));
-        if (exact != m_byCodePageBytes.end())
-            return exact->second;
+        const qint32 exact = m_byCodePageBytes.find(key);
+        if (exact != NotFound)
+            return exact;
     }
     // Written in other letters, or in UTF-8 from a UTF-16 log.
     return findFolded(reader.decode(QByteArrayView(key.data(), qsizetype(key.size()))), scratch);
+}
+
+void EmployeeIndex::start(QByteArrayView lastName, QByteArrayView firstName, Lookup& lookup) const
+{
+    joinNames(lastName, firstName, lookup.key);
+    // Any other name takes findByName's whole road in finish(), unprepared: such names are rare.
+    lookup.lowered = m_byAsciiSpelling.empty() && isAscii(lookup.key);
+    if (!lookup.lowered)
+        return;
+    lowerAscii(lookup.key);
+    lookup.hash = NameTable::hashOf(lookup.key);
+    m_byFoldedName.prefetchSlot(lookup.hash);
+}
+
+void EmployeeIndex::approach(const Lookup& lookup) const
+{
+    if (lookup.lowered)
+        m_byFoldedName.prefetchKey(lookup.hash);
+}
+
+qint32 EmployeeIndex::finish(Lookup& lookup, const LogReader& reader, Scratch& scratch) const
+{
+    return lookup.lowered ? m_byFoldedName.find(lookup.key, lookup.hash) : findKey(lookup.key, reader, scratch);
 }
 
 }  // namespace korvale

@@ -2,16 +2,12 @@
 
 #include "common/EmployeeTable.h"
 #include "platform/CodePage.h"
-#include "platform/LargePages.h"
+#include "reports/NameTable.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-#include <tsl/robin_map.h>
-
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace korvale {
@@ -29,7 +25,7 @@ class EmployeeIndex {
 public:
     EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage);
 
-    static constexpr qint32 NotFound = -1;
+    static constexpr qint32 NotFound = NameTable::None;
 
     // Room for the keys of one thread's look-ups.
     struct Scratch {
@@ -40,23 +36,28 @@ public:
     qint32 findByName(QByteArrayView lastName, QByteArrayView firstName, const LogReader& reader,
                       Scratch& scratch) const;
 
+    // findByName in three steps, for a caller that looks up several lines' names at once:
+    // start() for each of them, then approach() for each, then finish() for each. Each step
+    // asks for the memory that the next one reads, so that the waits of all the names overlap.
+    struct Lookup {
+        std::string key;
+        size_t hash = 0;
+        bool lowered = false;  // the key is an ASCII name lowered, found by its hash alone
+    };
+    void start(QByteArrayView lastName, QByteArrayView firstName, Lookup& lookup) const;
+    void approach(const Lookup& lookup) const;
+    qint32 finish(Lookup& lookup, const LogReader& reader, Scratch& scratch) const;
+
 private:
+    qint32 findKey(std::string& key, const LogReader& reader, Scratch& scratch) const;
     qint32 findFolded(const QString& fullName, Scratch& scratch) const;
 
-    // Open addressing with each key's hash kept beside it: a report looks a name up for each of
-    // millions of lines, and a probe then touches one slot instead of a chain of nodes. The slots
-    // lie in large pages, so that a probe does not also walk the page tables.
-    using Table = tsl::robin_map<std::string_view, qint32, std::hash<std::string_view>, std::equal_to<>,
-                                 LargePageAllocator<std::pair<std::string_view, qint32>>, true>;
-
-    // The keys point into one block of text, so that a large table costs no allocation a name.
-    std::string m_keys;
-    Table m_byFoldedName;      // UTF-8 of the case-folded name
-    Table m_byCodePageBytes;   // the code-page bytes of names in other letters than ASCII
+    NameTable m_byFoldedName;      // UTF-8 of the case-folded name
+    NameTable m_byCodePageBytes;   // the code-page bytes of names in other letters than ASCII
     // ASCII bytes of a name that lead elsewhere than the same letters lowered would, as when
     // the code page writes a letter it lacks as "?". Empty for nearly every table, so that an
     // ASCII line costs one look-up.
-    Table m_byAsciiSpelling;
+    NameTable m_byAsciiSpelling;
 };
 
 }  // namespace korvale

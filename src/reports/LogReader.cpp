@@ -147,10 +147,11 @@ private:
 };
 
 // What a part is handed to: each line, or (the whole file read as one part) each run of whole
-// lines as read.
+// lines as read; and, when given, the end of each run's lines.
 struct PartTaker {
     std::function<void(QByteArrayView line)> onLine;
     const std::function<void(QByteArray& run)>* onRun = nullptr;
+    std::function<void()> runRead;
 };
 
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
@@ -198,6 +199,8 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const PartTaker& 
             taker.onLine(line);
             return true;
         });
+        if (taker.runRead)
+            taker.runRead();
         runStart += run.size();
         progress.add(run.size());
     }
@@ -316,6 +319,12 @@ bool LogReader::readInParts(int parts, const std::function<void(int part, QByteA
     return readParts(parts, parts - 1, onLine, nullptr, progress);
 }
 
+bool LogReader::readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
+                            const std::function<void(int part)>& runRead, const Progress& progress)
+{
+    return readParts(parts, parts - 1, onLine, nullptr, progress, nullptr, &runRead);
+}
+
 bool LogReader::readRuns(const std::function<void(QByteArray& run)>& onRun, const Progress& progress)
 {
     return readParts(1, 0, {}, nullptr, progress, &onRun);
@@ -330,7 +339,8 @@ bool LogReader::readPartsInOrder(int threads, const std::function<void(int part,
 
 bool LogReader::readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                           const InOrder* order, const Progress& progress,
-                          const std::function<void(QByteArray& run)>* onRun)
+                          const std::function<void(QByteArray& run)>* onRun,
+                          const std::function<void(int part)>* runRead)
 {
     OpenFile file(openSharedFile(resolveFilePath(m_path), O_RDONLY));
     if (file.fd < 0) {
@@ -373,7 +383,9 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                 auto job = [&, part, begin, end] {
                     if (order)
                         order->starting(part);
-                    const PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun};
+                    PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun, {}};
+                    if (runRead)
+                        taker.runRead = [runRead, part] { (*runRead)(part); };
                     errors[size_t(part)] = readPart(opened, begin, end, taker, shared, caller);
                     if (!order)
                         return;
@@ -430,6 +442,8 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
             onLine(0, line);
             return true;
         });
+        if (runRead)
+            (*runRead)(0);
     }
     if (order)
         order->partRead(0);

@@ -115,6 +115,11 @@ public:
     bool readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
                      const Progress& progress = {});
 
+    // The same for a report that holds on to a few lines before it reads them: `runRead` is
+    // called on a part's thread after each run of that part's lines, while they are still valid.
+    bool readInParts(int parts, const std::function<void(int part, QByteArrayView line)>& onLine,
+                     const std::function<void(int part)>& runRead, const Progress& progress = {});
+
     // For a report that takes the parts in file order while later parts are still being read:
     // the log is cut into more parts than `threads`, read on worker threads only, oldest part
     // first, and `partRead` is called on the calling thread with each part in turn once it is
@@ -153,7 +158,8 @@ public:
 private:
     bool readParts(int parts, int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                    const InOrder* order, const Progress& progress,
-                   const std::function<void(QByteArray& run)>* onRun = nullptr);
+                   const std::function<void(QByteArray& run)>* onRun = nullptr,
+                   const std::function<void(int part)>* runRead = nullptr);
 
     QString m_path;
     CodePage m_codePage;

@@ -19,6 +19,18 @@ constexpr int Days = MonthlyMatrix::Days;
 constexpr int Straps = MonthlyMatrix::Straps;
 constexpr qsizetype MaxNotFound = 1000;
 
+// The month's lines whose employees are looked up together: enough that the fetches of their
+// slots overlap, few enough that the slots are still in the cache when they are read.
+constexpr int BatchLines = 16;
+
+// A line of the month waiting for its employee.
+struct PendingLine {
+    LogTestRecord record;
+    int day = 0;
+    EmployeeIndex::Lookup lookup;
+    qint32 employee = EmployeeIndex::NotFound;
+};
+
 // What one part of the log gave: the letters its lines set (0 where none), the lines passed
 // over, and the names of the month's lines that no employee has, in the order first met. Only
 // the first MaxNotFound names are ever listed, so a part stops gathering once it has that many
@@ -36,12 +48,60 @@ struct PartFindings {
     QSet<QString> notFoundRead;  // notFound decoded, as the list compares them
     std::string name;
     EmployeeIndex::Scratch scratch;
+    std::array<PendingLine, BatchLines> pending;
+    int pendingLines = 0;
 };
 
+void readPendingLine(PendingLine& line, const LogReader& reader, PartFindings& part)
+{
+    LogTestRecord& record = line.record;
+    const qint32 employee = line.employee;
+    if (record.readTail() != LogTestRecord::Read::Record) {
+        ++part.skippedLines;
+        return;
+    }
+    if (employee == EmployeeIndex::NotFound) {
+        if (part.notFoundRead.size() >= MaxNotFound)
+            return;
+        std::string& name = part.name;
+        name.assign(record.lastName.data(), size_t(record.lastName.size()));
+        name += ", ";
+        name.append(record.firstName.data(), size_t(record.firstName.size()));
+        if (part.notFoundSeen.insert(name).second) {
+            part.notFound.push_back(name);
+            part.notFoundRead.insert(reader.decode(QByteArrayView(name.data(), qsizetype(name.size()))));
+        }
+        return;
+    }
+    if (line.day < 1 || line.day > Days)
+        return;
+    record.markResults(part.letters.at(size_t(employee), line.day));
+}
+
+// Reads the pending lines in the order they came, their employees looked up side by side and
+// the letters they set fetched side by side: the letters of a part are megabytes too.
+void readPendingLines(const EmployeeIndex& index, const LogReader& reader, PartFindings& part)
+{
+    const int count = part.pendingLines;
+    part.pendingLines = 0;
+    for (int i = 0; i < count; ++i)
+        index.approach(part.pending[size_t(i)].lookup);
+    for (int i = 0; i < count; ++i) {
+        PendingLine& line = part.pending[size_t(i)];
+        line.employee = index.finish(line.lookup, reader, part.scratch);
+        if (line.employee != EmployeeIndex::NotFound && line.day >= 1 && line.day <= Days)
+            __builtin_prefetch(part.letters.at(size_t(line.employee), line.day), 1);
+    }
+    for (int i = 0; i < count; ++i)
+        readPendingLine(part.pending[size_t(i)], reader, part);
+}
+
+// Takes a line's head; a line of the month waits with its employee's look-up started.
 void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& index, const LogReader& reader,
               PartFindings& part)
 {
-    LogTestRecord record;
+    PendingLine& pending = part.pending[size_t(part.pendingLines)];
+    LogTestRecord& record = pending.record;
     switch (record.readHead(line)) {
     case LogTestRecord::Read::NoRecord:
         return;
@@ -58,30 +118,10 @@ void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& ind
         return;
     if (date.size() < 7 || LeadingWholeNumber(date.sliced(6, std::min<qsizetype>(4, date.size() - 6))) != year)
         return;
-    // The employee is looked up before the rest of the line is read: the table is too large
-    // for the caches, and the processor reads the rest of the line while its slot comes in.
-    const qint32 employee = index.findByName(record.lastName, record.firstName, reader, part.scratch);
-    if (record.readTail() != LogTestRecord::Read::Record) {
-        ++part.skippedLines;
-        return;
-    }
-    const int day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
-    if (employee == EmployeeIndex::NotFound) {
-        if (part.notFoundRead.size() >= MaxNotFound)
-            return;
-        std::string& name = part.name;
-        name.assign(record.lastName.data(), size_t(record.lastName.size()));
-        name += ", ";
-        name.append(record.firstName.data(), size_t(record.firstName.size()));
-        if (part.notFoundSeen.insert(name).second) {
-            part.notFound.push_back(name);
-            part.notFoundRead.insert(reader.decode(QByteArrayView(name.data(), qsizetype(name.size()))));
-        }
-        return;
-    }
-    if (day < 1 || day > Days)
-        return;
-    record.markResults(part.letters.at(size_t(employee), day));
+    pending.day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
+    index.start(record.lastName, record.firstName, pending.lookup);
+    if (++part.pendingLines == BatchLines)
+        readPendingLines(index, reader, part);
 }
 
 }  // namespace
@@ -153,6 +193,11 @@ bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::ve
             if (!partFindings)
                 partFindings = std::make_unique<PartFindings>(employees.size());
             readLine(line, month, year, index, reader, *partFindings);
+        },
+        // The pending lines point into the run just read.
+        [&](int part) {
+            if (const std::unique_ptr<PartFindings>& partFindings = found[size_t(part)])
+                readPendingLines(index, reader, *partFindings);
         },
         progress);
     errorNumber = reader.errorNumber();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 
 namespace korvale {
@@ -24,6 +26,18 @@ const QByteArray ExitLine =
 QString text(QByteArrayView bytes)
 {
     return QString::fromLatin1(bytes);
+}
+
+// A log's text as the stations write it, in the code page, and as a UTF-16 file.
+struct LogFile {
+    const char* name;
+    QByteArray bytes;
+};
+
+std::array<LogFile, 2> logFilesOf(const QString& written)
+{
+    return {{{"code page", encodeText(written, CodePage::Windows1252)},
+             {"UTF-16", utf16LeMark() + test::encodeUtf16Le(written)}}};
 }
 
 // The record face and the LogLine face read the same fields from every well-formed line.
@@ -144,14 +158,7 @@ TEST(LogReader, ReadsEveryLineWhateverItsEndAndTheEncodingOfTheFile)
                              QStringLiteral("third"), QStringLiteral("last")};
     const QString written = lines[0] + QStringLiteral("\r\n") + lines[1] + QStringLiteral("\n") + lines[2]
                             + QStringLiteral("\r") + lines[3] + QStringLiteral("\r\n") + lines[4];
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } files[] = {
-        {"code page", encodeText(written, CodePage::Windows1252)},
-        {"UTF-16", utf16LeMark() + test::encodeUtf16Le(written)},
-    };
-    for (const auto& f : files) {
+    for (const LogFile& f : logFilesOf(written)) {
         SCOPED_TRACE(f.name);
         folder.write(QStringLiteral("LOG.TXT"), f.bytes);
         LogReader reader(folder.filePath(QStringLiteral("log.txt")), CodePage::Windows1252);
@@ -193,6 +200,41 @@ TEST(LogReader, ReadInPartsEveryLineComesOnceAndInOrder)
         }
         EXPECT_EQ(read, lines);
         EXPECT_GE(lastProgress, bytes.size());
+    }
+}
+
+// A report may hold on to a part's lines until it is told that their run was read: they are
+// still the lines handed over then, and no line is left untold at the end, in the code page
+// and in UTF-16, over a log of many runs.
+TEST(LogReader, APartsLinesStayValidUntilTheirRunIsToldRead)
+{
+    test::ProgramFolder folder;
+    QString written;
+    for (int n = 0; n < 60000; ++n)
+        written += QStringLiteral("Müller %1, Zoë, A-%1\r\n").arg(n);
+    for (const LogFile& f : logFilesOf(written)) {
+        SCOPED_TRACE(f.name);
+        folder.write(QStringLiteral("LOG.TXT"), f.bytes);
+        LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
+        reader.setMinimumPartBytes(1);
+        constexpr int Parts = 3;
+        struct Held {
+            QByteArrayView line;
+            QByteArray copy;
+        };
+        std::vector<std::vector<Held>> held(Parts);
+        std::atomic<qint64> lines = 0;  // told from each part's thread
+        std::atomic<int> stale = 0;
+        ASSERT_TRUE(reader.readInParts(
+            Parts, [&](int part, QByteArrayView line) { held[size_t(part)].push_back({line, line.toByteArray()}); },
+            [&](int part) {
+                for (const Held& h : held[size_t(part)])
+                    stale += h.line != h.copy;
+                lines += qint64(held[size_t(part)].size());
+                held[size_t(part)].clear();
+            }));
+        EXPECT_EQ(stale, 0);
+        EXPECT_EQ(lines, 60000);
     }
 }
 
