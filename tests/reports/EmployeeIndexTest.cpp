@@ -23,8 +23,8 @@ std::vector<EmployeeRecord> table()
 }
 
 // A line's names find the first employee of that name in any letter case, read from a log in
-// the code page or in UTF-16 alike; a name the code page cannot write is found as its stations
-// write it, in that letter case only.
+// the code page or in UTF-16 alike, whether looked up at once or in steps; a name the code page
+// cannot write is found as its stations write it, in that letter case only.
 TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
 {
     const struct {
@@ -38,10 +38,20 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
         {"?O?", "JAN", EmployeeIndex::NotFound},
         {"Smith", "", EmployeeIndex::NotFound},
     };
-    const EmployeeIndex index(table(), CodePage::Windows1252);
+    // Without the employee whose name the code page spells otherwise, an ASCII line takes the
+    // index's shortest road; the others find the same employees.
+    constexpr qint32 SpelledOtherwise = 4;
+    std::vector<EmployeeRecord> plainTable = table();
+    plainTable.pop_back();
     test::ProgramFolder folder;
-    for (const bool utf16 : {false, true}) {
+    const struct {
+        bool utf16;
+        bool plain;
+    } runs[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto [utf16, plain] : runs) {
         SCOPED_TRACE(utf16 ? "UTF-16 log" : "code page log");
+        SCOPED_TRACE(plain ? "no name spelled otherwise" : "a name spelled otherwise");
+        const EmployeeIndex index(plain ? plainTable : table(), CodePage::Windows1252);
         QString text;
         for (const auto& c : cases)
             text += QString::fromUtf8(c.last) + QStringLiteral(", ") + QString::fromUtf8(c.first) + QStringLiteral("\r\n");
@@ -50,13 +60,22 @@ TEST(EmployeeIndex, ALineFindsTheFirstEmployeeOfItsNameInAnyLetterCase)
         LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
         EmployeeIndex::Scratch scratch;
         std::vector<qint32> found;
+        std::vector<qint32> foundInSteps;
         ASSERT_TRUE(reader.read([&](QByteArrayView line) {
             const LogFields fields(line);
             found.push_back(index.findByName(fields[0], fields[1], reader, scratch));
+            EmployeeIndex::Lookup lookup;
+            index.start(fields[0], fields[1], lookup);
+            index.approach(lookup);
+            foundInSteps.push_back(index.finish(lookup, reader, scratch));
         }));
         ASSERT_EQ(found.size(), std::size(cases));
-        for (size_t i = 0; i < found.size(); ++i)
-            EXPECT_EQ(found[i], cases[i].position) << cases[i].last << ", " << cases[i].first;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const qint32 expected =
+                plain && cases[i].position == SpelledOtherwise ? EmployeeIndex::NotFound : cases[i].position;
+            EXPECT_EQ(found[i], expected) << cases[i].last << ", " << cases[i].first;
+        }
+        EXPECT_EQ(foundInSteps, found);
     }
 }
 
