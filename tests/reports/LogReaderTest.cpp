@@ -210,14 +210,16 @@ TEST(LogReader, APartsLinesStayValidUntilTheirRunIsToldRead)
 {
     test::ProgramFolder folder;
     QString written;
-    for (int n = 0; n < 60000; ++n)
+    // Parts of a few runs each.
+    constexpr int Lines = 150000;
+    for (int n = 0; n < Lines; ++n)
         written += QStringLiteral("Müller %1, Zoë, A-%1\r\n").arg(n);
     for (const LogFile& f : logFilesOf(written)) {
         SCOPED_TRACE(f.name);
         folder.write(QStringLiteral("LOG.TXT"), f.bytes);
         LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
         reader.setMinimumPartBytes(1);
-        constexpr int Parts = 3;
+        constexpr int Parts = 2;
         struct Held {
             QByteArrayView line;
             QByteArray copy;
@@ -234,7 +236,7 @@ TEST(LogReader, APartsLinesStayValidUntilTheirRunIsToldRead)
                 held[size_t(part)].clear();
             }));
         EXPECT_EQ(stale, 0);
-        EXPECT_EQ(lines, 60000);
+        EXPECT_EQ(lines, Lines);
     }
 }
 
