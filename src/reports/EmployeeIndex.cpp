@@ -16,12 +16,15 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 void lowerAscii(std::string& key)
 {
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    for (char& c : key)
+        c = lowerAscii(c);
 }
 
 // The key of the folded index: UTF-8 of the case-folded name. For ASCII, folding is lowering
@@ -30,10 +33,8 @@ void foldedKey(const QString& name, std::string& key)
 {
     if (IsAscii(name)) {
         key.resize(size_t(name.size()));
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char c = char(name[i].unicode());
-            key[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        }
+        for (qsizetype i = 0; i < name.size(); ++i)
+            key[size_t(i)] = lowerAscii(char(name[i].unicode()));
     } else {
         key = name.toCaseFolded().toStdString();
     }
@@ -45,6 +46,26 @@ void joinNames(QByteArrayView lastName, QByteArrayView firstName, std::string& k
     key.assign(lastName.data(), size_t(lastName.size()));
     key += ", ";
     key.append(firstName.data(), size_t(firstName.size()));
+}
+
+// joinNames and lowerAscii in one pass over the names, as nearly every line takes them; false,
+// with `key` unfinished, when the names hold other letters than ASCII.
+bool joinLowered(QByteArrayView lastName, QByteArrayView firstName, std::string& key)
+{
+    key.resize(size_t(lastName.size() + 2 + firstName.size()));
+    char* out = key.data();
+    unsigned char letters = 0;
+    const auto lowered = [&](QByteArrayView name) {
+        for (const char c : name) {
+            letters |= static_cast<unsigned char>(c);
+            *out++ = lowerAscii(c);
+        }
+    };
+    lowered(lastName);
+    *out++ = ',';
+    *out++ = ' ';
+    lowered(firstName);
+    return letters < 0x80;
 }
 
 }  // namespace
@@ -133,12 +154,12 @@ qint32 EmployeeIndex::findKey(std::string& key, const LogReader& reader, Scratch
 
 void EmployeeIndex::start(QByteArrayView lastName, QByteArrayView firstName, Lookup& lookup) const
 {
-    joinNames(lastName, firstName, lookup.key);
     // Any other name takes findByName's whole road in finish(), unprepared: such names are rare.
-    lookup.lowered = m_byAsciiSpelling.empty() && isAscii(lookup.key);
-    if (!lookup.lowered)
+    lookup.lowered = m_byAsciiSpelling.empty() && joinLowered(lastName, firstName, lookup.key);
+    if (!lookup.lowered) {
+        joinNames(lastName, firstName, lookup.key);
         return;
-    lowerAscii(lookup.key);
+    }
     lookup.hash = NameTable::hashOf(lookup.key);
     m_byFoldedName.prefetchSlot(lookup.hash);
 }
