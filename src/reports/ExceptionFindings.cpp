@@ -4,11 +4,11 @@
 #include "common/WorkerThreads.h"
 #include "reports/EmployeeIndex.h"
 #include "reports/LogReader.h"
+#include "reports/LookUpBatch.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace korvale {
 
@@ -33,21 +33,19 @@ struct PassSpan {
 };
 
 // A line of the period whose employee is yet to be found: what it says, read while the line
-// was at hand, and its names copied aside.
+// was at hand.
 struct PendingLine {
-    WallSeconds moment;
-    std::array<char, Straps> letters;  // 0 where the line sets no mark
-    unsigned char goodStraps;          // GoodStrap bits
-    quint32 namesAt;
-    quint32 lastNameSize;
-    quint32 firstNameSize;
+    WallSeconds moment = 0;
+    std::array<char, Straps> letters{};  // 0 where the line sets no mark
+    unsigned char goodStraps = 0;        // GoodStrap bits
+    EmployeeIndex::Lookup lookup;
+    qint32 employee = EmployeeIndex::NotFound;
 };
 
 enum GoodStrap : unsigned char { GoodWrist = 1, GoodLeft = 2, GoodRight = 4 };
 
-// The lines of the period are looked up a batch at a time: each look-up waits mostly on
-// memory, and look-ups that follow one another with no other work between can wait together.
-constexpr size_t LookUpBatch = 32;
+// The lines of the period whose employees are looked up together.
+constexpr size_t BatchLines = 32;
 
 // A date text of the stations' length read before, and its day. A log holds few dates, so
 // that a line's date is nearly always one read before, though the lines come in no order.
@@ -70,7 +68,6 @@ struct PartFindings {
     {
         if (twice)
             passes.resize(employees);
-        pending.reserve(LookUpBatch);
     }
 
     std::vector<char> marks;
@@ -83,8 +80,7 @@ struct PartFindings {
     std::array<KnownDate, KnownDates> knownDates{};
     // Read for each line, kept so that its fields are not set afresh each time.
     LogTestRecord record;
-    std::vector<PendingLine> pending;
-    std::string pendingNames;
+    LookUpBatch<PendingLine, BatchLines> pending;
 };
 
 // The straps an employee must test, kept apart from the table so that the lines of a large
@@ -186,54 +182,38 @@ bool isPassingTest(unsigned char good, unsigned char required)
 // order.
 void settlePending(const LineContext& context, PartFindings& part)
 {
-    std::array<qint32, LookUpBatch> found;
-    const size_t count = part.pending.size();
-    for (size_t i = 0; i < count; ++i) {
-        const PendingLine& line = part.pending[i];
-        const char* const names = part.pendingNames.data() + line.namesAt;
-        found[i] = context.index.findByName(QByteArrayView(names, line.lastNameSize),
-                                            QByteArrayView(names + line.lastNameSize, line.firstNameSize),
-                                            context.reader, part.scratch);
-        // The findings the line will change, asked for while the next names are looked up.
-        if (found[i] != EmployeeIndex::NotFound) {
-            __builtin_prefetch(&part.marks[size_t(found[i]) * Straps], 1);
-            if (!part.passes.empty())
-                __builtin_prefetch(&part.passes[size_t(found[i])], 1);
-        }
-    }
     const bool twice = context.request.kind == ExceptionReportKind::NotTestedTwice;
-    for (size_t i = 0; i < count; ++i) {
-        if (found[i] == EmployeeIndex::NotFound)
-            continue;
-        const PendingLine& line = part.pending[i];
-        const size_t e = size_t(found[i]);
-        if (twice && isPassingTest(line.goodStraps, context.required[e])) {
-            PassSpan& span = part.passes[e];
-            span.first = std::min(span.first, line.moment);
-            span.last = std::max(span.last, line.moment);
-        }
-        char* marks = &part.marks[e * Straps];
-        for (size_t s = 0; s < Straps; ++s) {
-            if (line.letters[s])
-                marks[s] = line.letters[s];
-        }
-    }
-    part.pending.clear();
-    part.pendingNames.clear();
+    part.pending.settle(
+        context.index, context.reader, part.scratch,
+        [&](const PendingLine& line) {
+            if (line.employee == EmployeeIndex::NotFound)
+                return;
+            __builtin_prefetch(&part.marks[size_t(line.employee) * Straps], 1);
+            if (twice)
+                __builtin_prefetch(&part.passes[size_t(line.employee)], 1);
+        },
+        [&](const PendingLine& line) {
+            if (line.employee == EmployeeIndex::NotFound)
+                return;
+            const size_t e = size_t(line.employee);
+            if (twice && isPassingTest(line.goodStraps, context.required[e])) {
+                PassSpan& span = part.passes[e];
+                span.first = std::min(span.first, line.moment);
+                span.last = std::max(span.last, line.moment);
+            }
+            char* marks = &part.marks[e * Straps];
+            for (size_t s = 0; s < Straps; ++s) {
+                if (line.letters[s])
+                    marks[s] = line.letters[s];
+            }
+        });
 }
 
 void readLine(QByteArrayView line, const LineContext& context, PartFindings& part)
 {
     LogTestRecord& record = part.record;
-    switch (record.readHead(line)) {
-    case LogTestRecord::Read::NoRecord:
+    if (!ReadRecordHead(record, line, part.skippedLines))
         return;
-    case LogTestRecord::Read::Malformed:
-        ++part.skippedLines;
-        return;
-    case LogTestRecord::Read::Record:
-        break;
-    }
     qint64 day = 0;
     int seconds = 0;
     const bool dated = dayOfDate(record.date, context.request.currentYear, part, day);
@@ -254,8 +234,9 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
                                 : context.request.start <= moment && moment <= context.request.stop;
     if (!inPeriod)
         return;
-    PendingLine pending{moment, {0, 0, 0}, 0, quint32(part.pendingNames.size()), quint32(record.lastName.size()),
-                        quint32(record.firstName.size())};
+    PendingLine& pending = part.pending.next();
+    pending.moment = moment;
+    pending.letters = {0, 0, 0};
     if (record.wristStatus == "ComFail")
         pending.letters.fill('*');
     else
@@ -266,10 +247,9 @@ void readLine(QByteArrayView line, const LineContext& context, PartFindings& par
         return;
     pending.goodStraps = (record.wristStatus == "Wok" ? GoodWrist : 0) | (record.leftStatus == "Lok" ? GoodLeft : 0)
                          | (record.rightStatus == "Rok" ? GoodRight : 0);
-    part.pendingNames.append(record.lastName.data(), size_t(record.lastName.size()));
-    part.pendingNames.append(record.firstName.data(), size_t(record.firstName.size()));
-    part.pending.push_back(pending);
-    if (part.pending.size() == LookUpBatch)
+    // The look-up keeps its own copy of the names, so the line need not outlive its run.
+    context.index.start(record.lastName, record.firstName, pending.lookup);
+    if (part.pending.add())
         settlePending(context, part);
 }
 

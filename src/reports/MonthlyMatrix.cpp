@@ -3,10 +3,10 @@
 #include "common/WorkerThreads.h"
 #include "reports/EmployeeIndex.h"
 #include "reports/LogReader.h"
+#include "reports/LookUpBatch.h"
 
 #include <QSet>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -48,8 +48,7 @@ struct PartFindings {
     QSet<QString> notFoundRead;  // notFound decoded, as the list compares them
     std::string name;
     EmployeeIndex::Scratch scratch;
-    std::array<PendingLine, BatchLines> pending;
-    int pendingLines = 0;
+    LookUpBatch<PendingLine, BatchLines> pending;
 };
 
 void readPendingLine(PendingLine& line, const LogReader& reader, PartFindings& part)
@@ -82,35 +81,23 @@ void readPendingLine(PendingLine& line, const LogReader& reader, PartFindings& p
 // the letters they set fetched side by side: the letters of a part are megabytes too.
 void readPendingLines(const EmployeeIndex& index, const LogReader& reader, PartFindings& part)
 {
-    const int count = part.pendingLines;
-    part.pendingLines = 0;
-    for (int i = 0; i < count; ++i)
-        index.approach(part.pending[size_t(i)].lookup);
-    for (int i = 0; i < count; ++i) {
-        PendingLine& line = part.pending[size_t(i)];
-        line.employee = index.finish(line.lookup, reader, part.scratch);
-        if (line.employee != EmployeeIndex::NotFound && line.day >= 1 && line.day <= Days)
-            __builtin_prefetch(part.letters.at(size_t(line.employee), line.day), 1);
-    }
-    for (int i = 0; i < count; ++i)
-        readPendingLine(part.pending[size_t(i)], reader, part);
+    part.pending.settle(
+        index, reader, part.scratch,
+        [&](const PendingLine& line) {
+            if (line.employee != EmployeeIndex::NotFound && line.day >= 1 && line.day <= Days)
+                __builtin_prefetch(part.letters.at(size_t(line.employee), line.day), 1);
+        },
+        [&](PendingLine& line) { readPendingLine(line, reader, part); });
 }
 
 // Takes a line's head; a line of the month waits with its employee's look-up started.
 void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& index, const LogReader& reader,
               PartFindings& part)
 {
-    PendingLine& pending = part.pending[size_t(part.pendingLines)];
+    PendingLine& pending = part.pending.next();
     LogTestRecord& record = pending.record;
-    switch (record.readHead(line)) {
-    case LogTestRecord::Read::NoRecord:
+    if (!ReadRecordHead(record, line, part.skippedLines))
         return;
-    case LogTestRecord::Read::Malformed:
-        ++part.skippedLines;
-        return;
-    case LogTestRecord::Read::Record:
-        break;
-    }
     // The stations write the date as mm-dd-yyyy; month, day and year are read where that
     // form has them.
     const QByteArrayView date = record.date;
@@ -120,7 +107,7 @@ void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& ind
         return;
     pending.day = date.size() < 4 ? 0 : LeadingWholeNumber(date.sliced(3, std::min<qsizetype>(2, date.size() - 3)));
     index.start(record.lastName, record.firstName, pending.lookup);
-    if (++part.pendingLines == BatchLines)
+    if (part.pending.add())
         readPendingLines(index, reader, part);
 }
 

@@ -533,6 +533,22 @@ TEST(ExceptionFindings, ALogReadInPartsGivesWhatOnePassGives)
 }
 
 
+// The findings of the log in `t`'s folder, in the code page, from 05:00 to 18:00 on 15 March.
+ExceptionLogResult findingsOnMarch15(const test::TestProgram& t, const std::vector<EmployeeRecord>& employees,
+                                     ExceptionReportKind kind)
+{
+    ExceptionLogRequest request;
+    request.kind = kind;
+    request.start = ToWallSeconds(at(3, 15, 5, 0));
+    request.stop = ToWallSeconds(at(3, 15, 18, 0));
+    request.currentYear = 2026;
+    ExceptionLogResult found;
+    int error = 0;
+    EXPECT_TRUE(ReadExceptionFindings(t.folder.path() + QStringLiteral("LOG.TXT"), CodePage::Windows1252, employees,
+                                      request, found, {}, error));
+    return found;
+}
+
 // Lines of the period wait for their employee in groups; the last of many lines still decides
 // the marks, the passes span all of them, and lines of no employee in between change nothing.
 TEST(ExceptionFindings, TheLastOfManyLinesDecidesWhateverLinesAreFoundTogether)
@@ -550,20 +566,42 @@ TEST(ExceptionFindings, TheLastOfManyLinesDecidesWhateverLinesAreFoundTogether)
             log += "Nobody, Al, A-9, 03-15-2026, " + time + ", Wlo, Llo, Rlo, 1, 2, 3\r\n";
     }
     t.folder.write(QStringLiteral("LOG.TXT"), log);
-    ExceptionLogRequest request;
-    request.kind = ExceptionReportKind::NotTestedTwice;
-    request.start = ToWallSeconds(at(3, 15, 5, 0));
-    request.stop = ToWallSeconds(at(3, 15, 18, 0));
-    request.currentYear = 2026;
-    ExceptionLogResult found;
-    int error = 0;
-    ASSERT_TRUE(ReadExceptionFindings(t.folder.path() + QStringLiteral("LOG.TXT"), CodePage::Windows1252, employees,
-                                      request, found, {}, error));
+    const ExceptionLogResult found = findingsOnMarch15(t, employees, ExceptionReportKind::NotTestedTwice);
 
     ASSERT_EQ(found.employees.size(), 1u);
     EXPECT_EQ(found.employees[0].marks, (std::array<char, 3>{'g', 'L', 'H'}));
     EXPECT_EQ(found.employees[0].firstPass, ToWallSeconds(at(3, 15, 6, 0)));
     EXPECT_EQ(found.employees[0].lastPass, ToWallSeconds(at(3, 15, 7, 12)));
+}
+
+
+// A line finds its employee in any letter case, also by a name in other letters than ASCII or
+// one the code page cannot write, among ASCII lines looked up in the same group.
+TEST(ExceptionFindings, ALineFindsItsEmployeeByANameInOtherLettersAsByAPlainOne)
+{
+    test::TestProgram t;
+    std::vector<EmployeeRecord> employees;
+    const char* const names[][2] = {{"Müller", "Zoë"}, {"Łoś", "Jan"}, {"Smith", "John"}, {"Ng", "Li"}};
+    for (const auto& [last, first] : names)
+        employees.push_back(test::EmployeeBuilder().names(last, first).id("A-1").required(FlagTrue, FlagTrue).build());
+    const QString lines[] = {
+        QStringLiteral("MÜLLER, ZOË, A-1, 03-15-2026, 06:00:00, Wlo, Lok, Rhi, 1, 2, 3"),
+        // The stations write a letter their code page lacks as "?", in the letter case they met.
+        QStringLiteral("?o?, Jan, A-1, 03-15-2026, 06:01:00, Wok, Llo, Rok, 1, 2, 3"),
+        QStringLiteral("?O?, JAN, A-1, 03-15-2026, 06:02:00, Whi, Lhi, Rhi, 1, 2, 3"),
+        QStringLiteral("sMITH, jOHN, A-1, 03-15-2026, 06:03:00, ComFail, *, *,     *,     *,     *"),
+    };
+    QString log;
+    for (const QString& line : lines)
+        log += line + QStringLiteral("\r\n");
+    t.folder.write(QStringLiteral("LOG.TXT"), encodeText(log, CodePage::Windows1252));
+    const ExceptionLogResult found = findingsOnMarch15(t, employees, ExceptionReportKind::Exceptions);
+
+    ASSERT_EQ(found.employees.size(), employees.size());
+    EXPECT_EQ(found.employees[0].marks, (std::array<char, 3>{'L', 'g', 'H'}));
+    EXPECT_EQ(found.employees[1].marks, (std::array<char, 3>{'g', 'L', 'g'}));
+    EXPECT_EQ(found.employees[2].marks, (std::array<char, 3>{'*', '*', '*'}));
+    EXPECT_EQ(found.employees[3].marks, (std::array<char, 3>{'x', 'x', 'x'}));
 }
 
 
