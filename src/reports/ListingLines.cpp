@@ -2,10 +2,10 @@
 
 #include "common/DateText.h"
 #include "common/LogLine.h"
+#include "reports/LogReader.h"
 #include "reports/UserColumn.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace korvale {
@@ -43,12 +43,12 @@ qint64 stationsFormDay(QByteArrayView line)
     const char* begin = line.data();
     const char* const stop = begin + line.size();
     for (int comma = 0; comma < 3; ++comma) {
-        const auto* found = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+        const char* found = FindComma(begin, stop);
         if (!found)
             return NoDay;
         begin = found + 1;
     }
-    const auto* found = static_cast<const char*>(std::memchr(begin, ',', size_t(stop - begin)));
+    const char* found = FindComma(begin, stop);
     const char* end = found ? found : stop;
     while (begin < end && isBlank(*begin))
         ++begin;
