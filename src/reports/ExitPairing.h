@@ -1,8 +1,9 @@
 #pragma once
 
+#include "reports/RecordQueue.h"
+
 #include <QtGlobal>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
     // Releases every held record, oldest first.
     void finish();
 
+    // Says that a record of `key` is to be added soon, so that its state is fetched meanwhile:
+    // the states of a site's employees lie all over memory, and each add() would wait for it.
+    void expect(qint32 key) const
+    {
+        if (size_t(key) < m_keys.size())
+            __builtin_prefetch(&m_keys[size_t(key)]);
+    }
+
 private:
     struct Record {
         qint32 key;
@@ -68,7 +77,7 @@ private:
     void releaseOldest();
 
     Release m_release;
-    std::deque<Record> m_held;
+    RecordQueue<Record> m_held;
     quint64 m_firstSequence = 0;  // the sequence number of m_held.front()
     std::vector<KeyState> m_keys;
 };

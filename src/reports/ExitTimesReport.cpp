@@ -10,11 +10,11 @@
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
 #include "reports/LogReader.h"
+#include "reports/RecordQueue.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -74,6 +74,35 @@ private:
     std::array<Shard, Shards> m_shards;
 };
 
+// The short dates of the days a listing shows, each in the code page and laid out once: the
+// lines of a log need not come in order of time, so a listing may change its day from line to
+// line, and encoding a date again for each line cost more than the rest of it. A few days are
+// kept, each in the place its day number gives it.
+class ShownDays {
+public:
+    struct Day {
+        qint64 day = -1;
+        QByteArray bytes;
+        qsizetype characters = 0;
+    };
+
+    explicit ShownDays(const LogListingJob& job) : m_job(&job) {}
+
+    const Day& of(qint64 julianDay)
+    {
+        Day& day = m_days[size_t(julianDay) % m_days.size()];
+        if (day.day != julianDay) {
+            const QString text = m_job->formats.shortDate(QDate::fromJulianDay(julianDay));
+            day = {julianDay, EncodeReportText(text, m_job->codePage), text.size()};
+        }
+        return day;
+    }
+
+private:
+    const LogListingJob* m_job;
+    std::array<Day, 16> m_days;
+};
+
 // A selected log line: whose it is, when, and its text line as listed without an exit from a
 // later line, in the code page. A record of a long listing is kept small, as a week of a large
 // site holds a million of them; its text lives in the listing's arena.
@@ -95,6 +124,7 @@ struct Examiner {
         , employees(&e)
         , lines(arena)
         , days(j.parameters.ReportStart.date(), j.parameters.ReportStop.date())
+        , shown(j)
     {
     }
 
@@ -110,13 +140,8 @@ struct Examiner {
     LogLine record;
     QByteArray employee;
     QByteArray text;
-    // The short date of the day read last, when it takes one byte a character: most lines of
-    // a listing fall on few days.
-    struct ShownDay {
-        qint64 day = -1;
-        QByteArray bytes;
-        bool plain = false;
-    } shown;
+    ShownDays shown;
+    QByteArrayView shownDay;  // the short date of the line examined last
 
     static qint64 bytes(const Selected& s) { return 64 + s.text.bytes().size(); }
 
@@ -134,7 +159,7 @@ struct Examiner {
                 return false;
             employee.truncate(0);
             employee.append(plain.workgroup).append('-').append(plain.id);
-            plain.fillLine(text, shown.bytes);
+            plain.fillLine(text, shownDay);
             keep(selected, WholeSeconds(plain.date, plain.time), plain.exit);
             return true;
         }
@@ -164,17 +189,12 @@ struct Examiner {
         return p.ReportEmployeeName.isEmpty() || p.ReportEmployeeName == name();
     }
 
-    // Sets `shown` to the day's short date; false when it does not take one byte a character.
+    // Sets `shownDay` to the day's short date; false when it does not take one byte a character.
     bool shownDate(QDate date)
     {
-        const qint64 day = date.toJulianDay();
-        if (day != shown.day) {
-            const QString shortDate = job->formats.shortDate(date);
-            shown.bytes = EncodeReportText(shortDate, job->codePage);
-            shown.day = day;
-            shown.plain = shown.bytes.size() == shortDate.size();
-        }
-        return shown.plain;
+        const ShownDays::Day& day = shown.of(date.toJulianDay());
+        shownDay = day.bytes;
+        return day.bytes.size() == day.characters;
     }
 
     // Fills `selected` from the employee and the text line just made.
@@ -192,30 +212,20 @@ struct Examiner {
     }
 };
 
-// The exit date as laid out, kept for the next exit: the exits of a listing fall on few days,
-// and working a date out through the locale costs more than the rest of the line.
-struct ExitDate {
-    qint64 day = -1;
-    QByteArray encoded;   // filled to ten characters in front, in the code page
-    qsizetype length = 0;  // in characters
-};
-
 // The text line of an entry with the exit it received: its head, the exit date filled to ten
 // characters in front, blanks up to the 121st character and the exit time; into `line`, whose
 // room serves the next line.
-void withExit(const Selected& selected, qint64 exitMoment, const LogListingJob& job, ExitDate& date, QByteArray& line)
+void withExit(const Selected& selected, qint64 exitMoment, ShownDays& days, QByteArray& line)
 {
     const qint64 day = exitMoment / ExitPairing::DaySeconds;
-    if (day != date.day) {
-        const QString text = job.formats.shortDate(QDate::fromJulianDay(day)).rightJustified(10);
-        date = {day, EncodeReportText(text, job.codePage), text.size()};
-    }
+    const ShownDays::Day& date = days.of(day);
     line.truncate(0);
     AppendBytes(line, selected.text.bytes().first(selected.headSize));
-    AppendBytes(line, date.encoded);
+    AppendBlanks(line, 10 - date.characters);
+    AppendBytes(line, date.bytes);
     AppendBytes(line, ", ");
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
-    AppendBlanks(line, selected.fill + 10 - date.length);
+    AppendBlanks(line, selected.fill + 10 - std::max<qsizetype>(date.characters, 10));
     AppendTimeOfDay(line, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
 }
 
@@ -298,13 +308,13 @@ private:
             bytes += m_laidOut.records[i].selected.text.bytes().size() + 2;
         share.text.reserve(bytes + bytes / 8);
         share.csv.reserve(bytes);
-        ExitDate date;
+        ShownDays days(m_job);
         QByteArray exitLine;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
             QByteArrayView text = outgoing.selected.text.bytes();
             if (outgoing.withExit) {
-                withExit(outgoing.selected, outgoing.exitMoment, m_job, date, exitLine);
+                withExit(outgoing.selected, outgoing.exitMoment, days, exitLine);
                 text = exitLine;
             }
             AppendBytes(share.text, text);
@@ -352,7 +362,7 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     EmployeeNumbers employees;
     // Before everything that holds lines, so that it goes after them.
     LineArena lines;
-    std::deque<Selected> held;
+    RecordQueue<Selected> held;
     OutgoingBatch outgoing(job, files);
     bool listed = false;
     bool written = true;
@@ -372,7 +382,8 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
             if (pairing.add(selected.employee, selected.moment, selected.exit))
                 held.push_back(std::move(selected));
         },
-        status.skippedLogLines, MaxHeldBytes, progress);
+        status.skippedLogLines, MaxHeldBytes, progress,
+        [&](const Selected& selected) { pairing.expect(selected.employee); });
     if (!read) {
         status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"), reader.errorNumber());
         return status;

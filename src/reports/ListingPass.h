@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -30,13 +31,21 @@ int LogOpenError(const QString& path);
 // ahead pass `maxBytes`, the parts after the next one to be taken wait before they start, so
 // memory stays bounded whatever the period.
 //
+// `lookAhead` is shown the records read ahead a few places before `take` takes them, so that
+// what taking one reads can be fetched from memory meanwhile.
+//
 // Examiner: copied from `prototype` for each part, with
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
 //   qint64 skipped                                      -- lines that held no complete record
 //   static qint64 bytes(const Record&)                  -- about what a record holds
-template <typename Examiner, typename Record, typename Take>
+template <typename Record>
+struct NoLookAhead {
+    void operator()(const Record&) const {}
+};
+
+template <typename Examiner, typename Record, typename Take, typename LookAhead = NoLookAhead<Record>>
 bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint64& skipped, qint64 maxBytes,
-                 const ReportProgress& progress)
+                 const ReportProgress& progress, LookAhead lookAhead = {})
 {
     struct Part {
         explicit Part(const Examiner& e) : examiner(e) {}
@@ -68,8 +77,13 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     };
     order.partRead = [&](int p) {
         Part& part = *parts[size_t(p)];
-        for (Record& record : part.records)
-            take(record);
+        constexpr size_t Ahead = 16;
+        const size_t count = part.records.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + Ahead < count)
+                lookAhead(std::as_const(part.records[i + Ahead]));
+            take(part.records[i]);
+        }
         skipped += part.examiner.skipped;
         held -= part.bytes;
         parts[size_t(p)].reset();
