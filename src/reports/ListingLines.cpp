@@ -6,6 +6,7 @@
 #include "reports/UserColumn.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace korvale {
@@ -35,6 +36,23 @@ qint64 dayNumber(QDate date)
     return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
 }
 
+// The commas among the first 64 bytes of `text` (which holds as many), a bit each.
+quint64 commasOf64(const char* text)
+{
+    quint64 found = 0;
+#ifdef __SSE2__
+    const __m128i commas = _mm_set1_epi8(',');
+    for (int block = 0; block < 4; ++block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * block));
+        found |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))) << (16 * block);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        found |= quint64(text[i] == ',') << i;
+#endif
+    return found;
+}
+
 // The fourth field's date as yyyymmdd when it has the stations' form and is a day of the
 // calendar, the field trimmed of blanks as the log's readers trim it; NoDay otherwise. The
 // years before 1900 and the zero date are read otherwise in full.
@@ -42,13 +60,26 @@ qint64 stationsFormDay(QByteArrayView line)
 {
     const char* begin = line.data();
     const char* const stop = begin + line.size();
-    for (int comma = 0; comma < 3; ++comma) {
-        const char* found = FindComma(begin, stop);
-        if (!found)
-            return NoDay;
-        begin = found + 1;
+    const char* found = nullptr;
+    // Every line of a log is looked at here: the commas of its head are found in one sweep
+    // when the line is long enough, and one by one otherwise.
+    quint64 commas = line.size() >= 64 ? commasOf64(begin) : 0;
+    if (std::popcount(commas) >= 3) {
+        commas &= commas - 1;
+        commas &= commas - 1;
+        const char* const third = begin + std::countr_zero(commas);
+        commas &= commas - 1;
+        begin = third + 1;
+        found = commas ? line.data() + std::countr_zero(commas) : FindComma(begin, stop);
+    } else {
+        for (int comma = 0; comma < 3; ++comma) {
+            found = FindComma(begin, stop);
+            if (!found)
+                return NoDay;
+            begin = found + 1;
+        }
+        found = FindComma(begin, stop);
     }
-    const char* found = FindComma(begin, stop);
     const char* end = found ? found : stop;
     while (begin < end && isBlank(*begin))
         ++begin;

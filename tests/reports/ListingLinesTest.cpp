@@ -36,6 +36,15 @@ TEST(StationsDateRange, ExcludesOnlyALineWhoseStationsFormDateLiesOutside)
         {"Smith, John, 03-09-2026, 08:00:00", false},
         {"Smith, John, A-1", false},
         {"", false},
+        // Lines as long as the log's, whose first commas are found in one sweep: the date's
+        // comma within it, after it, or none, the names before it longer than the sweep.
+        {"Okafor2, Kim        , ENG-172364         , 03-09-2026, 15:59:02, Wok, Lok, Rok, 011.18, 015.00", true},
+        {"Okafor2, Kim        , ENG-172364         , 03-10-2026, 15:59:02, Wok, Lok, Rok, 011.18, 015.00", false},
+        {"Washington-Smythe8, Anne Marie, MNT-138614              , 03-17-2026, 07:02:01, Wok, Lok", true},
+        {"Washington-Smythe8, Anne Marie, MNT-138614              , 03-16-2026, 07:02:01, Wok, Lok", false},
+        {"Washington-Smythe8, Anne Marie-Louise Antoinette, MNT-138614, 03-17-2026", true},
+        {"Vanderbilt-Featherstonehaugh-Cholmondeley-Marjoribanks-Worcester, Anne, A-1, 03-17-2026, 08:00:00", true},
+        {"Washington-Smythe8, Anne Marie, MNT-138614         , 02-30-2026, 07:02:01, Wok, Lok, Rok", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(march10to16.excludes(c.line), c.excluded) << c.line;
