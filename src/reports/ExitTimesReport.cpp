@@ -15,12 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <limits>
-#include <mutex>
+#include <cstring>
 #include <string>
 #include <string_view>
-
-#include <tsl/robin_map.h>
+#include <vector>
 
 namespace korvale {
 
@@ -38,40 +36,85 @@ QString failure(const LogListingJob& job, const QString& message, int errorNumbe
     return job.adminUnlocked && detail.size() > 3 ? message + QStringLiteral("\r\n") + detail : message;
 }
 
-// Numbers the employees (work group and ID, in the code page) on the threads that parse the
-// log, so that the one thread pairing the exits takes a number instead of looking a key up. The
-// keys are spread over shards of their own lock, so that the threads seldom wait on each other;
-// a shard's n-th key is number n * Shards + its shard.
+// Numbers the employees (work group and ID, in the code page) on the thread that pairs the
+// exits, each key's hash made beforehand on the threads that read the log: the slot of a
+// record's key is then fetched a few records ahead, as a site's hundred thousand employees
+// lie all over memory and each look-up would wait for its slot. Numbers count from 0.
 class EmployeeNumbers {
 public:
-    qint32 number(QByteArrayView key)
+    static size_t hash(QByteArrayView key) { return std::hash<std::string_view>()(view(key)); }
+
+    void expect(size_t hash) const
     {
-        const std::string_view text(key.data(), size_t(key.size()));
-        const size_t hash = std::hash<std::string_view>()(text);
-        // The high bits choose the shard, as a shard's table spreads its keys by the low ones.
-        const size_t index = hash >> (std::numeric_limits<size_t>::digits - ShardBits);
-        Shard& shard = m_shards[index];
-        const std::lock_guard lock(shard.mutex);
-        const auto found = shard.numbers.find(text, hash);
-        if (found != shard.numbers.end())
-            return found->second;
-        const qint32 number = qint32(shard.numbers.size() * Shards + index);
-        shard.numbers.emplace(std::string(text), number);
-        return number;
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+
+    qint32 number(QByteArrayView key, size_t hash)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.number < 0) {
+                slot.hash = quint32(hash);
+                slot.number = qint32(m_count);
+                slot.keySize = quint32(key.size());
+                slot.restAt = quint32(m_rests.size());
+                std::memcpy(slot.head, key.data(), size_t(std::min<qsizetype>(key.size(), HeadBytes)));
+                if (key.size() > HeadBytes)
+                    m_rests.append(view(key.sliced(HeadBytes)));
+                return qint32(m_count++);
+            }
+            if (slot.hash == quint32(hash) && holds(slot, key))
+                return slot.number;
+        }
     }
 
 private:
-    static constexpr int ShardBits = 6;
-    static constexpr size_t Shards = size_t(1) << ShardBits;
-    // Open addressing with each key's hash beside it, the short keys held in the slot itself:
-    // a look-up then touches one slot rather than a key of its own elsewhere in memory.
-    using Numbers = tsl::robin_map<std::string, qint32, std::hash<std::string>, std::equal_to<>,
-                                   std::allocator<std::pair<std::string, qint32>>, true>;
-    struct Shard {
-        std::mutex mutex;
-        Numbers numbers;
+    // Open addressing, at most half full, with a part of each key's hash and the head of the
+    // key in its slot: a key of a work group and an ID is seldom longer, so a look-up reads
+    // one slot and nothing else.
+    static constexpr qsizetype HeadBytes = 16;
+    struct Slot {
+        quint32 hash = 0;
+        qint32 number = -1;  // below 0 when free
+        quint32 keySize = 0;
+        quint32 restAt = 0;  // where the bytes after the head lie in m_rests
+        char head[HeadBytes] = {};
     };
-    std::array<Shard, Shards> m_shards;
+
+    static std::string_view view(QByteArrayView key) { return {key.data(), size_t(key.size())}; }
+
+    bool holds(const Slot& slot, QByteArrayView key) const
+    {
+        if (slot.keySize != quint32(key.size()))
+            return false;
+        if (key.size() <= HeadBytes)
+            return std::memcmp(slot.head, key.data(), size_t(key.size())) == 0;
+        return std::memcmp(slot.head, key.data(), size_t(HeadBytes)) == 0
+               && std::string_view(m_rests).substr(slot.restAt, slot.keySize - HeadBytes) == view(key.sliced(HeadBytes));
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 1024 : 2 * m_slots.size());
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            size_t at = slot.hash & mask;
+            while (m_slots[at].number >= 0)
+                at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_rests;  // the bytes of the long keys after their heads, one after the other
+    size_t m_count = 0;
 };
 
 // The short dates of the days a listing shows, each in the code page and laid out once: the
@@ -108,20 +151,24 @@ private:
 // site holds a million of them; its text lives in the listing's arena.
 struct Selected {
     qint64 moment = 0;
-    qint32 employee = 0;  // the number of its work group and ID
+    size_t keyHash = 0;     // EmployeeNumbers::hash of its key
+    qint32 employee = -1;   // the number of its key, once it has one
+    qint32 keySize = 0;
     bool exit = false;
     qint32 headSize = 0;  // the bytes of the text line before its exit columns
     qint32 fill = 0;      // the blanks between its exit date and time
-    LineArena::Line text;
+    LineArena::Line text;  // the text line, then the key: its work group and ID
+
+    QByteArrayView line() const { return text.bytes().chopped(keySize); }
+    QByteArrayView key() const { return text.bytes().last(keySize); }
 };
 
 // Takes apart, selects and lays out log lines; one for each thread reading the log.
 struct Examiner {
-    Examiner(const LogListingJob& j, const LogReader& r, const WorkGroupList& g, EmployeeNumbers& e, LineArena& arena)
+    Examiner(const LogListingJob& j, const LogReader& r, const WorkGroupList& g, LineArena& arena)
         : job(&j)
         , reader(&r)
         , groups(&g)
-        , employees(&e)
         , lines(arena)
         , days(j.parameters.ReportStart.date(), j.parameters.ReportStop.date())
         , shown(j)
@@ -131,7 +178,6 @@ struct Examiner {
     const LogListingJob* job;
     const LogReader* reader;
     const WorkGroupList* groups;
-    EmployeeNumbers* employees;
     LineArena::Filler lines;
     StationsDateRange days;
     qint64 skipped = 0;
@@ -202,12 +248,14 @@ struct Examiner {
     {
         selected.moment = moment;
         selected.exit = exit;
-        selected.employee = employees->number(employee);
+        selected.keyHash = EmployeeNumbers::hash(employee);
+        selected.keySize = qint32(employee.size());
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
         // pages is a comma, a dash or a blank but these characters themselves.
         selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
         selected.fill = qint32(text.size() - selected.headSize - 20);
+        AppendBytes(text, employee);
         selected.text = lines.add(text);
     }
 };
@@ -305,14 +353,14 @@ private:
         // room is taken at once rather than grown with every line.
         qsizetype bytes = 0;
         for (size_t i = first; i < last; ++i)
-            bytes += m_laidOut.records[i].selected.text.bytes().size() + 2;
+            bytes += m_laidOut.records[i].selected.line().size() + 2;
         share.text.reserve(bytes + bytes / 8);
         share.csv.reserve(bytes);
         ShownDays days(m_job);
         QByteArray exitLine;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
-            QByteArrayView text = outgoing.selected.text.bytes();
+            QByteArrayView text = outgoing.selected.line();
             if (outgoing.withExit) {
                 withExit(outgoing.selected, outgoing.exitMoment, days, exitLine);
                 text = exitLine;
@@ -375,15 +423,24 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         const bool exit = selected.exit;
         written = outgoing.add({std::move(selected), released.hasExit && !exit, released.exitMoment});
     });
-    const Examiner examiner(job, reader, groups, employees, lines);
+    const Examiner examiner(job, reader, groups, lines);
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {
+            if (selected.employee < 0)
+                selected.employee = employees.number(selected.key(), selected.keyHash);
             if (pairing.add(selected.employee, selected.moment, selected.exit))
                 held.push_back(std::move(selected));
         },
         status.skippedLogLines, MaxHeldBytes, progress,
-        [&](const Selected& selected) { pairing.expect(selected.employee); });
+        [&](Selected& selected, int step) {
+            if (step == 0) {
+                employees.expect(selected.keyHash);
+            } else {
+                selected.employee = employees.number(selected.key(), selected.keyHash);
+                pairing.expect(selected.employee);
+            }
+        });
     if (!read) {
         status.failure = failure(job, QStringLiteral(" Error Generating Daily Log"), reader.errorNumber());
         return status;

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <thread>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -31,8 +30,10 @@ int LogOpenError(const QString& path);
 // ahead pass `maxBytes`, the parts after the next one to be taken wait before they start, so
 // memory stays bounded whatever the period.
 //
-// `lookAhead` is shown the records read ahead a few places before `take` takes them, so that
-// what taking one reads can be fetched from memory meanwhile.
+// `lookAhead` is shown a record read ahead twice before `take` takes it, far ahead (its second
+// argument 0) and then a few places ahead (1), so that what taking it reads can be fetched from
+// memory meanwhile, in two steps where the first leads to the second. The last few records of
+// a part may come to `take` unseen.
 //
 // Examiner: copied from `prototype` for each part, with
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
@@ -40,7 +41,7 @@ int LogOpenError(const QString& path);
 //   static qint64 bytes(const Record&)                  -- about what a record holds
 template <typename Record>
 struct NoLookAhead {
-    void operator()(const Record&) const {}
+    void operator()(Record&, int) const {}
 };
 
 template <typename Examiner, typename Record, typename Take, typename LookAhead = NoLookAhead<Record>>
@@ -77,11 +78,13 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     };
     order.partRead = [&](int p) {
         Part& part = *parts[size_t(p)];
-        constexpr size_t Ahead = 16;
+        constexpr size_t Ahead = 12;
         const size_t count = part.records.size();
         for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * Ahead < count)
+                lookAhead(part.records[i + 2 * Ahead], 0);
             if (i + Ahead < count)
-                lookAhead(std::as_const(part.records[i + Ahead]));
+                lookAhead(part.records[i + Ahead], 1);
             take(part.records[i]);
         }
         skipped += part.examiner.skipped;
