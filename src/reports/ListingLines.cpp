@@ -64,9 +64,10 @@ qint64 stationsFormDay(QByteArrayView line)
     // Every line of a log is looked at here: the commas of its head are found in one sweep
     // when the line is long enough, and one by one otherwise.
     quint64 commas = line.size() >= 64 ? commasOf64(begin) : 0;
-    if (std::popcount(commas) >= 3) {
-        commas &= commas - 1;
-        commas &= commas - 1;
+    // Past the first two commas, if there is a third.
+    commas &= commas - 1;
+    commas &= commas - 1;
+    if (commas) {
         const char* const third = begin + std::countr_zero(commas);
         commas &= commas - 1;
         begin = third + 1;
