@@ -20,12 +20,6 @@ bool isPrintableAscii(QByteArrayView line)
     return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
-void fillRight(QByteArray& text, qsizetype width)
-{
-    if (text.size() < width)
-        AppendBlanks(text, width - text.size());
-}
-
 }  // namespace
 
 void AppendBytes(QByteArray& text, QByteArrayView bytes)
@@ -45,16 +39,22 @@ void AppendBlanks(QByteArray& text, qsizetype count)
     std::memset(text.data() + at, ' ', size_t(count));
 }
 
-void AppendTimeOfDay(QByteArray& text, QTime time)
+char* PutTimeOfDay(char* at, QTime time)
 {
     const int parts[] = {time.hour(), time.minute(), time.second()};
-    char shown[8];
     for (int i = 0; i < 3; ++i) {
-        shown[3 * i] = char('0' + parts[i] / 10);
-        shown[3 * i + 1] = char('0' + parts[i] % 10);
+        at[3 * i] = char('0' + parts[i] / 10);
+        at[3 * i + 1] = char('0' + parts[i] % 10);
         if (i < 2)
-            shown[3 * i + 2] = ':';
+            at[3 * i + 2] = ':';
     }
+    return at + 8;
+}
+
+void AppendTimeOfDay(QByteArray& text, QTime time)
+{
+    char shown[8];
+    PutTimeOfDay(shown, time);
     AppendBytes(text, QByteArrayView(shown, 8));
 }
 
@@ -111,62 +111,87 @@ bool AsciiLogLine::read(QByteArrayView line, int currentYear)
 
 void AsciiLogLine::fillLine(QByteArray& out, QByteArrayView shortDate) const
 {
+    // Laid out through a pointer into room taken once: a long listing lays out a million lines
+    // of two dozen pieces each, and growing the array piece by piece cost more than the pieces.
+    // The room: every field, the date twice, and more than the fillings up to the 121st
+    // character and the fixed pieces take together.
+    qsizetype fields = lastName.size() + firstName.size() + workgroup.size() + id.size() + 2 * shortDate.size()
+                       + m_station.size() + m_gmtTimeDiff.size();
+    for (int i = 0; i < 3; ++i)
+        fields += m_statuses[i].size() + m_readings[i].size();
+    out.resize(fields + 512);
+    char* const start = out.data();
+    char* at = start;
+    const auto put = [&](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    const auto blanks = [&](qsizetype count) {
+        if (count > 0) {
+            std::memset(at, ' ', size_t(count));
+            at += count;
+        }
+    };
+    const auto fillRight = [&](qsizetype width) { blanks(width - (at - start)); };
+    const auto putTime = [&] { at = PutTimeOfDay(at, time); };
+
     const QByteArrayView sep(", ");
-    out.truncate(0);
     for (const QByteArrayView part : {lastName, sep, firstName, sep})
-        AppendBytes(out, part);
-    fillRight(out, 26);
+        put(part);
+    fillRight(26);
     for (const QByteArrayView part : {workgroup, QByteArrayView("-"), id, sep})
-        AppendBytes(out, part);
-    fillRight(out, 48);
-    AppendBytes(out, shortDate);
-    AppendBytes(out, sep);
-    fillRight(out, 60);
-    AppendTimeOfDay(out, time);
-    AppendBytes(out, sep);
-    fillRight(out, 70);
+        put(part);
+    fillRight(48);
+    put(shortDate);
+    put(sep);
+    fillRight(60);
+    putTime();
+    put(sep);
+    fillRight(70);
     if (m_comFail) {
-        AppendBytes(out, "Com,   *,   *,      *,      *,      *, ");
+        put("Com,   *,   *,      *,      *,      *, ");
     } else if (exit) {
-        AppendBytes(out, "Out,   *,   *,      *,      *,      *, ");
+        put("Out,   *,   *,      *,      *,      *, ");
     } else {
         // Statuses filled with blanks after them to three characters, readings before them to six.
         const qsizetype ends[] = {75, 80, 85, 93, 101};
         for (int i = 0; i < 6; ++i) {
             const QByteArrayView column = i < 3 ? m_statuses[i] : m_readings[i - 3];
-            const qsizetype blanks = std::max<qsizetype>((i < 3 ? 3 : 6) - column.size(), 0);
+            const qsizetype count = std::max<qsizetype>((i < 3 ? 3 : 6) - column.size(), 0);
             if (i >= 3)
-                AppendBlanks(out, blanks);
-            AppendBytes(out, column);
+                blanks(count);
+            put(column);
             if (i < 3)
-                AppendBlanks(out, blanks);
-            AppendBytes(out, sep);
+                blanks(count);
+            put(sep);
             if (i < 5)
-                fillRight(out, ends[i]);
+                fillRight(ends[i]);
         }
     }
-    fillRight(out, 109);
+    fillRight(109);
     for (const QByteArrayView column : {m_station, m_gmtTimeDiff}) {
         if (column.isEmpty()) {
-            AppendBytes(out, "    , ");
+            put("    , ");
         } else {
-            AppendBytes(out, column);
-            AppendBytes(out, sep);
+            put(column);
+            put(sep);
         }
     }
     // An exit line shows its own date and time as its exit.
     if (exit) {
-        AppendBlanks(out, 10 - shortDate.size());
-        AppendBytes(out, shortDate);
-        AppendBytes(out, sep);
+        blanks(10 - shortDate.size());
+        put(shortDate);
+        put(sep);
     } else {
-        AppendBytes(out, "         -, ");
+        put("         -, ");
     }
-    fillRight(out, 121);
+    fillRight(121);
     if (exit)
-        AppendTimeOfDay(out, time);
+        putTime();
     else
-        AppendBytes(out, "       -");
+        put("       -");
+    out.truncate(at - start);
 }
 
 }  // namespace korvale

@@ -46,7 +46,9 @@ private:
 void AppendBytes(QByteArray& text, QByteArrayView bytes);
 void AppendBlanks(QByteArray& text, qsizetype count);
 
-// Appends the time of day as the listings show it, "hh:mm:ss".
+// Appends the time of day as the listings show it, "hh:mm:ss"; or writes it at `at` and
+// returns the place after it.
 void AppendTimeOfDay(QByteArray& text, QTime time);
+char* PutTimeOfDay(char* at, QTime time);
 
 }  // namespace korvale

@@ -150,17 +150,23 @@ private:
 // later line, in the code page. A record of a long listing is kept small, as a week of a large
 // site holds a million of them; its text lives in the listing's arena.
 struct Selected {
-    qint64 moment = 0;
-    size_t keyHash = 0;     // EmployeeNumbers::hash of its key
-    qint32 employee = -1;   // the number of its key, once it has one
-    qint32 keySize = 0;
-    bool exit = false;
-    qint32 headSize = 0;  // the bytes of the text line before its exit columns
-    qint32 fill = 0;      // the blanks between its exit date and time
-    LineArena::Line text;  // the text line, then the key: its work group and ID
+    // What is held of it until it is written: in a log not in order of time, nearly every line
+    // of a long listing waits there for the end of the log.
+    struct Held {
+        LineArena::Line text;  // the text line, then the key: its work group and ID
+        qint32 keySize = 0;
+        qint32 headSize = 0;  // the bytes of the text line before its exit columns
+        qint32 fill = 0;      // the blanks between its exit date and time
+        bool exit = false;
 
-    QByteArrayView line() const { return text.bytes().chopped(keySize); }
-    QByteArrayView key() const { return text.bytes().last(keySize); }
+        QByteArrayView line() const { return text.bytes().chopped(keySize); }
+        QByteArrayView key() const { return text.bytes().last(keySize); }
+    };
+
+    qint64 moment = 0;
+    size_t keyHash = 0;    // EmployeeNumbers::hash of its key
+    qint32 employee = -1;  // the number of its key, once it has one
+    Held held;
 };
 
 // Takes apart, selects and lays out log lines; one for each thread reading the log.
@@ -189,7 +195,7 @@ struct Examiner {
     ShownDays shown;
     QByteArrayView shownDay;  // the short date of the line examined last
 
-    static qint64 bytes(const Selected& s) { return 64 + s.text.bytes().size(); }
+    static qint64 bytes(const Selected& s) { return 64 + s.held.text.bytes().size(); }
 
     bool examine(QByteArrayView line, Selected& selected)
     {
@@ -246,40 +252,50 @@ struct Examiner {
     // Fills `selected` from the employee and the text line just made.
     void keep(Selected& selected, qint64 moment, bool exit)
     {
+        Selected::Held& held = selected.held;
         selected.moment = moment;
-        selected.exit = exit;
         selected.keyHash = EmployeeNumbers::hash(employee);
-        selected.keySize = qint32(employee.size());
+        held.exit = exit;
+        held.keySize = qint32(employee.size());
         // Without an exit the line ends in "         -, ", blanks up to its 121st character
         // and "       -"; the head is what comes before. No byte of a character of the code
         // pages is a comma, a dash or a blank but these characters themselves.
-        selected.headSize = qint32(text.lastIndexOf("-, ") - 9);
-        selected.fill = qint32(text.size() - selected.headSize - 20);
+        held.headSize = qint32(text.lastIndexOf("-, ") - 9);
+        held.fill = qint32(text.size() - held.headSize - 20);
         AppendBytes(text, employee);
-        selected.text = lines.add(text);
+        held.text = lines.add(text);
     }
 };
 
 // The text line of an entry with the exit it received: its head, the exit date filled to ten
 // characters in front, blanks up to the 121st character and the exit time; into `line`, whose
 // room serves the next line.
-void withExit(const Selected& selected, qint64 exitMoment, ShownDays& days, QByteArray& line)
+void withExit(const Selected::Held& selected, qint64 exitMoment, ShownDays& days, QByteArray& line)
 {
     const qint64 day = exitMoment / ExitPairing::DaySeconds;
     const ShownDays::Day& date = days.of(day);
-    line.truncate(0);
-    AppendBytes(line, selected.text.bytes().first(selected.headSize));
-    AppendBlanks(line, 10 - date.characters);
-    AppendBytes(line, date.bytes);
-    AppendBytes(line, ", ");
+    const QByteArrayView head = selected.text.bytes().first(selected.headSize);
+    const qsizetype front = std::max<qsizetype>(10 - date.characters, 0);
     // The date without an exit takes ten characters as well; a longer one takes from the fill.
-    AppendBlanks(line, selected.fill + 10 - std::max<qsizetype>(date.characters, 10));
-    AppendTimeOfDay(line, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
+    const qsizetype fill = std::max<qsizetype>(selected.fill + 10 - std::max<qsizetype>(date.characters, 10), 0);
+    // Written in place, in room the line used before.
+    line.resize(head.size() + front + date.bytes.size() + 2 + fill + 8);
+    char* at = line.data();
+    std::memcpy(at, head.data(), size_t(head.size()));
+    at += head.size();
+    std::memset(at, ' ', size_t(front));
+    at += front;
+    std::memcpy(at, date.bytes.constData(), size_t(date.bytes.size()));
+    at += date.bytes.size();
+    *at++ = ',';
+    std::memset(at, ' ', size_t(fill + 1));
+    at += fill + 1;
+    PutTimeOfDay(at, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
 }
 
 // A listed record on its way to the files, with the exit it received, if any.
 struct Outgoing {
-    Selected selected;
+    Selected::Held selected;
     bool withExit = false;
     qint64 exitMoment = 0;
 };
@@ -410,12 +426,12 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
     EmployeeNumbers employees;
     // Before everything that holds lines, so that it goes after them.
     LineArena lines;
-    RecordQueue<Selected> held;
+    RecordQueue<Selected::Held> held;
     OutgoingBatch outgoing(job, files);
     bool listed = false;
     bool written = true;
     ExitPairing pairing([&](const ExitPairing::Released& released) {
-        Selected selected = std::move(held.front());
+        Selected::Held selected = std::move(held.front());
         held.pop_front();
         if (!released.listed || !written)
             return;
@@ -428,16 +444,16 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         reader, examiner,
         [&](Selected& selected) {
             if (selected.employee < 0)
-                selected.employee = employees.number(selected.key(), selected.keyHash);
-            if (pairing.add(selected.employee, selected.moment, selected.exit))
-                held.push_back(std::move(selected));
+                selected.employee = employees.number(selected.held.key(), selected.keyHash);
+            if (pairing.add(selected.employee, selected.moment, selected.held.exit))
+                held.push_back(std::move(selected.held));
         },
         status.skippedLogLines, MaxHeldBytes, progress,
         [&](Selected& selected, int step) {
             if (step == 0) {
                 employees.expect(selected.keyHash);
             } else {
-                selected.employee = employees.number(selected.key(), selected.keyHash);
+                selected.employee = employees.number(selected.held.key(), selected.keyHash);
                 pairing.expect(selected.employee);
             }
         });
