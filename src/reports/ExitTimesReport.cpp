@@ -153,7 +153,10 @@ struct Selected {
     // What is held of it until it is written: in a log not in order of time, nearly every line
     // of a long listing waits there for the end of the log.
     struct Held {
-        LineArena::Line text;  // the text line, then the key: its work group and ID
+        // The text line, then the key: its work group and ID. The line of an entry is kept
+        // as its head alone, before its exit columns: the rest is blanks and dashes, or the
+        // exit it receives.
+        LineArena::Line text;
         qint32 keySize = 0;
         qint32 headSize = 0;  // the bytes of the text line before its exit columns
         qint32 fill = 0;      // the blanks between its exit date and time
@@ -161,6 +164,8 @@ struct Selected {
 
         QByteArrayView line() const { return text.bytes().chopped(keySize); }
         QByteArrayView key() const { return text.bytes().last(keySize); }
+        // The bytes of the whole text line without an exit from a later line.
+        qsizetype lineSize() const { return exit ? line().size() : headSize + 20 + fill; }
     };
 
     qint64 moment = 0;
@@ -262,6 +267,8 @@ struct Examiner {
         // pages is a comma, a dash or a blank but these characters themselves.
         held.headSize = qint32(text.lastIndexOf("-, ") - 9);
         held.fill = qint32(text.size() - held.headSize - 20);
+        if (!exit)
+            text.truncate(held.headSize);
         AppendBytes(text, employee);
         held.text = lines.add(text);
     }
@@ -291,6 +298,21 @@ void withExit(const Selected::Held& selected, qint64 exitMoment, ShownDays& days
     std::memset(at, ' ', size_t(fill + 1));
     at += fill + 1;
     PutTimeOfDay(at, QTime::fromMSecsSinceStartOfDay(int(exitMoment - day * ExitPairing::DaySeconds) * 1000));
+}
+
+// The text line of an entry that received no exit, into `line` as withExit() does.
+void withoutExit(const Selected::Held& selected, QByteArray& line)
+{
+    const QByteArrayView head = selected.line();
+    const qsizetype fill = std::max(selected.fill, 0);
+    line.resize(head.size() + 20 + fill);
+    char* at = line.data();
+    std::memcpy(at, head.data(), size_t(head.size()));
+    at += head.size();
+    std::memcpy(at, "         -, ", 12);
+    at += 12;
+    std::memset(at, ' ', size_t(fill));
+    std::memcpy(at + fill, "       -", 8);
 }
 
 // A listed record on its way to the files, with the exit it received, if any.
@@ -369,7 +391,7 @@ private:
         // room is taken at once rather than grown with every line.
         qsizetype bytes = 0;
         for (size_t i = first; i < last; ++i)
-            bytes += m_laidOut.records[i].selected.line().size() + 2;
+            bytes += m_laidOut.records[i].selected.lineSize() + 2;
         share.text.reserve(bytes + bytes / 8);
         share.csv.reserve(bytes);
         ShownDays days(m_job);
@@ -379,6 +401,9 @@ private:
             QByteArrayView text = outgoing.selected.line();
             if (outgoing.withExit) {
                 withExit(outgoing.selected, outgoing.exitMoment, days, exitLine);
+                text = exitLine;
+            } else if (!outgoing.selected.exit) {
+                withoutExit(outgoing.selected, exitLine);
                 text = exitLine;
             }
             AppendBytes(share.text, text);
