@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LargePages.h"
 #include "reports/RecordQueue.h"
 
 #include <QtGlobal>
@@ -79,7 +80,8 @@ private:
     Release m_release;
     RecordQueue<Record> m_held;
     quint64 m_firstSequence = 0;  // the sequence number of m_held.front()
-    std::vector<KeyState> m_keys;
+    // In large pages: the states are read at random, each on a page of its own otherwise.
+    std::vector<KeyState, LargePageAllocator<KeyState>> m_keys;
 };
 
 }  // namespace korvale

@@ -3,6 +3,7 @@
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
 #include "common/WorkerThreads.h"
+#include "platform/LargePages.h"
 #include "reports/AsciiLogLine.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
@@ -99,7 +100,8 @@ private:
 
     void grow()
     {
-        std::vector<Slot> old(m_slots.empty() ? 1024 : 2 * m_slots.size());
+        // From one large page on.
+        Slots old(m_slots.empty() ? (2 << 20) / sizeof(Slot) : 2 * m_slots.size());
         old.swap(m_slots);
         const size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
@@ -112,7 +114,9 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    // In large pages, so that a slot fetched ahead does not wait for a walk of the page tables.
+    using Slots = std::vector<Slot, LargePageAllocator<Slot>>;
+    Slots m_slots;
     std::string m_rests;  // the bytes of the long keys after their heads, one after the other
     size_t m_count = 0;
 };
