@@ -4,6 +4,7 @@
 #include "reports/LogReader.h"
 #include "reports/ReportProgress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -55,7 +56,12 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
         // listing, and its blocks serve the parts after it once taken.
         std::deque<Record> records;
         qint64 bytes = 0;
+        qint64 counted = 0;  // of `bytes`, those added to the shared count
     };
+    // The parts' threads add to the shared count a step at a time: a count they all wrote on
+    // every record kept them waiting for each other's caches. The bound is met within a step
+    // a part, a small share of it.
+    const qint64 countStep = std::clamp<qint64>(maxBytes / 16, 1, 1 << 20);
     // Lines that come on this thread (a log that is not cut, or a machine without worker
     // threads) are taken at once, in order.
     const std::thread::id caller = std::this_thread::get_id();
@@ -88,7 +94,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
             take(part.records[i]);
         }
         skipped += part.examiner.skipped;
-        held -= part.bytes;
+        held -= part.counted;
         parts[size_t(p)].reset();
         {
             const std::lock_guard lock(mutex);
@@ -99,7 +105,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     // The taking thread waits for the parts about half the time, so they get a thread more.
     const bool read = reader.readPartsInOrder(
         WorkerThreads::forBulkWork() + 1,
-        [&](int p, QByteArrayView line) {
+        [&, caller](int p, QByteArrayView line) {
             const bool here = std::this_thread::get_id() == caller;
             Part& part = here ? direct : *parts[size_t(p)];
             Record record;
@@ -109,9 +115,11 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
                 take(record);
                 return;
             }
-            const qint64 bytes = Examiner::bytes(record);
-            part.bytes += bytes;
-            held += bytes;
+            part.bytes += Examiner::bytes(record);
+            if (part.bytes - part.counted >= countStep) {
+                held += part.bytes - part.counted;
+                part.counted = part.bytes;
+            }
             part.records.push_back(std::move(record));
         },
         order, progress);
