@@ -186,6 +186,8 @@ struct Examiner {
         , groups(&g)
         , lines(arena)
         , days(j.parameters.ReportStart.date(), j.parameters.ReportStop.date())
+        , firstDay(j.parameters.ReportStart.date())
+        , lastDay(j.parameters.ReportStop.date())
         , shown(j)
     {
     }
@@ -195,6 +197,9 @@ struct Examiner {
     const WorkGroupList* groups;
     LineArena::Filler lines;
     StationsDateRange days;
+    // The period's days, worked out once rather than from their moments on every line.
+    QDate firstDay;
+    QDate lastDay;
     qint64 skipped = 0;
     // Used again from line to line.
     AsciiLogLine plain;
@@ -242,8 +247,7 @@ struct Examiner {
     bool selects(QDate date, const WorkGroup& workGroup, const Name& name) const
     {
         const ReportParameters& p = job->parameters;
-        const QDate from = p.ReportStart.date();
-        if ((from.isValid() && date < from) || !(date <= p.ReportStop.date()))
+        if ((firstDay.isValid() && date < firstDay) || !(date <= lastDay))
             return false;
         if (!groups->all() && !groups->contains(workGroup()))
             return false;
