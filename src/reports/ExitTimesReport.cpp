@@ -45,18 +45,15 @@ class EmployeeNumbers {
 public:
     static size_t hash(QByteArrayView key) { return std::hash<std::string_view>()(view(key)); }
 
-    void expect(size_t hash) const
-    {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
+    EmployeeNumbers() { grow(); }
+
+    void expect(size_t hash) const { __builtin_prefetch(m_slots.data() + (hash & m_mask)); }
 
     qint32 number(QByteArrayView key, size_t hash)
     {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
-        const size_t mask = m_slots.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             Slot& slot = m_slots[at];
             if (slot.number < 0) {
                 slot.hash = quint32(hash);
@@ -103,13 +100,13 @@ private:
         // From one large page on.
         Slots old(m_slots.empty() ? (2 << 20) / sizeof(Slot) : 2 * m_slots.size());
         old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
+        m_mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
             if (slot.number < 0)
                 continue;
-            size_t at = slot.hash & mask;
+            size_t at = slot.hash & m_mask;
             while (m_slots[at].number >= 0)
-                at = (at + 1) & mask;
+                at = (at + 1) & m_mask;
             m_slots[at] = slot;
         }
     }
@@ -117,6 +114,7 @@ private:
     // In large pages, so that a slot fetched ahead does not wait for a walk of the page tables.
     using Slots = std::vector<Slot, LargePageAllocator<Slot>>;
     Slots m_slots;
+    size_t m_mask = 0;  // the slots less one, a power of two
     std::string m_rests;  // the bytes of the long keys after their heads, one after the other
     size_t m_count = 0;
 };
