@@ -2,12 +2,12 @@
 
 #include "common/WorkerThreads.h"
 #include "reports/LogReader.h"
+#include "reports/RecordQueue.h"
 #include "reports/ReportProgress.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -53,8 +53,8 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
         explicit Part(const Examiner& e) : examiner(e) {}
         Examiner examiner;
         // In blocks rather than one growing array: a part may hold a large share of a long
-        // listing, and its blocks serve the parts after it once taken.
-        std::deque<Record> records;
+        // listing.
+        RecordQueue<Record> records;
         qint64 bytes = 0;
         qint64 counted = 0;  // of `bytes`, those added to the shared count
     };

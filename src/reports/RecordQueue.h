@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/LargePages.h"
+
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,10 +12,11 @@ namespace korvale {
 // A first-in, first-out list kept in blocks of `BlockRecords` records, each block used again
 // once its records are gone: a long listing passes a million records through its queues,
 // where a std::deque takes and frees memory for every few of them, and a queue in one block
-// would copy itself whole as it grows.
-template <typename T, size_t BlockRecords = 4096>
+// would copy itself whole as it grows. A block fills a large page, so that filling fresh
+// blocks costs a page fault for every two megabytes rather than for every four kilobytes.
+template <typename T, size_t BlockRecords = (size_t(2) << 20) / sizeof(T)>
 class RecordQueue {
-    static_assert((BlockRecords & (BlockRecords - 1)) == 0, "a power of two, to find a place by its bits");
+    static_assert(BlockRecords > 0);
 
 public:
     bool empty() const { return m_size == 0; }
@@ -32,7 +34,7 @@ public:
     {
         if ((m_first + m_size) % BlockRecords == 0 && m_first + m_size == m_blocks.size() * BlockRecords) {
             if (m_spare.empty()) {
-                m_blocks.push_back(std::make_unique<T[]>(BlockRecords));
+                m_blocks.emplace_back(BlockRecords);
             } else {
                 m_blocks.push_back(std::move(m_spare.back()));
                 m_spare.pop_back();
@@ -55,8 +57,9 @@ public:
     }
 
 private:
-    std::deque<std::unique_ptr<T[]>> m_blocks;
-    std::vector<std::unique_ptr<T[]>> m_spare;
+    using Block = std::vector<T, LargePageAllocator<T>>;
+    std::deque<Block> m_blocks;
+    std::vector<Block> m_spare;
     size_t m_first = 0;  // the place of the oldest record in the first block
     size_t m_size = 0;
 };
