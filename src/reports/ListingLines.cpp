@@ -134,15 +134,17 @@ QByteArray SqueezeListingBlanks(QByteArrayView textLine)
 
 void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into)
 {
-    // Written in place: a long listing squeezes a million lines.
+    // Written in place: a long listing squeezes a million lines. Each byte is written and
+    // kept or not by where the next one goes, as a choice for each byte of the blank runs of
+    // a laid-out line is mispredicted often.
     const qsizetype start = into.size();
     into.resize(start + textLine.size());
     char* const first = into.data() + start;
     char* out = first;
     char previous = 0;
     for (const char c : textLine) {
-        if (c != ' ' || previous == ',')
-            *out++ = c;
+        *out = c;
+        out += c != ' ' || previous == ',';
         previous = c;
     }
     into.truncate(start + (out - first));
