@@ -82,6 +82,7 @@ private:
         quint32 restAt = 0;  // where the bytes after the head lie in m_rests
         char head[HeadBytes] = {};
     };
+    static_assert((sizeof(Slot) & (sizeof(Slot) - 1)) == 0, "a large page holds a power of two of them");
 
     static std::string_view view(QByteArrayView key) { return {key.data(), size_t(key.size())}; }
 
