@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,7 @@ public:
     {
         if ((m_first + m_size) % BlockRecords == 0 && m_first + m_size == m_blocks.size() * BlockRecords) {
             if (m_spare.empty()) {
-                m_blocks.emplace_back(BlockRecords);
+                m_blocks.push_back(newBlock());
             } else {
                 m_blocks.push_back(std::move(m_spare.back()));
                 m_spare.pop_back();
@@ -57,7 +59,26 @@ public:
     }
 
 private:
-    using Block = std::vector<T, LargePageAllocator<T>>;
+    // Its records made as T makes them by default: a record of plain numbers is left as the
+    // system hands the page over, rather than cleared a second time.
+    struct BlockDeleter {
+        void operator()(T* records) const noexcept
+        {
+            std::destroy_n(records, BlockRecords);
+            FreeLargePageBlock(records);
+        }
+    };
+    using Block = std::unique_ptr<T[], BlockDeleter>;
+
+    static Block newBlock()
+    {
+        T* const records = static_cast<T*>(AllocateLargePageBlock(BlockRecords * sizeof(T)));
+        if (!records)
+            throw std::bad_alloc();
+        std::uninitialized_default_construct_n(records, BlockRecords);
+        return Block(records);
+    }
+
     std::deque<Block> m_blocks;
     std::vector<Block> m_spare;
     size_t m_first = 0;  // the place of the oldest record in the first block
