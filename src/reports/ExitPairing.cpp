@@ -16,6 +16,16 @@ ExitPairing::KeyState& ExitPairing::keyState(qint32 key)
     return m_keys[size_t(key)];
 }
 
+void ExitPairing::expectEntries(qint32 key, bool exit)
+{
+    if (size_t(key) >= m_keys.size())
+        return;
+    const KeyState& state = m_keys[size_t(key)];
+    __builtin_prefetch(state.entries.data());
+    if (exit && state.newestOpen > m_firstSequence)
+        __builtin_prefetch(&m_held[size_t(state.newestOpen - 1 - m_firstSequence)]);
+}
+
 bool ExitPairing::add(qint32 key, qint64 moment, bool exit)
 {
     KeyState& state = keyState(key);

@@ -57,6 +57,10 @@ public:
             __builtin_prefetch(&m_keys[size_t(key)]);
     }
 
+    // After expect(), fetches what adding that record reads through its key's state: the
+    // moments of its held entries, and for an exit the entry it would close.
+    void expectEntries(qint32 key, bool exit);
+
 private:
     struct Record {
         qint32 key;

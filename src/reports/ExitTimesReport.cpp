@@ -484,9 +484,11 @@ ReportStatus WriteLogReportWithExitTimes(const LogListingJob& job, const ReportP
         [&](Selected& selected, int step) {
             if (step == 0) {
                 employees.expect(selected.keyHash);
-            } else {
+            } else if (step == 1) {
                 selected.employee = employees.number(selected.held.key(), selected.keyHash);
                 pairing.expect(selected.employee);
+            } else {
+                pairing.expectEntries(selected.employee, selected.held.exit);
             }
         });
     if (!read) {

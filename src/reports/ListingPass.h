@@ -31,10 +31,10 @@ int LogOpenError(const QString& path);
 // ahead pass `maxBytes`, the parts after the next one to be taken wait before they start, so
 // memory stays bounded whatever the period.
 //
-// `lookAhead` is shown a record read ahead twice before `take` takes it, far ahead (its second
-// argument 0) and then a few places ahead (1), so that what taking it reads can be fetched from
-// memory meanwhile, in two steps where the first leads to the second. The last few records of
-// a part may come to `take` unseen.
+// `lookAhead` is shown a record read ahead three times before `take` takes it, far ahead (its
+// second argument 0), nearer (1) and a few places ahead (2), so that what taking it reads can
+// be fetched from memory meanwhile, in steps where each leads to the next. The last few
+// records of a part may come to `take` unseen.
 //
 // Examiner: copied from `prototype` for each part, with
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
@@ -84,13 +84,15 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     };
     order.partRead = [&](int p) {
         Part& part = *parts[size_t(p)];
-        constexpr size_t Ahead = 12;
+        constexpr int Steps = 3;
+        constexpr size_t Ahead = 8;  // records between steps
         const size_t count = part.records.size();
         for (size_t i = 0; i < count; ++i) {
-            if (i + 2 * Ahead < count)
-                lookAhead(part.records[i + 2 * Ahead], 0);
-            if (i + Ahead < count)
-                lookAhead(part.records[i + Ahead], 1);
+            for (int step = 0; step < Steps; ++step) {
+                const size_t next = i + size_t(Steps - step) * Ahead;
+                if (next < count)
+                    lookAhead(part.records[next], step);
+            }
             take(part.records[i]);
         }
         skipped += part.examiner.skipped;
