@@ -49,8 +49,10 @@ template <typename Examiner, typename Record, typename Take, typename LookAhead 
 bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint64& skipped, qint64 maxBytes,
                  const ReportProgress& progress, LookAhead lookAhead = {})
 {
+    // The blocks of the parts taken go to the parts read after them.
+    typename RecordQueue<Record>::Pool blocks;
     struct Part {
-        explicit Part(const Examiner& e) : examiner(e) {}
+        Part(const Examiner& e, typename RecordQueue<Record>::Pool& blocks) : examiner(e), records(&blocks) {}
         Examiner examiner;
         // In blocks rather than one growing array: a part may hold a large share of a long
         // listing.
@@ -65,7 +67,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     // Lines that come on this thread (a log that is not cut, or a machine without worker
     // threads) are taken at once, in order.
     const std::thread::id caller = std::this_thread::get_id();
-    Part direct(prototype);
+    Part direct(prototype, blocks);
     std::vector<std::unique_ptr<Part>> parts;
     std::mutex mutex;
     std::condition_variable roomMade;
@@ -76,7 +78,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     order.planned = [&](int count) {
         parts.resize(size_t(count));
         for (std::unique_ptr<Part>& part : parts)
-            part = std::make_unique<Part>(prototype);
+            part = std::make_unique<Part>(prototype, blocks);
     };
     order.starting = [&](int part) {
         std::unique_lock lock(mutex);

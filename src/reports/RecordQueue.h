@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -19,8 +20,37 @@ namespace korvale {
 template <typename T, size_t BlockRecords = (size_t(2) << 20) / sizeof(T)>
 class RecordQueue {
     static_assert(BlockRecords > 0);
+    struct BlockDeleter;
+    using Block = std::unique_ptr<T[], BlockDeleter>;
 
 public:
+    // Blocks that queues living one after another pass on: a queue gone hands its blocks to
+    // the next rather than back to the system, which would have to clear fresh pages for it.
+    // Queues share one from any thread; it goes after them.
+    class Pool {
+    private:
+        friend class RecordQueue;
+        std::mutex m_mutex;
+        std::vector<Block> m_blocks;
+    };
+
+    explicit RecordQueue(Pool* pool = nullptr) : m_pool(pool) {}
+    RecordQueue(const RecordQueue&) = delete;
+    RecordQueue& operator=(const RecordQueue&) = delete;
+    ~RecordQueue()
+    {
+        if (!m_pool)
+            return;
+        // Its records are let go here, so a block passed on holds records as made by default.
+        while (!empty())
+            pop_front();
+        const std::lock_guard lock(m_pool->m_mutex);
+        for (Block& block : m_blocks)
+            m_pool->m_blocks.push_back(std::move(block));
+        for (Block& block : m_spare)
+            m_pool->m_blocks.push_back(std::move(block));
+    }
+
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
 
@@ -36,7 +66,7 @@ public:
     {
         if ((m_first + m_size) % BlockRecords == 0 && m_first + m_size == m_blocks.size() * BlockRecords) {
             if (m_spare.empty()) {
-                m_blocks.push_back(newBlock());
+                m_blocks.push_back(pooledOrNewBlock());
             } else {
                 m_blocks.push_back(std::move(m_spare.back()));
                 m_spare.pop_back();
@@ -68,7 +98,18 @@ private:
             FreeLargePageBlock(records);
         }
     };
-    using Block = std::unique_ptr<T[], BlockDeleter>;
+    Block pooledOrNewBlock()
+    {
+        if (m_pool) {
+            const std::lock_guard lock(m_pool->m_mutex);
+            if (!m_pool->m_blocks.empty()) {
+                Block block = std::move(m_pool->m_blocks.back());
+                m_pool->m_blocks.pop_back();
+                return block;
+            }
+        }
+        return newBlock();
+    }
 
     static Block newBlock()
     {
@@ -79,6 +120,7 @@ private:
         return Block(records);
     }
 
+    Pool* m_pool;
     std::deque<Block> m_blocks;
     std::vector<Block> m_spare;
     size_t m_first = 0;  // the place of the oldest record in the first block

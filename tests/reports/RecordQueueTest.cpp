@@ -47,5 +47,30 @@ TEST(RecordQueue, ADroppedRecordLetsGoOfWhatItHolds)
     EXPECT_EQ(queue.size(), 1u);
 }
 
+// A queue that goes hands its blocks to the next through their pool, letting go of the records
+// still in them first.
+TEST(RecordQueue, PassesItsBlocksOnThroughAPoolEmptied)
+{
+    const auto held = std::make_shared<int>(7);
+    RecordQueue<std::shared_ptr<int>, 4>::Pool pool;
+    const std::shared_ptr<int>* places[2] = {};
+    {
+        RecordQueue<std::shared_ptr<int>, 4> first(&pool);
+        for (int i = 0; i < 6; ++i)
+            first.push_back(std::shared_ptr<int>(held));
+        places[0] = &first[0];
+        places[1] = &first[4];
+    }
+    EXPECT_EQ(held.use_count(), 1);
+    RecordQueue<std::shared_ptr<int>, 4> next(&pool);
+    for (int i = 0; i < 8; ++i) {
+        next.push_back(std::make_shared<int>(i));
+        EXPECT_EQ(*next[size_t(i)], i);
+    }
+    EXPECT_TRUE(&next[0] == places[0] || &next[0] == places[1]);
+    EXPECT_TRUE(&next[4] == places[0] || &next[4] == places[1]);
+    EXPECT_NE(&next[0], &next[4]);
+}
+
 }  // namespace
 }  // namespace korvale
