@@ -403,6 +403,9 @@ private:
         share.csv.reserve(bytes);
         ShownDays days(m_job);
         QByteArray exitLine;
+        // The lines' room goes back to the arena here, on the layout threads, rather than with
+        // the batch on the thread that pairs the exits.
+        LineArena::Dropper dropped;
         for (size_t i = first; i < last; ++i) {
             Outgoing& outgoing = m_laidOut.records[i];
             QByteArrayView text = outgoing.selected.line();
@@ -417,9 +420,7 @@ private:
             AppendBytes(share.text, "\r\n");
             SqueezeListingBlanks(text, share.csv);
             AppendBytes(share.csv, "\r\n");
-            // The line's room goes back to the arena here, on the layout threads, rather than
-            // with the batch on the thread that pairs the exits.
-            outgoing.selected.text = {};
+            dropped.drop(outgoing.selected.text);
         }
     }
 

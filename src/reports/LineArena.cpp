@@ -56,6 +56,27 @@ LineArena::Filler::~Filler()
         release(m_chunk);
 }
 
+LineArena::Dropper::~Dropper()
+{
+    if (m_chunk)
+        release(m_chunk, m_lines);
+}
+
+void LineArena::Dropper::drop(Line& line)
+{
+    Chunk* const chunk = std::exchange(line.m_chunk, nullptr);
+    line.m_data = nullptr;
+    line.m_size = 0;
+    if (chunk == m_chunk) {
+        ++m_lines;
+        return;
+    }
+    if (m_chunk)
+        release(m_chunk, m_lines);
+    m_chunk = chunk;
+    m_lines = 1;
+}
+
 LineArena::Line LineArena::Filler::add(QByteArrayView bytes)
 {
     Chunk* chunk = m_chunk;
@@ -91,9 +112,9 @@ LineArena::Chunk* LineArena::take(qsizetype bytes)
     return m_chunks.back().get();
 }
 
-void LineArena::release(Chunk* chunk)
+void LineArena::release(Chunk* chunk, qint64 lines)
 {
-    if (chunk->users.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (chunk->users.fetch_sub(lines, std::memory_order_acq_rel) != lines)
         return;
     if (!chunk->owner) {
         delete chunk;

@@ -39,6 +39,25 @@ public:
         qsizetype m_size = 0;
     };
 
+    // Lets go of lines a run at a time: the lines of one chunk that come one after another give
+    // their shares back in one step, as lines let go one by one from several threads kept their
+    // chunks' counts moving between the threads' caches. The lines are let go by the time it
+    // goes.
+    class Dropper {
+    public:
+        Dropper() = default;
+        Dropper(const Dropper&) = delete;
+        Dropper& operator=(const Dropper&) = delete;
+        ~Dropper();
+
+        // Leaves `line` empty.
+        void drop(Line& line);
+
+    private:
+        Chunk* m_chunk = nullptr;
+        qint64 m_lines = 0;  // dropped from m_chunk and not yet given back
+    };
+
     // Adds lines to a chunk of its own, so the threads adding lines never wait on each other
     // but for a chunk. A copy starts a chunk of its own when it first adds.
     class Filler {
@@ -65,7 +84,7 @@ private:
     static constexpr qsizetype ChunkBytes = 2 << 20;
 
     Chunk* take(qsizetype bytes);
-    static void release(Chunk* chunk);
+    static void release(Chunk* chunk, qint64 lines = 1);
     void giveBack(Chunk* chunk);
 
     mutable std::mutex m_mutex;

@@ -21,6 +21,13 @@ QByteArray lineText(int number, int length)
     return text.left(length);
 }
 
+// The start of the chunk a line lies in: a chunk is a large page, aligned to one.
+std::uintptr_t chunkOf(const LineArena::Line& line)
+{
+    constexpr std::uintptr_t ChunkBytes = std::uintptr_t(2) << 20;
+    return reinterpret_cast<std::uintptr_t>(line.bytes().data()) & ~(ChunkBytes - 1);
+}
+
 // Mostly lines as a listing's, now and then an empty one or one longer than a chunk takes.
 int lengthOf(int number)
 {
@@ -58,14 +65,9 @@ TEST(LineArena, LinesKeepTheirBytesAcrossThreadsAndChunks)
 }
 
 // A listing holds lines for a while and lets them go in the order they came: once the window
-// has been filled, its chunks serve every later line, and the arena grows no more. A chunk is
-// a large page, aligned to one.
+// has been filled, its chunks serve every later line, and the arena grows no more.
 TEST(LineArena, ChunksAreUsedAgainOnceTheirLinesAreGone)
 {
-    constexpr std::uintptr_t ChunkBytes = std::uintptr_t(2) << 20;
-    const auto chunkOf = [](const LineArena::Line& line) {
-        return reinterpret_cast<std::uintptr_t>(line.bytes().data()) & ~(ChunkBytes - 1);
-    };
     LineArena arena;
     LineArena::Filler filler(arena);
     std::deque<LineArena::Line> held;
@@ -83,6 +85,37 @@ TEST(LineArena, ChunksAreUsedAgainOnceTheirLinesAreGone)
     EXPECT_GT(firstWindowChunks.size(), 1u);
     EXPECT_EQ(laterLinesInNewChunks, 0u);
     EXPECT_EQ(held.back().bytes(), lineText(399999, 150));
+}
+
+// Lines dropped in runs that switch between chunks give back each chunk whose lines are all
+// gone, and only those: a chunk still holding a line is not filled again.
+TEST(LineArena, DroppedLinesGiveBackTheChunksTheyEmptied)
+{
+    LineArena arena;
+    LineArena::Filler filler(arena);
+    // Three chunks: the first keeps a line, the second is emptied, the filler holds the third.
+    std::vector<LineArena::Line> lines;
+    for (int i = 0; i < 30000; ++i)
+        lines.push_back(filler.add(lineText(i, 150)));
+    const std::uintptr_t kept = chunkOf(lines[100]);
+    const std::uintptr_t emptied = chunkOf(lines[20000]);
+    ASSERT_NE(kept, emptied);
+    ASSERT_NE(emptied, chunkOf(lines.back()));
+    {
+        LineArena::Dropper dropper;
+        for (size_t k = 0; k < lines.size() / 2; ++k) {
+            for (const size_t i : {k, lines.size() - 1 - k}) {
+                if (i == 100)
+                    continue;
+                dropper.drop(lines[i]);
+                ASSERT_TRUE(lines[i].bytes().isEmpty());
+            }
+        }
+    }
+    LineArena::Filler next(arena);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(chunkOf(next.add(lineText(i, 150))), emptied) << "line " << i;
+    EXPECT_EQ(lines[100].bytes(), lineText(100, 150));
 }
 
 // A line moved into another keeps its bytes and the one it replaced is let go.
