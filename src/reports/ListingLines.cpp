@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace korvale {
@@ -141,11 +142,36 @@ void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into)
     into.resize(start + textLine.size());
     char* const first = into.data() + start;
     char* out = first;
-    char previous = 0;
-    for (const char c : textLine) {
-        *out = c;
-        out += c != ' ' || previous == ',';
-        previous = c;
+    const char* in = textLine.data();
+    const char* const end = in + textLine.size();
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a laid-out line is mostly padding and text, sixteen bytes of
+    // which are dropped or kept at once; only those mixing both go a byte at a time.
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i comma = _mm_set1_epi8(',');
+    unsigned afterComma = 0;  // 1 when the byte before `in` is a comma
+    for (; end - in >= 16; in += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank)));
+        const unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        const unsigned dropped = blanks & ~((commas << 1) | afterComma);
+        afterComma = commas >> 15;
+        if (dropped == 0) {
+            std::memcpy(out, in, 16);
+            out += 16;
+        } else if (dropped != 0xFFFF) {
+            for (int i = 0; i < 16; ++i) {
+                *out = in[i];
+                out += ((dropped >> i) & 1) ^ 1;
+            }
+        }
+    }
+#endif
+    char previous = in > textLine.data() ? in[-1] : 0;
+    for (; in < end; ++in) {
+        *out = *in;
+        out += *in != ' ' || previous == ',';
+        previous = *in;
     }
     into.truncate(start + (out - first));
 }
