@@ -532,7 +532,6 @@ TEST(ExceptionFindings, ALogReadInPartsGivesWhatOnePassGives)
     }
 }
 
-
 // The findings of the log in `t`'s folder, in the code page, from 05:00 to 18:00 on 15 March.
 ExceptionLogResult findingsOnMarch15(const test::TestProgram& t, const std::vector<EmployeeRecord>& employees,
                                      ExceptionReportKind kind)
