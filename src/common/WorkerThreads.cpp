@@ -82,8 +82,11 @@ unsigned usableProcessors()
 
 int WorkerThreads::forBulkWork()
 {
-    // One processor stays with the thread that reads or writes the file.
-    return int(std::min(6u, usableProcessors() - 1));
+    // One processor stays with the thread that reads or writes the file. Bulk work over a
+    // file in memory waits on the memory more than on the processors: past three workers a
+    // report takes no less time, and its threads only spend processor time waiting, which a
+    // station shares with its other work.
+    return int(std::min(3u, usableProcessors() - 1));
 }
 
 void WorkerThreads::work()

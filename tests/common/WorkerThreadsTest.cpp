@@ -60,8 +60,9 @@ TEST(WorkerThreads, EveryJobRunsOnceWhetherThreadsOrTheGiverRunIt)
 }
 
 // A process pinned to a few processors (taskset, a container's cpuset) shares bulk work among
-// those, whatever the machine has; the thread that asks keeps one of them.
-TEST(WorkerThreads, BulkWorkGetsTheProcessorsThisProcessMayUseLessOne)
+// those, whatever the machine has; the thread that asks keeps one of them, and more than three
+// workers would only wait on the memory.
+TEST(WorkerThreads, BulkWorkGetsTheProcessorsThisProcessMayUseLessOneUpToThree)
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -75,7 +76,7 @@ TEST(WorkerThreads, BulkWorkGetsTheProcessorsThisProcessMayUseLessOne)
     const struct {
         int processors;
         int threads;
-    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {8, 6}};
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 3}};
     for (const auto& c : cases) {
         if (size_t(c.processors) > processors.size())
             continue;  // the test runs on fewer
