@@ -276,16 +276,19 @@ LogTestRecord::Read LogTestRecord::from(QByteArrayView line, LogTestRecord& reco
 
 namespace {
 
+// A status is three bytes, compared as they stand: every test line of a long log passes here.
 char resultLetter(QByteArrayView status, char strap)
 {
-    if (status.size() != 3 || status[0] != strap)
+    if (status.size() != 3)
         return 0;
-    const QByteArrayView verdict = status.sliced(1);
-    if (verdict == "ok")
+    const char* bytes = status.data();
+    if (bytes[0] != strap)
+        return 0;
+    if (bytes[1] == 'o' && bytes[2] == 'k')
         return 'g';
-    if (verdict == "lo")
+    if (bytes[1] == 'l' && bytes[2] == 'o')
         return 'L';
-    if (verdict == "hi")
+    if (bytes[1] == 'h' && bytes[2] == 'i')
         return 'H';
     return 0;
 }
@@ -294,12 +297,12 @@ char resultLetter(QByteArrayView status, char strap)
 
 void LogTestRecord::markResults(char* letters) const
 {
-    const QByteArrayView statuses[] = {wristStatus, leftStatus, rightStatus};
-    const char straps[] = {'W', 'L', 'R'};
-    for (size_t s = 0; s < std::size(straps); ++s) {
-        if (const char letter = resultLetter(statuses[s], straps[s]))
-            letters[s] = letter;
-    }
+    if (const char letter = resultLetter(wristStatus, 'W'))
+        letters[0] = letter;
+    if (const char letter = resultLetter(leftStatus, 'L'))
+        letters[1] = letter;
+    if (const char letter = resultLetter(rightStatus, 'R'))
+        letters[2] = letter;
 }
 
 LogReader::LogReader(QString path, CodePage codePage)

@@ -87,6 +87,32 @@ TEST(LogReader, ALineCutShortIsMalformedWhileAnEmptyOrStarredLineHoldsNoRecord)
     }
 }
 
+// Only a status of its own strap with a verdict, exactly three letters, sets a strap's letter.
+TEST(LogReader, OnlyAStrapsOwnVerdictSetsItsResultLetter)
+{
+    const struct {
+        QByteArray statuses;
+        const char* letters;
+    } cases[] = {
+        {"Wok, Llo, Rhi", "gLH"},
+        {"Whi, Lok, Rlo", "HgL"},
+        {"W- , L- , R- ", "..."},
+        {"Lok, Rok, Wok", "..."},        // another strap's verdict
+        {"WOK, Lok , Rokk", ".g."},      // letter case and length count
+        {"Wox, Lol, Rhh", "..."},
+        {"ComFail, *, *", "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statuses.toStdString());
+        const QByteArray line = "Smith, John, A-1, 03-02-2026, 08:15:30, " + c.statuses + ", 1, 2, 3";
+        LogTestRecord record;
+        ASSERT_EQ(LogTestRecord::from(line, record), LogTestRecord::Read::Record);
+        char letters[] = "...";
+        record.markResults(letters);
+        EXPECT_STREQ(letters, c.letters);
+    }
+}
+
 TEST(LogReader, FieldsAreTrimmedAndTheLastTakesTheRestOfALongLine)
 {
     QByteArray line = " a ,b,  c  ";
