@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/StationsDateRange.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -12,23 +14,6 @@ namespace korvale {
 QString SqueezeListingBlanks(QStringView textLine);
 QByteArray SqueezeListingBlanks(QByteArrayView textLine);  // the same in the code page
 void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into);  // appended to `into`
-
-// The days a listing takes, told from the date a log line holds in its fourth field in the
-// form the stations write ("03-15-2026"). The listings pass over most lines of a long log on
-// this alone, so it compares the digits as they stand, before anything is split or decoded.
-class StationsDateRange {
-public:
-    // From `first` (null: from the first line) through `last` (null: no day).
-    StationsDateRange(QDate first, QDate last);
-
-    // The line holds a date of the stations' form outside the days. A line of any other form
-    // is not excluded: only a full reading of it can tell.
-    bool excludes(QByteArrayView line) const;
-
-private:
-    qint64 m_first;  // as yyyymmdd
-    qint64 m_last;
-};
 
 // A log line as the daily and individual listings take it apart: the names, the ID and the
 // date, each trimmed; the head of the line as logged up to the comma after the ID; and the

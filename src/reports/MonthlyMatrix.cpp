@@ -4,6 +4,7 @@
 #include "reports/EmployeeIndex.h"
 #include "reports/LogReader.h"
 #include "reports/LookUpBatch.h"
+#include "reports/StationsDateRange.h"
 
 #include <QSet>
 
@@ -90,10 +91,14 @@ void readPendingLines(const EmployeeIndex& index, const LogReader& reader, PartF
         [&](PendingLine& line) { readPendingLine(line, reader, part); });
 }
 
-// Takes a line's head; a line of the month waits with its employee's look-up started.
-void readLine(QByteArrayView line, int month, int year, const EmployeeIndex& index, const LogReader& reader,
-              PartFindings& part)
+// Takes a line's head; a line of the month waits with its employee's look-up started. Most
+// lines of a log are of other months: those are passed over on their date's digits alone when
+// their head is whole, as reading it would find them of no interest and not damaged either.
+void readLine(QByteArrayView line, int month, int year, const StationsDateRange& monthDays, const EmployeeIndex& index,
+              const LogReader& reader, PartFindings& part)
 {
+    if (monthDays.excludesWholeHead(line))
+        return;
     PendingLine& pending = part.pending.next();
     LogTestRecord& record = pending.record;
     if (!ReadRecordHead(record, line, part.skippedLines))
@@ -169,6 +174,8 @@ bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::ve
                         const ReportProgress& progress, int& errorNumber)
 {
     const EmployeeIndex index(employees, codePage);
+    const QDate first(year, month, 1);
+    const StationsDateRange monthDays(first, first.addDays(first.daysInMonth() - 1));
     LogReader reader(logPath, codePage);
     const int parts = WorkerThreads::forBulkWork() + 1;
     // Each part's findings are made by the thread that reads the part, when it first needs them.
@@ -179,7 +186,7 @@ bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::ve
             std::unique_ptr<PartFindings>& partFindings = found[size_t(part)];
             if (!partFindings)
                 partFindings = std::make_unique<PartFindings>(employees.size());
-            readLine(line, month, year, index, reader, *partFindings);
+            readLine(line, month, year, monthDays, index, reader, *partFindings);
         },
         // The pending lines point into the run just read.
         [&](int part) {

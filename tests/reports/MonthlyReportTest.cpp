@@ -239,6 +239,45 @@ TEST_F(MonthlyReportRun, TheFirstThousandUnknownNamesAreListedOnceInTheOrderMet)
     EXPECT_EQ(lines.last(), "");
 }
 
+// A line of another month is counted as passed over only when its head is damaged, as a line
+// of the month is also when the rest is; both as written by hand and padded as the stations
+// pad their names, which a quick look at a line's first bytes takes otherwise.
+TEST_F(MonthlyReportRun, OnlyTheDamagedLinesAreCountedWhateverTheirMonth)
+{
+    const struct {
+        QByteArray line;
+        bool counted;
+    } cases[] = {
+        {"Smith, John, A-1, 03-12-2026, 08:00:00, Wok, Llo, Rhi, 1, 2, 3", false},
+        {"Smith, John, A-1, 02-12-2026, 08:00:00, Whi, Lhi, Rlo, 1, 2, 3", false},
+        {"Smith, John, A-1, 03-12-2025, 08:00:00, Whi, Lhi, Rlo, 1, 2, 3", false},
+        {"Smith, John, A-1, 02-12-2026, 08:1", false},  // only the month's rest is read
+        {"Smith, John, A-1, 03-13-2026, 08:1", true},
+        {"Smith, John, A-1, 02-12-2026", true},  // no comma ends the date: the head is cut
+        {"Smith, John, 02-12-2026, 08:00:00", true},
+        {"*, John, A-1, 02-12-2026, 08:00:00", false},
+        {"Smith, John, A-1, 03-32-2026, 08:00:00, Whi, Lhi, Rlo, 1, 2, 3", false},
+        {"Smith, John, A-1, 02-30-2026, 08:1", false},
+    };
+    QByteArray log;
+    int counted = 0;
+    for (const auto& c : cases) {
+        QByteArray padded = c.line;
+        padded.replace(", John,", ", John" + QByteArray(40, ' ') + ',');
+        log += c.line + "\r\n" + padded + "\r\n";
+        counted += c.counted ? 2 : 0;
+    }
+    writeLog(log);
+
+    const ReportStatus status = test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters));
+
+    ASSERT_TRUE(status.ok()) << status.failure.toStdString();
+    EXPECT_EQ(status.skippedLogLines, counted);
+    const QList<QByteArray> lines = reportLines();
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[8].mid(47 + 4 * 10, 12), "--- gLH --- ") << lines[8].toStdString();
+}
+
 TEST_F(MonthlyReportRun, ProgressIsToldUpToTheWholeLog)
 {
     const QByteArray line =
