@@ -25,6 +25,7 @@ public:
 
     // The three letters of an employee's day; the days of an employee follow each other.
     char* at(size_t employee, int day) { return &m_letters[(employee * Days + size_t(day - 1)) * Straps]; }
+    const char* at(size_t employee, int day) const { return &m_letters[(employee * Days + size_t(day - 1)) * Straps]; }
 
     // Every employee's start letters: "-" for the required straps, "." for the others.
     void setStartLetters(const std::vector<EmployeeRecord>& employees);

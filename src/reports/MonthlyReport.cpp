@@ -144,21 +144,12 @@ QStringList headingLines(const MonthlyReportJob& job, const MonthLayout& layout)
     return heading;
 }
 
-// The rows of a run of employees, for the text file and for its twin, in the code page, each
-// row ended with CR LF.
-struct RowBlock {
-    QByteArray text;
-    QByteArray csv;
-};
-
 constexpr size_t EmployeesPerBlock = 2048;
 
-// Finishes every employee's letters and writes the selected employees' rows, in blocks of
-// employees built side by side on worker threads.
-std::vector<RowBlock> buildRows(const MonthlyReportJob& job, const MonthLayout& layout, MonthlyMatrix& matrix)
+// Running numbers count the selected employees in table order; 0: not selected.
+std::vector<qint64> runningNumbersOf(const MonthlyReportJob& job)
 {
     const std::vector<EmployeeRecord>& employees = *job.employees;
-    // Running numbers count the selected employees in table order; 0: not selected.
     std::vector<qint64> runningNumbers(employees.size(), 0);
     const EmployeeSelection selection(job.parameters);
     qint64 selected = 0;
@@ -166,33 +157,75 @@ std::vector<RowBlock> buildRows(const MonthlyReportJob& job, const MonthLayout& 
         if (selection.selects(qint32(position), employees[position]))
             runningNumbers[position] = ++selected;
     }
-    std::vector<RowBlock> blocks((employees.size() + EmployeesPerBlock - 1) / EmployeesPerBlock);
-    WorkerThreads workers(blocks.size() > 1 ? WorkerThreads::forBulkWork() : 0);
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        workers.add([&, b] {
-            RowBlock& block = blocks[b];
-            const size_t end = std::min(employees.size(), (b + 1) * EmployeesPerBlock);
-            for (size_t position = b * EmployeesPerBlock; position < end; ++position) {
-                const EmployeeRecord& employee = employees[position];
-                matrix.finishEmployee(employee, position, layout.firstDayOfYear, layout.daysInMonth);
-                if (runningNumbers[position] == 0)
-                    continue;
-                const char* days = matrix.at(position, 1);
-                block.text += EncodeReportText(RunningNumber(runningNumbers[position], 5) + FormatEmployeeColumn(employee),
-                                               job.codePage);
-                appendDays(block.text, days, layout.daysInMonth, layout.straps, {}, job.codePage);
-                block.text += "\r\n";
-                block.csv += EncodeReportText(SignedNumberText(qint64(position) + 1) + QLatin1StringView(", ")
-                                                  + employee.EmpFullName + QLatin1StringView(", ") + employee.EmpId
-                                                  + QLatin1StringView(", "),
-                                              job.codePage);
-                appendDays(block.csv, days, layout.daysInMonth, layout.straps, ", ", job.codePage);
-                block.csv += "\r\n";
-            }
-        });
+    return runningNumbers;
+}
+
+// Writes the rows of every employee in table order, laid out in blocks of employees side by
+// side on worker threads: `layOut(first, end, rows)` appends those of [first, end) to `rows`,
+// in the code page, each ended with CR LF. The blocks are laid out a round at a time into the
+// same few buffers and written before the next round, so that a large table's rows never
+// stand in memory whole: fresh memory costs more to fault in than the rows to lay out.
+template <typename LayOut>
+bool writeRows(size_t employees, ReportFileWriter& files, const LayOut& layOut)
+{
+    const size_t blocks = (employees + EmployeesPerBlock - 1) / EmployeesPerBlock;
+    WorkerThreads workers(blocks > 1 ? WorkerThreads::forBulkWork() : 0);
+    std::vector<QByteArray> round(std::min(blocks, size_t(2 * std::max(1, workers.count()))));
+    for (size_t block = 0; block < blocks; block += round.size()) {
+        const size_t count = std::min(round.size(), blocks - block);
+        for (size_t i = 0; i < count; ++i) {
+            workers.add([&, i] {
+                const size_t first = (block + i) * EmployeesPerBlock;
+                round[i].resize(0);  // keeps its room
+                layOut(first, std::min(employees, first + EmployeesPerBlock), round[i]);
+            });
+        }
+        workers.waitUntilAtMost(0);
+        for (size_t i = 0; i < count; ++i) {
+            if (!files.writeEncodedLines(round[i]))
+                return false;
+        }
     }
-    workers.waitUntilAtMost(0);
-    return blocks;
+    return true;
+}
+
+// Finishes every employee's letters and writes the selected employees' rows of the text file.
+bool writeTextRows(const MonthlyReportJob& job, const MonthLayout& layout, const std::vector<qint64>& runningNumbers,
+                   MonthlyMatrix& matrix, ReportFileWriter& files)
+{
+    const std::vector<EmployeeRecord>& employees = *job.employees;
+    return writeRows(employees.size(), files, [&](size_t first, size_t end, QByteArray& rows) {
+        for (size_t position = first; position < end; ++position) {
+            const EmployeeRecord& employee = employees[position];
+            matrix.finishEmployee(employee, position, layout.firstDayOfYear, layout.daysInMonth);
+            if (runningNumbers[position] == 0)
+                continue;
+            rows += EncodeReportText(RunningNumber(runningNumbers[position], 5) + FormatEmployeeColumn(employee),
+                                     job.codePage);
+            appendDays(rows, matrix.at(position, 1), layout.daysInMonth, layout.straps, {}, job.codePage);
+            rows += "\r\n";
+        }
+    });
+}
+
+// The selected employees' rows of the comma-separated file, from their finished letters.
+bool writeCsvRows(const MonthlyReportJob& job, const MonthLayout& layout, const std::vector<qint64>& runningNumbers,
+                  const MonthlyMatrix& matrix, ReportFileWriter& files)
+{
+    const std::vector<EmployeeRecord>& employees = *job.employees;
+    return writeRows(employees.size(), files, [&](size_t first, size_t end, QByteArray& rows) {
+        for (size_t position = first; position < end; ++position) {
+            if (runningNumbers[position] == 0)
+                continue;
+            const EmployeeRecord& employee = employees[position];
+            rows += EncodeReportText(SignedNumberText(qint64(position) + 1) + QLatin1StringView(", ")
+                                         + employee.EmpFullName + QLatin1StringView(", ") + employee.EmpId
+                                         + QLatin1StringView(", "),
+                                     job.codePage);
+            appendDays(rows, matrix.at(position, 1), layout.daysInMonth, layout.straps, ", ", job.codePage);
+            rows += "\r\n";
+        }
+    });
 }
 
 QString readFailure(const MonthlyReportJob& job, int errorNumber)
@@ -264,13 +297,12 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
         return status;
     }
     const MonthLayout layout(job, month);
-    const std::vector<RowBlock> rows = buildRows(job, layout, matrix);
+    const std::vector<qint64> runningNumbers = runningNumbersOf(job);
 
     bool written = true;
     for (const QString& line : headingLines(job, layout))
         written = written && files.writeLine(line);
-    for (const RowBlock& block : rows)
-        written = written && files.writeEncodedLines(block.text);
+    written = written && writeTextRows(job, layout, runningNumbers, matrix, files);
     if (written && !findings.notFound.isEmpty()) {
         written = files.writeLine(QString()) && files.writeLine(QString())
                   && files.writeLine(QStringLiteral("The following names were found in the log file but have been "
@@ -286,8 +318,7 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     written = files.openCsv()
               && files.writeLine(SignedNumberText(month) + QStringLiteral(", =Month, ") + SignedNumberText(layout.year)
                                  + QStringLiteral(", =Year, as of ") + layout.moment);
-    for (const RowBlock& block : rows)
-        written = written && files.writeEncodedLines(block.csv);
+    written = written && writeCsvRows(job, layout, runningNumbers, matrix, files);
     if (!written || !files.commit()) {
         status.failure = writeFailure(QStringLiteral("report .CSV file "), job.files.csvPath,
                                       fileError(files.errorNumber(), WriterName));

@@ -179,13 +179,14 @@ TEST_F(MonthlyReportRun, TheReportIsWrittenFromTheSnapshotTakenBeforeIt)
     EXPECT_EQ(lines[8].mid(47, 8), "--- Hgg ");
 }
 
-// A large table is written in blocks of employees side by side: rows keep table order and
-// running numbers count on from block to block.
+// A large table is written in blocks of employees side by side, a few at a time: rows keep
+// table order and running numbers count on from block to block and from round to round.
 TEST_F(MonthlyReportRun, RowsOfALargeTableKeepTheirOrderAndNumbers)
 {
     t.program.employees.clear();
     QByteArray log;
-    for (int n = 0; n < 5000; ++n) {
+    const int employees = 15000;  // more blocks than a round takes on any machine
+    for (int n = 0; n < employees; ++n) {
         const QByteArray last = "Last" + QByteArray::number(n);
         t.program.employees.append(
             test::EmployeeBuilder().names(last, "First").id(QString::fromLatin1(n % 2 ? "B-" : "A-") + QString::number(n)).build());
@@ -199,9 +200,9 @@ TEST_F(MonthlyReportRun, RowsOfALargeTableKeepTheirOrderAndNumbers)
 
     const QList<QByteArray> lines = reportLines();
     const QList<QByteArray> csv = t.folder.read(ReportCsv).split('\n');
-    ASSERT_EQ(lines.size(), 8 + 2500 + 1);
-    ASSERT_EQ(csv.size(), 1 + 2500 + 1);
-    for (int row = 0; row < 2500; ++row) {
+    ASSERT_EQ(lines.size(), 8 + employees / 2 + 1);
+    ASSERT_EQ(csv.size(), 1 + employees / 2 + 1);
+    for (int row = 0; row < employees / 2; ++row) {
         const int n = 2 * row + 1;
         const QByteArray text = lines[8 + row];
         EXPECT_TRUE(text.startsWith(QByteArray::number(row + 1).rightJustified(5) + "  Last" + QByteArray::number(n) + ","))
