@@ -75,6 +75,11 @@ EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodeP
     // Both keys of every employee, one after the other, in one block of text, so that a large
     // table costs no allocation a name.
     std::string keys;
+    // Grown a name at a time, the text would be copied again and again into fresh memory.
+    size_t letters = 0;
+    for (const EmployeeRecord& employee : employees)
+        letters += size_t(employee.EmpFullName.size());
+    keys.reserve(2 * letters);
     std::vector<std::pair<size_t, size_t>> exact(employees.size());
     std::vector<std::pair<size_t, size_t>> folded(employees.size());
     std::string key;
