@@ -130,9 +130,9 @@ void MonthlyMatrix::setStartLetters(const std::vector<EmployeeRecord>& employees
         const char foot = employees[e].EmpFootRequired ? '-' : '.';
         for (int day = 1; day <= Days; ++day) {
             char* cell = at(e, day);
-            cell[0] = wrist;
-            cell[1] = foot;
-            cell[2] = foot;
+            cell[0] = cell[0] ? cell[0] : wrist;
+            cell[1] = cell[1] ? cell[1] : foot;
+            cell[2] = cell[2] ? cell[2] : foot;
         }
     }
 }
@@ -197,13 +197,21 @@ bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::ve
     errorNumber = reader.errorNumber();
     if (!read)
         return false;
-    matrix.setStartLetters(employees);
+    // The first part's letters become the matrix, with the start letters put under them: one
+    // matrix of megabytes fewer to clear and to lay over.
+    bool started = false;
     QSet<QString> listed;
     for (const std::unique_ptr<PartFindings>& part : found) {
         if (!part)
             continue;
-        const PartFindings& p = *part;
-        matrix.overlay(p.letters);
+        PartFindings& p = *part;
+        if (started) {
+            matrix.overlay(p.letters);
+        } else {
+            matrix = std::move(p.letters);
+            matrix.setStartLetters(employees);
+            started = true;
+        }
         findings.skippedLines += p.skippedLines;
         for (const std::string& name : p.notFound) {
             if (findings.notFound.size() >= MaxNotFound)
@@ -214,6 +222,10 @@ bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::ve
                 findings.notFound.append(decoded);
             }
         }
+    }
+    if (!started) {
+        matrix = MonthlyMatrix(employees.size());
+        matrix.setStartLetters(employees);
     }
     return true;
 }

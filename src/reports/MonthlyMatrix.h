@@ -27,7 +27,8 @@ public:
     char* at(size_t employee, int day) { return &m_letters[(employee * Days + size_t(day - 1)) * Straps]; }
     const char* at(size_t employee, int day) const { return &m_letters[(employee * Days + size_t(day - 1)) * Straps]; }
 
-    // Every employee's start letters: "-" for the required straps, "." for the others.
+    // Every employee's start letters where no letter is set yet: "-" for the required straps,
+    // "." for the others.
     void setStartLetters(const std::vector<EmployeeRecord>& employees);
 
     // Takes every letter that `later`, read from later lines of the log, has set.
@@ -53,11 +54,12 @@ struct MonthlyLogFindings {
     QStringList notFound;
 };
 
-// Reads the test log once, in parts side by side, and sets the start letters of `matrix` with
-// the results of the lines of `month` in `year` laid over them: of several lines the last in the
-// file decides each strap, and a status that is no result ("W- ", "*") changes nothing. A line's
-// employee is the first in table order whose full name is the line's "last, first" in any
-// letter case. False when the log cannot be read, with the system's error number.
+// Reads the test log once, in parts side by side, and makes `matrix` the start letters of
+// `employees` with the results of the lines of `month` in `year` laid over them: of several
+// lines the last in the file decides each strap, and a status that is no result ("W- ", "*")
+// changes nothing. A line's employee is the first in table order whose full name is the line's
+// "last, first" in any letter case. False when the log cannot be read, with the system's error
+// number.
 bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
                         int month, int year, MonthlyMatrix& matrix, MonthlyLogFindings& findings,
                         const ReportProgress& progress, int& errorNumber);

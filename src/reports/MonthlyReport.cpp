@@ -276,7 +276,7 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     // Made first, so that every failure takes the previous pair away.
     ReportFileWriter files(job.files, job.codePage);
     const std::vector<EmployeeRecord>& employees = *job.employees;
-    MonthlyMatrix matrix(employees.size());
+    MonthlyMatrix matrix(0);  // made by reading the log
     MonthlyLogFindings findings;
     int errorNumber = 0;
     if (!ReadMonthlyResults(job.logFilePath, job.codePage, employees, job.parameters.ReportMonth, job.reportYear,

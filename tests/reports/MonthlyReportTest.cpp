@@ -279,6 +279,20 @@ TEST_F(MonthlyReportRun, OnlyTheDamagedLinesAreCountedWhateverTheirMonth)
     EXPECT_EQ(lines[8].mid(47 + 4 * 10, 12), "--- gLH --- ") << lines[8].toStdString();
 }
 
+// A log without a line still gives each employee a row of start letters.
+TEST_F(MonthlyReportRun, AnEmptyLogGivesEachEmployeeTheStartLetters)
+{
+    t.program.employees.append(test::EmployeeBuilder().names("Doe", "Jane").id("A-2").required(0, 1).build());
+    writeLog("");
+
+    ASSERT_TRUE(test::RunToEnd(t.program, MonthlyReportToRun(t.program, parameters)).ok());
+
+    const QList<QByteArray> lines = reportLines();
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[8].mid(47, 4 * 31), QByteArray("--- ").repeated(31)) << lines[8].toStdString();
+    EXPECT_EQ(lines[9].mid(47, 4 * 31), QByteArray(".-- ").repeated(31)) << lines[9].toStdString();
+}
+
 TEST_F(MonthlyReportRun, ProgressIsToldUpToTheWholeLog)
 {
     const QByteArray line =
