@@ -2,6 +2,7 @@
 
 #include "common/LogFieldText.h"
 #include "common/LogLine.h"
+#include "reports/LogReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,12 +13,60 @@ namespace {
 
 using logfield::containsIgnoringCase;
 using logfield::readAsText;
-using logfield::takeField;
-using logfield::trimmed;
 
 bool isPrintableAscii(QByteArrayView line)
 {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    const char* at = line.data();
+    const char* const end = at + line.size();
+#ifdef __SSE2__
+    // Signed bytes: those from 0x80 up are below the blank as well.
+    const __m128i belowBlank = _mm_set1_epi8(' ' - 1);
+    const __m128i pastTilde = _mm_set1_epi8('~' + 1);
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowBlank), _mm_cmplt_epi8(bytes, pastTilde));
+        if (_mm_movemask_epi8(printable) != 0xFFFF)
+            return false;
+    }
+#endif
+    return std::all_of(at, end, [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// In a line of printable ASCII the blank is the only space, so the fields are trimmed of
+// blanks alone, on the bytes directly: every line a listing selects is split here.
+const char* skipBlanks(const char* at, const char* end)
+{
+    while (at < end && *at == ' ')
+        ++at;
+    return at;
+}
+
+const char* trimBlanksEnd(const char* begin, const char* end)
+{
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return end;
+}
+
+// The field up to the first `delimiter` at `delimiterAt` (null: none), trimmed, taken off the
+// front of `rest`, whose end is trimmed already; the rest is then trimmed at its front. False,
+// with both unchanged, when the delimiter is missing or stands first: as logfield::takeField.
+bool takeFieldAt(QByteArrayView& rest, QByteArrayView& field, const char* delimiterAt)
+{
+    const char* const begin = rest.data();
+    if (!delimiterAt || delimiterAt == begin)
+        return false;
+    const char* const end = begin + rest.size();
+    const char* const fieldBegin = skipBlanks(begin, delimiterAt);
+    field = QByteArrayView(fieldBegin, trimBlanksEnd(fieldBegin, delimiterAt));
+    const char* const restBegin = skipBlanks(delimiterAt + 1, end);
+    rest = QByteArrayView(restBegin, end);
+    return true;
+}
+
+bool takeField(QByteArrayView& rest, QByteArrayView& field)
+{
+    return takeFieldAt(rest, field, FindComma(rest.data(), rest.data() + rest.size()));
 }
 
 }  // namespace
@@ -62,44 +111,49 @@ bool AsciiLogLine::read(QByteArrayView line, int currentYear)
 {
     if (line.isEmpty() || !isPrintableAscii(line))
         return false;
-    QByteArrayView rest = line;
-    if (!takeField(rest, lastName, ',') || lastName == "*" || !takeField(rest, firstName, ','))
+    // Trimmed at its end once: every field after the first is taken from a trimmed rest.
+    QByteArrayView rest(line.data(), trimBlanksEnd(line.data(), line.data() + line.size()));
+    if (!takeField(rest, lastName) || lastName == "*" || !takeField(rest, firstName))
         return false;
 
+    // A work group only when a dash comes before the ID's comma.
     workgroup = {};
-    const qsizetype dash = rest.indexOf('-');
-    if (dash >= 0 && dash < rest.indexOf(','))
-        takeField(rest, workgroup, '-');
+    const char* const idComma = FindComma(rest.data(), rest.data() + rest.size());
+    if (idComma) {
+        if (const void* dash = std::memchr(rest.data(), '-', size_t(idComma - rest.data())))
+            takeFieldAt(rest, workgroup, static_cast<const char*>(dash));
+    }
     // An ID left blank is a record all the same.
     id = {};
     if (rest.startsWith(','))
-        rest = trimmed(rest.sliced(1));
-    else if (!takeField(rest, id, ','))
+        rest = QByteArrayView(skipBlanks(rest.data() + 1, rest.data() + rest.size()), rest.data() + rest.size());
+    else if (!takeField(rest, id))
         return false;
     QByteArrayView dateText;
     QByteArrayView timeText;
-    if (!takeField(rest, dateText, ',') || !takeField(rest, timeText, ','))
+    if (!takeField(rest, dateText) || !takeField(rest, timeText))
         return false;
     for (QByteArrayView* field : {&m_statuses[0], &m_statuses[1], &m_statuses[2], &m_readings[0], &m_readings[1]})
-        if (!takeField(rest, *field, ','))
+        if (!takeField(rest, *field))
             return false;
 
     m_readings[2] = {};
     m_station = {};
     m_gmtTimeDiff = {};
-    if (rest.contains(',')) {
-        takeField(rest, m_readings[2], ',');
-        if (rest.contains(',')) {
-            takeField(rest, m_station, ',');
-            if (rest.contains(','))
-                takeField(rest, m_gmtTimeDiff, ',');
+    const auto nextComma = [&rest] { return FindComma(rest.data(), rest.data() + rest.size()); };
+    if (const char* comma = nextComma()) {
+        takeFieldAt(rest, m_readings[2], comma);
+        if ((comma = nextComma())) {
+            takeFieldAt(rest, m_station, comma);
+            if ((comma = nextComma()))
+                takeFieldAt(rest, m_gmtTimeDiff, comma);
             else
-                m_gmtTimeDiff = trimmed(rest);
+                m_gmtTimeDiff = rest;
         } else {
-            m_station = trimmed(rest);
+            m_station = rest;
         }
     } else {
-        m_readings[2] = trimmed(rest);
+        m_readings[2] = rest;
     }
     m_comFail = containsIgnoringCase(m_statuses[0], "com");
     exit = containsIgnoringCase(m_statuses[0], "out");

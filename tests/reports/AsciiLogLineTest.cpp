@@ -36,12 +36,16 @@ TEST(AsciiLogLine, ReadsAndLaysOutAsLogLineDoes)
         {"Smith, John, A-1, 3/15/2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", true},
         {"Smith, John, A-1, 02-30-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", true},
         {"Smith, John, A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, , A13, -5", true},
+        // Blanks around the work group's dash, a dash in the ID, a field after the difference.
+        {"Smith, John,  ENG - 1001  , 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75, A13, -5", true},
+        {"Smith, John, ENG-10-01, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75, A13, -5, more, more", true},
         // Passed over by LogLine: no record, a field missing, no valid date or time.
         {"*, John, A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
         {"", false},
         {"Smith, John, A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25", false},
         {"Smith, John, A-1, 03-15-2026, 25:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
         {"Smith, John, A-1, someday, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
+        {"Smith,    , A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
         // Left to LogLine: a tab, a letter outside ASCII.
         {"Smith,\tJohn, A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
         {"Sm\xE9th, John, A-1, 03-15-2026, 08:00:00, Wok, Lok, Rok, 1.25, 2.5, 3.75", false},
