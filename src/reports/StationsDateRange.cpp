@@ -2,7 +2,10 @@
 
 #include "reports/LogReader.h"
 
+#include <QtEndian>
+
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace korvale {
@@ -84,15 +87,36 @@ StationsFormDay stationsFormDay(QByteArrayView line)
         found = FindComma(begin, stop);
     }
     const char* end = found ? found : stop;
+    // Mostly one blank before the date and none after it.
     while (begin < end && isBlank(*begin))
         ++begin;
-    while (end > begin && isBlank(end[-1]))
-        --end;
-    if (end - begin != 10 || begin[2] != '-' || begin[5] != '-')
+    if (end - begin < 10)
         return {};
-    const int month = digits(begin, 2);
-    const int day = digits(begin + 3, 2);
-    const int year = digits(begin + 6, 4);
+    while (end - begin > 10 && isBlank(end[-1]))
+        --end;
+    if (end - begin != 10 || isBlank(end[-1]))
+        return {};
+    // "mm-dd-yy" checked as one word, all its bytes at once, the year's last two digits apart:
+    // nearly every line read has the stations' form.
+    quint64 head;
+    std::memcpy(&head, begin, sizeof head);
+    head = qFromLittleEndian(head);
+    constexpr quint64 Digits = 0xFFFF00FFFF00FFFF;  // the bytes of the word that are digits
+    constexpr quint64 Dashes = 0x0000FF0000FF0000;
+    constexpr quint64 Zeros = 0x3030303030303030;
+    const quint64 highs = 0xF0F0F0F0F0F0F0F0 & Digits;
+    // A byte is a digit when its high half is 3, and stays 3 with 6 added to its low half; no
+    // byte carries into the next once every high half is 3.
+    if ((head & highs) != (Zeros & highs) || ((head + 0x0606060606060606) & highs) != (Zeros & highs)
+        || (head & Dashes) != (0x00002D00002D0000 & Dashes))
+        return {};
+    const int yearEnd = digits(begin + 8, 2);
+    if (yearEnd < 0)
+        return {};
+    const auto at = [head](int place) { return int((head >> (8 * place)) & 0x0F); };
+    const int month = at(0) * 10 + at(1);
+    const int day = at(3) * 10 + at(4);
+    const int year = at(6) * 1000 + at(7) * 100 + yearEnd;
     if (year < 1900 || month < 1 || month > 12 || day < 1)
         return {};
     static constexpr int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
