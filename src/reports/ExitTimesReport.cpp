@@ -338,7 +338,7 @@ public:
     OutgoingBatch(const LogListingJob& job, ReportFileWriter& files)
         : m_job(job), m_files(files), m_workers(WorkerThreads::forBulkWork())
     {
-        m_filling.records.reserve(BatchRecords);
+        m_filling.reserve(BatchRecords);
     }
 
     // False once writing failed; the records after that are not written.
@@ -346,8 +346,8 @@ public:
     {
         if (!m_written)
             return false;
-        m_filling.records.push_back(std::move(outgoing));
-        return m_filling.records.size() < BatchRecords || submit();
+        m_filling.push_back(std::move(outgoing));
+        return m_filling.size() < BatchRecords || submit();
     }
 
     // Writes every record added.
@@ -364,9 +364,10 @@ private:
         QByteArray text;
         QByteArray csv;
     };
-    struct Batch {
-        std::vector<Outgoing> records;
+    // The shares of a batch, as many as it takes of those there, the rest kept for later.
+    struct Shares {
         std::vector<Share> shares;
+        size_t count = 0;
     };
 
     // Writes the batch laid out before and starts laying out the one filled since.
@@ -374,19 +375,24 @@ private:
     {
         m_workers.helpUntilAtMost(0);
         m_writer.waitUntilAtMost(0);
-        m_writer.add([this, shares = std::move(m_laidOut.shares)] {
-            for (const Share& share : shares)
-                m_written = m_written && m_files.writeEncodedLines(ReportFileWriter::Part::Text, share.text)
-                    && m_files.writeEncodedLines(ReportFileWriter::Part::Csv, share.csv);
+        // The shares just written take the next batch's lines: a long listing lays out a
+        // hundred batches, and fresh room for each one's lines cost page faults for all of them.
+        std::swap(m_writing, m_layingOut);
+        m_writer.add([this] {
+            for (size_t i = 0; i < m_writing.count; ++i)
+                m_written = m_written && m_files.writeEncodedLines(ReportFileWriter::Part::Text, m_writing.shares[i].text)
+                    && m_files.writeEncodedLines(ReportFileWriter::Part::Csv, m_writing.shares[i].csv);
         });
-        m_laidOut.records.clear();
+        m_laidOut.clear();
         std::swap(m_filling, m_laidOut);
-        const size_t count = m_laidOut.records.size();
+        const size_t count = m_laidOut.size();
         const size_t shareCount = std::min(count, size_t(m_workers.count() + 1));
-        m_laidOut.shares.assign(shareCount, Share());
+        m_layingOut.count = shareCount;
+        if (m_layingOut.shares.size() < shareCount)
+            m_layingOut.shares.resize(shareCount);
         for (size_t i = 0; i < shareCount && m_written; ++i) {
             m_workers.add([this, i, first = count * i / shareCount, last = count * (i + 1) / shareCount] {
-                layOut(m_laidOut.shares[i], first, last);
+                layOut(m_layingOut.shares[i], first, last);
             });
         }
         return m_written;
@@ -398,7 +404,9 @@ private:
         // room is taken at once rather than grown with every line.
         qsizetype bytes = 0;
         for (size_t i = first; i < last; ++i)
-            bytes += m_laidOut.records[i].selected.lineSize() + 2;
+            bytes += m_laidOut[i].selected.lineSize() + 2;
+        share.text.truncate(0);
+        share.csv.truncate(0);
         share.text.reserve(bytes + bytes / 8);
         share.csv.reserve(bytes);
         ShownDays days(m_job);
@@ -407,7 +415,7 @@ private:
         // the batch on the thread that pairs the exits.
         LineArena::Dropper dropped;
         for (size_t i = first; i < last; ++i) {
-            Outgoing& outgoing = m_laidOut.records[i];
+            Outgoing& outgoing = m_laidOut[i];
             QByteArrayView text = outgoing.selected.line();
             if (outgoing.withExit) {
                 withExit(outgoing.selected, outgoing.exitMoment, days, exitLine);
@@ -426,8 +434,10 @@ private:
 
     const LogListingJob& m_job;
     ReportFileWriter& m_files;
-    Batch m_filling;
-    Batch m_laidOut;  // being laid out on the workers
+    std::vector<Outgoing> m_filling;
+    std::vector<Outgoing> m_laidOut;  // being laid out on the workers
+    Shares m_layingOut;               // their lines
+    Shares m_writing;                 // the lines of the batch before, being written
     std::atomic<bool> m_written{true};
     // Last, so that they finish their jobs before the batches go.
     WorkerThreads m_workers;
