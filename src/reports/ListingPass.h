@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <concepts>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -40,6 +41,8 @@ int LogOpenError(const QString& path);
 //   bool examine(QByteArrayView line, Record& record)  -- true when the listing takes the line
 //   qint64 skipped                                      -- lines that held no complete record
 //   static qint64 bytes(const Record&)                  -- about what a record holds
+// and, if it has one, StationsDateRange days: the lines it excludes are passed over while the
+// log is read, and not shown to examine.
 template <typename Record>
 struct NoLookAhead {
     void operator()(Record&, int) const {}
@@ -75,6 +78,8 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     int taken = 0;                // parts taken, under the mutex
 
     LogReader::InOrder order;
+    if constexpr (requires { { &prototype.days } -> std::convertible_to<const StationsDateRange*>; })
+        order.days = &prototype.days;
     order.planned = [&](int count) {
         parts.resize(size_t(count));
         for (std::unique_ptr<Part>& part : parts)

@@ -6,6 +6,7 @@
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
+#include "reports/ListingLines.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -152,6 +153,7 @@ struct PartTaker {
     std::function<void(QByteArrayView line)> onLine;
     const std::function<void(QByteArray& run)>* onRun = nullptr;
     std::function<void()> runRead;
+    const StationsDateRange* days = nullptr;  // the lines it excludes are passed over
 };
 
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
@@ -196,6 +198,8 @@ int readPart(const QByteArray& path, qint64 begin, qint64 end, const PartTaker& 
                 done = true;
                 return false;
             }
+            if (taker.days && taker.days->excludes(line))
+                return true;
             taker.onLine(line);
             return true;
         });
@@ -386,7 +390,8 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                 auto job = [&, part, begin, end] {
                     if (order)
                         order->starting(part);
-                    PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun, {}};
+                    PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun, {},
+                                    order ? order->days : nullptr};
                     if (runRead)
                         taker.runRead = [runRead, part] { (*runRead)(part); };
                     errors[size_t(part)] = readPart(opened, begin, end, taker, shared, caller);

@@ -18,6 +18,7 @@
 namespace korvale {
 
 class LogLine;
+class StationsDateRange;
 
 // One line of the test log split at its commas without copying: each field trimmed of the
 // blanks around it. Only the first `maxFields` fields are split; the last one holds the rest
@@ -131,6 +132,10 @@ public:
         std::function<void(int parts)> planned;
         std::function<void(int part)> starting;
         std::function<void(int part)> partRead;
+        // When set, a line it excludes is passed over on its part's thread rather than handed
+        // over: most lines of a long log lie outside a listing's days, and handing each over
+        // cost more than looking at its date.
+        const StationsDateRange* days = nullptr;
     };
     bool readPartsInOrder(int threads, const std::function<void(int part, QByteArrayView line)>& onLine,
                           const InOrder& order, const Progress& progress = {});

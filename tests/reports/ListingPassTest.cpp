@@ -1,5 +1,7 @@
 #include "reports/ListingPass.h"
 
+#include "reports/ListingLines.h"
+
 #include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,19 @@ struct EvenLines {
     }
 };
 
+// The records taken from the folder's log, read in parts of `partBytes` at least.
+template <typename Examiner>
+QList<QByteArray> readListing(const test::ProgramFolder& folder, const Examiner& examiner, qint64 partBytes,
+                              qint64 room, qint64& skipped)
+{
+    LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
+    reader.setMinimumPartBytes(partBytes);
+    QList<QByteArray> taken;
+    const auto take = [&](QByteArray& line) { taken.append(line); };
+    EXPECT_TRUE((ReadListing<Examiner, QByteArray>(reader, examiner, take, skipped, room, {})));
+    return taken;
+}
+
 TEST(ListingPass, TakesTheRecordsInFileOrderAlsoWhenTheyOutgrowTheirRoom)
 {
     test::ProgramFolder folder;
@@ -48,17 +63,46 @@ TEST(ListingPass, TakesTheRecordsInFileOrderAlsoWhenTheyOutgrowTheirRoom)
     // Room for all the records, and for a tenth of them: then the parts read ahead wait.
     for (const qint64 room : {qint64(1) << 30, qint64(4000)}) {
         SCOPED_TRACE(room);
-        LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
-        reader.setMinimumPartBytes(1024);
-        QList<QByteArray> taken;
-        qint64 skipped = 0;
-        const auto take = [&](QByteArray& line) { taken.append(line); };
         const EvenLines examiner;
-        ASSERT_TRUE((ReadListing<EvenLines, QByteArray>(reader, examiner, take, skipped, room, {})));
+        qint64 skipped = 0;
+        EXPECT_EQ(readListing(folder, examiner, 1024, room, skipped), expected);
         EXPECT_GT(*examiner.partsSeen, 1);
-        EXPECT_EQ(taken, expected);
         EXPECT_EQ(skipped, 52);
     }
+}
+
+// Takes every line it is shown, and has days.
+struct DatedLines {
+    qint64 skipped = 0;
+    StationsDateRange days{QDate(2026, 3, 10), QDate(2026, 3, 16)};
+
+    static qint64 bytes(const QByteArray& line) { return line.size(); }
+
+    bool examine(QByteArrayView line, QByteArray& record)
+    {
+        record = line.toByteArray();
+        return true;
+    }
+};
+
+// The lines of other days are passed over while the log is read; any line whose date only a
+// full reading can tell is still shown, in its place.
+TEST(ListingPass, AnExaminerWithDaysIsNotShownTheLinesOfOtherDays)
+{
+    test::ProgramFolder folder;
+    QByteArray log;
+    QList<QByteArray> expected;
+    for (int n = 0; n < 3000; ++n) {
+        const char* const dates[] = {"03-09-2026", "03-10-2026", "03-16-2026", "03-17-2026", "3/9/2026", "02-30-2026"};
+        const char* const date = dates[n % 6];
+        const QByteArray line = "Smith" + QByteArray::number(n) + ", John, A-1, " + date + ", 08:00:00, Wok";
+        log += line + "\r\n";
+        if (n % 6 != 0 && n % 6 != 3)
+            expected.append(line);
+    }
+    folder.write(QStringLiteral("LOG.TXT"), log);
+    qint64 skipped = 0;
+    EXPECT_EQ(readListing(folder, DatedLines(), 4096, qint64(1) << 30, skipped), expected);
 }
 
 TEST(ListingPass, AMissingLogIsToldBeforeReading)
