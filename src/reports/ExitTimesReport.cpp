@@ -91,9 +91,30 @@ private:
         if (slot.keySize != quint32(key.size()))
             return false;
         if (key.size() <= HeadBytes)
-            return std::memcmp(slot.head, key.data(), size_t(key.size())) == 0;
-        return std::memcmp(slot.head, key.data(), size_t(HeadBytes)) == 0
+            return sameHead(slot.head, key.data(), size_t(key.size()));
+        return sameHead(slot.head, key.data(), size_t(HeadBytes))
                && std::string_view(m_rests).substr(slot.restAt, slot.keySize - HeadBytes) == view(key.sliced(HeadBytes));
+    }
+
+    // Whether the first `size` bytes (at most a head's) of both are the same: compared as the
+    // first and the last word of them, which may overlap, as the library's comparison costs
+    // more to call than a key's few bytes take to compare.
+    static bool sameHead(const char* head, const char* key, size_t size)
+    {
+        const auto same = [&](auto word) {
+            const size_t last = size - sizeof word;
+            decltype(word) a, b, c, d;
+            std::memcpy(&a, head, sizeof word);
+            std::memcpy(&b, key, sizeof word);
+            std::memcpy(&c, head + last, sizeof word);
+            std::memcpy(&d, key + last, sizeof word);
+            return ((a ^ b) | (c ^ d)) == 0;
+        };
+        if (size >= 8)
+            return same(quint64());
+        if (size >= 4)
+            return same(quint32());
+        return std::memcmp(head, key, size) == 0;
     }
 
     void grow()

@@ -92,6 +92,28 @@ TEST_F(ExitTimesRun, AnEmployeeIsTheWorkGroupAndTheNumberTogether)
     EXPECT_EQ(exitColumns(text[1]), "         -,        -");
 }
 
+// Two employees whose keys differ in one byte alone, first or last, are two employees at any
+// length of key: the exit goes to its own employee's entry.
+TEST_F(ExitTimesRun, KeysDifferingInOneByteAreTwoEmployeesAtAnyLength)
+{
+    for (const int length : {1, 3, 6, 7, 12, 14, 15, 20}) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(testing::Message() << length << (first ? " first" : " last"));
+            const QByteArray id = "W-" + QByteArray(length, '7');
+            QByteArray other = id;
+            other[first ? 2 : id.size() - 1] = '8';
+            t.folder.write(LogTxt, ListingLogLine("Ames", "Al", id.constData(), "03-15-2026", "08:00:00")
+                                       + ListingLogLine("Bell", "Bo", other.constData(), "03-15-2026", "09:00:00")
+                                       + ListingLogLine("Ames", "Al", id.constData(), "03-15-2026", "17:00:00", "Out"));
+            ASSERT_TRUE(run().ok());
+            const QList<QByteArray> text = lines(IndivTxt);
+            ASSERT_EQ(text.size(), 2);
+            EXPECT_EQ(exitColumns(text[0]), " 3/15/2026, 17:00:00");
+            EXPECT_EQ(exitColumns(text[1]), "         -,        -");
+        }
+    }
+}
+
 // An entry's line with its exit is laid out as a whole, however far its names push the exit
 // columns to the right.
 TEST_F(ExitTimesRun, AnEntryWithItsExitIsLaidOutAsAWhole)
