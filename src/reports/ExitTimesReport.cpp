@@ -208,6 +208,7 @@ struct Examiner {
         , days(j.parameters.ReportStart.date(), j.parameters.ReportStop.date())
         , firstDay(j.parameters.ReportStart.date())
         , lastDay(j.parameters.ReportStop.date())
+        , year(j.now.date().year())
         , shown(j)
     {
     }
@@ -220,6 +221,7 @@ struct Examiner {
     // The period's days, worked out once rather than from their moments on every line.
     QDate firstDay;
     QDate lastDay;
+    int year;  // the current one, for dates logged without it; also worked out once
     qint64 skipped = 0;
     // Used again from line to line.
     AsciiLogLine plain;
@@ -235,7 +237,6 @@ struct Examiner {
     {
         if (days.excludes(line))
             return false;
-        const int year = job->now.date().year();
         if (plain.read(line, year) && shownDate(plain.date)) {
             const auto workGroup = [&] { return QString::fromLatin1(plain.workgroup); };
             const auto name = [&] {

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <limits>
 #include <vector>
 
 namespace korvale {
@@ -92,6 +93,11 @@ struct Examiner {
     const LogReader* reader;
     const WorkGroupList* groups;
     StationsDateRange days;  // the period's days and the day after
+    // Worked out once rather than on every line read: the current year, for dates logged
+    // without it, and the first and last moments read, in whole seconds.
+    int currentYear;
+    qint64 earliest;
+    qint64 latest;
     LogLine record;
     qint64 skipped = 0;
 
@@ -103,14 +109,12 @@ struct Examiner {
         const ReportParameters& p = job->parameters;
         if (!p.ReportStop.isValid())
             return false;
-        const bool unbounded = !p.ReportStart.isValid();
         if (days.excludes(line))
             return false;
-        if (!reader->toTimedLogLine(line, job->now.date().year(), record, skipped))
+        if (!reader->toTimedLogLine(line, currentYear, record, skipped))
             return false;
         const qint64 moment = WholeSeconds(record.LogDate, record.LogTime);
-        if ((!unbounded && moment < WholeSeconds(p.ReportStart.date(), p.ReportStart.time()))
-            || moment > WholeSeconds(p.ReportStop.date(), p.ReportStop.time()) + 86400)
+        if (moment < earliest || moment > latest)
             return false;
         if (!groups->all() && !groups->contains(record.Workgroup))
             return false;
@@ -150,9 +154,16 @@ ReportStatus WriteOccupancyReport(const LogListingJob& job, const ReportProgress
     const int currentYear = job.now.date().year();
     LogReader reader(job.logFilePath, job.codePage);
     PresentList present;
-    const Examiner examiner{
-        &job, &reader, &groups, StationsDateRange(job.parameters.ReportStart.date(), job.parameters.ReportStop.date().addDays(1)),
-        {}, 0};
+    const Examiner examiner{&job,
+                            &reader,
+                            &groups,
+                            StationsDateRange(p.ReportStart.date(), p.ReportStop.date().addDays(1)),
+                            currentYear,
+                            p.ReportStart.isValid() ? WholeSeconds(p.ReportStart.date(), p.ReportStart.time())
+                                                    : std::numeric_limits<qint64>::min(),
+                            stop + 86400,
+                            {},
+                            0};
     const bool read = ReadListing<Examiner, Selected>(
         reader, examiner,
         [&](Selected& selected) {
