@@ -70,7 +70,7 @@ bool joinLowered(QByteArrayView lastName, QByteArrayView firstName, std::string&
 
 }  // namespace
 
-EmployeeIndex::EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage)
+EmployeeIndex::EmployeeIndex(std::span<const EmployeeRecord> employees, CodePage codePage)
 {
     // Both keys of every employee, one after the other, in one block of text, so that a large
     // table costs no allocation a name.

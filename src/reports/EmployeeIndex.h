@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class LogReader;
 // folded. Look-ups may run on several threads at once, each with its own Scratch.
 class EmployeeIndex {
 public:
-    EmployeeIndex(const std::vector<EmployeeRecord>& employees, CodePage codePage);
+    EmployeeIndex(std::span<const EmployeeRecord> employees, CodePage codePage);
 
     static constexpr qint32 NotFound = NameTable::None;
 

@@ -286,7 +286,7 @@ void AppendHoursMinutes(QString& text, WallSeconds moment, QStringView separator
     twoDigits(seconds / 60 % 60);
 }
 
-bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+bool ReadExceptionFindings(const QString& logPath, CodePage codePage, std::span<const EmployeeRecord> employees,
                            const ExceptionLogRequest& request, ExceptionLogResult& result,
                            const ReportProgress& progress, int& errorNumber)
 {

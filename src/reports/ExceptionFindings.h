@@ -10,6 +10,7 @@
 
 #include <array>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace korvale {
@@ -75,7 +76,7 @@ struct ExceptionLogResult {
 // reading of a strap the employee need not test, while the other must be, is not assigned.
 // A line's employee is the first in table order whose full name is the line's "last, first"
 // in any letter case. False when the log cannot be read, with the system's error number.
-bool ReadExceptionFindings(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+bool ReadExceptionFindings(const QString& logPath, CodePage codePage, std::span<const EmployeeRecord> employees,
                            const ExceptionLogRequest& request, ExceptionLogResult& result,
                            const ReportProgress& progress, int& errorNumber);
 

@@ -262,7 +262,8 @@ ExceptionReportJob PrepareExceptionReport(Program& program, const ReportParamete
     job.parameters = parameters;
     job.reportDate = parameters.ReportDate.isValid() || !parameters.ReportStop.isValid() ? parameters.ReportDate
                                                                                          : parameters.ReportStop.date();
-    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    const std::vector<EmployeeRecord>& records = std::as_const(program.employees).records();
+    job.employees = std::make_shared<const EmployeeSnapshot>(records.begin(), records.end());
     job.companyName = program.settings.CompanyName;
     job.showFailedOnly = program.settings.ShowFailedOnly != 0;
     job.ignoreWorkGroup = program.settings.IgnoreWorkGroup;
@@ -280,7 +281,7 @@ ReportStatus WriteExceptionReport(const ExceptionReportJob& job, const ReportPro
     ReportStatus status;
     // Made first, so that every failure takes the previous pair away.
     ReportFileWriter files(job.files, job.codePage);
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     ExceptionLogRequest request;
     request.kind = job.kind;
     request.start = ToWallSeconds(job.parameters.ReportStart);

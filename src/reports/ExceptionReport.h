@@ -3,6 +3,7 @@
 #include "common/EmployeeTable.h"
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
+#include "platform/LargePages.h"
 #include "platform/LocaleFormats.h"
 #include "reports/ExceptionFindings.h"
 #include "reports/ReportFiles.h"
@@ -21,6 +22,10 @@ namespace korvale {
 
 class Program;
 
+// The employees as they were when a report was asked for. A copy of a large table fills
+// megabytes of fresh memory, which in small pages costs a page fault every few records.
+using EmployeeSnapshot = std::vector<EmployeeRecord, LargePageAllocator<EmployeeRecord>>;
+
 // The exception report and the not-tested-twice report, which share EXCEPT.TXT and
 // EXCEPT.CSV: one row per selected employee who has not shown good results for the straps
 // the employee must test (and, for the second, has not passed twice more than three hours
@@ -35,7 +40,7 @@ struct ExceptionReportJob {
     // The day whose leave letters are shown: ReportDate, or the day of ReportStop when that
     // is not set.
     QDate reportDate;
-    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    std::shared_ptr<const EmployeeSnapshot> employees;
     QString companyName;
     bool showFailedOnly = false;
     QString ignoreWorkGroup;
