@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -53,17 +54,9 @@ bool removedBy(int mask, int position)
     }
 }
 
-// Room for the first `most` commas of a line and for the rest of the commas of the last block
-// of 16 bytes that findCommas() looks at.
-constexpr int commaRoom(int most)
-{
-    return most + 16;
-}
-
-// The first `most` commas of `text` in order, put in `commas` (of commaRoom(most) entries);
-// returns how many there are. Each block of 16 bytes is compared once for all the commas in
-// it, and its first four are stored whether there or not, so that a block costs no branch
-// that guesses how many it holds; a search from each field would cost one at every comma.
+// The first `most` commas of `text` in order, put in `commas` (of `most` entries); returns how
+// many there are. The commas of 64 bytes are found at once, a bit each, and taken off the bits
+// one by one: a search from each field would cost a branch that guesses where the field ends.
 int findCommas(QByteArrayView text, const char** commas, int most)
 {
     const char* from = text.data();
@@ -71,24 +64,31 @@ int findCommas(QByteArrayView text, const char** commas, int most)
     int found = 0;
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
-    for (; stop - from >= 16 && found < most; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-        for (int i = 0; i < 4; ++i) {
-            // A block without more commas stores its end, which the count leaves out.
-            commas[found] = from + __builtin_ctz(bits | 0x10000u);
-            found += bits != 0;
-            bits &= bits - 1;
+    const auto commasOf64 = [&comma](const char* at) {
+        quint64 bits = 0;
+        for (int block = 0; block < 4; ++block) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * block));
+            bits |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))) << (16 * block);
         }
-        for (; bits != 0; bits &= bits - 1)
-            commas[found++] = from + __builtin_ctz(bits);
+        return bits;
+    };
+    const auto take = [&](quint64 bits) {
+        for (; bits != 0 && found < most; bits &= bits - 1)
+            commas[found++] = from + std::countr_zero(bits);
+    };
+    for (; stop - from >= 64 && found < most; from += 64)
+        take(commasOf64(from));
+    // The rest of a long line: its last 64 bytes, less those looked at already.
+    if (found < most && from < stop && text.size() >= 64) {
+        take(commasOf64(stop - 64) >> (64 - (stop - from)));
+        from = stop;
     }
 #endif
     for (; from < stop && found < most; ++from) {
         if (*from == ',')
             commas[found++] = from;
     }
-    return std::min(found, most);
+    return found;
 }
 
 // A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
@@ -257,6 +257,10 @@ LogColumnFilter::LogColumnFilter(qint16 disableStrapMask, bool twelveHour, const
     , m_am(EncodeReportText(locale.amText(), codePage))
     , m_pm(EncodeReportText(locale.pmText(), codePage))
 {
+    for (int position = 0; m_mask != 0 && position <= LastStrapField; ++position) {
+        if (removedBy(m_mask, position) || (position == TimeField && m_twelveHour))
+            m_changed[size_t(m_changedCount++)] = position;
+    }
 }
 
 QByteArray LogColumnFilter::filter(QByteArrayView line, bool* timeUnread) const
@@ -288,9 +292,11 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
     const auto copyUpTo = [&](const char* stop) {
         put(QByteArrayView(copyFrom, stop - copyFrom));
     };
-    const char* commas[commaRoom(LastStrapField + 1)];
-    const int commaCount = findCommas(line, commas, LastStrapField + 1);
-    for (int position = 0; position <= commaCount && position <= LastStrapField; ++position) {
+    const char* commas[LastStrapField + 1];
+    // The commas up to the end of the last field changed; a line with fewer lacks the fields after.
+    const int commaCount = findCommas(line, commas, m_changed[size_t(m_changedCount - 1)] + 1);
+    for (int i = 0; i < m_changedCount && m_changed[size_t(i)] <= commaCount; ++i) {
+        const int position = m_changed[size_t(i)];
         const char* field = position == 0 ? line.data() : commas[position - 1] + 1;
         const char* fieldEnd = position < commaCount ? commas[position] : end;
         const QByteArrayView text(field, fieldEnd - field);

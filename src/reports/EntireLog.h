@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 
 namespace korvale {
 
@@ -42,6 +43,9 @@ private:
     bool m_twelveHour;
     QByteArray m_am;
     QByteArray m_pm;
+    // The fields that filtering drops or rewrites, in line order: a line is looked at there only.
+    std::array<int, 7> m_changed{};
+    int m_changedCount = 0;
 };
 
 // The heading of the log view: the column line (filtered like the lines under it), the status

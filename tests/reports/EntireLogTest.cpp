@@ -88,6 +88,16 @@ TEST(EntireLog, TheFilterDropsTheColumnsOfDisabledStraps)
         {"a line of one field", 7, true, "Ng", "Ng"},
         {"empty fields keep their places", 4, false, "a,,,,,,x,y", "a,,,,,x,y"},
         {"more commas than a search block holds", 4, false, QByteArray(20, ','), QByteArray(18, ',')},
+        // A line longer than two blocks the commas are looked for in, its fields across them.
+        {"a long line", 7, false,
+         "Washington-Smythe8, Anne Marie-Louise Antoinette, MNT-138614         , 03-16-2026, 07:02:01, "
+         "Whi, Lok, Rok, 014.38, 011.00, 011.01, A13, -5",
+         "Washington-Smythe8, Anne Marie-Louise Antoinette, MNT-138614         , 03-16-2026, 07:02:01, A13, -5"},
+        // The line's last field is the last one dropped, or the line ends before it.
+        {"the last field dropped ends the line", 1, false, "a,b,c,d,e,f,g,h,i,j,k", "a,b,c,d,e,f,g,i,j"},
+        {"a line that ends before the last field dropped", 5, true,
+         "Ng, Al, A-1, 03-15-2026, 13:05:09, Wok, Llo, Rhi, 01.23, 02.34",
+         "Ng, Al, A-1, 03-15-2026, 01:05:09 PM, Llo, 02.34"},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.what);
