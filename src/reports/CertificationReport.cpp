@@ -43,7 +43,7 @@ CertificationReportJob PrepareCertificationReport(Program& program, const Report
     ReReadNamesFileIfNeeded(program.names(), program.messages());
     CertificationReportJob job;
     job.parameters = parameters;
-    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    job.employees = SnapshotEmployees(program.employees);
     job.companyName = program.settings.CompanyName;
     job.files = reportFilePair(program.files, ReportKind::Certification);
     job.codePage = program.codePage();
@@ -57,7 +57,7 @@ ReportStatus WriteCertificationReport(const CertificationReportJob& job)
     ReportStatus status;
     // Made first, so that every failure takes the previous pair away.
     ReportFileWriter files(job.files, job.codePage);
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     const QDate reportDate = job.parameters.ReportDate;
     const QString separator = job.formats.dateSeparator();
 

@@ -4,6 +4,7 @@
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
 #include "platform/LocaleFormats.h"
+#include "reports/EmployeeSnapshot.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportStatus.h"
@@ -26,7 +27,7 @@ class Program;
 // snapshot of the table), written on any thread, told afterwards (TellReportStatus).
 struct CertificationReportJob {
     ReportParameters parameters;
-    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    std::shared_ptr<const EmployeeSnapshot> employees;
     QString companyName;
     ReportFilePair files;
     CodePage codePage = CodePage::Windows1252;

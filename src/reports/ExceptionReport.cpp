@@ -262,8 +262,7 @@ ExceptionReportJob PrepareExceptionReport(Program& program, const ReportParamete
     job.parameters = parameters;
     job.reportDate = parameters.ReportDate.isValid() || !parameters.ReportStop.isValid() ? parameters.ReportDate
                                                                                          : parameters.ReportStop.date();
-    const std::vector<EmployeeRecord>& records = std::as_const(program.employees).records();
-    job.employees = std::make_shared<const EmployeeSnapshot>(records.begin(), records.end());
+    job.employees = SnapshotEmployees(program.employees);
     job.companyName = program.settings.CompanyName;
     job.showFailedOnly = program.settings.ShowFailedOnly != 0;
     job.ignoreWorkGroup = program.settings.IgnoreWorkGroup;

@@ -3,8 +3,8 @@
 #include "common/EmployeeTable.h"
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
-#include "platform/LargePages.h"
 #include "platform/LocaleFormats.h"
+#include "reports/EmployeeSnapshot.h"
 #include "reports/ExceptionFindings.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportProgress.h"
@@ -21,10 +21,6 @@
 namespace korvale {
 
 class Program;
-
-// The employees as they were when a report was asked for. A copy of a large table fills
-// megabytes of fresh memory, which in small pages costs a page fault every few records.
-using EmployeeSnapshot = std::vector<EmployeeRecord, LargePageAllocator<EmployeeRecord>>;
 
 // The exception report and the not-tested-twice report, which share EXCEPT.TXT and
 // EXCEPT.CSV: one row per selected employee who has not shown good results for the straps

@@ -123,7 +123,7 @@ MonthlyMatrix::MonthlyMatrix(size_t employees)
 {
 }
 
-void MonthlyMatrix::setStartLetters(const std::vector<EmployeeRecord>& employees)
+void MonthlyMatrix::setStartLetters(std::span<const EmployeeRecord> employees)
 {
     for (size_t e = 0; e < employees.size(); ++e) {
         const char wrist = employees[e].EmpWristRequired ? '-' : '.';
@@ -169,7 +169,7 @@ void MonthlyMatrix::finishEmployee(const EmployeeRecord& employee, size_t positi
 
 // The parts are read side by side; their letters are then laid over the start letters in
 // file order, so that of several lines the last in the file decides, as one pass would.
-bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+bool ReadMonthlyResults(const QString& logPath, CodePage codePage, std::span<const EmployeeRecord> employees,
                         int month, int year, MonthlyMatrix& matrix, MonthlyLogFindings& findings,
                         const ReportProgress& progress, int& errorNumber)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace korvale {
@@ -29,7 +30,7 @@ public:
 
     // Every employee's start letters where no letter is set yet: "-" for the required straps,
     // "." for the others.
-    void setStartLetters(const std::vector<EmployeeRecord>& employees);
+    void setStartLetters(std::span<const EmployeeRecord> employees);
 
     // Takes every letter that `later`, read from later lines of the log, has set.
     void overlay(const MonthlyMatrix& later);
@@ -60,7 +61,7 @@ struct MonthlyLogFindings {
 // changes nothing. A line's employee is the first in table order whose full name is the line's
 // "last, first" in any letter case. False when the log cannot be read, with the system's error
 // number.
-bool ReadMonthlyResults(const QString& logPath, CodePage codePage, const std::vector<EmployeeRecord>& employees,
+bool ReadMonthlyResults(const QString& logPath, CodePage codePage, std::span<const EmployeeRecord> employees,
                         int month, int year, MonthlyMatrix& matrix, MonthlyLogFindings& findings,
                         const ReportProgress& progress, int& errorNumber);
 

@@ -149,7 +149,7 @@ constexpr size_t EmployeesPerBlock = 2048;
 // Running numbers count the selected employees in table order; 0: not selected.
 std::vector<qint64> runningNumbersOf(const MonthlyReportJob& job)
 {
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     std::vector<qint64> runningNumbers(employees.size(), 0);
     const EmployeeSelection selection(job.parameters);
     qint64 selected = 0;
@@ -193,7 +193,7 @@ bool writeRows(size_t employees, ReportFileWriter& files, const LayOut& layOut)
 bool writeTextRows(const MonthlyReportJob& job, const MonthLayout& layout, const std::vector<qint64>& runningNumbers,
                    MonthlyMatrix& matrix, ReportFileWriter& files)
 {
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     return writeRows(employees.size(), files, [&](size_t first, size_t end, QByteArray& rows) {
         for (size_t position = first; position < end; ++position) {
             const EmployeeRecord& employee = employees[position];
@@ -212,7 +212,7 @@ bool writeTextRows(const MonthlyReportJob& job, const MonthLayout& layout, const
 bool writeCsvRows(const MonthlyReportJob& job, const MonthLayout& layout, const std::vector<qint64>& runningNumbers,
                   const MonthlyMatrix& matrix, ReportFileWriter& files)
 {
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     return writeRows(employees.size(), files, [&](size_t first, size_t end, QByteArray& rows) {
         for (size_t position = first; position < end; ++position) {
             if (runningNumbers[position] == 0)
@@ -256,7 +256,7 @@ MonthlyReportJob PrepareMonthlyReport(Program& program, const ReportParameters& 
     ReReadNamesFileIfNeeded(program.names(), program.messages());
     MonthlyReportJob job;
     job.parameters = parameters;
-    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    job.employees = SnapshotEmployees(program.employees);
     job.companyName = program.settings.CompanyName;
     job.disableStrapMask = program.settings.DisableStrapMask;
     job.use12HourFormat = program.settings.Use12HourFormat != 0;
@@ -275,7 +275,7 @@ ReportStatus WriteMonthlyReport(const MonthlyReportJob& job, const ReportProgres
     ReportStatus status;
     // Made first, so that every failure takes the previous pair away.
     ReportFileWriter files(job.files, job.codePage);
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     MonthlyMatrix matrix(0);  // made by reading the log
     MonthlyLogFindings findings;
     int errorNumber = 0;

@@ -4,6 +4,7 @@
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
 #include "platform/LocaleFormats.h"
+#include "reports/EmployeeSnapshot.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportProgress.h"
 #include "reports/ReportRun.h"
@@ -39,7 +40,7 @@ class Program;
 // year's warning first when job.previousYear is set.
 struct MonthlyReportJob {
     ReportParameters parameters;
-    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    std::shared_ptr<const EmployeeSnapshot> employees;
     QString companyName;
     qint16 disableStrapMask = 0;
     bool use12HourFormat = false;

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <map>
+#include <span>
 
 namespace korvale {
 
@@ -29,7 +30,7 @@ QString notFoundText(const QString& what)
 // The employee a record is for: the first in table order whose ID or name matches.
 class TrainingMatcher {
 public:
-    explicit TrainingMatcher(const std::vector<EmployeeRecord>& employees)
+    explicit TrainingMatcher(std::span<const EmployeeRecord> employees)
     {
         for (qint32 i = qint32(employees.size()) - 1; i >= 0; --i) {
             const EmployeeRecord& e = employees[size_t(i)];
@@ -221,7 +222,7 @@ TrainingReportJob PrepareTrainingReport(Program& program, const ReportParameters
     const Settings& s = program.settings;
     TrainingReportJob job;
     job.parameters = parameters;
-    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    job.employees = SnapshotEmployees(program.employees);
     job.companyName = s.CompanyName;
     job.source = s.CertDataBasePath;
     job.months = s.CertTrainingMonths > 0 ? qMin(s.CertTrainingMonths, 60) : 12;

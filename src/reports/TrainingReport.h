@@ -4,6 +4,7 @@
 #include "common/Outcome.h"
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
+#include "reports/EmployeeSnapshot.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportStatus.h"
 #include "reports/TrainingRecords.h"
@@ -40,7 +41,7 @@ using RemoteCertificationUpdate = std::function<Outcome(const QString& userId, Q
 // finished on the event loop (messages, the names file rewritten with the raised dates).
 struct TrainingReportJob {
     ReportParameters parameters;
-    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    std::shared_ptr<const EmployeeSnapshot> employees;
     QString companyName;
     QString source;  // CertDataBasePath
     int months = 12;  // CertTrainingMonths

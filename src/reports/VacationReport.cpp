@@ -43,7 +43,7 @@ VacationReportJob PrepareVacationReport(Program& program, const ReportParameters
     ReReadNamesFileIfNeeded(program.names(), program.messages());
     VacationReportJob job;
     job.parameters = parameters;
-    job.employees = std::make_shared<const std::vector<EmployeeRecord>>(std::as_const(program.employees).records());
+    job.employees = SnapshotEmployees(program.employees);
     job.companyName = program.settings.CompanyName;
     job.files = reportFilePair(program.files, ReportKind::Vacation);
     job.codePage = program.codePage();
@@ -83,7 +83,7 @@ ReportStatus WriteVacationReport(const VacationReportJob& job)
                    && files.writeLine(QString()) && files.writeLine(dayRow)
                    && files.writeLine(QStringLiteral("  #         USER             ID#           "));
 
-    const std::vector<EmployeeRecord>& employees = *job.employees;
+    const EmployeeSnapshot& employees = *job.employees;
     std::vector<qint32> selected;
     const EmployeeSelection selection(job.parameters);
     for (size_t position = 0; position < employees.size(); ++position) {

@@ -4,6 +4,7 @@
 #include "common/ReportParameters.h"
 #include "platform/CodePage.h"
 #include "platform/LocaleFormats.h"
+#include "reports/EmployeeSnapshot.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportStatus.h"
@@ -27,7 +28,7 @@ class Program;
 // says first that last year's month is reported when job.previousYear is set.
 struct VacationReportJob {
     ReportParameters parameters;
-    std::shared_ptr<const std::vector<EmployeeRecord>> employees;
+    std::shared_ptr<const EmployeeSnapshot> employees;
     QString companyName;
     ReportFilePair files;
     CodePage codePage = CodePage::Windows1252;
