@@ -22,9 +22,9 @@ void PreferLargePages(void* start, std::size_t size);
 void ReturnUnusedPages(void* start, std::size_t size);
 
 // A block of at least `bytes`, its contents not set: of whole large pages, aligned to one and
-// backed by them, once it is as large as one; smaller blocks start on a cache line, so that a
-// table's slot of a line's size is read in one line. Null when memory ran out. Freed with
-// FreeLargePageBlock.
+// backed by them, once it is as large as one, and then handed back to the system when freed;
+// smaller blocks start on a cache line, so that a table's slot of a line's size is read in one
+// line. Null when memory ran out. Freed with FreeLargePageBlock.
 void* AllocateLargePageBlock(std::size_t bytes);
 void FreeLargePageBlock(void* block) noexcept;
 
