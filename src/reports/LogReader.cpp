@@ -6,7 +6,7 @@
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
-#include "reports/ListingLines.h"
+#include "reports/StationsDateRange.h"
 
 #include <QFile>
 #include <QtEndian>
