@@ -55,35 +55,23 @@ bool removedBy(int mask, int position)
 }
 
 // The first `most` commas of `text` in order, put in `commas` (of `most` entries); returns how
-// many there are. The commas of 64 bytes are found at once, a bit each, and taken off the bits
-// one by one: a search from each field would cost a branch that guesses where the field ends.
+// many there are. The commas of 64 bytes are found at once and taken off their bits one by one.
 int findCommas(QByteArrayView text, const char** commas, int most)
 {
     const char* from = text.data();
     const char* const stop = from + text.size();
     int found = 0;
-#ifdef __SSE2__
-    const __m128i comma = _mm_set1_epi8(',');
-    const auto commasOf64 = [&comma](const char* at) {
-        quint64 bits = 0;
-        for (int block = 0; block < 4; ++block) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * block));
-            bits |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))) << (16 * block);
-        }
-        return bits;
-    };
     const auto take = [&](quint64 bits) {
         for (; bits != 0 && found < most; bits &= bits - 1)
             commas[found++] = from + std::countr_zero(bits);
     };
     for (; stop - from >= 64 && found < most; from += 64)
-        take(commasOf64(from));
+        take(CommasOf64(from));
     // The rest of a long line: its last 64 bytes, less those looked at already.
     if (found < most && from < stop && text.size() >= 64) {
-        take(commasOf64(stop - 64) >> (64 - (stop - from)));
+        take(CommasOf64(stop - 64) >> (64 - (stop - from)));
         from = stop;
     }
-#endif
     for (; from < stop && found < most; ++from) {
         if (*from == ',')
             commas[found++] = from;

@@ -193,6 +193,25 @@ inline const char* FindComma(const char* from, const char* stop)
     return nullptr;
 }
 
+// The commas among the 64 bytes from `text` (which holds as many), a bit each, the first
+// byte's lowest: a line's commas found at once, where a search from each field would cost a
+// branch that guesses where the field ends.
+inline quint64 CommasOf64(const char* text)
+{
+    quint64 found = 0;
+#ifdef __SSE2__
+    const __m128i commas = _mm_set1_epi8(',');
+    for (int block = 0; block < 4; ++block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * block));
+        found |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))) << (16 * block);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        found |= quint64(text[i] == ',') << i;
+#endif
+    return found;
+}
+
 // The commas in `text`; once `enough` are met, the count may stop at any number from there.
 inline int CountCommas(QByteArrayView text, int enough)
 {

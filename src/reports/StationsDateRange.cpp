@@ -35,23 +35,6 @@ qint64 dayNumber(QDate date)
     return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
 }
 
-// The commas among the first 64 bytes of `text` (which holds as many), a bit each.
-quint64 commasOf64(const char* text)
-{
-    quint64 found = 0;
-#ifdef __SSE2__
-    const __m128i commas = _mm_set1_epi8(',');
-    for (int block = 0; block < 4; ++block) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * block));
-        found |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))) << (16 * block);
-    }
-#else
-    for (int i = 0; i < 64; ++i)
-        found |= quint64(text[i] == ',') << i;
-#endif
-    return found;
-}
-
 // The fourth field of a line, read for its date.
 struct StationsFormDay {
     qint64 day = NoDay;
@@ -68,7 +51,7 @@ StationsFormDay stationsFormDay(QByteArrayView line)
     const char* found = nullptr;
     // Every line of a log is looked at here: the commas of its head are found in one sweep
     // when the line is long enough, and one by one otherwise.
-    quint64 commas = line.size() >= 64 ? commasOf64(begin) : 0;
+    quint64 commas = line.size() >= 64 ? CommasOf64(begin) : 0;
     // Past the first two commas, if there is a third.
     commas &= commas - 1;
     commas &= commas - 1;
