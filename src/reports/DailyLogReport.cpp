@@ -82,7 +82,7 @@ struct Examiner {
     const LogReader* reader;
     const LineSelection* selection;
     const LogColumnFilter* filter;
-    StationsDateRange days;
+    StationsDateRange days;  // the reading passes over the lines of other days
     DailyLogLine split;
     QString text;
     QString csv;
@@ -92,8 +92,6 @@ struct Examiner {
 
     bool examine(QByteArrayView line, Listed& listed)
     {
-        if (days.excludes(line))
-            return false;
         switch (split.split(reader->decode(line), job->now.date().year())) {
         case DailyLogLine::Split::NoRecord:
             return false;

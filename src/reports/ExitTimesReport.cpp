@@ -217,7 +217,7 @@ struct Examiner {
     const LogReader* reader;
     const WorkGroupList* groups;
     LineArena::Filler lines;
-    StationsDateRange days;
+    StationsDateRange days;  // the reading passes over the lines of other days
     // The period's days, worked out once rather than from their moments on every line.
     QDate firstDay;
     QDate lastDay;
@@ -235,8 +235,6 @@ struct Examiner {
 
     bool examine(QByteArrayView line, Selected& selected)
     {
-        if (days.excludes(line))
-            return false;
         if (plain.read(line, year) && shownDate(plain.date)) {
             const auto workGroup = [&] { return QString::fromLatin1(plain.workgroup); };
             const auto name = [&] {

@@ -446,8 +446,10 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
             (*onRun)(converted);
             continue;
         }
+        const StationsDateRange* const days = order ? order->days : nullptr;
         forEachLine(QByteArrayView(converted), [&](QByteArrayView line) {
-            onLine(0, line);
+            if (!days || !days->excludes(line))
+                onLine(0, line);
             return true;
         });
         if (runRead)

@@ -132,9 +132,9 @@ public:
         std::function<void(int parts)> planned;
         std::function<void(int part)> starting;
         std::function<void(int part)> partRead;
-        // When set, a line it excludes is passed over on its part's thread rather than handed
-        // over: most lines of a long log lie outside a listing's days, and handing each over
-        // cost more than looking at its date.
+        // When set, a line it excludes is passed over as it is read, in whatever form the log
+        // is, rather than handed over: most lines of a long log lie outside a listing's days,
+        // and handing each over cost more than looking at its date.
         const StationsDateRange* days = nullptr;
     };
     bool readPartsInOrder(int threads, const std::function<void(int part, QByteArrayView line)>& onLine,

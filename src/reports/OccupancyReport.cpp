@@ -92,7 +92,7 @@ struct Examiner {
     const LogListingJob* job;
     const LogReader* reader;
     const WorkGroupList* groups;
-    StationsDateRange days;  // the period's days and the day after
+    StationsDateRange days;  // the period's days and the day after; the reading passes over the rest
     // Worked out once rather than on every line read: the current year, for dates logged
     // without it, and the first and last moments read, in whole seconds.
     int currentYear;
@@ -108,8 +108,6 @@ struct Examiner {
         // Lines from the start of the period to a day after its end are read.
         const ReportParameters& p = job->parameters;
         if (!p.ReportStop.isValid())
-            return false;
-        if (days.excludes(line))
             return false;
         if (!reader->toTimedLogLine(line, currentYear, record, skipped))
             return false;

@@ -85,11 +85,10 @@ struct DatedLines {
     }
 };
 
-// The lines of other days are passed over while the log is read; any line whose date only a
-// full reading can tell is still shown, in its place.
+// The lines of other days are passed over while the log is read, in parts or (UTF-16) whole;
+// any line whose date only a full reading can tell is still shown, in its place.
 TEST(ListingPass, AnExaminerWithDaysIsNotShownTheLinesOfOtherDays)
 {
-    test::ProgramFolder folder;
     QByteArray log;
     QList<QByteArray> expected;
     for (int n = 0; n < 3000; ++n) {
@@ -100,9 +99,16 @@ TEST(ListingPass, AnExaminerWithDaysIsNotShownTheLinesOfOtherDays)
         if (n % 6 != 0 && n % 6 != 3)
             expected.append(line);
     }
-    folder.write(QStringLiteral("LOG.TXT"), log);
-    qint64 skipped = 0;
-    EXPECT_EQ(readListing(folder, DatedLines(), 4096, qint64(1) << 30, skipped), expected);
+    QByteArray utf16("\xFF\xFE");
+    for (const char byte : log)
+        utf16.append(byte).append('\0');
+    for (const QByteArray& bytes : {log, utf16}) {
+        SCOPED_TRACE(bytes.startsWith("\xFF\xFE") ? "UTF-16" : "code page");
+        test::ProgramFolder folder;
+        folder.write(QStringLiteral("LOG.TXT"), bytes);
+        qint64 skipped = 0;
+        EXPECT_EQ(readListing(folder, DatedLines(), 4096, qint64(1) << 30, skipped), expected);
+    }
 }
 
 TEST(ListingPass, AMissingLogIsToldBeforeReading)
