@@ -144,6 +144,52 @@ protected:
                             station.clock.now());
     }
 
+    // The statements of the help file `file` that make its table, named `table` instead of
+    // `helpTable`, in the order the help gives them.
+    static QStringList helpStatements(const char* file, const QString& helpTable, const QString& table)
+    {
+        QFile help(QStringLiteral(KORVALE_HELP_FOLDER) + QLatin1StringView(file));
+        if (!help.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression statement(
+            QStringLiteral("^ +((?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)\\b.*?);"),
+            QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
+        QStringList statements;
+        for (const QRegularExpressionMatch& match : statement.globalMatch(QString::fromLatin1(help.readAll())))
+            statements.append(match.captured(1).replace(helpTable, table));
+        return statements;
+    }
+
+    // The result table exactly as the help tells a site to make it.
+    void createHelpsResultTable()
+    {
+        const QStringList statements =
+            helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table);
+        ASSERT_FALSE(statements.isEmpty());
+        for (const QString& sql : statements)
+            execute(sql);
+    }
+
+    // The columns of each index of `table`, sorted.
+    QStringList indexedColumns(const QString& table)
+    {
+        QStringList indexes;
+        if (isPostgres(GetParam())) {
+            static const QRegularExpression columns(QStringLiteral("\\(([^)]*)\\)$"));
+            for (const QStringList& row : test::selectedRows(
+                     m_connect, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = '%1'").arg(table)))
+                indexes.append(columns.match(row.value(0)).captured(1).remove(u' '));
+        } else {
+            for (const QStringList& row : test::selectedRows(
+                     m_connect, QStringLiteral("SELECT (SELECT group_concat(name) FROM pragma_index_info(i.name)) "
+                                               "FROM pragma_index_list('%1') AS i")
+                                    .arg(table)))
+                indexes.append(row.value(0).toLower());
+        }
+        indexes.sort();
+        return indexes;
+    }
+
     static bool logHoldsRecords(test::TestProgram& station)
     {
         if (!station.folder.exists(QStringLiteral("LOG.TXT")))
@@ -437,23 +483,9 @@ TEST_P(LogTransfer, ARecordTheTableRefusesForAnotherRuleThanItsKeyStaysInTheLogA
     }
 }
 
-// The result table exactly as the help tells a site to make it, named `table`.
-QString helpResultTable(const QString& table)
-{
-    QFile help(QStringLiteral(KORVALE_HELP_FOLDER "HelpRemoteResultsDataBase.txt"));
-    if (!help.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression statement(QStringLiteral("CREATE TABLE esd_results \\((.*?)\\n\\s*\\);"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = statement.match(QString::fromLatin1(help.readAll()));
-    return match.hasMatch() ? QStringLiteral("CREATE TABLE %1 (%2)").arg(table, match.captured(1)) : QString();
-}
-
 TEST_P(LogTransfer, TwoStationsTestingOneIdInTheSameSecondBothGoIntoTheHelpsTable)
 {
-    const QString create = helpResultTable(m_table);
-    ASSERT_FALSE(create.isEmpty());
-    execute(create);
+    createHelpsResultTable();
     setUpTwoBufferStations();
     // A badge that both stations read, three times: an employee with an ID number, one without
     // (the ID goes as a blank) and one with a work group alone.
@@ -538,11 +570,30 @@ TEST_P(LogTransfer, ALineRefusedUnderTheKeyStaysWhenTheStationMayNotReadTheRowBa
         << shown.toStdString();
 }
 
+TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
+{
+    const struct {
+        const char* file;
+        const char* table;
+        QStringList indexes;
+    } helps[] = {
+        {"HelpRemoteResultsDataBase.txt", "esd_results", {QStringLiteral("date_time,empid,station")}},
+        {"HelpRemoteNamesDataBase.txt", "esd_emp_badge", {QStringLiteral("badge"), QStringLiteral("empid")}},
+    };
+    int round = 0;
+    for (const auto& help : helps) {
+        const QString table = m_table + QStringLiteral("_%1").arg(++round);
+        const QStringList statements = helpStatements(help.file, QString::fromLatin1(help.table), table);
+        ASSERT_FALSE(statements.isEmpty()) << help.file;
+        for (const QString& sql : statements)
+            execute(sql);
+        EXPECT_EQ(indexedColumns(table), help.indexes) << help.file;
+    }
+}
+
 TEST_P(LogTransfer, TheHelpsTableTakesALongName)
 {
-    const QString create = helpResultTable(m_table);
-    ASSERT_FALSE(create.isEmpty());
-    execute(create);
+    createHelpsResultTable();
     setUpBufferStation(t, m_here, QStringLiteral("A01"));
     const QString longName = QStringLiteral("Abercrombie-Fitzwilliam-Montgomery-Smythers");
     ASSERT_EQ(longName.size(), 43);
