@@ -21,6 +21,12 @@ QString rowFailureText(const QString& lastName)
            + QStringLiteral(" from the remote data base.");
 }
 
+// Before a row is read there is no name to give: what the data base said instead.
+QString queryFailureText(const odbc::Error& error)
+{
+    return QStringLiteral("Problem getting query or finding employee from the remote data base. ") + error.detail();
+}
+
 }  // namespace
 
 ImportedNames ReadRemoteNames(const Settings& s, QDate today, CodePage codePage,
@@ -54,8 +60,8 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, CodePage codePage,
     if (!prepared.ok())
         return fail(Kind::CannotOpen, openFailure);
     odbc::Statement& statement = prepared.value();
-    if (!statement.execute().ok())
-        return fail(Kind::Failed, rowFailureText({}));
+    if (const odbc::Result<qint64> ran = statement.execute(); !ran.ok())
+        return fail(Kind::Failed, queryFailureText(ran.error()));
 
     const RemoteNamesLayout at = LocateRemoteNamesColumns(s, statement);
     if (const std::optional<NamesColumn> missing = at.missingRequired())
@@ -80,7 +86,7 @@ ImportedNames ReadRemoteNames(const Settings& s, QDate today, CodePage codePage,
     for (;;) {
         const odbc::Result<bool> next = statement.next();
         if (!next.ok())
-            return fail(Kind::Failed, rowFailureText({}));
+            return fail(Kind::Failed, queryFailureText(next.error()));
         if (!next.value())
             break;
         ++rows;

@@ -67,6 +67,10 @@ protected:
         });
         ASSERT_TRUE(failed);
         EXPECT_EQ(imported.kind, ImportedNames::Kind::Failed);
+        // No row was being read: what the server said takes the place of a name.
+        const QString told = QStringLiteral("Problem getting query or finding employee from the remote data base. ");
+        EXPECT_TRUE(imported.message.startsWith(told) && imported.message.size() > told.size())
+            << imported.message.toStdString();
         EXPECT_FALSE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
         EXPECT_EQ(namesFile(), before);
         EXPECT_EQ(t.program.employees.records(), before);
