@@ -25,29 +25,28 @@ namespace korvale {
 
 namespace {
 
-struct Reading {
-    bool numeric = false;
-    bool twoDecimals = false;
-    float value = 0;
-};
+// Past the range of either meter.
+constexpr float OverRange = 1000.0f;
 
-Reading readingOf(const QString& text)
+// A reading that is no number (a "*" or a lone "-") counts as over the meter's range.
+float readingOf(const QString& text)
 {
     const QString trimmed = text.trimmed();
     bool numeric = false;
     trimmed.toDouble(&numeric);
-    if (!numeric)
-        return {};
-    const qsizetype point = trimmed.indexOf(u'.');
-    return {true, point >= 0 && trimmed.size() - point - 1 >= 2, ParseDecimal(trimmed)};
+    return numeric ? ParseDecimal(trimmed) : OverRange;
 }
 
+// The record of a test as the test itself made it when it ended, so that both roads make one
+// row of it.
 RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const QDateTime& now)
 {
     RemoteTestResult record;
     record.DateText = line.LogDateS;
     record.TimeText = line.LogTimeS;
-    record.IdText = line.Workgroup + u'-' + line.ID;
+    // An ID field without work group ("-2001", "-") is read as an ID that starts with the dash:
+    // it is the employee's ID text as it stands.
+    record.IdText = line.Workgroup.isEmpty() ? line.ID : line.Workgroup + u'-' + line.ID;
     record.LastName = line.LName;
     record.FirstName = line.FName;
     record.WristStatus = line.WStat;
@@ -60,14 +59,13 @@ RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const Q
         for (QString& reading : readings)
             reading = QStringLiteral("*");
     }
-    const Reading read[] = {readingOf(readings[0]), readingOf(readings[1]), readingOf(readings[2])};
-    const bool twoDecimals = read[0].twoDecimals || read[1].twoDecimals || read[2].twoDecimals;
-    // A reading that is no number (a "*" or a lone "-") counts as over the meter's range.
-    const float overRange = twoDecimals ? 100.0f : 1000.0f;
-    record.WristReading = read[0].numeric ? read[0].value : overRange;
-    record.LeftReading = read[1].numeric ? read[1].value : overRange;
-    record.RightReading = read[2].numeric ? read[2].value : overRange;
-    record.TwoDecimalMeter = toFlag(twoDecimals);
+    record.WristReading = readingOf(readings[0]);
+    record.LeftReading = readingOf(readings[1]);
+    record.RightReading = readingOf(readings[2]);
+    // The line does not say which meter measured: the log writer put "-" for a strap not in
+    // use that read past that meter's range, and a number for every reading within it. Taken as
+    // of the meter with the wider range, each reading becomes what the test's own insert wrote.
+    record.TwoDecimalMeter = FlagFalse;
     record.Station = line.Station.isEmpty() ? settings.TestStationId : line.Station;
     record.GmtTimeDiff = line.GmtTimeDiff.isEmpty()
                              ? QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())))

@@ -69,7 +69,9 @@ QString readingText(const QString& status, QChar letter, float reading, bool two
         return QStringLiteral("-");
     if (flags.comFail || flags.exit)
         return QStringLiteral("*");
-    return twoDecimals ? FormatShortTwoDecimals(reading) : FormatOneDecimal(reading);
+    // Log.txt keeps the readings of both meters with two decimals, and its transfer cannot
+    // tell which meter made them: one text for both roads.
+    return FormatShortTwoDecimals(reading);
 }
 
 }  // namespace

@@ -128,9 +128,7 @@ protected:
         station.clock.set(t.clock.now());
     }
 
-    // A passing test of `employee` at `station`, logged as the station logs it: the line goes to
-    // Log.txt and the log is sent.
-    static Outcome testAt(test::TestProgram& station, const EmployeeRecord& employee)
+    static LoggedTest passingTest()
     {
         LoggedTest test;
         test.WristStatus = QStringLiteral("Wok");
@@ -139,6 +137,25 @@ protected:
         test.WristReading = 1.25f;
         test.LeftReading = 0.5f;
         test.RightReading = 12.75f;
+        return test;
+    }
+
+    // A pass on a meter that gives one decimal.
+    static LoggedTest oneDecimalTest()
+    {
+        LoggedTest test = passingTest();
+        test.WristReading = 1.2f;
+        test.LeftReading = 0.9f;
+        test.RightReading = 12.3f;
+        test.TwoDecimalMeter = FlagFalse;
+        return test;
+    }
+
+    // A test of `employee` at `station`, logged as the station logs it: where its usage says,
+    // the line goes to Log.txt, the row to the table, and the log is sent.
+    static Outcome testAt(test::TestProgram& station, const EmployeeRecord& employee,
+                          const LoggedTest& test = passingTest())
+    {
         QString stationText = station.program.settings.TestStationId;
         return WriteLogLine(station.program.testLog(), LogLineKind::Test, employee, test, stationText,
                             station.clock.now());
@@ -568,6 +585,60 @@ TEST_P(LogTransfer, ALineRefusedUnderTheKeyStaysWhenTheStationMayNotReadTheRowBa
     const QString shown = t.ui.messageTexts().front();
     EXPECT_TRUE(shown.contains(QStringLiteral("could not be read back")) && shown.contains(QStringLiteral("Line 1 of ")))
         << shown.toStdString();
+}
+
+// Tests whose rows the roads to the table once wrote in texts of their own: a one-decimal
+// meter's readings, one over its range, and an employee with neither ID number nor work group.
+struct RoadTest {
+    EmployeeRecord employee;
+    LoggedTest test;
+};
+
+TEST_P(LogTransfer, AfterAnOutageEveryTestOfAStationThatInsertsEachTestIsInTheTableOnceAndItsLogEmpty)
+{
+    const LoggedTest oneDecimal = oneDecimalTest();
+    const RoadTest tests[] = {
+        {test::EmployeeBuilder().names("Doe", "Jane").id("QA-1001").build(), passingTest()},
+        {test::EmployeeBuilder().names("Roe", "Ray").id("QA-1002").build(), oneDecimal},
+        {test::EmployeeBuilder().names("Poe", "Pat").id("QA-1003").build(), oneDecimal},
+    };
+    const QString base = m_table;
+    t.program.resultDatabase = &m_here;
+    int round = 0;
+    for (const bool buffer : {false, true}) {
+        const std::string what = buffer ? "a switch to buffer mode" : "the window's export";
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        createHelpsResultTable();
+        test::useResultTable(settings(), m_connect, m_table);
+        settings().LogDbUsage = LogUsage::Both;
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        // Doe and Roe go in as they end; the server is down for Poe, whose test stays in the log.
+        for (const RoadTest& each : tests) {
+            if (&each == &tests[2])
+                settings().RemoteDbLogConnectString = QStringLiteral("Driver=NoSuchDriver;Database=x");
+            ASSERT_TRUE(testAt(t, each.employee, each.test).ok()) << what;
+            t.clock.advance(1s);
+        }
+        ASSERT_EQ(rowCount(), 2) << what;
+        settings().RemoteDbLogConnectString = m_connect;
+        t.ui.messages.clear();
+
+        qint64 sent = 3;
+        if (buffer) {
+            settings().LogDbUsage = LogUsage::Buffer;
+            ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Zoe", "Zed").id("QA-1004").build()).ok()) << what;
+            sent = 4;
+        } else {
+            const qint32 done = ExportLogToRemoteDb(target(), t.program.testLog());
+            EXPECT_EQ(done, 3) << what;
+            ASSERT_TRUE(DropLogLines(t.program.testLog(), done).ok()) << what;
+        }
+        EXPECT_EQ(rowCount(), sent) << what;
+        EXPECT_EQ(rowCount(QStringLiteral("DISTINCT ") + settings().RemoteDbLogLastNameField), sent) << what;
+        EXPECT_FALSE(logHoldsRecords(t)) << what << "\n" << log().constData();
+        for (const QString& shown : t.ui.messageTexts())
+            EXPECT_FALSE(shown.contains(QStringLiteral("unique key"))) << what << ": " << shown.toStdString();
+    }
 }
 
 TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)

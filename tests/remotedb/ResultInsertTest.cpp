@@ -101,7 +101,8 @@ TEST(RemoteResultRow, StatusWordsAndReadingTexts)
         const char* readings;  // wrist, left, right
     } cases[] = {
         {"a pass", "Wok", "Lok", "Rok", 1.25f, true, "Pass Pass Pass", "01.25 01.25 01.25"},
-        {"high and low", "Whi", "Llo", "Rhi", 1.0f, false, "High Low High", "001.0 001.0 001.0"},
+        {"high and low on a one-decimal meter, with two decimals as Log.txt keeps them", "Whi", "Llo", "Rhi", 1.0f,
+         false, "High Low High", "01.00 01.00 01.00"},
         {"an exit", "Out", "Out", "Out", 0.0f, true, "Exit * *", "* * *"},
         {"a communication failure", "ComFail", "*", "*", 5.0f, true, "ComFail * *", "* * *"},
         {"a wrist pass with a foot that is no status", "Wok", "Lxx", "Rok", 5.0f, true, "Pass * Pass", "* * *"},
@@ -110,9 +111,9 @@ TEST(RemoteResultRow, StatusWordsAndReadingTexts)
         {"not used at the two-decimal limit", "W- ", "Lok", "Rok", 99.98f, true, "NotUsed Pass Pass",
          "99.98 99.98 99.98"},
         {"not used over the one-decimal range", "W- ", "Lok", "Rok", 999.9f, false, "NotUsed Pass Pass",
-         "- 999.9 999.9"},
+         "- 999.90 999.90"},
         {"not used at the one-decimal limit", "W- ", "Lok", "Rok", 999.8f, false, "NotUsed Pass Pass",
-         "999.8 999.8 999.8"},
+         "999.80 999.80 999.80"},
         {"not used written short", "W--", "L-", "R--", 500.0f, true, "NotUsed NotUsed NotUsed",
          "500.00 500.00 500.00"},
         {"a not-used wrist does not hide a failure", "W- ", "Lzz", "Rok", 999.9f, true, "NotUsed * Pass", "- * *"},
