@@ -167,6 +167,21 @@ bool Error::isDuplicateKey() const
     return false;
 }
 
+bool Error::isPermissionDenied() const
+{
+    for (const DiagnosticRecord& record : records) {
+        // 42501 is the standard's state of a missing privilege. Servers that give the generic
+        // 42000 say it by their native code: 229 and 230 for a refused object or column, 1142
+        // and 1143 for a refused table or column command.
+        if (record.sqlState == QLatin1String("42501"))
+            return true;
+        const qint32 code = record.nativeCode;
+        if (record.sqlState == QLatin1String("42000") && (code == 229 || code == 230 || code == 1142 || code == 1143))
+            return true;
+    }
+    return false;
+}
+
 QString Error::detail() const
 {
     QStringList parts;

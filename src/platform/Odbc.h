@@ -33,6 +33,8 @@ struct Error {
     // rule (NOT NULL, CHECK, a foreign key) refused a row that was never stored, so it is
     // no duplicate.
     bool isDuplicateKey() const;
+    // The login lacks the right the statement needs (SELECT on a table, say).
+    bool isPermissionDenied() const;
     // Every record on one line as "text (SQLSTATE, native code)", "; " between them,
     // passwords masked: fit for a message or a line of the operations file.
     QString detail() const;

@@ -15,6 +15,7 @@
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteResultRow.h"
 
 #include <atomic>
 #include <cmath>
@@ -84,10 +85,8 @@ public:
         qint32 line = 0;  // of the log, counted from 1
         RemoteTestResult record;
         ResultInsertRun run;
-        // Refused under a unique key that the table's row of another test holds, or that could
-        // not be read back (why, then).
-        bool clash = false;
-        QString unread;
+        // Refused under a unique key whose row could not be told to be this test.
+        std::optional<HeldRow> held;
     };
     struct Sent {
         qint32 done = 0;  // leading lines done with
@@ -137,20 +136,18 @@ private:
     {
         // The prepared statement belongs to the connection, which a lost one replaces.
         m_batch.reset();
-        Insert insert{line, std::move(record), {}, false, {}};
-        const QList<odbc::Value> values = resultInsertValues(insert.record, m_settings);
-        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql, values,
-                                     m_connection);
+        Insert insert{line, std::move(record), {}, {}};
+        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql,
+                                     resultInsertValues(insert.record, m_settings), m_connection);
         const ResultInsertRun& run = insert.run;
         bool sent = run.opened && run.rows.ok();
         if (run.opened && !run.rows.ok() && run.rows.error().isDuplicateKey()) {
             // Dropping the line is right only when the row holding the key is this test, sent
             // before; another station's test of the same ID and second holds it just as well.
-            const odbc::Result<bool> stored = resultRowStored(*m_connection, m_statement, values);
-            sent = stored.ok() && stored.value();
-            insert.clash = !sent;
-            if (!stored.ok())
-                insert.unread = stored.error().detail();
+            HeldRow held = readHeldRow(*m_connection, m_statement, RemoteResultRowOf(insert.record, m_settings));
+            sent = held.kind == HeldRow::Kind::ThisTest;
+            if (!sent)
+                insert.held = std::move(held);
         }
         if (sent && (!run.rows.ok() || run.rows.value() != 1))
             ++m_sent.duplicates;
@@ -219,12 +216,51 @@ QString keptLineText(const TestLogWriter& log, const Settings& settings, const E
              record.DateText, record.TimeText, record.Station.trimmed(), kept);
 }
 
+// Why the row that holds the key of a line could not be told to be its test, and what lets
+// the line go.
+struct HeldRowText {
+    QString why;
+    QString fix;
+};
+
+HeldRowText heldRowText(const HeldRow& held)
+{
+    const QString moveOut = QStringLiteral(", or move the line out of the log.");
+    switch (held.kind) {
+    case HeldRow::Kind::Unread:
+        if (held.error.isPermissionDenied())
+            return {QStringLiteral("The remote test result table holds a row under the same unique key, which this "
+                                   "station's login may not read back to tell whether it is this test. "),
+                    QStringLiteral("To let them go, grant the login SELECT on the table (see the help)") + moveOut};
+        return {QStringLiteral("The remote test result table holds a row under the same unique key, which could not be "
+                               "read back to tell whether it is this test: ")
+                    + held.error.detail() + u' ',
+                QStringLiteral("To let them go, transfer them again once the table can be read") + moveOut};
+    case HeldRow::Kind::Changed: {
+        const QString columns = held.columns.join(QLatin1String(", "));
+        return {QStringLiteral("The remote test result table holds a row of this test's date and time, ID and station "
+                               "whose %1 from the values sent: the table changes a row as it goes in (a trigger, a "
+                               "default or the type of a column), so this test cannot be told to be there. ")
+                    .arg(held.columns.size() == 1 ? QStringLiteral("column %1 differs").arg(columns)
+                                                  : QStringLiteral("columns %1 differ").arg(columns)),
+                QStringLiteral("To let them go, make the table keep the values as they are sent") + moveOut};
+    }
+    case HeldRow::Kind::ThisTest:
+    case HeldRow::Kind::AnotherTest:
+        break;
+    }
+    return {QStringLiteral("The remote test result table holds another test under the same unique key: most likely a "
+                           "test of another station in the same second. "),
+            QStringLiteral("To let them go, put the station column in the table's unique key (see the help)") + moveOut};
+}
+
 // Tells what became of `insert`, as a single insert tells it, saying which line stays and how to
-// clear it when the table refused it.
+// clear it when the table refused it. Why a row under the key is not taken for the test is told
+// even when quiet: it stops the transfer of a line that may look sent.
 void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, const ExportRun::Insert& insert,
                 Flag quiet, const QString& sql)
 {
-    if (!insert.clash) {
+    if (!insert.held) {
         const bool refused = insert.run.opened && !insert.run.rows.ok();
         resultInsertOutcome(target, insert.record, quiet, sql, insert.run,
                             refused ? keptLineText(log, target.settings, insert)
@@ -234,20 +270,8 @@ void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, cons
                                     : QString());
         return;
     }
-    if (quiet)
-        return;
-    const QString held =
-        insert.unread.isEmpty()
-            ? QStringLiteral("The remote test result table holds another test under the same unique key: most "
-                             "likely a test of another station in the same second. ")
-            : QStringLiteral("The remote test result table holds a row under the same unique key, which could not "
-                             "be read back to tell whether it is this test: ")
-                  + insert.unread + u' ';
-    ShowMessage(target.messages,
-                held + keptLineText(log, target.settings, insert)
-                    + QStringLiteral("To let them go, put the station column in the table's unique key (see the "
-                                     "help), or move the line out of the log."),
-                2);
+    const HeldRowText text = heldRowText(*insert.held);
+    ShowMessage(target.messages, text.why + keptLineText(log, target.settings, insert) + text.fix, 2);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "common/NumberText.h"
 #include "common/Settings.h"
 
+#include <cmath>
+
 namespace korvale {
 
 namespace {
@@ -74,37 +76,78 @@ QString readingText(const QString& status, QChar letter, float reading, bool two
     return FormatShortTwoDecimals(reading);
 }
 
+bool isReading(RemoteResultField field)
+{
+    return field == RemoteResultField::WristReading || field == RemoteResultField::LeftReading
+           || field == RemoteResultField::RightReading;
+}
+
+// Hundredths, when `text` is a number.
+std::optional<qint64> hundredths(const QString& text)
+{
+    bool numeric = false;
+    const double value = text.toDouble(&numeric);
+    if (!numeric || !std::isfinite(value))
+        return std::nullopt;
+    return std::llround(value * 100);
+}
+
 }  // namespace
 
 RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings& settings)
 {
+    using Field = RemoteResultField;
     RemoteResultRow row;
-    auto add = [&row](const QString& column, const auto& value) {
+    auto add = [&row](const QString& column, Field field, const auto& value) {
         if (column.isEmpty())
             return;
         row.columns.append(column);
+        row.fields.append(field);
         row.values.append(value());
     };
     RecordFlags flags;
     const bool twoDecimals = record.TwoDecimalMeter != 0;
-    add(settings.RemoteDbLogDateTimeField, [&] { return record.DateText + u' ' + record.TimeText; });
-    add(settings.RemoteDbLogIdField, [&] { return orBlank(GetIdNumber(record.IdText)); });
-    add(settings.RemoteDbLogLastNameField, [&] { return orBlank(record.LastName); });
-    add(settings.RemoteDbLogFirstNameField, [&] { return orBlank(record.FirstName); });
-    add(settings.RemoteDbLogGroupField, [&] { return orBlank(GetWorkGroup(record.IdText)); });
+    add(settings.RemoteDbLogDateTimeField, Field::DateTime, [&] { return record.DateText + u' ' + record.TimeText; });
+    add(settings.RemoteDbLogIdField, Field::Id, [&] { return orBlank(GetIdNumber(record.IdText)); });
+    add(settings.RemoteDbLogLastNameField, Field::LastName, [&] { return orBlank(record.LastName); });
+    add(settings.RemoteDbLogFirstNameField, Field::FirstName, [&] { return orBlank(record.FirstName); });
+    add(settings.RemoteDbLogGroupField, Field::Group, [&] { return orBlank(GetWorkGroup(record.IdText)); });
     // The flags are set only for the status columns that are written, wrist first.
-    add(settings.RemoteDbLogWristStatField, [&] { return wristWord(record.WristStatus, flags); });
-    add(settings.RemoteDbLogLFootStatField, [&] { return footWord(record.LeftStatus, u'L', flags); });
-    add(settings.RemoteDbLogRFootStatField, [&] { return footWord(record.RightStatus, u'R', flags); });
-    add(settings.RemoteDbLogWristResField,
+    add(settings.RemoteDbLogWristStatField, Field::WristStatus, [&] { return wristWord(record.WristStatus, flags); });
+    add(settings.RemoteDbLogLFootStatField, Field::LeftStatus,
+        [&] { return footWord(record.LeftStatus, u'L', flags); });
+    add(settings.RemoteDbLogRFootStatField, Field::RightStatus,
+        [&] { return footWord(record.RightStatus, u'R', flags); });
+    add(settings.RemoteDbLogWristResField, Field::WristReading,
         [&] { return readingText(record.WristStatus, u'W', record.WristReading, twoDecimals, flags); });
-    add(settings.RemoteDbLogLFootResField,
+    add(settings.RemoteDbLogLFootResField, Field::LeftReading,
         [&] { return readingText(record.LeftStatus, u'L', record.LeftReading, twoDecimals, flags); });
-    add(settings.RemoteDbLogRFootResField,
+    add(settings.RemoteDbLogRFootResField, Field::RightReading,
         [&] { return readingText(record.RightStatus, u'R', record.RightReading, twoDecimals, flags); });
-    add(settings.RemoteDbLogStationIdField, [&] { return orBlank(record.Station); });
-    add(settings.RemoteDbLogGmtDiffField, [&] { return orBlank(record.GmtTimeDiff); });
+    add(settings.RemoteDbLogStationIdField, Field::Station, [&] { return orBlank(record.Station); });
+    add(settings.RemoteDbLogGmtDiffField, Field::GmtDiff, [&] { return orBlank(record.GmtTimeDiff); });
     return row;
+}
+
+bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
+                     Qt::CaseSensitivity letterCase)
+{
+    QString held = stored.value_or(QString()).trimmed();
+    QString given = sent.trimmed();
+    if (field == RemoteResultField::Id) {
+        // The transfer of a log line of an employee without ID number wrote "-" before.
+        for (QString* id : {&held, &given}) {
+            if (*id == QLatin1String("-"))
+                id->clear();
+        }
+    }
+    if (isReading(field)) {
+        const std::optional<qint64> heldNumber = hundredths(held);
+        const std::optional<qint64> givenNumber = hundredths(given);
+        if (heldNumber && givenNumber)
+            return *heldNumber == *givenNumber;
+    }
+    return held.compare(given, letterCase) == 0;
 }
 
 }  // namespace korvale

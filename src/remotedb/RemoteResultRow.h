@@ -2,17 +2,38 @@
 
 #include "common/ResultDatabase.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace korvale {
 
 struct Settings;
 
+// What a column of the remote test-result table holds.
+enum class RemoteResultField {
+    DateTime,
+    Id,
+    LastName,
+    FirstName,
+    Group,
+    WristStatus,
+    LeftStatus,
+    RightStatus,
+    WristReading,
+    LeftReading,
+    RightReading,
+    Station,
+    GmtDiff,
+};
+
 // The row of the remote test-result table that a test record becomes: the column names the
 // settings give, in the table's order (the date-time column first, empty settings left out),
-// and the text written to each.
+// what each holds and the text written to it.
 struct RemoteResultRow {
     QStringList columns;
+    QList<RemoteResultField> fields;
     QStringList values;
 };
 
@@ -25,5 +46,12 @@ struct RemoteResultRow {
 // other readings have two decimals whatever the meter, as Log.txt keeps them. Empty names,
 // IDs, groups, stations and time differences are written as one blank.
 RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings& settings);
+
+// Whether `stored`, read back from a column holding `field`, is the value `sent` there as any
+// road writes it now or wrote it before: blanks around texts do not count (a fixed-width
+// column adds them), readings are compared as numbers ("001.2" is "01.20"), and an ID of "-"
+// is the blank of an employee without ID number. NULL stands for the blank.
+bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
+                     Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
 
 }  // namespace korvale

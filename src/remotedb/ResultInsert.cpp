@@ -99,15 +99,12 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
                 {}};
     const QString markers =
         u'(' + QStringList(row.columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + u')';
-    QStringList matches;
-    for (const QString& column : row.columns)
-        matches.append(column + QStringLiteral(" = ?"));
+    const QString columns = row.columns.join(QLatin1String(", "));
     return {ResultDatabase::Inserted, {},
-            settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + row.columns.join(QLatin1String(", "))
-                + QStringLiteral(") VALUES ") + markers,
+            settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ") + markers,
             markers,
-            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ")
-                + matches.join(QLatin1String(" AND "))};
+            QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
+                + row.columns.first() + QStringLiteral(" = ?")};
 }
 
 QString resultInsertSql(const ResultInsertStatement& statement, int rows)
@@ -140,24 +137,47 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
     return {true, connection->execute(sql, values)};
 }
 
-odbc::Result<bool> resultRowStored(odbc::Connection& connection, const ResultInsertStatement& statement,
-                                   const QList<odbc::Value>& values)
+HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row)
 {
-    odbc::Result<odbc::Statement> query = connection.prepare(statement.stored);
+    using Kind = HeldRow::Kind;
+    const auto unread = [](const odbc::Error& error) { return HeldRow{Kind::Unread, {}, error}; };
+    odbc::Result<odbc::Statement> query = connection.prepare(statement.held);
     if (!query.ok())
-        return query.error();
-    const odbc::Result<qint64> ran = query.value().execute(values);
-    if (!ran.ok())
-        return ran.error();
-    const odbc::Result<bool> row = query.value().next();
-    if (!row.ok())
-        return row.error();
-    if (!row.value())
-        return false;
-    const odbc::Result<std::optional<QString>> count = query.value().text(0);
-    if (!count.ok())
-        return count.error();
-    return count.value().value_or(QString()).trimmed().toLongLong() > 0;
+        return unread(query.error());
+    // The date and time are compared by the table, which knows the type of its column.
+    if (const odbc::Result<qint64> ran = query.value().execute({row.values.first()}); !ran.ok())
+        return unread(ran.error());
+    const bool identified = row.fields.contains(RemoteResultField::Id) || row.fields.contains(RemoteResultField::Station);
+    std::optional<QStringList> changed;
+    for (;;) {
+        const odbc::Result<bool> next = query.value().next();
+        if (!next.ok())
+            return unread(next.error());
+        if (!next.value())
+            break;
+        QStringList differing;
+        // A trigger may change the letter case of the ID or the station as well.
+        bool sameTest = identified;
+        for (int i = 0; i < row.columns.size(); ++i) {
+            const odbc::Result<std::optional<QString>> value = query.value().text(i);
+            if (!value.ok())
+                return unread(value.error());
+            const RemoteResultField field = row.fields[i];
+            if (field == RemoteResultField::DateTime || SameRemoteValue(field, value.value(), row.values[i]))
+                continue;
+            differing.append(row.columns[i]);
+            if ((field == RemoteResultField::Id || field == RemoteResultField::Station)
+                && !SameRemoteValue(field, value.value(), row.values[i], Qt::CaseInsensitive))
+                sameTest = false;
+        }
+        if (differing.isEmpty())
+            return {Kind::ThisTest, {}, {}};
+        if (sameTest && (!changed || differing.size() < changed->size()))
+            changed = differing;
+    }
+    if (changed)
+        return {Kind::Changed, *changed, {}};
+    return {};
 }
 
 qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,

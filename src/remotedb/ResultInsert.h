@@ -13,6 +13,7 @@
 namespace korvale {
 
 struct LoginState;
+struct RemoteResultRow;
 struct Settings;
 
 // What an insert into the remote test-result database works on.
@@ -51,7 +52,7 @@ struct ResultInsertStatement {
     QString refusal;
     QString sql;      // for one row
     QString markers;  // the markers of one row: "(?, ?, ...)"
-    QString stored;   // counts the rows holding every value of one row, given as for `sql`
+    QString held;     // every column of `sql` of the rows of a date and time, given that value
 };
 ResultInsertStatement resultInsertStatement(Settings& settings);
 
@@ -76,12 +77,21 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
                                 const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
                                 std::atomic<bool>* opened = nullptr);
 
-// Whether the table already holds a row with every one of `values` (those of one row of
-// `statement`). A unique key's refusal shows only that some row holds the key, which may be
-// another test's (another station's in the same second): the record is there only when this is
-// true.
-odbc::Result<bool> resultRowStored(odbc::Connection& connection, const ResultInsertStatement& statement,
-                                   const QList<odbc::Value>& values);
+// What the table holds under the unique key that refused a test's row. The refusal shows only
+// that some row holds the key, which may be another test's (another station's in the same
+// second): the test is there only when the row read back is the test itself.
+struct HeldRow {
+    enum class Kind {
+        ThisTest,     // the test, sent before by whichever road
+        Changed,      // a row of the test's date and time, ID and station whose other values differ
+        AnotherTest,  // no row of the test's ID and station, or no ID and station to tell by
+        Unread,       // the table could not be read
+    };
+    Kind kind = Kind::AnotherTest;
+    QStringList columns;  // Changed: the columns whose values differ from those sent
+    odbc::Error error;    // Unread
+};
+HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row);
 
 // The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it;
 // `refusalNote` is added to the message of a statement the table refused.

@@ -244,6 +244,26 @@ TEST(OdbcErrors, OnlyAUniqueKeyRefusalIsADuplicate)
     }
 }
 
+TEST(OdbcErrors, OnlyAMissingRightIsAPermissionRefusal)
+{
+    const struct {
+        const char* state;
+        qint32 native;
+        bool denied;
+    } cases[] = {
+        {"42501", 1, true},     // the standard's state
+        {"42000", 229, true},   // a server's refused object
+        {"42000", 1142, true},  // a server's refused table command
+        {"42000", 102, false},  // a syntax error under the same generic state
+        {"42P01", 1, false},    // no such table
+        {"23505", 229, false},  // another class with the same native number
+    };
+    for (const auto& c : cases) {
+        const Error error{QStringLiteral("execute"), {{QString::fromLatin1(c.state), c.native, QStringLiteral("x")}}};
+        EXPECT_EQ(error.isPermissionDenied(), c.denied) << c.state << " " << c.native;
+    }
+}
+
 class SqliteOdbc : public ::testing::Test {
 protected:
     QString connectString() const

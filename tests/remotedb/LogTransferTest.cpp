@@ -559,32 +559,79 @@ TEST_P(LogTransfer, AKeyHeldByAnotherStationsTestKeepsTheLineAndNamesTheClash)
         EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
 }
 
-TEST_P(LogTransfer, ALineRefusedUnderTheKeyStaysWhenTheStationMayNotReadTheRowBack)
+TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCause)
 {
     const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
-    if (!isPostgres(GetParam()))
-        GTEST_SKIP() << "SQLite has no logins whose rights could differ";
-    if (inserter.isEmpty())
-        GTEST_SKIP() << "KORVALE_TEST_PG_INSERT_CONNECT is not set: scripts/test starts the PostgreSQL server";
-    execute(test::createResultTable(m_table, true));
     const QString login = QRegularExpression(QStringLiteral("Uid=([^;]+)")).match(inserter).captured(1);
-    execute(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(m_table, login));
+    const QString base = m_table;
+    const QString lastName = settings().RemoteDbLogLastNameField;
+    const QString firstName = settings().RemoteDbLogFirstNameField;
+    const struct {
+        const char* what;
+        std::function<QStringList(const QString& table)> change;  // statements; none where it cannot be
+        QString connect;
+        QStringList named;
+    } cases[] = {
+        {"a login without SELECT",
+         [&](const QString& table) {
+             if (!isPostgres(GetParam()) || inserter.isEmpty())
+                 return QStringList();  // SQLite has no logins whose rights could differ
+             return QStringList{QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(table, login)};
+         },
+         inserter,
+         {QStringLiteral("may not read back"), QStringLiteral("grant the login SELECT on the table")}},
+        {"a trigger that upper-cases the names",
+         [&](const QString& table) {
+             if (isPostgres(GetParam()))
+                 return QStringList{
+                     QStringLiteral("CREATE FUNCTION %1_upper() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+                                    "NEW.%2 := upper(NEW.%2); NEW.%3 := upper(NEW.%3); RETURN NEW; END'")
+                         .arg(table, lastName, firstName),
+                     QStringLiteral("CREATE TRIGGER %1_upper BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                    "%1_upper()")
+                         .arg(table)};
+             return QStringList{QStringLiteral("CREATE TRIGGER %1_upper AFTER INSERT ON %1 BEGIN UPDATE %1 SET %2 = "
+                                               "upper(%2), %3 = upper(%3) WHERE rowid = NEW.rowid; END")
+                                    .arg(table, lastName, firstName)};
+         },
+         m_connect,
+         {QStringLiteral("the table changes a row as it goes in"),
+          QStringLiteral("columns %1, %2 differ").arg(lastName, firstName),
+          QStringLiteral("make the table keep the values as they are sent")}},
+    };
     settings().LogDbUsage = LogUsage::FileOnly;
-    ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok());
-    const QByteArray line = log();
-    settings().RemoteDbLogConnectString = inserter;
-    t.folder.write(QStringLiteral("LOG.TXT"), line + line);
+    int round = 0;
+    for (const auto& c : cases) {
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        const QStringList change = c.change(m_table);
+        if (change.isEmpty())
+            continue;
+        execute(test::createResultTable(m_table, true));
+        for (const QString& sql : change)
+            execute(sql);
+        test::useResultTable(settings(), m_connect, m_table);
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok()) << c.what;
+        const QByteArray line = log();
+        settings().RemoteDbLogConnectString = c.connect;
+        t.folder.write(QStringLiteral("LOG.TXT"), line + line);
 
-    // The second copy may be this test or another: unread, it is kept.
-    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
-    ASSERT_TRUE(DropLogLines(t.program.testLog(), 1).ok());
-    EXPECT_EQ(log(), line);
-    t.ui.messages.clear();
-    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0);
-    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
-    const QString shown = t.ui.messageTexts().front();
-    EXPECT_TRUE(shown.contains(QStringLiteral("could not be read back")) && shown.contains(QStringLiteral("Line 1 of ")))
-        << shown.toStdString();
+        // The second copy may be this test or another: it is kept, and why is told although the
+        // records after the first are quiet.
+        t.ui.messages.clear();
+        ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1) << c.what;
+        EXPECT_EQ(t.ui.messageTexts().size(), 2u) << c.what;  // "Data was found ..." first
+        ASSERT_TRUE(DropLogLines(t.program.testLog(), 1).ok()) << c.what;
+        EXPECT_EQ(log(), line) << c.what;
+        t.ui.messages.clear();
+        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0) << c.what;
+        ASSERT_EQ(t.ui.messageTexts().size(), 1u) << c.what;
+        const QString shown = t.ui.messageTexts().front();
+        for (const QString& named : c.named + QStringList{QStringLiteral("Line 1 of ")})
+            EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("station column"))) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(log(), line) << c.what;
+    }
 }
 
 // Tests whose rows the roads to the table once wrote in texts of their own: a one-decimal
@@ -593,6 +640,81 @@ struct RoadTest {
     EmployeeRecord employee;
     LoggedTest test;
 };
+
+TEST_P(LogTransfer, ATestSentAsItEndedIsFoundWhenItsLineIsSentAgainWhicheverTextTheTableHoldsItIn)
+{
+    const LoggedTest oneDecimal = oneDecimalTest();
+    LoggedTest overRange = oneDecimal;
+    overRange.WristStatus = QStringLiteral("Whi");
+    overRange.WristReading = 1000.0f;
+    const RoadTest tests[] = {
+        {test::EmployeeBuilder().names("Roe", "Ray").id("QA-2").build(), oneDecimal},
+        {test::EmployeeBuilder().names("Hi", "Hal").id("QA-3").build(), overRange},
+        {test::EmployeeBuilder().names("Noe", "Ned").id("-").build(), passingTest()},
+    };
+    // The rows as the insert of a test as it ended wrote them before, and as the transfer of its
+    // line did.
+    const QStringList earlierInsert = {
+        QStringLiteral("'03-15-2026 09:00:00', '2', 'Roe', 'Ray', 'QA', 'Pass', 'Pass', 'Pass', '001.2', '000.9', "
+                       "'012.3', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:01', '3', 'Hi', 'Hal', 'QA', 'High', 'Pass', 'Pass', '1000.0', '000.9', "
+                       "'012.3', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:02', ' ', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'Pass', '01.25', '00.50', "
+                       "'12.75', 'A01', '-5'"),
+    };
+    const QStringList earlierTransfer = {
+        QStringLiteral("'03-15-2026 09:00:00', '2', 'Roe', 'Ray', 'QA', 'Pass', 'Pass', 'Pass', '01.20', '00.90', "
+                       "'12.30', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:01', '3', 'Hi', 'Hal', 'QA', 'High', 'Pass', 'Pass', '1000.00', '00.90', "
+                       "'12.30', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:02', '-', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'Pass', '01.25', '00.50', "
+                       "'12.75', 'A01', '-5'"),
+    };
+    const struct {
+        const char* what;
+        bool helpsTable;  // else a key of the date and time and the station, which the ID is not in
+        QStringList rows;   // put in before the lines are sent; none: each test goes in as it ends
+    } cases[] = {
+        {"sent as each test ended", true, {}},
+        {"as the insert of a test as it ended wrote them before", true, earlierInsert},
+        {"as the transfer of a line wrote them before", false, earlierTransfer},
+    };
+    const QString base = m_table;
+    settings().TestStationId = QStringLiteral("A01");
+    t.program.resultDatabase = &m_here;
+    int round = 0;
+    for (const auto& c : cases) {
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        if (c.helpsTable) {
+            createHelpsResultTable();
+        } else {
+            execute(test::createResultTable(m_table, false));
+            execute(QStringLiteral("CREATE UNIQUE INDEX %1_key ON %1 (DATE_TIME, STATION)").arg(m_table));
+        }
+        test::useResultTable(settings(), m_connect, m_table);
+        settings().LogDbUsage = c.rows.isEmpty() ? LogUsage::Both : LogUsage::FileOnly;
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+        for (const RoadTest& each : tests) {
+            ASSERT_TRUE(testAt(t, each.employee, each.test).ok()) << c.what;
+            t.clock.advance(1s);
+        }
+        for (const QString& row : c.rows)
+            execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(m_table, row));
+        t.ui.messages.clear();
+
+        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 3) << c.what;
+        EXPECT_EQ(rowCount(), 3) << c.what;
+        EXPECT_EQ(t.ui.messageTexts(),
+                  (std::vector<QString>{
+                      QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote "
+                                     "database."),
+                      QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 09:00:00 ID= 2"),
+                      QStringLiteral("There were 3 duplicate records already in the remote log data base that were "
+                                     "not inserted")}))
+            << c.what;
+    }
+}
 
 TEST_P(LogTransfer, AfterAnOutageEveryTestOfAStationThatInsertsEachTestIsInTheTableOnceAndItsLogEmpty)
 {

@@ -132,6 +132,35 @@ TEST(RemoteResultRow, StatusWordsAndReadingTexts)
     }
 }
 
+TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
+{
+    using Field = RemoteResultField;
+    const struct {
+        Field field;
+        std::optional<QString> stored;
+        const char* sent;
+        bool same;
+    } cases[] = {
+        {Field::WristReading, QStringLiteral("001.2"), "01.20", true},
+        {Field::RightReading, QStringLiteral("1000.0"), "1000.00", true},
+        {Field::LeftReading, QStringLiteral("01.21"), "01.20", false},
+        {Field::LeftReading, QStringLiteral("-"), "-", true},
+        {Field::LeftReading, QStringLiteral("*"), "-", false},
+        {Field::Id, QStringLiteral("-"), " ", true},
+        {Field::Id, QStringLiteral("2-"), "2", false},
+        {Field::Id, std::nullopt, " ", true},
+        {Field::LastName, QStringLiteral("Doe                 "), "Doe", true},  // a fixed-width column
+        {Field::LastName, QStringLiteral("DOE"), "Doe", false},
+        {Field::LastName, QStringLiteral("-"), " ", false},
+        {Field::GmtDiff, QStringLiteral("-5.0"), "-5", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameRemoteValue(c.field, c.stored, QString::fromLatin1(c.sent)), c.same)
+            << c.stored.value_or(QStringLiteral("NULL")).toStdString() << " for " << c.sent;
+    }
+    EXPECT_TRUE(SameRemoteValue(Field::Station, QStringLiteral("A01"), QStringLiteral("a01"), Qt::CaseInsensitive));
+}
+
 // The table as a site would make it, with a unique key so that a second copy is refused.
 QString createTable(const QString& table, bool lowerCase)
 {
