@@ -65,9 +65,10 @@ QString footWord(const QString& status, QChar letter, RecordFlags& flags)
 
 QString readingText(const QString& status, QChar letter, float reading, bool twoDecimals, RecordFlags flags)
 {
-    // Only the three-character form with the blank means "nothing measured" here.
+    // Every form of "not used": the import of the table writes its own into Log.txt, and the
+    // line must go back as the row it came from.
     const float limit = twoDecimals ? 99.98f : 999.8f;
-    if (status == QString(letter) + QStringLiteral("- ") && reading > limit)
+    if (isNotUsed(status, letter) && reading > limit)
         return QStringLiteral("-");
     if (flags.comFail || flags.exit)
         return QStringLiteral("*");

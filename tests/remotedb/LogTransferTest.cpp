@@ -647,10 +647,13 @@ TEST_P(LogTransfer, ATestSentAsItEndedIsFoundWhenItsLineIsSentAgainWhicheverText
     LoggedTest overRange = oneDecimal;
     overRange.WristStatus = QStringLiteral("Whi");
     overRange.WristReading = 1000.0f;
+    LoggedTest notUsed = passingTest();
+    notUsed.RightStatus = QStringLiteral("R- ");
+    notUsed.RightReading = 150.0f;
     const RoadTest tests[] = {
         {test::EmployeeBuilder().names("Roe", "Ray").id("QA-2").build(), oneDecimal},
         {test::EmployeeBuilder().names("Hi", "Hal").id("QA-3").build(), overRange},
-        {test::EmployeeBuilder().names("Noe", "Ned").id("-").build(), passingTest()},
+        {test::EmployeeBuilder().names("Noe", "Ned").id("-").build(), notUsed},
     };
     // The rows as the insert of a test as it ended wrote them before, and as the transfer of its
     // line did.
@@ -659,25 +662,27 @@ TEST_P(LogTransfer, ATestSentAsItEndedIsFoundWhenItsLineIsSentAgainWhicheverText
                        "'012.3', 'A01', '-5'"),
         QStringLiteral("'03-15-2026 09:00:01', '3', 'Hi', 'Hal', 'QA', 'High', 'Pass', 'Pass', '1000.0', '000.9', "
                        "'012.3', 'A01', '-5'"),
-        QStringLiteral("'03-15-2026 09:00:02', ' ', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'Pass', '01.25', '00.50', "
-                       "'12.75', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:02', ' ', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'NotUsed', '01.25', '00.50', "
+                       "'-', 'A01', '-5'"),
     };
     const QStringList earlierTransfer = {
         QStringLiteral("'03-15-2026 09:00:00', '2', 'Roe', 'Ray', 'QA', 'Pass', 'Pass', 'Pass', '01.20', '00.90', "
                        "'12.30', 'A01', '-5'"),
         QStringLiteral("'03-15-2026 09:00:01', '3', 'Hi', 'Hal', 'QA', 'High', 'Pass', 'Pass', '1000.00', '00.90', "
                        "'12.30', 'A01', '-5'"),
-        QStringLiteral("'03-15-2026 09:00:02', '-', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'Pass', '01.25', '00.50', "
-                       "'12.75', 'A01', '-5'"),
+        QStringLiteral("'03-15-2026 09:00:02', '-', 'Noe', 'Ned', ' ', 'Pass', 'Pass', 'NotUsed', '01.25', '00.50', "
+                       "'-', 'A01', '-5'"),
     };
     const struct {
         const char* what;
         bool helpsTable;  // else a key of the date and time and the station, which the ID is not in
         QStringList rows;   // put in before the lines are sent; none: each test goes in as it ends
+        bool imported;      // Log.txt is then made anew from the table
     } cases[] = {
-        {"sent as each test ended", true, {}},
-        {"as the insert of a test as it ended wrote them before", true, earlierInsert},
-        {"as the transfer of a line wrote them before", false, earlierTransfer},
+        {"sent as each test ended", true, {}, false},
+        {"sent as each test ended, the log then imported from the table", true, {}, true},
+        {"as the insert of a test as it ended wrote them before", true, earlierInsert, false},
+        {"as the transfer of a line wrote them before", false, earlierTransfer, false},
     };
     const QString base = m_table;
     settings().TestStationId = QStringLiteral("A01");
@@ -691,7 +696,9 @@ TEST_P(LogTransfer, ATestSentAsItEndedIsFoundWhenItsLineIsSentAgainWhicheverText
             execute(test::createResultTable(m_table, false));
             execute(QStringLiteral("CREATE UNIQUE INDEX %1_key ON %1 (DATE_TIME, STATION)").arg(m_table));
         }
-        test::useResultTable(settings(), m_connect, m_table);
+        // The import finds the columns by their names as the table gives them: the help's are in
+        // lower case.
+        test::useResultTable(settings(), m_connect, c.helpsTable ? m_table.toLower() : m_table);
         settings().LogDbUsage = c.rows.isEmpty() ? LogUsage::Both : LogUsage::FileOnly;
         t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
         t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
@@ -701,6 +708,9 @@ TEST_P(LogTransfer, ATestSentAsItEndedIsFoundWhenItsLineIsSentAgainWhicheverText
         }
         for (const QString& row : c.rows)
             execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(m_table, row));
+        if (c.imported) {
+            ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog())) << c.what;
+        }
         t.ui.messages.clear();
 
         EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 3) << c.what;

@@ -114,8 +114,10 @@ TEST(RemoteResultRow, StatusWordsAndReadingTexts)
          "- 999.90 999.90"},
         {"not used at the one-decimal limit", "W- ", "Lok", "Rok", 999.8f, false, "NotUsed Pass Pass",
          "999.80 999.80 999.80"},
-        {"not used written short", "W--", "L-", "R--", 500.0f, true, "NotUsed NotUsed NotUsed",
-         "500.00 500.00 500.00"},
+        {"not used written short, within the range", "W--", "L-", "R--", 50.0f, true, "NotUsed NotUsed NotUsed",
+         "50.00 50.00 50.00"},
+        {"not used written short, over the range", "W--", "L-", "R--", 500.0f, true, "NotUsed NotUsed NotUsed",
+         "- - -"},
         {"a not-used wrist does not hide a failure", "W- ", "Lzz", "Rok", 999.9f, true, "NotUsed * Pass", "- * *"},
     };
     test::TestProgram t;
