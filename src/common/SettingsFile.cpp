@@ -205,11 +205,46 @@ constexpr std::array<StationLine, 5> StationLines{{
 }};
 
 template <typename Member>
-bool isLine(const SettingsLine& line, Member member)
+constexpr bool isLine(const SettingsLine& line, Member member)
 {
     const Member* field = std::get_if<Member>(&line.setting);
     return field && *field == member;
 }
+
+// The station blocks follow this line.
+constexpr size_t CountLine = [] {
+    size_t i = 0;
+    while (!isLine(Lines[i], &Settings::NumberOfRemoteMeters))
+        ++i;
+    return i;
+}();
+
+// What names a line in its comment: the text after the comma and blank, without the blanks it
+// may end with. The reader knows each line by it.
+constexpr std::string_view labelOf(std::string_view comment)
+{
+    std::string_view label = comment.substr(2);
+    while (label.ends_with(' '))
+        label.remove_suffix(1);
+    return label;
+}
+
+// A line's label is the text after its last comma, so no label may hold one, and no two
+// lines may share one.
+constexpr bool labelsAreDistinct()
+{
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const std::string_view label = labelOf(Lines[i].comment);
+        if (label.empty() || label.find(',') != std::string_view::npos)
+            return false;
+        for (size_t j = i + 1; j < Lines.size(); ++j) {
+            if (labelOf(Lines[j].comment) == label)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(labelsAreDistinct());
 
 QLatin1StringView latin1(std::string_view text)
 {
@@ -218,7 +253,7 @@ QLatin1StringView latin1(std::string_view text)
 
 QString commentName(std::string_view comment)
 {
-    return latin1(comment).sliced(2).trimmed().toString();
+    return latin1(labelOf(comment)).toString();
 }
 
 qint32 stationCount(qint32 numberOfRemoteMeters)
@@ -310,32 +345,145 @@ bool readValue(const SettingsLine& line, QStringView value, Settings& s, StagedS
     return true;
 }
 
-// The station count a value holds: a number from 0 on, above the most stations the most.
-std::optional<qint32> stationCountIn(std::optional<QStringView> value)
+// The station count a value holds: a whole number from 0 on.
+std::optional<double> stationCountIn(std::optional<QStringView> value)
 {
     const std::optional<double> number = value ? NumberOfText(*value) : std::nullopt;
     if (!number || RoundHalfEven(*number) < 0)
         return std::nullopt;
-    return qint32(std::min(RoundHalfEven(*number), double(MaxRemoteMeters)));
+    return RoundHalfEven(*number);
 }
 
-// The station blocks that start at `first`, for a count that cannot be read: the lines in a
-// row whose comments are those of station lines, a block cut short counted whole.
-qint32 stationBlocksAt(const QStringList& lines, qsizetype first)
+// Where a line of the file belongs: a fixed line or a line of a station block, before the
+// first fixed line (the header) or after the last (the end).
+struct LinePlace {
+    qsizetype fixed = 0;        // its entry in Lines; -1 the header, Lines.size() the end
+    qint32 station = -1;        // for a line of a station block, the station's entry
+    qsizetype stationLine = 0;  // and its entry in StationLines
+
+    bool isStation() const { return station >= 0; }
+    bool isSetting() const { return isStation() || (fixed >= 0 && fixed < qsizetype(Lines.size())); }
+    // Its entry among all the places a setting may have.
+    qsizetype index() const
+    {
+        return isStation() ? qsizetype(Lines.size()) + station * qsizetype(StationLines.size()) + stationLine : fixed;
+    }
+};
+
+constexpr qsizetype PlaceCount = qsizetype(Lines.size() + MaxRemoteMeters * StationLines.size());
+
+// The place a line's label names, when it is a label the writer writes: the text after the
+// line's last comma, the blanks around it aside; a station line's label ends in its station.
+std::optional<LinePlace> labelledPlace(QStringView line)
 {
-    const auto isStationLine = [](QStringView line) {
-        const qsizetype comma = line.indexOf(u',');
-        if (comma < 0)
-            return false;
-        const QStringView comment = line.sliced(comma + 1).trimmed();
-        return std::any_of(StationLines.begin(), StationLines.end(), [&](const StationLine& stationLine) {
-            return comment.startsWith(commentName(stationLine.comment));
-        });
+    const qsizetype comma = line.lastIndexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    const QStringView label = line.sliced(comma + 1).trimmed();
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (label == latin1(labelOf(Lines[i].comment)))
+            return LinePlace{qsizetype(i)};
+    }
+    for (size_t i = 0; i < StationLines.size(); ++i) {
+        const QLatin1StringView name = latin1(labelOf(StationLines[i].comment));
+        if (!label.startsWith(name))
+            continue;
+        bool isNumber = false;
+        const int station = label.sliced(name.size()).trimmed().toInt(&isNumber);
+        if (isNumber && station >= 1 && station <= MaxRemoteMeters)
+            return LinePlace{0, station - 1, qsizetype(i)};
+    }
+    return std::nullopt;
+}
+
+// The label a line missing from its place would have, as the writer writes it.
+QString placeLabel(const LinePlace& place)
+{
+    if (!place.isStation())
+        return commentName(Lines[size_t(place.fixed)].comment);
+    const std::string_view comment = StationLines[size_t(place.stationLine)].comment;
+    return (latin1(comment).sliced(2) + SignedNumberText(place.station + 1)).trimmed();
+}
+
+// Which line of the file each place takes its value from.
+struct PlacedLines {
+    std::array<qsizetype, PlaceCount> lineAt;  // -1: none
+    std::optional<qint32> blocks;              // the station blocks; none when the file ends before them
+    bool blocksLabelled = false;               // told by the station lines' labels, not by the count
+    QList<int> extraLines;                     // numbered from 1
+};
+
+// A line whose label the writer writes goes to the place it names; any other line to the place
+// after the line before it, as the file is written. So a line inserted, removed or relabelled
+// by hand shifts no labelled line. Where two lines come to one place, a labelled line comes
+// before one placed by its position and the first before a later one; the other holds no
+// setting of its own. The station blocks are those the station lines' labels name, or as many
+// as the count says when no station line has its label.
+PlacedLines placeLines(const QStringList& lines)
+{
+    PlacedLines placed;
+    placed.lineAt.fill(-1);
+    std::vector<std::optional<LinePlace>> labelled(size_t(lines.size()));
+    std::optional<qsizetype> countLabelled;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<LinePlace> place = labelledPlace(lines.at(i));
+        labelled[size_t(i)] = place;
+        if (place && place->isStation()) {
+            placed.blocks = std::max(placed.blocks.value_or(0), place->station + 1);
+            placed.blocksLabelled = true;
+        } else if (place && place->fixed == qsizetype(CountLine) && !countLabelled) {
+            countLabelled = i;
+        }
+    }
+
+    std::array<bool, PlaceCount> labelledAt{};
+    const auto blocks = [&] {
+        if (!placed.blocks) {
+            const qsizetype countAt = countLabelled.value_or(placed.lineAt[CountLine]);
+            const std::optional<double> count =
+                stationCountIn(lineValue(lines.at(countAt), Lines[CountLine].form));
+            placed.blocks = count ? qint32(std::min(*count, double(MaxRemoteMeters))) : 0;
+        }
+        return *placed.blocks;
     };
-    qsizetype count = 0;
-    while (first + count < lines.size() && isStationLine(lines.at(first + count)))
-        ++count;
-    return qint32(std::min<qsizetype>((count + 4) / 5, MaxRemoteMeters));
+    const auto after = [&](const LinePlace& place) {
+        if (place.isStation()) {
+            if (place.stationLine + 1 < qsizetype(StationLines.size()))
+                return LinePlace{0, place.station, place.stationLine + 1};
+            if (place.station + 1 < blocks())
+                return LinePlace{0, place.station + 1, 0};
+            return LinePlace{qsizetype(CountLine) + 1};
+        }
+        if (place.fixed == qsizetype(CountLine) && blocks() > 0)
+            return LinePlace{0, 0, 0};
+        return LinePlace{std::min(place.fixed + 1, qsizetype(Lines.size()))};
+    };
+
+    LinePlace place{-1};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<LinePlace>& label = labelled[size_t(i)];
+        // The first line is the header unless it holds a setting's label.
+        place = label ? *label : i == 0 ? LinePlace{-1} : after(place);
+        if (!place.isSetting()) {
+            if (place.fixed >= 0 && !lines.at(i).trimmed().isEmpty())
+                placed.extraLines.append(int(i) + 1);
+            continue;
+        }
+        qsizetype& at = placed.lineAt[place.index()];
+        bool& atLabelled = labelledAt[place.index()];
+        if (at < 0 || (label && !atLabelled)) {
+            if (at >= 0)
+                placed.extraLines.append(int(at) + 1);
+            at = i;
+            atLabelled = label.has_value();
+        } else {
+            placed.extraLines.append(int(i) + 1);
+        }
+    }
+    std::sort(placed.extraLines.begin(), placed.extraLines.end());
+    if (!placed.blocks && placed.lineAt[CountLine] >= 0)
+        blocks();
+    return placed;
 }
 
 // Writing
@@ -425,6 +573,71 @@ QString valueText(const SettingsLine& line, const Settings& s)
     return {};
 }
 
+// "Line 4" or "Lines 4, 9".
+QString linesText(const QList<int>& lines)
+{
+    QStringList numbers;
+    for (const int line : lines)
+        numbers.append(QString::number(line));
+    return (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + numbers.join(QStringLiteral(", "));
+}
+
+// One warning for all a reading found: each kind of finding in a clause of its own, the first
+// naming the file. It says every other setting was read only when that is so.
+QString settingsFileWarning(const SettingsFileFindings& found, const QString& path)
+{
+    const auto oneOrMore = [](qsizetype count, const char* one, const char* more) {
+        return QLatin1StringView(count == 1 ? one : more);
+    };
+    QStringList clauses;
+    const auto inFile = [&](const char* preposition) {
+        return clauses.isEmpty() ? QLatin1StringView(preposition) + path : QString();
+    };
+    const auto lines = [&](const QList<int>& numbers) { return linesText(numbers) + inFile(" of "); };
+    const auto missing = [&](const QStringList& labels) {
+        return oneOrMore(labels.size(), "The line of \"", "The lines of \"") + labels.join(QStringLiteral("\", \""))
+               + u'"' + inFile(" in ") + oneOrMore(labels.size(), " is missing", " are missing");
+    };
+
+    if (const qsizetype count = found.unreadLines.size()) {
+        clauses.append(lines(found.unreadLines)
+                       + oneOrMore(count, " holds a value that could not be read, so its setting keeps its default",
+                                   " hold values that could not be read, so their settings keep their defaults"));
+    }
+    if (found.countLine != 0) {
+        const QString subject =
+            found.countLine > 0
+                ? lines({found.countLine})
+                      + QStringLiteral(" holds no station count that matches the station blocks that follow it")
+                : missing({commentName(Lines[CountLine].comment)});
+        clauses.append(subject
+                       + QStringLiteral(", so the blocks are read as they stand (%1 %2)")
+                             .arg(found.stationBlocks)
+                             .arg(oneOrMore(found.stationBlocks, "station", "stations")));
+    }
+    if (const qsizetype count = found.extraLines.size()) {
+        clauses.append(lines(found.extraLines)
+                       + oneOrMore(count, " holds no setting of its own and was not read",
+                                   " hold no setting of their own and were not read"));
+    }
+    if (const qsizetype count = found.missingLines.size()) {
+        clauses.append(missing(found.missingLines)
+                       + oneOrMore(count, ", so its setting keeps its default", ", so their settings keep their defaults"));
+    }
+    if (clauses.isEmpty())
+        return {};
+
+    for (qsizetype i = 1; i < clauses.size(); ++i)
+        clauses[i][0] = clauses[i][0].toLower();
+    QString text = QStringLiteral("Warning - ") + clauses.join(QStringLiteral("; "));
+    if (found.missingLines.isEmpty() && !found.endedEarly)
+        text += QStringLiteral("; every other setting was read");
+    const bool defaultsOnly = found.countLine == 0 && found.extraLines.isEmpty();
+    return text
+           + (defaultsOnly ? QStringLiteral(".  The next change of the settings writes the defaults there.")
+                           : QStringLiteral(".  The next change of the settings writes them as they were read."));
+}
+
 void warnFileNotUsed(Program& p)
 {
     p.ui.messageBox(
@@ -453,77 +666,77 @@ void readIniFile(Program& p, StagedSettings& staged)
     const Settings before = p.settings;
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
-    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &staged.UnusedLines);
+    SettingsFileFindings found;
+    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &found);
     const CodePage named = codePageForLanguage(SettingLanguage(p.settings.LanguageLcid, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
         staged = stagedBefore;
-        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &staged.UnusedLines);
+        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &found);
     }
+    staged.FileWarning = settingsFileWarning(found, p.files.IniFilePath);
     if (result == SettingsFileRead::FirstPartFailed)
         warnFileNotUsed(p);
 }
 
 }  // namespace
 
-SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged, QList<int>* unusedLines)
+SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged,
+                                   SettingsFileFindings* findings)
 {
     const QStringList lines = splitLines(text);
     if (lines.isEmpty())
         return SettingsFileRead::FirstPartFailed;
+    const PlacedLines placed = placeLines(lines);
+    const qint32 blocks = placed.blocks.value_or(0);
+    SettingsFileFindings found;
+    found.extraLines = placed.extraLines;
 
-    // The line the next setting stands on; the header is line 0.
-    qsizetype next = 1;
-    const auto unused = [&] {
-        if (unusedLines)
-            unusedLines->append(int(next) + 1);
-    };
-    // Reads the next line into a setting, which keeps its value when the line cannot be read.
-    const auto read = [&](ValueForm form, auto&& store) {
-        const std::optional<QStringView> value = lineValue(lines.at(next), form);
-        if (!value || !store(*value))
-            unused();
-        ++next;
-    };
-    const auto readSetting = [&](const SettingsLine& line) {
-        // The reserved line holds nothing to be read.
-        if (std::holds_alternative<std::monostate>(line.setting)) {
-            ++next;
-            return;
+    // The places in file order. The file ends with the last place that has a line: a place
+    // before it without one is a missing line, one after it is a setting of a later version.
+    std::vector<LinePlace> order;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        order.push_back(LinePlace{qsizetype(i)});
+        if (i != CountLine)
+            continue;
+        for (qint32 station = 0; station < blocks; ++station) {
+            for (size_t line = 0; line < StationLines.size(); ++line)
+                order.push_back(LinePlace{0, station, qsizetype(line)});
         }
-        read(line.form, [&](QStringView value) { return readValue(line, value, s, staged); });
-    };
-
-    for (size_t i = 0; i < FirstPartLines; ++i) {
-        if (next >= lines.size())
-            return SettingsFileRead::FirstPartFailed;
-        readSetting(Lines[i]);
     }
+    const auto end = std::find_if(order.rbegin(), order.rend(), [&](const LinePlace& place) {
+                         return placed.lineAt[place.index()] >= 0;
+                     }).base();
+    found.endedEarly = end != order.end();
 
-    // From here on a short file keeps the later values.
-    for (size_t i = FirstPartLines; i < Lines.size(); ++i) {
-        if (next >= lines.size())
-            return SettingsFileRead::EndedEarly;
-        const SettingsLine& line = Lines[i];
-        if (!isLine(line, &Settings::NumberOfRemoteMeters)) {
-            readSetting(line);
-        } else {
-            // A count that cannot be read keeps the station blocks the file holds.
-            const std::optional<qint32> count = stationCountIn(lineValue(lines.at(next), line.form));
-            if (!count)
-                unused();
-            ++next;
-            s.NumberOfRemoteMeters = count ? *count : stationBlocksAt(lines, next);
-            for (qint32 station = 0; station < s.NumberOfRemoteMeters; ++station) {
-                for (const StationLine& stationLine : StationLines) {
-                    if (next >= lines.size())
-                        return SettingsFileRead::EndedEarly;
-                    read(stationLine.form, [&](QStringView value) {
-                        (s.*stationLine.texts)[station] = value.toString();
-                        return true;
-                    });
-                }
+    for (auto place = order.begin(); place != end; ++place) {
+        const qsizetype at = placed.lineAt[place->index()];
+        if (place->isStation()) {
+            const StationLine& stationLine = StationLines[size_t(place->stationLine)];
+            const std::optional<QStringView> value = at < 0 ? std::nullopt : lineValue(lines.at(at), stationLine.form);
+            if (value)
+                (s.*stationLine.texts)[place->station] = value->toString();
+            else if (at < 0)
+                found.missingLines.append(placeLabel(*place));
+            else
+                found.unreadLines.append(int(at) + 1);
+            continue;
+        }
+        const SettingsLine& line = Lines[size_t(place->fixed)];
+        if (std::holds_alternative<std::monostate>(line.setting))
+            continue;  // the reserved line holds nothing to be read
+        const std::optional<QStringView> value = at < 0 ? std::nullopt : lineValue(lines.at(at), line.form);
+        if (isLine(line, &Settings::NumberOfRemoteMeters)) {
+            s.NumberOfRemoteMeters = blocks;
+            const std::optional<double> count = stationCountIn(value);
+            if (!count || (placed.blocksLabelled && *count != blocks)) {
+                found.countLine = at < 0 ? -1 : int(at) + 1;
+                found.stationBlocks = blocks;
             }
+        } else if (at < 0) {
+            found.missingLines.append(placeLabel(*place));
+        } else if (!value || !readValue(line, *value, s, staged)) {
+            found.unreadLines.append(int(at) + 1);
         }
         if (isLine(line, &Settings::UseBadgeToIdentifyFlag)) {
             // Older files chose the identification mode by these two flags alone.
@@ -533,7 +746,13 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
                 s.EmployeeSelectionType = Selection::Badge;
         }
     }
-    return SettingsFileRead::Complete;
+    std::sort(found.unreadLines.begin(), found.unreadLines.end());
+    if (findings)
+        *findings = std::move(found);
+
+    if (lines.size() < qsizetype(1 + FirstPartLines))
+        return SettingsFileRead::FirstPartFailed;
+    return end == order.end() ? SettingsFileRead::Complete : SettingsFileRead::EndedEarly;
 }
 
 QString SettingsFileText(const Settings& s)

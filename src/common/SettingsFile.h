@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korvale {
 
@@ -16,11 +17,12 @@ struct StagedSettings;
 struct StationLanguage;
 
 // KORVALE.INI: a header line, then one line per setting in a fixed order, each the value, a
-// comma, a blank and a comment naming the setting, with five lines per station of the
-// station server after the number of stations. It is read back one value per line, as it is
-// written: the value ends at the line's first comma (a text written as stored is read as
-// written, blanks before it too), and the comment is not read, so a damaged line costs no
-// other line its value.
+// comma, a blank and a label naming the setting, with five lines per station of the station
+// server after the number of stations, their labels ending in the station's number. It is
+// read back one value per line: the value ends at the line's first comma (a text written as
+// stored is read as written, blanks before it too), and the line goes to the setting its label
+// names, or, where the label is not one the program writes, to the setting after the line
+// before it. So a line damaged, inserted or removed by hand costs no other line its value.
 
 inline constexpr QLatin1StringView SettingsFileHeader{" #KORVALE.INI initialization file"};
 
@@ -30,14 +32,24 @@ enum class SettingsFileRead {
     FirstPartFailed,  // the file ended within the first seven lines
 };
 
+// What a reading found besides the values, lines numbered from 1 (the header is line 1).
+struct SettingsFileFindings {
+    QList<int> unreadLines;    // values their settings cannot take, which keep their values
+    QList<int> extraLines;     // lines that hold no setting of their own
+    QStringList missingLines;  // the labels of settings whose lines are missing before the file ends
+    int countLine = 0;         // the station count's line when it is no count of the blocks read; -1 missing
+    qint32 stationBlocks = 0;  // the blocks read then
+    bool endedEarly = false;   // the file ends before its last setting
+};
+
 // Reads the lines of a settings file over the values already in place. A value is taken by
 // the type of its setting: a number setting takes a number and nothing else, that fits it. A
 // line that cannot be read (one with nothing on it, text for a number) keeps its setting as it
-// was, the reading goes on with the next line, and the line's number (the header is line 1)
-// goes to `unusedLines`. A station count that cannot be read is the number of station blocks
-// that follow it, told by their comments.
+// was. The station blocks are those the labels of the station lines name; a station count that
+// disagrees with them is not used. Only a file without those labels has as many blocks as its
+// count says.
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged,
-                                   QList<int>* unusedLines = nullptr);
+                                   SettingsFileFindings* findings = nullptr);
 
 // The file's text for these settings, every line ended by CR LF. Values are written as they
 // stand: WriteSettingsFile first brings them into the form the file keeps.
@@ -46,8 +58,9 @@ QString SettingsFileText(const Settings& settings);
 // Reads KORVALE.INI (found in any letter case) into the settings: the defaults, the file,
 // then the corrections. A missing file, one that is no text, or one that ends within its first
 // seven lines is reported with "Error opening <path>.  Will use default values" and the
-// defaults stay. A value that cannot be read costs its own setting alone: one message names
-// the lines not used, and the next write stores their defaults beside the other lines as read.
+// defaults stay. A line that cannot be read costs its own setting alone: one message names the
+// lines not used and the settings whose lines are missing, and the next write stores the
+// settings as read.
 void ReadSettingsFile(Program& program);
 
 // What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form

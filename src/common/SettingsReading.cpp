@@ -268,22 +268,8 @@ void CorrectSettings(Program& p, const StagedSettings& t)
 
     BuildFolderPaths(p.files, s);
     // Said once the paths are built, so the messages are kept in the operations file they name.
-    if (!t.UnusedLines.isEmpty()) {
-        QStringList lines;
-        for (const int line : t.UnusedLines)
-            lines.append(QString::number(line));
-        const bool one = lines.size() == 1;
-        ShowMessage(p.messages(),
-                    QStringLiteral("Warning - ") + (one ? QStringLiteral("Line ") : QStringLiteral("Lines "))
-                        + lines.join(QStringLiteral(", ")) + QStringLiteral(" of ") + p.files.IniFilePath
-                        + (one ? QStringLiteral(" holds a value") : QStringLiteral(" hold values"))
-                        + QStringLiteral(" that could not be read, so ")
-                        + (one ? QStringLiteral("its setting keeps its default")
-                               : QStringLiteral("their settings keep their defaults"))
-                        + QStringLiteral("; every other setting was read.  The next change of the settings writes "
-                                         "the defaults there."),
-                    8);
-    }
+    if (!t.FileWarning.isEmpty())
+        ShowMessage(p.messages(), t.FileWarning, 8);
     if (!damaged.isEmpty()) {
         ShowMessage(p.messages(),
                     QStringLiteral("Warning - These settings in ") + p.files.IniFilePath

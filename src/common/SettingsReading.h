@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -33,8 +32,9 @@ struct StagedSettings {
     double SharedComPort = 0;
     double bUse8DataBits = 1;
     QString BackGroundColor;
-    // The lines whose values could not be read, to be told of once the paths are known.
-    QList<int> UnusedLines;
+    // What the settings file's reading has to say of lines it did not use, to be said once the
+    // paths are known.
+    QString FileWarning;
 };
 
 // Reads the values of the settings file into the program's settings and the staged values,

@@ -516,23 +516,62 @@ QString unreadLineWarning(const Program& program, int line)
                             "setting was read.  The next change of the settings writes the defaults there.");
 }
 
-// A line damaged by hand or cut short costs its own setting at most: every other setting reads
-// as written, a line that cannot be read is named once and keeps its setting's default, and
-// the next write (a setup window's OK) stores every other line as it was.
+QString extraLineWarning(const Program& program, int line)
+{
+    return QStringLiteral("Warning - Line ") + QString::number(line) + QStringLiteral(" of ")
+           + program.files.IniFilePath
+           + QStringLiteral(" holds no setting of its own and was not read; every other setting was read.  The next "
+                            "change of the settings writes them as they were read.");
+}
+
+QString missingLineWarning(const Program& program, const QByteArray& label)
+{
+    return QStringLiteral("Warning - The line of \"") + QString::fromLatin1(label) + QStringLiteral("\" in ")
+           + program.files.IniFilePath
+           + QStringLiteral(" is missing, so its setting keeps its default.  The next change of the settings writes "
+                            "the defaults there.");
+}
+
+QString countLineWarning(const QString& subject, int stations)
+{
+    return QStringLiteral("Warning - ") + subject
+           + QStringLiteral(", so the blocks are read as they stand (%1 station%2); every other setting was read.  "
+                            "The next change of the settings writes them as they were read.")
+                 .arg(stations)
+                 .arg(QLatin1StringView(stations == 1 ? "" : "s"));
+}
+
+// Every line of the file but the header with a label of another program.
+QByteArrayList withForeignLabels(QByteArrayList lines)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        lines[i] = lines[i].left(lines[i].indexOf(',')) + ", Einstellung";
+    return lines;
+}
+
+// A line damaged, added or removed by hand, or cut short, costs its own setting at most: every
+// other setting reads as written, a line that cannot be read is named once and keeps its
+// setting's default, and the next write (a setup window's OK) stores every other line as it
+// was, which reads back the same.
 TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
 {
+    enum class Edit { Replace, Insert, Remove };
     struct Case {
         const char* what;
         int stations;
         int line;              // as numbered in the file, the header being 1
-        QByteArray damaged;    // what the line holds
+        QByteArray damaged;    // what the line holds, or the line inserted there
         bool named;            // in the warning
         QByteArray rewritten;  // the line as the next write stores it; empty: as first written
+        Edit edit = Edit::Replace;
+        bool foreignLabels = false;  // every label but the header's is not the program's
     };
     const int stations = 2;
     const int portCheck = lineOfSetting(96, stations);
     const int lockLog = lineOfSetting(94, stations);
     const int goodReading = lineOfSetting(97, stations);
+    const int lastLine = lineOfSetting(127, stations);
+    const QByteArray count = ", Number of remote meters connected to this computer";
     const Case cases[] = {
         {"an empty line among the first seven", stations, 4, "", true, "Courier, PrinterFontName (Courier)"},
         {"an empty number line", stations, 45, "", true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)"},
@@ -558,12 +597,41 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         {"a colour that is no hexadecimal number", stations, lineOfSetting(124, stations),
          "blue, BackGroundColor BBGGRR in hex", true,
          "FFFF80, BackGroundColor BBGGRR in hex  DefaultLightBlue=0  LightBlue=FFFF80  Sys=8000000F"},
-        {"a letter for the station count", 7, 68, "x7, Number of remote meters connected to this computer", true,
-         {}},
-        {"a negative station count", 7, 68, "-5, Number of remote meters connected to this computer", true, {}},
+        // The station count: the blocks the file holds are read whatever it says.
+        {"a letter for the station count", 7, 68, "x7" + count, true, {}},
+        {"a negative station count", 7, 68, "-5" + count, true, {}},
         {"an empty station count", 3, 68, "", true, {}},
-        {"a letter for the count of no station", 0, 68, "x, Number of remote meters connected to this computer",
-         true, {}},
+        {"a letter for the count of no station", 0, 68, "x" + count, true, {}},
+        {"a count of 2 before one block", 1, 68, "2" + count, true, {}},
+        {"a count of 0 before one block", 1, 68, "0" + count, true, {}},
+        {"a count of 17 before one block", 1, 68, "17" + count, true, {}},
+        {"a huge count before one block", 1, 68, "99999999999999999999" + count, true, {}},
+        {"a count of 2 before three blocks", 3, 68, "2" + count, true, {}},
+        // Lines added.
+        {"an empty line added among the first seven", stations, 2, "", true, {}, Edit::Insert},
+        {"an empty line added among the settings", stations, 45, "", true, {}, Edit::Insert},
+        {"an empty line added before the station blocks", stations, 69, "", true, {}, Edit::Insert},
+        {"an empty line added between station blocks", stations, 74, "", true, {}, Edit::Insert},
+        {"an empty line added after the station blocks", stations, lockLog, "", true, {}, Edit::Insert},
+        {"a line of text added", stations, 45, "Notes: ask Joe", true, {}, Edit::Insert},
+        {"a setting's line again further down", stations, 30, "ABC, Workgroup to ignore in exception report (!M!)",
+         true, {}, Edit::Insert},
+        {"an empty line added at the end", stations, lastLine + 1, "", false, {}, Edit::Insert},
+        // Lines removed.
+        {"a line removed among the first seven", stations, 4, {}, true, "Courier, PrinterFontName (Courier)",
+         Edit::Remove},
+        {"a number line removed", stations, 45, {}, true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)",
+         Edit::Remove},
+        {"a station line removed", stations, 70, {}, true, "0, ComPort number of remote card reader at meter  1",
+         Edit::Remove},
+        {"a flag removed after the station blocks", stations, lockLog, {}, true,
+         " 0, Lock the Log file when writing 0=no 1=yes", Edit::Remove},
+        {"the station count removed", stations, 68, {}, true, {}, Edit::Remove},
+        {"the last line removed: a file of an older version", stations, lastLine, {}, false,
+         "0, DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports", Edit::Remove},
+        // A file with labels of its own is read by position.
+        {"labels not the program's", stations, 45, "", true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)",
+         Edit::Replace, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ", line " << c.line);
@@ -571,15 +639,40 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         changeEverySetting(writer.program.settings, c.stations);
         WriteSettingsFile(writer.program.settingsStore());
         const QByteArrayList written = iniLines(writer.folder.read(Ini));
-        QByteArrayList damaged = written;
-        damaged[c.line - 1] = c.damaged;
+        QByteArrayList damaged = c.foreignLabels ? withForeignLabels(written) : written;
+        if (c.edit == Edit::Replace)
+            damaged[c.line - 1] = c.damaged;
+        else if (c.edit == Edit::Insert)
+            damaged.insert(c.line - 1, c.damaged);
+        else
+            damaged.removeAt(c.line - 1);
 
         test::TestProgram t;
         t.folder.write(Ini, joinedLines(damaged));
         ReadSettingsFile(t.program);
+        const Program& p = t.program;
+        QString warning;
+        if (c.edit == Edit::Insert) {
+            warning = extraLineWarning(p, c.line);
+        } else if (c.edit == Edit::Remove && c.line == 68) {
+            warning = countLineWarning(
+                QStringLiteral("The line of \"Number of remote meters connected to this computer\" in ")
+                       + p.files.IniFilePath + QStringLiteral(" is missing"),
+                c.stations);
+        } else if (c.edit == Edit::Remove) {
+            const QByteArray& removed = written[c.line - 1];
+            warning = missingLineWarning(p, removed.mid(removed.indexOf(", ") + 2).trimmed());
+        } else if (c.line == 68) {
+            warning = countLineWarning(QStringLiteral("Line 68 of ") + p.files.IniFilePath
+                                           + QStringLiteral(" holds no station count that matches the station "
+                                                            "blocks that follow it"),
+                                       c.stations);
+        } else {
+            warning = unreadLineWarning(p, c.line);
+        }
         EXPECT_TRUE(t.ui.boxes.empty());
-        EXPECT_EQ(t.ui.messageTexts(),
-                  c.named ? std::vector<QString>{unreadLineWarning(t.program, c.line)} : std::vector<QString>{});
+        EXPECT_EQ(t.ui.messageTexts(), c.named ? std::vector<QString>{warning} : std::vector<QString>{})
+            << warning.toStdString();
         EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, c.stations);
 
         WriteSettingsFile(t.program.settingsStore());
@@ -587,7 +680,55 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         if (!c.rewritten.isEmpty())
             expected[c.line - 1] = c.rewritten;
         EXPECT_EQ(iniLines(t.folder.read(Ini)), expected);
+
+        test::TestProgram again;
+        again.folder.write(Ini, t.folder.read(Ini));
+        ReadSettingsFile(again.program);
+        expectSameSettings(again.program.settings, t.program.settings);
+        EXPECT_TRUE(again.ui.messages.empty());
     }
+}
+
+// Damage of several kinds in one file: one warning names the file once and each damaged line,
+// and claims that every other setting was read only when that is so.
+TEST(SettingsFile, OneWarningSaysTrulyWhatWasRead)
+{
+    test::TestProgram writer;
+    changeEverySetting(writer.program.settings, 3);
+    WriteSettingsFile(writer.program.settingsStore());
+    Settings expected = writer.program.settings;
+    expected.BarCodeFlag = 0;
+    expected.LockLogFile = 0;
+    const QByteArrayList written = iniLines(writer.folder.read(Ini));
+    QByteArrayList lines = written;
+    lines[7] = "70000, BarCodeFlag (0=keybd 1=barcd 2=HID5352 3=Casi 4=GeneralRS232 5=HIDrw400 6=USB)";
+    lines[67] = "2, Number of remote meters connected to this computer";
+    lines.removeAt(lineOfSetting(94, 3) - 1);
+    lines.insert(120, "");
+
+    test::TestProgram t;
+    t.folder.write(Ini, joinedLines(lines));
+    ReadSettingsFile(t.program);
+    EXPECT_EQ(t.ui.messageTexts(),
+              std::vector<QString>{
+                  QStringLiteral("Warning - Line 8 of ") + t.program.files.IniFilePath
+                  + QStringLiteral(" holds a value that could not be read, so its setting keeps its default; line 68 "
+                                   "holds no station count that matches the station blocks that follow it, so the "
+                                   "blocks are read as they stand (3 stations); line 121 holds no setting of its own "
+                                   "and was not read; the line of \"Lock the Log file when writing 0=no 1=yes\" is "
+                                   "missing, so its setting keeps its default.  The next change of the settings "
+                                   "writes them as they were read.")});
+    expectSameSettings(t.program.settings, expected);
+
+    // A file of an older version ends early: the settings after it were not read either.
+    test::TestProgram older;
+    older.folder.write(Ini, joinedLines(lines.mid(0, 42)));
+    ReadSettingsFile(older.program);
+    EXPECT_EQ(older.ui.messageTexts(),
+              std::vector<QString>{QStringLiteral("Warning - Line 8 of ") + older.program.files.IniFilePath
+                                   + QStringLiteral(" holds a value that could not be read, so its setting keeps its "
+                                                    "default.  The next change of the settings writes the defaults "
+                                                    "there.")});
 }
 
 TEST(SettingsFile, TheNumberOfStationsIsBroughtIntoRangeBeforeTheBlocks)

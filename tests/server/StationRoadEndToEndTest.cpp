@@ -219,6 +219,33 @@ TEST(StationRoadEndToEnd, GeneralReadersAtTestStationsAndAnExitStation)
     EXPECT_TRUE(site.korvale.isRunning());
 }
 
+// A site's settings file edited by hand: the station count says 2 where three station blocks
+// follow. The blocks are read as they stand, every station works, each logs the configured
+// station ID, and a message names the count's line.
+TEST(StationRoadEndToEnd, AStationCountEditedByHandLeavesEveryStationAsConfigured)
+{
+    Site site(3, BarCode::GeneralSerial);
+    const QString ini = QStringLiteral("KORVALE.INI");
+    QByteArray settings = site.t.folder.read(ini);
+    ASSERT_TRUE(settings.contains("\r\n3, Number of remote meters"));
+    site.t.folder.write(ini, settings.replace("\r\n3, Number of remote meters", "\r\n2, Number of remote meters"));
+    ASSERT_NO_FATAL_FAILURE(site.start());
+
+    const struct {
+        QByteArray badge;
+        const char* columns;
+    } employees[] = {{"777\r\n", JaneColumns}, {"888\r\n", "Roe, John +, PRD-5678 +"}, {"177\r\n", "Hid, Holly +, PRD-177 +"}};
+    for (int station = 0; station < 3; ++station) {
+        SCOPED_TRACE(station);
+        ASSERT_TRUE(site.testBadge(station, employees[station].badge));
+        ASSERT_TRUE(site.meter(station).send(Pass));
+        EXPECT_EQ(site.meter(station).receive(2, Soon).toHex(), QByteArray("ff7e"));
+        const QString rest = QStringLiteral("Wok, Lok, Rok, 01\\.50, 02\\.00, 03\\.00, A01%1").arg(station);
+        expectLogLine(site.nextLogLine(), employees[station].columns, rest.toLatin1().constData());
+    }
+    EXPECT_NE(site.operations().find("Line 68 of "), std::string::npos) << site.operations();
+}
+
 // One pass at each of two stations with a proximity reader; the badge numbers match the
 // employees' badges by number.
 void passesWithProximityReader(qint16 reader, const std::function<void(Settings&)>& configure,

@@ -113,6 +113,36 @@ TEST_F(DirFormTest, AFolderTypedWithControlCharactersIsAskedForAgainAndThenStore
     EXPECT_EQ(t.program.settings.LogDir, QStringLiteral("/var/log/korvale/"));
 }
 
+// A site's file edited by hand: its station count says 2 where three station blocks follow, and
+// an empty line was added. OK writes back every setting as it was, none shifted.
+TEST_F(DirFormTest, OkAfterAFileEditedByHandWritesBackWhatWasRead)
+{
+    Settings& s = t.program.settings;
+    for (QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir})
+        *folder = t.folder.path() + QStringLiteral("shared/data/");
+    s.NumberOfRemoteMeters = 3;
+    for (size_t station = 0; station < 3; ++station) {
+        s.StationName[station] = QStringLiteral("Door %1").arg(station + 1);
+        s.StationStatus[station] = QStringLiteral("Active");
+    }
+    s.LockLogFile = FlagTrue;
+    s.TestStationId = QStringLiteral("B07");
+    s.SmtpSenderAddress = QStringLiteral("esd@example.org");
+    const QStringList site = test::WrittenSettingsLines(t);
+    QStringList file = site;
+    file[67] = QStringLiteral("2, Number of remote meters connected to this computer");
+    file.insert(44, QString());
+    t.folder.write(Ini, file.join(QStringLiteral("\r\n")).toLatin1());
+    ReadSettingsFile(t.program);
+    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
+
+    auto form = open();
+    form->OKBut->click();
+    EXPECT_EQ(QString::fromLatin1(t.folder.read(Ini)).split(QStringLiteral("\r\n")), site);
+    EXPECT_EQ(s.NumberOfRemoteMeters, 3);
+    EXPECT_EQ(s.TestStationId, QStringLiteral("B07"));
+}
+
 TEST_F(DirFormTest, CancelWritesNothing)
 {
     auto form = open();
