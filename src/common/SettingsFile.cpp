@@ -537,27 +537,45 @@ QString textValue(ValueForm form, const QString& text)
     }
 }
 
+// Calls `visit` with every text the file holds, its form and the name a note gives it.
+template <typename Visit>
+void forEachText(Settings& s, Visit&& visit)
+{
+    for (const SettingsLine& line : Lines) {
+        if (auto field = std::get_if<QString Settings::*>(&line.setting))
+            visit(s.*(*field), line.form, commentName(line.comment));
+    }
+    for (qint32 station = 0; station < stationCount(s.NumberOfRemoteMeters); ++station) {
+        for (const StationLine& stationLine : StationLines)
+            visit((s.*stationLine.texts)[station], stationLine.form,
+                  commentName(stationLine.comment) + QLatin1Char(' ') + QString::number(station + 1));
+    }
+}
+
 // Cleans every text setting as its line is written; the names of those that changed.
 QStringList cleanTexts(Settings& s)
 {
     QStringList cleaned;
-    const auto clean = [&](QString& text, ValueForm form, const QString& name) {
+    forEachText(s, [&](QString& text, ValueForm form, const QString& name) {
         QString held = cleanText(form, text);
         if (held == text)
             return;
         text = std::move(held);
         cleaned.append(name);
-    };
-    for (const SettingsLine& line : Lines) {
-        if (auto field = std::get_if<QString Settings::*>(&line.setting))
-            clean(s.*(*field), line.form, commentName(line.comment));
-    }
-    for (qint32 station = 0; station < stationCount(s.NumberOfRemoteMeters); ++station) {
-        for (const StationLine& stationLine : StationLines)
-            clean((s.*stationLine.texts)[station], stationLine.form,
-                  commentName(stationLine.comment) + QLatin1Char(' ') + QString::number(station + 1));
-    }
+    });
     return cleaned;
+}
+
+// The names of the texts that hold letters the code page cannot hold, which go to the file as
+// "?": after a switch to a language of another code page, its letters may not be among them.
+QStringList textsLosingLetters(Settings& s, CodePage codePage)
+{
+    QStringList losing;
+    forEachText(s, [&](const QString& text, ValueForm, const QString& name) {
+        if (fitToCodePage(text, codePage) != text)
+            losing.append(name);
+    });
+    return losing;
 }
 
 QString valueText(const SettingsLine& line, const Settings& s)
@@ -796,7 +814,8 @@ void WriteSettingsFile(const SettingsStore& store)
     // In the code page of the language the file names, which is the one it is read in: the
     // station language follows a change of the setting only once the file is read again.
     const StationLanguage named = SettingLanguage(s.LanguageLcid, store.edition.Edition);
-    const QByteArray bytes = encodeText(SettingsFileText(written), codePageForLanguage(named.LanguageOffset));
+    const CodePage codePage = codePageForLanguage(named.LanguageOffset);
+    const QByteArray bytes = encodeText(SettingsFileText(written), codePage);
     if (!replaceFileAtomically(resolveFilePath(store.files.IniFilePath), bytes, nullptr, options)) {
         ShowMessage(store.messages, QStringLiteral("Error writing ") + store.files.IniFilePath, 48);
         return;
@@ -804,6 +823,13 @@ void WriteSettingsFile(const SettingsStore& store)
     if (!cleaned.isEmpty()) {
         NoteCleanedText(store.messages.log, store.files.IniFilePath,
                         QStringLiteral("in the settings ") + cleaned.join(QStringLiteral("; ")));
+    }
+    if (const QStringList losing = textsLosingLetters(written, codePage); !losing.isEmpty()) {
+        AppendOperationsLog(store.messages.log,
+                            QStringLiteral("Writing ") + store.files.IniFilePath
+                                + QStringLiteral(": letters its code page cannot hold were written as \"?\" in the "
+                                                 "settings ")
+                                + losing.join(QStringLiteral("; ")) + QLatin1Char('.'));
     }
 }
 

@@ -843,7 +843,31 @@ TEST(SettingsFile, ALanguageSwitchWritesTheFileInTheCodePageOfTheNewLanguage)
         EXPECT_EQ(p.language.LanguageOffset, c.offsetRead);
         EXPECT_EQ(p.settings.CompanyName, c.text);
         expectSameSettings(p.settings, written);
+        EXPECT_FALSE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("cannot hold"));
     }
+}
+
+// Letters that the code page of the new language lacks go to the file as "?", and
+// OPERATION.TXT names the settings that lost them.
+TEST(SettingsFile, ALanguageSwitchNotesTheSettingsThatLostLettersToTheNewCodePage)
+{
+    test::TestProgram t;
+    Program& p = t.program;
+    p.edition.Edition = 5;
+    p.settings.LanguageLcid = 1045;  // Polish
+    p.language = ChooseStationLanguage(1045, 5);
+    p.settings.CompanyName = QStringLiteral("Zak\u0142ad \u0141\u00f3d\u017a");
+    p.settings.WelcomeMessage = QStringLiteral("Witaj");
+    p.settings.NumberOfRemoteMeters = 2;
+    p.settings.StationName[1] = QStringLiteral("Brama \u0141\u00f3d\u017a");
+    p.settings.LanguageLcid = 1033;
+    WriteSettingsFile(p.settingsStore());
+
+    EXPECT_TRUE(t.folder.read(Ini).contains("Zak?ad ?\xf3" "d?, Company Name"));
+    const QByteArray operations = t.folder.read(QStringLiteral("OPERATION.TXT"));
+    EXPECT_TRUE(operations.endsWith(": letters its code page cannot hold were written as \"?\" in the settings Company "
+                                    "Name (Acme Inc.); Name of remote meter 2."))
+        << operations.toStdString();
 }
 
 TEST(SettingsFile, ANewFileIsForItsOwnerAloneAndARewriteKeepsTheMode)
