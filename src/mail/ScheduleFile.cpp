@@ -83,9 +83,34 @@ bool isWholeNumber(QStringView text, double& value)
     return true;
 }
 
+// A control character that stands inside a token by accident, a bell or an escape: neither
+// white space (a tab, as other editors save one) nor a field separator, which part tokens, nor
+// a byte the code page has no letter for.
+constexpr bool isStrayControl(char16_t c)
+{
+    return (c < 0x20 && !(c >= u'\t' && c <= u'\r') && !(c >= 0x1c && c <= 0x1f)) || c == 0x7f;
+}
+
+// The one rule of the reader and the writer for characters that would break a line or part a
+// token: a stray control character is dropped, so a token with one inside stays whole, and any
+// other becomes a blank. Line feeds stay. True when the text changed.
+bool cleanScheduleText(QString& text)
+{
+    const qsizetype size = text.size();
+    text.removeIf([](QChar c) { return isStrayControl(c.unicode()); });
+    bool changed = text.size() != size;
+    for (QChar& c : text) {
+        if (c != u'\n' && BreaksLine(c.unicode())) {
+            c = u' ';
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 // Each line is one slot; a final line break ends the last line and makes none of its own.
 // Lines are read as the file's writer writes them: in the code page, each letter it cannot
-// hold a "?", and each control character (a tab as other editors save one, too) a blank.
+// hold a "?", and each control character by the rule of cleanScheduleText.
 QStringList fileLines(const QByteArray& bytes, CodePage codePage)
 {
     const QString text = fitToCodePage(decodeText(bytes, codePage), codePage);
@@ -97,7 +122,7 @@ QStringList fileLines(const QByteArray& bytes, CodePage codePage)
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        line = CleanLineText(line);
+        cleanScheduleText(line);
     }
     return lines;
 }
@@ -297,13 +322,8 @@ QByteArray ScheduleFileBytes(const QString& text, CodePage codePage, bool* clean
     kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Tokens are separated by blanks alone: a tab or any other control character would join
     // two of them, or split a line where the reader does not.
-    for (QChar& c : kept) {
-        if (c != u'\n' && BreaksLine(c.unicode())) {
-            c = u' ';
-            if (cleaned)
-                *cleaned = true;
-        }
-    }
+    if (cleanScheduleText(kept) && cleaned)
+        *cleaned = true;
     while (!kept.isEmpty() && (kept.back() == u' ' || kept.back() == u'\n'))
         kept.chop(1);
     // An empty schedule stays an empty file: one line break would read as a blank line.

@@ -94,10 +94,12 @@ struct ScheduleRead {
 };
 
 // Reads the file's bytes (text in the code page, lines ended by CR LF or LF alone) into a
-// table, as ScheduleFileBytes writes them: a control character is read as a blank, and so is
-// a tab. Every line is read, however many there are. A last-run stamp that cannot be read
-// stops the reading like any other error, so a table that lost lines is never taken for the
-// file. Saved from its display, the table reads back as it was read.
+// table, as ScheduleFileBytes writes them: a tab, other white space and the field separators
+// are read as blanks, and any other control character (a bell, an escape) is dropped, so a
+// token or a last-run stamp with one inside is read whole. Every line is read, however many
+// there are. A last-run stamp that cannot be read stops the reading like any other error, so
+// a table that lost lines is never taken for the file. Saved from its display, the table reads
+// back as it was read.
 ScheduleRead ReadScheduleText(const QByteArray& bytes, CodePage codePage);
 
 // The schedule in fixed columns, each line ended by CR LF, the blanks at its very start
@@ -117,7 +119,7 @@ constexpr int LastRun = 56;
 
 // The bytes of the file for the edited text, in the code page: its trailing blanks removed,
 // then CR LF (nothing for a text that is then empty). Control characters other than the line
-// breaks become blanks, and `cleaned` is then set.
+// breaks are dropped or become blanks as the reader reads them, and `cleaned` is then set.
 QByteArray ScheduleFileBytes(const QString& text, CodePage codePage, bool* cleaned = nullptr);
 
 }  // namespace korvale

@@ -249,11 +249,16 @@ TEST(ScheduleFile, WhatIsSavedReadsBackAsTheTableThatWasRead)
         // Columns separated by tabs, as other editors save them.
         {"MoTuWeThFr\t07:30\tDailyLog\tSALES\tqa@example.com\t12/5/2026\t07:30\r\n", CodePage::Windows1252,
          u"MoTuWeThFr     07:30     DailyLog         SALES qa@example.com 12/5/2026 07:30"},
-        // Control characters inside and between tokens.
+        // Control characters inside and between tokens: a stray one inside a token or the stamp
+        // is dropped, white space and a field separator part two tokens.
         {"fr 8:00 ex\x07 SALES\x01 a@x.org\x7f\x1b 12/5/2026\v8:00\r\n", CodePage::Windows1252,
          u"Fr             08:00     Exception        SALES a@x.org 12/5/2026 08:00"},
         {"mo\x1f" "7:00 ex 24\r\n; \x01 note\r\n", CodePage::Windows1252,
          u"Mo             07:00     Exception        ALL  no  "},
+        {"MoTuWeThFr 07:30 Daily\x07Log ALL qa@\x1b" "example.com\r\n", CodePage::Windows1252,
+         u"MoTuWeThFr     07:30     DailyLog         ALL qa@example.com "},
+        {"fr 8:00 ex SALES a@x.org 12/5/20\x07" "26 08:\x1b" "30\r\n", CodePage::Windows1252,
+         u"Fr             08:00     Exception        SALES a@x.org 12/5/2026 08:30"},
         // The letters of the code page above 0x7F, among them those at 0x80 to 0x9F.
         {"; Kosten \x80 und \x84" "Bericht\x93 \x85\r\nmo 7:00 ex\r\n", CodePage::Windows1252,
          u"; Kosten \u20ac und \u201eBericht\u201c \u2026"},
@@ -275,14 +280,14 @@ TEST(ScheduleFile, WhatIsSavedReadsBackAsTheTableThatWasRead)
     }
 }
 
-TEST(ScheduleFile, ControlCharactersAreSavedAsBlanksBetweenTheLineBreaks)
+TEST(ScheduleFile, ControlCharactersAreSavedAsTheReaderReadsThemBetweenTheLineBreaks)
 {
     bool cleaned = false;
     EXPECT_EQ(fileBytes(QStringLiteral("mo 7:00 ex\r\nla 8:00 ex\r\n"), &cleaned),
               QByteArray("mo 7:00 ex\r\nla 8:00 ex\r\n"));
     EXPECT_FALSE(cleaned);
-    EXPECT_EQ(fileBytes(QStringLiteral("mo\t7:00\x1b" "ex\ra\nla\v8:00\u2028" "ex\x7f\n"), &cleaned),
-              QByteArray("mo 7:00 ex a\r\nla 8:00 ex\r\n"));
+    EXPECT_EQ(fileBytes(QStringLiteral("mo\t7:00 e\x1bx\ra\nla\v8:00\u2028" "Daily\aLog\x7f\n"), &cleaned),
+              QByteArray("mo 7:00 ex a\r\nla 8:00 DailyLog\r\n"));
     EXPECT_TRUE(cleaned);
 }
 

@@ -140,12 +140,13 @@ TEST_F(AutoFrmWindow, StartAsksToSaveTypedChangesAndRunsOnTheFile)
     EXPECT_EQ(t.folder.read(Schedule), QByteArray("Mo             07:00     LogSort          ALL no\r\n"));
 }
 
-TEST_F(AutoFrmWindow, ControlCharactersTypedIntoTheScheduleAreSavedAsBlanksAndNoted)
+// A tab parts two tokens as a blank does; a stray control character inside a token is dropped.
+TEST_F(AutoFrmWindow, ControlCharactersTypedIntoTheScheduleAreSavedAsTheScheduleIsReadAndNoted)
 {
     t.folder.write(Schedule, "mo 7:00 logsort ALL no\r\n");
     AutoFrm form(t.program, {}, tasks());
     form.Form_Load();
-    form.GenEdit->setPlainText(QStringLiteral("mo\t7:00\x1blogsort\aALL no\nla 8:00 logsort ALL no\n"));
+    form.GenEdit->setPlainText(QStringLiteral("mo\t7:00 log\x1bsort\tALL n\ao\nla 8:00 logsort ALL no\n"));
     form.SaveBut_Click();
     EXPECT_EQ(t.folder.read(Schedule), QByteArray("mo 7:00 logsort ALL no\r\nla 8:00 logsort ALL no\r\n"));
     EXPECT_EQ(t.folder.read(QStringLiteral("OPERATION.TXT"))
