@@ -33,12 +33,11 @@ start_meter_line() {
   printf '# Meter port 1 is the demo line of scripts/demo/meter-line.py.\n1=%s\n' "$device" > "$folder/COMPORTS.TXT"
 }
 
-# Builds korvale for running (no sanitizers, no tests nor their seams) in the build folder $1;
-# further arguments are CMake options that go over these (scripts/screenshots adds the tests).
-build_korvale() {
+# Configures the build folder $1 for running (no sanitizers, no tests); further arguments are
+# CMake options that go over these (scripts/screenshots adds the tests).
+configure_run_build() {
   local build=$1
   shift
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALE_SANITIZE=OFF \
-    -DKORVALE_TESTS=OFF -DKORVALE_BENCH=OFF -DKORVALE_TEST_SEAMS=OFF "$@" >/dev/null
-  cmake --build "$build" --target korvale lanmirk
+    -DKORVALE_TESTS=OFF -DKORVALE_BENCH=OFF "$@" >/dev/null
 }

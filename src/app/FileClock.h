@@ -14,8 +14,8 @@ namespace korvale {
 // A clock a test of the whole program sets: the file named by KORVALE_CLOCK_FILE holds a
 // moment (ISO 8601, local time), and the clock reads that moment when the file is written
 // and goes on from it in real time. Writing another moment sets it again, so a test can
-// bring a due time near without waiting for it. Waits are those of the system. Only the test
-// build has it (KORVALE_TEST_SEAMS): it sets the time of every line the program writes.
+// bring a due time near without waiting for it. Waits are those of the system. Only the program
+// the tests drive, korvale_with_test_seams, has it: it sets the time of every line it writes.
 class FileClock final : public Clock {
 public:
     explicit FileClock(QString path);

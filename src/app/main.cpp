@@ -125,8 +125,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemClock systemClock;
-    // Only the test build lets a test set the clock: the program users run keeps the system's
-    // time in every line it writes.
+    // Only the program the tests drive lets a test set the clock: korvale, the program users
+    // run, keeps the system's time in every line it writes.
 #if defined(KORVALE_TEST_SEAMS)
     const std::unique_ptr<FileClock> testClock = FileClock::fromEnvironment();
     Clock& clock = testClock ? static_cast<Clock&>(*testClock) : systemClock;
