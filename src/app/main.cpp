@@ -4,6 +4,7 @@
 #include "admin/ui/ToolsMenu.h"
 #include "admin/ui/UnKnowFo.h"
 #include "common/ConsoleUserInteraction.h"
+#include "common/EditionConstants.h"
 #include "common/Job.h"
 #include "common/PasswordHashing.h"
 #include "common/Program.h"
@@ -79,8 +80,38 @@ int hashEmployeePasswords(int argc, char* argv[])
     korvale::ReadSettingsFile(program);
     const korvale::Outcome outcome = korvale::HashClearTestPasswords(program.names());
     for (const korvale::Notice& notice : outcome.notices)
-        std::printf("%s\n", qPrintable(notice.text));
+        std::fprintf(stderr, "%s\n", notice.text.toLocal8Bit().constData());
     return outcome.ok() ? 0 : 1;
+}
+
+// korvale --help and --version: answered before anything that needs a display or the program
+// folder, so that they work wherever the program can start at all.
+int printUsage()
+{
+    std::fputs("Usage: korvale [--hash-employee-passwords | --help | --version]\n"
+               "Runs the ESD protection test station in the current folder, its program folder, where\n"
+               "KORVALE.INI, Names.txt, LOG.TXT and the other files of the station are kept.\n"
+               "\n"
+               "  --hash-employee-passwords  hash every employee test password that Names.txt still\n"
+               "                             holds in clear, say how many on standard error and end;\n"
+               "                             it needs no display\n"
+               "  --help                     show this text and end\n"
+               "  --version                  show the version and end\n",
+               stdout);
+    return 0;
+}
+
+int printVersion()
+{
+    korvale::EditionConstants edition;
+    korvale::SetEditionConstants(edition, QString());
+    std::printf("korvale %s\n", qPrintable(edition.VersionText));
+    return 0;
+}
+
+bool hasArgument(int argc, char* argv[], std::string_view argument)
+{
+    return std::find(argv + 1, argv + argc, argument) != argv + argc;
 }
 
 // Ends the process once the windows have unloaded: by then the ports are closed and their lock
@@ -113,7 +144,11 @@ int main(int argc, char* argv[])
 
     ShareAllocatorArenas();
     ignoreFileSizeLimitSignal();
-    if (std::find(argv + 1, argv + argc, std::string_view("--hash-employee-passwords")) != argv + argc)
+    if (hasArgument(argc, argv, "--help"))
+        return printUsage();
+    if (hasArgument(argc, argv, "--version"))
+        return printVersion();
+    if (hasArgument(argc, argv, "--hash-employee-passwords"))
         return hashEmployeePasswords(argc, argv);
     // This thread answers the meters: on a busy processor it should run as soon as a reply
     // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
