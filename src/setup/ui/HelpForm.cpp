@@ -54,7 +54,8 @@ void HelpForm::Form_Load()
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        m_program.ui.messageBox(QStringLiteral(" Error opening help file"), BoxButtons::Ok);
+        m_program.ui.messageBox(QStringLiteral(" Error opening help file ") + m_program.files.HelpFilePath,
+                                BoxButtons::Ok);
         return;
     }
     TextBox->setPlainText(decodeText(bytes, m_program.codePage()));

@@ -99,14 +99,25 @@ TEST(HelpMenu, TheHelpWindowClosesOnEscOrItsButtonAndReadsTheTextAgainWhenOpened
     EXPECT_TRUE(test::waitUntil([&] { return help.isNull(); }));
 }
 
-TEST(HelpMenu, AMissingHelpTextIsSaidAndTheWindowOpensEmpty)
+// The texts are read from the program folder itself: one left in a help/ folder below it, as
+// copied with the folder, is not found, and the message names the file looked for.
+TEST(HelpMenu, AMissingHelpTextIsSaidWithThePathTriedAndTheWindowOpensEmpty)
 {
-    HelpStation station;
-    station.form.mnuSimpleHelp->trigger();
-    EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral(" Error opening help file")});
-    ASSERT_NE(station.helpWindow(), nullptr);
-    EXPECT_TRUE(station.helpWindow()->isVisible());
-    EXPECT_TRUE(station.helpWindow()->TextBox->toPlainText().isEmpty());
+    for (const bool inHelpFolder : {false, true}) {
+        SCOPED_TRACE(inHelpFolder ? "HELP.TXT in help/ below the program folder" : "no HELP.TXT");
+        HelpStation station;
+        if (inHelpFolder) {
+            ASSERT_TRUE(QDir(station.t.folder.path()).mkdir(QStringLiteral("help")));
+            station.t.folder.write(QStringLiteral("help/HELP.TXT"), "Choose your name.\r\n");
+        }
+        station.form.mnuSimpleHelp->trigger();
+        EXPECT_EQ(station.boxTexts(),
+                  std::vector<QString>{QStringLiteral(" Error opening help file ") + station.t.folder.path()
+                                       + QStringLiteral("HELP.TXT")});
+        ASSERT_NE(station.helpWindow(), nullptr);
+        EXPECT_TRUE(station.helpWindow()->isVisible());
+        EXPECT_TRUE(station.helpWindow()->TextBox->toPlainText().isEmpty());
+    }
 }
 
 TEST(HelpMenu, TheHelpTextFillsTheWindowBelowTheButtonDownToNothing)
