@@ -95,7 +95,9 @@ ErrMsgFrm::~ErrMsgFrm()
 void ErrMsgFrm::applyRequest(const MessageWindowRequest& request)
 {
     m_caption = request.caption;
-    setWindowTitle(m_caption);
+    // A message without a caption of its own is logged without one, yet its window is named
+    // after the program rather than left for the desktop to call "Untitled".
+    setWindowTitle(m_caption.isEmpty() ? QApplication::applicationName() : m_caption);
     LabelText->setText(request.text);
 
     QPalette palette = this->palette();

@@ -5,6 +5,7 @@
 #include "common/OperationsLog.h"
 #include "common/ui/QtUserInteraction.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -159,6 +160,7 @@ TEST(ErrMsgFrm, ClosesOnTheTickAfterItsTimeAndLogsItself)
     form.show();
     EXPECT_EQ(t.program.message.MessageShowing, FlagTrue);
     EXPECT_EQ(form.LabelText->text(), QStringLiteral("Port 3"));
+    EXPECT_EQ(form.windowTitle(), request.caption);
     EXPECT_TRUE(form.OKBut->isVisible());
     for (int tick = 0; tick < 4; ++tick) {
         form.Timer1_Timer();
@@ -169,6 +171,24 @@ TEST(ErrMsgFrm, ClosesOnTheTickAfterItsTimeAndLogsItself)
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_EQ(t.program.message.MessageShowing, 0);
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).endsWith("Com port problem.. Port 3"));
+}
+
+// A message of ShowMessage has no caption: its window is titled with the program's name, and
+// its entry in the operations file stays without a caption part.
+TEST(ErrMsgFrm, AMessageWithoutACaptionIsTitledWithTheProgramsNameAndLoggedWithoutOne)
+{
+    test::TestProgram t;
+    MessageWindowLogic logic(t.program.messages());
+    MessageWindowRequest request;
+    request.text = QStringLiteral("Error opening names");
+    ErrMsgFrm form(logic, request);
+    form.show();
+    EXPECT_FALSE(form.windowTitle().isEmpty());
+    EXPECT_EQ(form.windowTitle(), QApplication::applicationName());
+    form.OKBut->click();
+    const QByteArray log = t.folder.read(QStringLiteral("OPERATION.TXT"));
+    EXPECT_TRUE(log.endsWith(", Error opening names")) << log.constData();
+    EXPECT_FALSE(log.contains(QApplication::applicationName().toUtf8())) << log.constData();
 }
 
 TEST(ErrMsgFrm, HasNoOkButtonWithABadgeReaderAndGrowsForLongTexts)
