@@ -362,7 +362,7 @@ Outcome namelessWarning(const std::deque<Run>& runs, const QString& shownPath)
             + QStringLiteral(" of control characters only, so ")
             + (one ? QStringLiteral("its employee is") : QStringLiteral("their employees are"))
             + QStringLiteral(" read with the last name ") + MissingLastName
-            + QStringLiteral(".  Please enter the right name in the Setup User information window."),
+            + QStringLiteral(".  Please enter the right name in the Setup All User Information window."),
         NamelessSeconds);
 }
 
@@ -388,7 +388,7 @@ Outcome readNamesFile(const NamesStore& names)
                                    + shownPath
                                    + QStringLiteral(" file, or set the path to the correct Names.txt file location in "
                                                     "the directories window, or manually generate a new file by "
-                                                    "entering names in the Setup User information window. ")
+                                                    "entering names in the Setup All User Information window. ")
                                    + (opening.notRegular()
                                           ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
                                           : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description),

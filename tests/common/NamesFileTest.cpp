@@ -718,8 +718,8 @@ TEST_F(NamesFileReading, LastNamesOfControlCharactersOnlyAreNamedAndTheirEmploye
     EXPECT_EQ(t.ui.messages[0].text,
               QStringLiteral("Warning - Lines 3, 5 of ") + program.files.NamesFilePath
                   + QStringLiteral(" hold last names of control characters only, so their employees are read with "
-                                   "the last name LastNameNotFound.  Please enter the right name in the Setup User "
-                                   "information window."));
+                                   "the last name LastNameNotFound.  Please enter the right name in the Setup All User "
+                                   "Information window."));
     const QStringList lastNames{QStringLiteral("Doe"), QStringLiteral("LastNameNotFound"), QStringLiteral("Sm ith"),
                                 QStringLiteral("LastNameNotFound")};
     ASSERT_EQ(program.employees.EmployeeCount(), 4);
@@ -972,7 +972,7 @@ TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmpt
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("Error opening ") + path + QStringLiteral(".  Either add the ") + path
         + QStringLiteral(" file, or set the path to the correct Names.txt file location in the directories window, or "
-                         "manually generate a new file by entering names in the Setup User information window. ")));
+                         "manually generate a new file by entering names in the Setup All User Information window. ")));
     EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
 
     program.employees.append(sampleEmployee(1));
