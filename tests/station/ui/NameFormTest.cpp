@@ -261,15 +261,17 @@ TEST(NameFormExit, AGateThatWasPassedKeepsCountingDownItsMinutes)
 
 class ClockTicks : public testing::Test {
 protected:
-    void start(bool typedEntry)
+    // Without `names` the program folder has no names file at start-up.
+    void start(bool typedEntry, bool names = true)
     {
-        station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\n");
+        if (names)
+            station.t.folder.write(QStringLiteral("Names.txt"), "Doe, Jane, PRD-1:11\r\nTarrow, Fen, PRD-2:22\r\n");
         // Identification by badge number typed at the keyboard, or by the name list.
         station.t.program.settings.EmployeeSelectionType = typedEntry ? 2 : 0;
         station.t.program.settings.ShowLastPerson = FlagTrue;
         station.writeSettings();
         form = &station.load();
-        ASSERT_EQ(station.t.program.employees.EmployeeCount(), 2);
+        ASSERT_EQ(station.t.program.employees.EmployeeCount(), names ? 2 : 0);
     }
 
     void tick(int times = 1)
@@ -299,6 +301,17 @@ TEST_F(ClockTicks, TheNamesFileIsCheckedOnEverySixteenthTick)
     EXPECT_EQ(station.t.program.employees.EmployeeCount(), 3);
     EXPECT_EQ(form->ClockTickCount, 0);
     EXPECT_TRUE(form->Timer2->isActive());
+}
+
+// A station started in a folder without a names file takes one copied in while it runs.
+TEST_F(ClockTicks, ANamesFileCopiedInAfterStartUpIsReadOnTheSixteenthTick)
+{
+    start(false, false);
+    changeNamesFileOnDisk();
+    tick(15);
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 0);
+    tick();
+    EXPECT_EQ(station.t.program.employees.EmployeeCount(), 3);
 }
 
 TEST_F(ClockTicks, TheNamesFileIsNotReadAgainWhileATestRunsButRightAfterIt)
