@@ -36,8 +36,10 @@ QFont fittedFont(const PrinterState& state, const QStringList& lines, QPaintDevi
     return font;
 }
 
-// `line` cut into pieces of at most `width`, each at least one character and never between
-// the two halves of a character outside the basic plane.
+// `line` cut into pieces of at most `width`, each at least one character. A piece ends after
+// the last blank or comma that fits, so that words and numbers stay whole; only a word wider
+// than the page is cut inside, and never between the two halves of a character outside the
+// basic plane.
 QStringList pieces(const QString& line, const QFontMetricsF& metrics, int width)
 {
     QStringList cut;
@@ -52,7 +54,11 @@ QStringList pieces(const QString& line, const QFontMetricsF& metrics, int width)
             else
                 tooWide = middle;
         }
-        if (rest.at(fits - 1).isHighSurrogate() && fits < rest.size())
+        const qsizetype separator = std::max(rest.lastIndexOf(QLatin1Char(' '), fits - 1),
+                                             rest.lastIndexOf(QLatin1Char(','), fits - 1));
+        if (separator >= 0)
+            fits = separator + 1;
+        else if (rest.at(fits - 1).isHighSurrogate() && fits < rest.size())
             fits += fits > 1 ? -1 : 1;
         cut.append(rest.left(fits));
         rest.remove(0, fits);

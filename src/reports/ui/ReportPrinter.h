@@ -50,7 +50,7 @@ bool SetPrinterFontSize(ReportPrinter& printer, float size);
 // Prints `lines` as one print job in the state's font and orientation: a line per printed
 // line, a new page when one is full. No text is lost off the page's right edge: lines wider
 // than the page make the font smaller, within limits, and what is still too wide goes on to
-// the next printed line. False when the job failed; it is then dropped rather than printed in
+// the next printed line after a blank or a comma. False when the job failed; it is then dropped rather than printed in
 // part.
 bool PrintLines(ReportPrinter& printer, const QStringList& lines);
 

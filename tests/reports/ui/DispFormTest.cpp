@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvale {
 namespace {
 
@@ -274,6 +276,38 @@ TEST(DispFormPrinting, EveryCharacterOfEveryLineIsPrintedAndTheHeadingOnce)
         for (const QString& line : lines)
             EXPECT_TRUE(printed.contains(characters(line))) << qPrintable(line);
         EXPECT_EQ(printed.count(QStringLiteral("DailyLogReport")), 1);
+    }
+}
+
+// The daily log's column line with the station columns, in a printer font so large that even
+// at its smallest it is wider than a portrait page: it goes on to the next printed line after a
+// blank or a comma, and no column name is cut in two.
+TEST(DispFormPrinting, ALineWiderThanThePageGoesOnAfterABlankOrAComma)
+{
+    const QString columns = QStringLiteral("LastName,  FirstName,       ID#,           Date, Time, WristStat, LeftStat, "
+                                           "RightStat, WristMegs, LeftMegs, RightMegs, Station, GmtDiff");
+    ViewerStation station;
+    station.form.Form_Load();
+    station.form.showText({QStringLiteral("Daily"), columns, installedFont(), 10, 16});
+    station.printer.state.orientation = QPageLayout::Portrait;
+    station.t.ui.boxAnswers = {BoxAnswer::Ok};
+    station.printer.dialogAnswers = {1};
+    station.form.PrintBut_Click();
+
+    ASSERT_EQ(station.printer.jobs().size(), 1);
+    QStringList printed = test::pdfText(station.printer.jobs()[0]).split(QLatin1Char('\n'));
+    for (QString& line : printed)
+        line = characters(line);
+    const QStringList names = columns.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+    qsizetype linesHoldingNames = 0;
+    for (const QString& line : printed) {
+        if (std::any_of(names.begin(), names.end(), [&](const QString& name) { return line.contains(name); }))
+            ++linesHoldingNames;
+    }
+    EXPECT_GE(linesHoldingNames, 2) << "the line fitted the page, so its wrap was not tried";
+    for (const QString& name : names) {
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString& line) { return line.contains(name); }))
+            << qPrintable(name) << " is cut in two";
     }
 }
 
