@@ -22,8 +22,8 @@ void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& p
     }
     const Settings& s = program.settings;
     if (viewer) {
-        viewer({caption, decodeText(bytes, program.codePage()), s.PrinterFontName,
-                s.PrinterFontSize + 1, s.PrinterFontSize + 2});
+        viewer({caption, decodeText(bytes, program.codePage()), s.PrinterFontName, s.PrinterFontSize + 1,
+                s.PrinterFontSize + 2, path});
     }
 }
 

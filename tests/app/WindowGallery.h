@@ -21,7 +21,7 @@ namespace korvale::test {
 // A printer that prints nothing: its dialog is always cancelled.
 class NoPrinter final : public ReportPrinter {
 public:
-    std::optional<int> chooseCopies(QWidget*) override { return std::nullopt; }
+    std::optional<int> chooseCopies(QWidget*, const QString&) override { return std::nullopt; }
     QPrinter& nextJob() override { return m_printer; }
 
 private:

@@ -112,7 +112,8 @@ void LeaveStatusFrame::SummaryBut_Click()
     const QString text = YearlyLeaveSummary(LeaveCalendar, m_program.clock.today().year(), *employee);
     m_program.report.ViewerBatchName = QStringLiteral("Leave.bat");
     if (m_viewer)
-        m_viewer({QStringLiteral("Leave Status"), text, s.PrinterFontName, s.PrinterFontSize, s.PrinterFontSize});
+        m_viewer({QStringLiteral("Leave Status"), text, s.PrinterFontName, s.PrinterFontSize, s.PrinterFontSize,
+                  s.ReportTxtDir + QStringLiteral("Leave Status")});
 }
 
 }  // namespace korvale

@@ -153,7 +153,7 @@ void DispForm::PrintBut_Click()
                                      "the Print button."),
                       BoxButtons::Ok, BoxIcon::Information);
     }
-    const std::optional<int> copies = m_printer.chooseCopies(this);
+    const std::optional<int> copies = m_printer.chooseCopies(this, m_document);
     if (!copies)
         return;
     // A selection across lines holds paragraph separators where the text has line breaks.
@@ -178,6 +178,7 @@ void DispForm::PrintViaMacroBut_Click()
 void DispForm::showText(const ViewerText& view)
 {
     setWindowTitle(view.caption);
+    m_document = view.document;
     QFont font = TextBox->font();
     if (FontNameAccepted(view.fontName))
         font.setFamily(view.fontName);

@@ -50,6 +50,7 @@ private:
     Program& m_program;
     ReportPrinter& m_printer;
     QString m_batchPath;
+    QString m_document;
     bool m_unloaded = false;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportPrinter.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -73,6 +74,12 @@ QStringList pieces(const QString& line, const QFontMetricsF& metrics, int width)
 ReportPrinter::ReportPrinter()
 {
     state.fontName = resolvedFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+}
+
+QString PrintFileFor(const QString& document)
+{
+    const QFileInfo info(document);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
 }
 
 bool FontNameAccepted(const QString& name)

@@ -27,14 +27,20 @@ public:
     ReportPrinter(const ReportPrinter&) = delete;
     ReportPrinter& operator=(const ReportPrinter&) = delete;
 
-    // The printer dialog: the number of copies chosen; none when it was cancelled or failed.
-    virtual std::optional<int> chooseCopies(QWidget* parent) = 0;
+    // The printer dialog for a printout of `document`, the file the printed text stands for:
+    // the number of copies chosen; none when it was cancelled or failed.
+    virtual std::optional<int> chooseCopies(QWidget* parent, const QString& document) = 0;
 
     // The printer of the next print job.
     virtual QPrinter& nextJob() = 0;
 
     PrinterState state;
 };
+
+// The file a printout of `document` goes to when it is printed to a file: beside the document,
+// under its name with ".pdf" for its extension (DAILY.TXT: DAILY.pdf), so that each report's
+// printout keeps its own file.
+QString PrintFileFor(const QString& document);
 
 // Font names the font system neither has nor maps to a font of its own are refused, as a
 // printer refuses a font it lacks; such a name falls to the one default every unknown name gets.

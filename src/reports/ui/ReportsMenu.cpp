@@ -191,7 +191,7 @@ void ReportsMenu::printMonthly()
     const std::optional<ReportParameters> parameters = askMonthlyReport();
     if (!parameters || !writeMonthlyReport(*parameters))
         return;
-    const std::optional<int> copies = m_printer.chooseCopies(m_window);
+    const std::optional<int> copies = m_printer.chooseCopies(m_window, m_program.files.MonthlyTxtPath);
     if (!copies) {
         m_program.ui.messageBox(QStringLiteral(" Cancel pressed or printer error"), BoxButtons::Ok);
         return;
@@ -305,6 +305,7 @@ bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window,
 
     program.report.ViewerBatchName = batchName;
     view.text += decodeText(bytes, program.codePage());
+    view.document = path;
     ShowViewerText(program, printer, view, window);
     return true;
 }

@@ -43,7 +43,7 @@ using AltViewerStarter = std::function<bool(const QString& path)>;
 void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer);
 
 // Shows the file at `path` in the viewer, below `view.text` and with the site batch file
-// `batchName`. The size decides before anything is read: a file larger than the viewer takes
+// `batchName`; a printout to a file is named after it. The size decides before anything is read: a file larger than the viewer takes
 // is never loaded only to be handed to the outside program; when that program cannot start,
 // the viewer takes the file. False, with nothing shown, when the file cannot be read.
 bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,

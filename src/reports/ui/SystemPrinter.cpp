@@ -11,8 +11,19 @@ SystemPrinter::SystemPrinter()
 {
 }
 
-std::optional<int> SystemPrinter::chooseCopies(QWidget* parent)
+std::optional<int> SystemPrinter::chooseCopies(QWidget* parent, const QString& document)
 {
+    // The dialog offers a printout to a file under the name the printer holds, else one name
+    // for every printout: each report's own, beside it.
+    const QPrinter::OutputFormat format = m_printer.outputFormat();
+    const QString printerName = m_printer.printerName();
+    m_printer.setOutputFileName(PrintFileFor(document));
+    if (format == QPrinter::NativeFormat) {
+        // Naming a PDF file turned the printer to PDF; it stays the printer chosen, and the
+        // dialog drops the file name again when a printer is chosen in it.
+        m_printer.setOutputFormat(QPrinter::NativeFormat);
+        m_printer.setPrinterName(printerName);
+    }
     QPrintDialog dialog(&m_printer);
     if (RunModal(dialog, parent) != QDialog::Accepted)
         return std::nullopt;

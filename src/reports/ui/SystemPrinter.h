@@ -12,7 +12,7 @@ class SystemPrinter final : public ReportPrinter {
 public:
     SystemPrinter();
 
-    std::optional<int> chooseCopies(QWidget* parent) override;
+    std::optional<int> chooseCopies(QWidget* parent, const QString& document) override;
     QPrinter& nextJob() override;
 
 private:

@@ -23,9 +23,10 @@ QString run(const QString& program, const QStringList& arguments)
 
 }  // namespace
 
-std::optional<int> PdfPrinter::chooseCopies(QWidget*)
+std::optional<int> PdfPrinter::chooseCopies(QWidget*, const QString& document)
 {
     ++dialogsShown;
+    documents.append(document);
     if (dialogAnswers.empty()) {
         ADD_FAILURE() << "the printer dialog was not expected";
         return std::nullopt;

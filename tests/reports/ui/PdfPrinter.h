@@ -12,13 +12,14 @@
 namespace korvale::test {
 
 // A printer whose print jobs become PDF files, one per job, and whose dialog answers from a
-// script: the copies chosen, or none for Cancel.
+// script: the copies chosen, or none for Cancel. It notes the document each dialog was for.
 class PdfPrinter final : public ReportPrinter {
 public:
     std::deque<std::optional<int>> dialogAnswers;
     int dialogsShown = 0;
+    QStringList documents;
 
-    std::optional<int> chooseCopies(QWidget* parent) override;
+    std::optional<int> chooseCopies(QWidget* parent, const QString& document) override;
     QPrinter& nextJob() override;
 
     // The jobs printed so far, as files.

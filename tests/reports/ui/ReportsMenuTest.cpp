@@ -52,11 +52,17 @@ TEST_F(ReportsMenuTest, ViewMonthlyShowsTheReportJustWrittenForTheEmployeeChosen
         EXPECT_DOUBLE_EQ(form.TextBox->font().pointSizeF(), 7.5);
         EXPECT_EQ(program.report.ViewerBatchName, QStringLiteral("Report.bat"));
         shown = form.TextBox->toPlainText();
+        // A printout of the whole text, so without the hint; no copy is printed.
+        form.TextBox->selectAll();
+        printer.dialogAnswers = {0};
+        form.PrintBut->click();
         form.CloseBut->click();
     });
     menu.mnuDisplayReport_Click();
 
     EXPECT_EQ(windows.pending(), 0u);
+    // The printout is of the report file: a printout to a file is named after it.
+    EXPECT_EQ(printer.documents, QStringList{program.files.MonthlyTxtPath});
     EXPECT_EQ(shown, asShown(ReportTxt));
     EXPECT_TRUE(shown.contains(Title));
     EXPECT_TRUE(shown.contains(QStringLiteral("Doe, Jane")));
@@ -187,6 +193,7 @@ TEST(ReportsMenu, PrintMonthlyPrintsEachCopyAsAJobOfItsOwnInLandscape)
             boxes.push_back(box.text);
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(station.windows.shown, 0);
+        EXPECT_EQ(station.printer.documents, QStringList{station.t.program.files.MonthlyTxtPath});
         ASSERT_EQ(station.printer.jobs().size(), c.jobs);
         // Every line of the report is printed; the printout spaces words its own way.
         const QStringList reportLines = station.asShown(ReportTxt).split(QLatin1Char('\n'));
