@@ -221,7 +221,7 @@ struct Settings {
     QString SmtpSenderAddress;
     QString SmtpUserName;
     QString SmtpPassword;
-    Flag EmailMethod = 0;                // SMTP (true) or MAPI (false)
+    Flag EmailMethod = 0;                // SMTP (true) or the local mail program, sendmail (false)
     Flag SmtpUuencode = 0;
     Flag SmtpHtml = 0;
     Flag SmtpReceipt = 0;

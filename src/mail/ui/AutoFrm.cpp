@@ -254,7 +254,7 @@ void AutoFrm::showClock(const QDateTime& local, double gmtDiff)
 void AutoFrm::showMailMode()
 {
     SmtpStatusLabel->setText((m_program.settings.EmailMethod & 1) ? QStringLiteral("SMTP mode")
-                                                                  : QStringLiteral("MAPI mode"));
+                                                                  : QStringLiteral("Sendmail mode"));
 }
 
 void AutoFrm::writeSettings()

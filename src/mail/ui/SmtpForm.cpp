@@ -73,8 +73,8 @@ void SmtpForm::buildControls()
         edit = new QLineEdit(this);
         edit->setGeometry(twips(2100, y, 5280, 285));
     };
-    OptionMethod0 = new QRadioButton(
-        QStringLiteral("MAPI (Send email via Outlook Express or othe MAPI compliant program)"), this);
+    // The road that stood for the PC's mail client is the local mail program here.
+    OptionMethod0 = new QRadioButton(QStringLiteral("Sendmail (Send email via the local mail program, sendmail)"), this);
     OptionMethod0->setGeometry(twips(240, 120, 7200, 285));
     OptionMethod1 = new QRadioButton(QStringLiteral("SMTP (Send email via an SMTP email server)"), this);
     OptionMethod1->setGeometry(twips(240, 420, 7200, 285));

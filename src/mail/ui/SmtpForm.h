@@ -32,7 +32,7 @@ public:
     void ckLogin_Click();
     void ckPopLogin_Click();
 
-    QRadioButton* OptionMethod0 = nullptr;  // MAPI
+    QRadioButton* OptionMethod0 = nullptr;  // the local mail program
     QRadioButton* OptionMethod1 = nullptr;  // SMTP
     QCheckBox* ckStartMinimized = nullptr;
     QLabel* lblServer = nullptr;

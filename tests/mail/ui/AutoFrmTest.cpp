@@ -70,7 +70,7 @@ TEST_F(AutoFrmWindow, FourStatesAndTheirButtons)
     EXPECT_EQ(form.state(), State::Editing);
     EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Clear Cancel Help Setup"));
     EXPECT_TRUE(form.GenEdit->isEnabled());
-    EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("MAPI mode"));
+    EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("Sendmail mode"));
     EXPECT_EQ(form.GenEdit->toPlainText(), QStringLiteral("Mo             07:00     LogSort          ALL no \n"));
 
     form.StartBut_Click();

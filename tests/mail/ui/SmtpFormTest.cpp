@@ -36,10 +36,11 @@ protected:
     test::TestProgram t;
 };
 
-TEST_F(SmtpFormWindow, MapiDisablesTheSmtpControlsAndOkKeepsTheirValues)
+TEST_F(SmtpFormWindow, TheLocalMailProgramIsTheDefaultAndDisablesTheSmtpControlsAndOkKeepsTheirValues)
 {
     SmtpForm form(t.program);
     EXPECT_TRUE(form.OptionMethod0->isChecked());
+    EXPECT_TRUE(form.OptionMethod0->text().contains(QStringLiteral("sendmail"))) << qPrintable(form.OptionMethod0->text());
     const std::initializer_list<QWidget*> smtpControls{form.txtServer, form.txtFrom,   form.txtUserName, form.txtPassword,
                                                        form.txtPort,   form.fraOptions, form.lblServer};
     for (QWidget* w : smtpControls)
