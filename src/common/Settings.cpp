@@ -41,7 +41,8 @@ void SetSettingsDefaults(Settings& s)
     s.AutoStartEmailServer = 0;
     s.EmailAttachments = Attachment::Body | Attachment::CsvFile;
     s.AllowOfflineTesting = 0;
-    s.CertDataBasePath = QStringLiteral("C:\\ScolarisRecords\\ScolarisStudentRecords.mdb");
+    // No training database until the site names one in the certification setup window.
+    s.CertDataBasePath.clear();
     s.CertTrainingMonths = 12;
     s.RemoteDbNamesConnectString.clear();
     s.RemoteDbNamesSqlReadPrefix = QStringLiteral("SELECT * FROM ESD_EMP_BADGE");
