@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -223,6 +224,11 @@ std::optional<QString> readEntry(const QString& text, ScheduleLine& line)
         line.WorkGroup = QStringLiteral("ALL ");
     if (line.EmailList.isEmpty())
         line.EmailList = QStringLiteral("no ");
+    // The mail takes each address between ";" as the recipient as it stands: "<" and ">" would
+    // end it early on its way to the server, and a comma would make two recipients of it.
+    static const QRegularExpression notInAnAddress(QStringLiteral("[<>,]"));
+    if (line.EmailList.contains(notInAnAddress))
+        return QStringLiteral("Did not find a legitimate e-mail address (one without <, > or a comma) in line ");
     return std::nullopt;
 }
 

@@ -129,6 +129,16 @@ TEST(ScheduleFile, WorkGroupMailAndStampTokens)
     EXPECT_EQ(line.EmailList, QStringLiteral("no "));
     // The whole rest is the address list when no stamp follows.
     EXPECT_EQ(readOne("mo 7:00 ex ALL a@x.org").EmailList, QStringLiteral("a@x.org"));
+
+    // An address that would not reach the server as written is refused with its line.
+    for (const char* addresses : {"Boss<boss@example.com>", "boss@example.com>", "qa@example.com,boss@example.com",
+                                  "qa@example.com;<boss@example.com"}) {
+        for (const char* stamp : {"", " 12/5/2026 07:00"}) {
+            EXPECT_EQ(errorOf(QByteArray("mo 7:00 ex\r\nTu 07:00 Daily ALL ") + addresses + stamp + "\r\n"),
+                      QStringLiteral("Did not find a legitimate e-mail address (one without <, > or a comma) in line  2"))
+                << addresses << stamp;
+        }
+    }
 }
 
 TEST(ScheduleFile, DisplaysFixedColumnsThatReadBackTheSame)
