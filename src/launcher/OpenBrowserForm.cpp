@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace korvale {
 
 OpenBrowserForm::OpenBrowserForm(QString commandLine, LauncherServices services, QWidget* parent)
@@ -30,19 +32,20 @@ OpenBrowserForm::OpenBrowserForm(QString commandLine, LauncherServices services,
     QFont look = font();
     look.setPointSize(12);
     setFont(look);
-    // The design's twips at 15 to the pixel.
-    setFixedSize(312, 213);
-
     Label1 = new QLabel(QStringLiteral("Would you like to check the Korvale website for program updates"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Label1->setGeometry(8, 16, 297, 81);
+    // The design's twips at 15 to the pixel; where the desktop's font needs more lines for the
+    // question, the label grows down and the buttons and the window with it.
+    const int grown = std::max(0, Label1->heightForWidth(297) - 81);
+    Label1->setGeometry(8, 16, 297, 81 + grown);
     YesBut = new QPushButton(QStringLiteral("Yes"), this);
     YesBut->setObjectName(QStringLiteral("YesBut"));
-    YesBut->setGeometry(24, 136, 97, 41);
+    YesBut->setGeometry(24, 136 + grown, 97, 41);
     NoBut = new QPushButton(QStringLiteral("No"), this);
     NoBut->setObjectName(QStringLiteral("NoBut"));
-    NoBut->setGeometry(176, 136, 97, 41);
+    NoBut->setGeometry(176, 136 + grown, 97, 41);
+    setFixedSize(312, 213 + grown);
 
     connect(YesBut, &QPushButton::clicked, this, &OpenBrowserForm::YesBut_Click);
     connect(NoBut, &QPushButton::clicked, this, &OpenBrowserForm::NoBut_Click);

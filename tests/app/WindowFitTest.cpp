@@ -1,8 +1,8 @@
 // Every window of the program, opened as the program opens it, on the screen and with the
 // fonts this run has (CTest runs the table on a 1280x1024 and a 1024x768 screen, with the
 // desktop's fonts and with other faces for "Arial", "Courier" and the rest): every text shows
-// whole, every control lies in its window, every window on the screen, and windows shown
-// together leave each other's buttons free.
+// whole, every control lies in its window, every window on the screen, windows shown
+// together leave each other's buttons free, and what a window lines up stays lined up.
 //
 // With KORVALE_WINDOW_PICTURES naming a folder, each scene is also saved there as a picture of
 // the screen (scripts/screenshots).
@@ -55,6 +55,10 @@ TEST_P(WindowFit, ShowsItsTextsWholeOnTheScreen)
     }
     const QStringList covered = CoveredButtonFaults(windows);
     EXPECT_TRUE(covered.isEmpty()) << qPrintable(joined(covered));
+    if (GetParam().layoutFaults) {
+        const QStringList layoutFaults = GetParam().layoutFaults(windows);
+        EXPECT_TRUE(layoutFaults.isEmpty()) << qPrintable(joined(layoutFaults));
+    }
 
     if (const QString folder = qEnvironmentVariable("KORVALE_WINDOW_PICTURES"); !folder.isEmpty()) {
         QDir().mkpath(folder);

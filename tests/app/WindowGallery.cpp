@@ -16,6 +16,7 @@
 #include "common/ui/InputPrompt.h"
 #include "common/ui/PassForm.h"
 #include "launcher/OpenBrowserForm.h"
+#include "mail/ScheduleFile.h"
 #include "mail/ui/AutoFrm.h"
 #include "mail/ui/SmtpForm.h"
 #include "remotedb/ui/DbForm.h"
@@ -53,9 +54,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace korvale::test {
 
@@ -69,7 +74,52 @@ const QString LongNetListLine = QStringLiteral("/mnt/stations/") + QString(10000
 // The scheduled reports of a site.
 const QByteArray Schedule = "; The reports of the quality office\r\n"
                             "MoTuWeThFr 07:30 DailyLog ALL quality@example.com\r\n"
-                            "Mo 06:00G-05 Exception24 PRD production.lead@example.com;quality@example.com\r\n";
+                            "Mo 06:00G-05 Exception24 PRD production.lead@example.com;quality@example.com\r\n"
+                            "Mo 05:00 LogSort ALL no 3/16/2026 05:00\r\n";
+
+// Each column heading of the scheduler starts where its column's text starts in the edit box
+// (a pixel either way), or, where the heading before it is too wide for its column, a letter
+// or two after that heading's text.
+QStringList schedulerHeadingFaults(const std::vector<QWidget*>& windows)
+{
+    const auto* form = qobject_cast<const AutoFrm*>(windows.front());
+    const QPlainTextEdit* edit = form->GenEdit;
+    // The longest line reaches every column.
+    QTextBlock longest = edit->document()->firstBlock();
+    for (QTextBlock block = longest; block.isValid(); block = block.next()) {
+        if (block.length() > longest.length())
+            longest = block;
+    }
+    const auto columnLeft = [&](int column) {
+        QTextCursor cursor(longest);
+        cursor.setPosition(longest.position() + column);
+        return edit->viewport()->mapTo(form, edit->cursorRect(cursor).topLeft()).x();
+    };
+    const std::pair<const QLabel*, int> headings[] = {{form->Label2, 0},
+                                                      {form->Label3, ScheduleColumn::Time},
+                                                      {form->Label1, ScheduleColumn::Report},
+                                                      {form->Label4, ScheduleColumn::WorkGroup},
+                                                      {form->Label5, ScheduleColumn::WorkGroup + 4},
+                                                      {form->Label6, ScheduleColumn::LastRun}};
+    QStringList faults;
+    int previousEnd = -1;  // where the text of the heading before ends
+    for (const auto& [heading, column] : headings) {
+        const int left = heading->x();
+        const int wanted = columnLeft(column);
+        const int letters = 2 * heading->fontMetrics().averageCharWidth();
+        const bool atColumn = std::abs(left - wanted) <= 1;
+        const bool afterTheOneBefore = previousEnd > wanted && left >= previousEnd && left <= previousEnd + letters;
+        if (!atColumn && !afterTheOneBefore) {
+            faults.append(QStringLiteral("heading \"%1\" at x %2, its column at x %3, the heading before ending at x %4")
+                              .arg(heading->text())
+                              .arg(left)
+                              .arg(wanted)
+                              .arg(previousEnd));
+        }
+        previousEnd = left + heading->fontMetrics().horizontalAdvance(heading->text());
+    }
+    return faults;
+}
 
 class NoRemoteNames final : public RemoteNamesDatabase {
 public:
@@ -457,7 +507,8 @@ const std::vector<GalleryEntry> Gallery = {
          auto form = std::make_unique<AutoFrm>(s.program, ShowInViewer(), ScheduledTasks());
          form->Form_Load();
          return std::make_unique<OwnedWindows>(std::move(form));
-     }},
+     },
+     schedulerHeadingFaults},
     {QStringLiteral("update-launcher"),
      [](GalleryStation&) {
          return std::make_unique<OwnedWindows>(std::make_unique<OpenBrowserForm>(QStringLiteral("https://example.com")));

@@ -6,6 +6,7 @@
 
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -55,10 +56,12 @@ public:
 };
 
 // One row of the gallery: a window of the program (or windows that are shown together) and
-// how the program opens it, with the content a user meets there.
+// how the program opens it, with the content a user meets there, and what else its windows
+// must show as they should (the scheduler's headings over their columns), one line per fault.
 struct GalleryEntry {
     QString name;  // also the file name of its picture
     std::function<std::unique_ptr<Scene>(GalleryStation&)> open;
+    std::function<QStringList(const std::vector<QWidget*>&)> layoutFaults{};
 };
 
 // Every window of the program.

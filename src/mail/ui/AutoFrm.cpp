@@ -147,7 +147,9 @@ void AutoFrm::fitToTexts()
     // what follows a grown control moves right or down.
     const int gap = 120 / 15;
     // Each heading over its column of the schedule's lines, wherever the edit box's font puts
-    // it; the addresses follow a work group of three letters, as sites name them.
+    // it; the addresses follow a work group of three letters, as sites name them. A heading is
+    // as wide as its text, so that only a text too wide for its column moves the next heading
+    // right, and no further than that text needs.
     const QFontMetrics fixed(GenEdit->font());
     const int textLeft = GenEdit->x() + GenEdit->frameWidth() + int(GenEdit->document()->documentMargin());
     const std::pair<QLabel*, int> headings[] = {{Label2, 0},
@@ -156,8 +158,10 @@ void AutoFrm::fitToTexts()
                                                 {Label4, ScheduleColumn::WorkGroup},
                                                 {Label5, ScheduleColumn::WorkGroup + 4},
                                                 {Label6, ScheduleColumn::LastRun}};
-    for (const auto& [heading, column] : headings)
-        heading->move(textLeft + fixed.horizontalAdvance(QString(column, QLatin1Char('0'))), heading->y());
+    for (const auto& [heading, column] : headings) {
+        heading->setGeometry(textLeft + fixed.horizontalAdvance(QString(column, QLatin1Char('0'))), heading->y(),
+                             heading->sizeHint().width(), heading->height());
+    }
     const int headingsRight = FitRow({Label2, Label3, Label1, Label4, Label5, Label6}, gap);
     const int headingsBottom = Label2->geometry().bottom() + 1;
     GenEdit->setGeometry(GenEdit->x(), std::max(GenEdit->y(), headingsBottom), std::max(GenEdit->width(), headingsRight),

@@ -43,6 +43,17 @@ QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bo
     return label;
 }
 
+void FitTitleLines(const std::vector<std::vector<QWidget*>>& lines)
+{
+    for (const std::vector<QWidget*>& line : lines) {
+        for (QWidget* control : line) {
+            if (qobject_cast<QLabel*>(control))
+                FitRow({control}, 0);
+        }
+    }
+    FitColumn(lines, 0);
+}
+
 void ShowVersion(QLabel* label, const QString& version)
 {
     label->setText(TitleVersionPrefix + version);

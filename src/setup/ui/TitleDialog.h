@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -44,6 +46,11 @@ void ShowVersion(QLabel* label, const QString& version);
 
 // An Arial label of the title windows; its colour is the window's text colour.
 QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bold = false);
+
+// The lines of a title window at the design's places, from the top down: each label grows to
+// the height its text needs at the desktop's fonts, and the lines below move down as far as
+// that takes.
+void FitTitleLines(const std::vector<std::vector<QWidget*>>& lines);
 
 // The title windows of editions 5 and 6: the edition's picture filling the window, white
 // labels, the version label and an "Ok" button at the bottom right. The version ends in the

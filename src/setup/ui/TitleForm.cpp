@@ -59,6 +59,8 @@ void TitleForm::Form_Load()
     MottoLabel->setText(firm.motto);
     MottoLabel->setVisible(!firm.motto.isEmpty());
     RightsLabel->setText(RightsNotice(m_program.clock.today().year()));
+    FitTitleLines({{FirmNameLabel}, {Address1Label}, {Address2Label}, {PhoneLabel}, {MottoLabel}, {RightsLabel},
+                   {Label1, Command1}});
     Timer1->start();
 }
 

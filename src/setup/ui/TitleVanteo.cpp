@@ -3,6 +3,7 @@
 #include "setup/ui/TitleBranding.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace korvale {
 
@@ -18,6 +19,7 @@ TitleVanteo::TitleVanteo(Program& program, QWidget* parent)
     Label3->setText(firm.phoneAndFax);
     Label4 = contactLabel(3660);
     Label4->setText(firm.web);
+    FitTitleLines({{Label1}, {Label2}, {Label3}, {Label4}, {Label13, Command1}});
 }
 
 }  // namespace korvale
