@@ -47,7 +47,7 @@ constexpr qint64 LinesPerProgress = 1 << 12;
 
 QString systemText(int number)
 {
-    return QString::fromLocal8Bit(std::strerror(number));
+    return sharedFileError(number);
 }
 
 bool isMergeYear(QByteArrayView year)
@@ -418,10 +418,10 @@ void closeFile(FileDescriptor& file)
     file.fd = -1;
 }
 
-// Reads a whole file; none when it cannot.
+// Reads a whole station log; none when it cannot.
 std::optional<QByteArray> readWhole(const QString& path)
 {
-    return readSharedFile(path).bytes;
+    return readSharedLog(path).bytes;
 }
 
 // The lines of `bytes`, each ended by CR LF, as the archive holds them.
@@ -451,7 +451,8 @@ bool endsWith(int fd, off_t size, const QByteArray& tail)
 // or it is not a size. A record that cannot be read is no record either, but is told of.
 std::optional<off_t> readHistorySize(const QString& path, QString& error)
 {
-    const SharedFileRead read = readSharedFile(path);
+    constexpr qint64 RecordBytes = 64;  // a number and its line end
+    const SharedFileRead read = readSharedFile(path, RecordBytes);
     if (!read.bytes) {
         if (!read.missing())
             error = read.error;
@@ -698,6 +699,23 @@ bool MergeRun::openStation(Station& station)
     if (station.file.fd < 0) {
         tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + sharedFileError(opened),
              MessageSeconds);
+        return false;
+    }
+    // A line past the reader's cap (a sparse file, say) would stop the merge of every station
+    // half-way: such a log is passed over, with its message, before the merge begins.
+    LineReader scan(station.file.fd, ReadChunkBytes);
+    QByteArrayView run;
+    LineReader::Read read;
+    while ((read = scan.nextRun(run)) == LineReader::Read::Run) {
+    }
+    const int error = read == LineReader::Read::Failed               ? scan.errorNumber()
+                      : ::lseek(station.file.fd, 0, SEEK_SET) != 0 ? errno
+                                                                    : 0;
+    if (error != 0) {
+        tell(QStringLiteral("Could not read ") + (station.recovered ? station.aside : station.log) + QStringLiteral(": ")
+                 + systemText(error),
+             MessageSeconds);
+        closeFile(station.file);
         return false;
     }
     return true;
@@ -947,7 +965,7 @@ bool MergeRun::appendToHistory(Station& station, int history)
     if (at >= 0 && !station.recovered && station.lines && station.lines->crLfLines) {
         at = copyAt(station.file.fd, history, at);
     } else if (at >= 0) {
-        const SharedFileRead aside = readSharedFile(station.aside);
+        const SharedFileRead aside = readSharedLog(station.aside);
         if (!aside.bytes) {
             tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + aside.error, MessageSeconds);
             return false;

@@ -109,21 +109,25 @@ UpdateFlag readUpdateFlag(const QString& remainder)
 }
 
 struct TextRead {
-    enum class Result { Read, NotOpened, NotRegular, NotText, Failed } result = Result::Read;
+    enum class Result { Read, NotOpened, Refused, NotText, Failed } result = Result::Read;
     QString text;
+    QString refusal;  // why a Refused file was
 };
 
 TextRead readTextFile(const QString& path, CodePage codePage)
 {
-    const SharedFileRead file = readSharedFile(path);
+    const SharedFileRead file = readSharedFile(path, MaxNamesFileBytes);
     if (!file.bytes) {
-        return {file.errorNumber == NotRegularFile ? TextRead::Result::NotRegular : TextRead::Result::NotOpened, {}};
+        if (file.refused())
+            return {TextRead::Result::Refused, {}, file.error};
+        return {TextRead::Result::NotOpened, {}, {}};
     }
     const QByteArray& bytes = *file.bytes;
     const TextEncodingFound found = detectTextEncoding(bytes);
     if (found.encoding == TextEncoding::NotText)
-        return {TextRead::Result::NotText, {}};
-    return {TextRead::Result::Read, decodeAs(QByteArrayView(bytes).sliced(found.markSize), found.encoding, codePage)};
+        return {TextRead::Result::NotText, {}, {}};
+    return {TextRead::Result::Read, decodeAs(QByteArrayView(bytes).sliced(found.markSize), found.encoding, codePage),
+            {}};
 }
 
 // The last change of a file as the run compares it: its date and time to the second.
@@ -298,9 +302,8 @@ bool CombineRun::readServerNamesFile()
     case TextRead::Result::NotOpened:
         tell(QStringLiteral("Error opening server file ") + shown, MessageSeconds);
         return false;
-    case TextRead::Result::NotRegular:
-        tell(QStringLiteral("Error opening server file ") + shown + QStringLiteral(": ") + sharedFileError(NotRegularFile),
-             MessageSeconds);
+    case TextRead::Result::Refused:
+        tell(QStringLiteral("Error opening server file ") + shown + QStringLiteral(": ") + read.refusal, MessageSeconds);
         return false;
     case TextRead::Result::NotText:
         tell(QStringLiteral("Error reading server file ") + shown, MessageSeconds);
@@ -406,8 +409,8 @@ void CombineRun::readStationNamesFile(const QString& path)
         tell(QStringLiteral("Error opening test station file ") + path, MessageSeconds);
         return;
     }
-    if (read.result == TextRead::Result::NotRegular) {
-        tell(QStringLiteral("Error opening test station file ") + path + QStringLiteral(": ") + sharedFileError(NotRegularFile),
+    if (read.result == TextRead::Result::Refused) {
+        tell(QStringLiteral("Error opening test station file ") + path + QStringLiteral(": ") + read.refusal,
              MessageSeconds);
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/Program.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 #include "platform/UserInteraction.h"
 
 #include <QFile>
@@ -12,14 +13,12 @@ namespace korvale {
 void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& path, const QString& caption)
 {
     program.report.ViewerBatchName = QStringLiteral("Help.bat");
-    QFile file(resolveFilePath(path));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    const SharedFileRead file = readSharedFile(resolveFilePath(path), HelpFileBytes);
+    if (!file.bytes) {
         program.ui.messageBox(QStringLiteral(" Error opening ") + path, BoxButtons::Ok, BoxIcon::Warning);
         return;
     }
+    const QByteArray& bytes = *file.bytes;
     const Settings& s = program.settings;
     if (viewer) {
         viewer({caption, decodeText(bytes, program.codePage()), s.PrinterFontName, s.PrinterFontSize + 1,

@@ -15,10 +15,8 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
+#include "platform/SharedFile.h"
 #include "platform/UserInteraction.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -323,19 +321,23 @@ private:
 Outcome repair(const QString& path, const QString& shownPath, int currentYear, CodePage codePage, Clock& clock)
 {
     const QString openError = QStringLiteral(" Error opening ") + shownPath;
-    if (!QFileInfo::exists(path))
+    if (!sharedNameTaken(path))
         return Outcome::failed(openError + becauseOf(systemError(ENOENT)), MessageSeconds);
 
     const FileWriteLock lock(path, clock);
     if (!lock.isLocked())
         return Outcome::failed(openError + becauseOf(systemError(lock.errorNumber(), lock.error())), MessageSeconds);
     FileDescriptor file;
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    file.fd = opened.fd;
     struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+    if (file.fd < 0)
+        return Outcome::failed(openError + becauseOf(systemError(opened.errorNumber)), MessageSeconds);
+    if (::fstat(file.fd, &status) != 0)
         return Outcome::failed(openError + becauseOf(systemError(errno)), MessageSeconds);
 
-    LogScanner scanner(currentYear, qint64(status.st_size));
+    // A sparse log's holes take no disk and hold no lines: room is made for what it stores.
+    LogScanner scanner(currentYear, std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512));
     {
         constexpr qsizetype ChunkBytes = 8 << 20;  // a stretch for each core of most machines
         LineReader reader(file.fd, ChunkBytes);

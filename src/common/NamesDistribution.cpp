@@ -6,10 +6,10 @@
 #include "common/ProgramFiles.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 
 namespace korvale {
 
@@ -26,13 +26,11 @@ QString withSeparator(const QString& folder)
 
 std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codePage)
 {
-    QFile file(resolveFileName(files.ProgramDir, QStringLiteral("NetList.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    const SharedFileRead file =
+        readSharedFile(resolveFileName(files.ProgramDir, QStringLiteral("NetList.txt")), HandKeptFileBytes);
+    if (!file.bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QStringList folders = splitLines(decodeText(bytes, codePage));
+    QStringList folders = splitLines(decodeText(*file.bytes, codePage));
     folders.removeAll(QString());
     return folders;
 }

@@ -375,11 +375,11 @@ Outcome readNamesFile(const NamesStore& names)
     FileDescriptor file;
     SharedFileOpen opening;
     const bool opened = retryLettingEventsRun(names.services.clock, OpenAttempts, OpenRetryPause, [&](int) {
-        opening = openSharedFile(path, O_RDONLY);
+        opening = openSharedFileToRead(path, MaxNamesFileBytes);
         file.fd = opening.fd;
         if (file.fd >= 0)
             return Attempt::Done;
-        return opening.notRegular() ? Attempt::GiveUp : Attempt::Again;
+        return opening.errorNumber < 0 ? Attempt::GiveUp : Attempt::Again;
     });
     if (!opened) {
         if (table.EmployeeCount() > 0)
@@ -389,7 +389,7 @@ Outcome readNamesFile(const NamesStore& names)
                                    + QStringLiteral(" file, or set the path to the correct Names.txt file location in "
                                                     "the directories window, or manually generate a new file by "
                                                     "entering names in the Setup All User Information window. ")
-                                   + (opening.notRegular()
+                                   + (opening.errorNumber < 0
                                           ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
                                           : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description),
                                MessageSeconds);

@@ -11,8 +11,10 @@
 #include "common/WorkerThreads.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/LineReader.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
 
@@ -235,31 +237,37 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
 
 bool CopyNamesFile(const QString& source, const QString& target, QString* error)
 {
+    FileDescriptor in;
     const SharedFileOpen opened = openSharedFile(source, O_RDONLY);
-    if (opened.fd < 0) {
+    in.fd = opened.fd;
+    if (in.fd < 0) {
         if (error)
             *error = sharedFileError(opened);
         return false;
     }
-    QFile in;
-    in.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // Copied as lines, so that a file whose lines never end (a sparse file, no text at all) is
+    // refused rather than copied whatever its size.
+    LineReader reader(in.fd, CopyChunkBytes);
+    int readError = 0;
     AtomicWriteOptions options;
     options.newFilePermissions = QFile::permissions(source);
     QString problem;
     const bool copied = replaceFileAtomically(
         target,
-        [&in](QIODevice& out) {
-            for (;;) {
-                const QByteArray chunk = in.read(CopyChunkBytes);
-                if (chunk.isEmpty())
-                    return in.error() == QFileDevice::NoError;
-                if (out.write(chunk) != chunk.size())
+        [&](QIODevice& out) {
+            QByteArrayView run;
+            LineReader::Read read;
+            while ((read = reader.nextRun(run)) == LineReader::Read::Run) {
+                if (out.write(run.data(), run.size()) != run.size())
                     return false;
             }
+            if (read == LineReader::Read::Failed)
+                readError = reader.errorNumber();
+            return read == LineReader::Read::End;
         },
         &problem, options);
     if (!copied && error)
-        *error = in.error() != QFileDevice::NoError ? in.errorString() : problem;
+        *error = readError != 0 ? sharedFileError(readError) : problem;
     return copied;
 }
 

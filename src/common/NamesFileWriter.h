@@ -84,7 +84,9 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
                        QString* error);
 
 // Copies `source` over `target` in one atomic replacement; a new target gets the permissions
-// of the source, since names files hold the employees' passwords.
+// of the source, since names files hold the employees' passwords. The source is a text file (a
+// names file, a log, the operations file): one with a line longer than LineReader's cap is
+// refused.
 bool CopyNamesFile(const QString& source, const QString& target, QString* error);
 
 // An empty table (a names file that could not be read) is never written, as it would leave a

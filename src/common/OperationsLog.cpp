@@ -18,6 +18,10 @@ namespace korvale {
 namespace {
 
 constexpr qint64 RotationSize = 20000;
+// The file is read whole only when it rotates, a little past RotationSize; the room above it is
+// for entries that other stations sharing the folder append meanwhile. A larger file is no
+// operations file this program wrote.
+constexpr qint64 RotationReadBytes = 1 << 20;
 
 }  // namespace
 
@@ -44,7 +48,7 @@ bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)
     QString error;
     bool ok;
     if (QFileInfo(path).size() > RotationSize) {
-        const SharedFileRead current = readSharedFile(path);
+        const SharedFileRead current = readSharedFile(path, RotationReadBytes);
         if (!current.bytes)
             error = QStringLiteral("Cannot open %1: %2").arg(path, current.error);
         ok = current.bytes && replaceFileAtomically(resolveFilePath(log.files.OperationOldPath), *current.bytes, &error)

@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
@@ -666,15 +667,13 @@ void warnFileNotUsed(Program& p)
 // What ReadSettingsFile takes from the file itself, between the defaults and the corrections.
 void readIniFile(Program& p, StagedSettings& staged)
 {
-    QFile file(resolveFilePath(p.files.IniFilePath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SharedFileRead file = readSharedFile(resolveFilePath(p.files.IniFilePath), HandKeptFileBytes);
+    if (!file.bytes) {
         warnFileNotUsed(p);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed || detectTextEncoding(bytes).encoding == TextEncoding::NotText) {
+    const QByteArray& bytes = *file.bytes;
+    if (detectTextEncoding(bytes).encoding == TextEncoding::NotText) {
         warnFileNotUsed(p);
         return;
     }

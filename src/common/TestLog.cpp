@@ -12,14 +12,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -205,13 +204,12 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
         return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
                                    + sharedFileError(opened),
                                2);
-    QFile old;
-    old.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QByteArray content = old.readAll();
-    if (old.error() != QFileDevice::NoError)
-        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ")
-                                   + old.errorString(),
-                               2);
+    FileDescriptor old;
+    old.fd = opened.fd;
+    const SharedFileRead read = readLinesToEnd(old.fd);
+    if (!read.bytes)
+        return Outcome::failed(QStringLiteral("Could not open file ") + shownPath + QStringLiteral(": ") + read.error, 2);
+    const QByteArray& content = *read.bytes;
     // The lines are counted as the export counted them.
     const qsizetype mark = textMarkSize(content);
     const qsizetype keepFrom = offsetAfterLines(content, count);
@@ -223,8 +221,8 @@ Outcome dropLines(const TestLogWriter& log, qint32 count)
     AtomicWriteOptions options;
     // Lines of writers that do not take the lock, appended to the old file since the read.
     options.afterReplace = [&old](QIODevice& out) {
-        const QByteArray appended = old.readAll();
-        return old.error() == QFileDevice::NoError && out.write(appended) == appended.size();
+        const SharedFileRead appended = readLinesToEnd(old.fd);
+        return appended.bytes && out.write(*appended.bytes) == appended.bytes->size();
     };
     QString error;
     if (!replaceFileAtomically(path, write, &error, options))
@@ -374,7 +372,7 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)
 {
-    if (!QFileInfo::exists(resolveFilePath(log.files.LogFilePath)))
+    if (!sharedNameTaken(resolveFilePath(log.files.LogFilePath)))
         return Outcome::failed(QStringLiteral("Could not open file ") + log.files.LogFilePath, 2);
     // Appenders wait while the log is rewritten, so none of their lines is lost.
     const FileWriteLock lock(resolveFilePath(log.files.LogFilePath), log.clock);

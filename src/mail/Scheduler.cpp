@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 
 #include <QCoreApplication>
@@ -60,16 +61,15 @@ bool Scheduler::ReadAutoFile()
     const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
     m_table.clear();
     m_unreadText.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SharedFileRead file = readSharedFile(path, HandKeptFileBytes);
+    if (!file.bytes) {
         show(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
-                 + QStringLiteral("  ") + file.errorString(),
+                 + QStringLiteral("  ") + file.error,
              MailFailureSeconds);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *file.bytes;
     const QString time = fileTime();
-    file.close();
     ScheduleRead read = ReadScheduleText(bytes, m_program.codePage());
     m_table = std::move(read.table);
     if (read.error) {

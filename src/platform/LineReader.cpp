@@ -1,14 +1,17 @@
 #include "platform/LineReader.h"
 
+#include "platform/SharedFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace korvale {
 
-LineReader::LineReader(int fd, qsizetype chunkBytes)
+LineReader::LineReader(int fd, qsizetype chunkBytes, qsizetype maxLineBytes)
     : m_fd(fd)
     , m_chunkBytes(chunkBytes)
+    , m_maxLineBytes(maxLineBytes)
 {
 }
 
@@ -44,6 +47,11 @@ LineReader::Read LineReader::nextRun(QByteArrayView& run)
         }
         if (m_atEnd)
             return Read::End;
+        // The buffer holds one line, without its end or with a CR that may be the first half of one.
+        if (m_buffer.size() > m_maxLineBytes + unitBytes()) {
+            m_error = LineTooLong;
+            return Read::Failed;
+        }
         if (!fill())
             return Read::Failed;
     }

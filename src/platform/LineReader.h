@@ -19,18 +19,22 @@ enum class LineUnit {
 // Reads an open file in chunks and hands it out as runs of whole lines, so that a file of any
 // size is read in bounded memory (a run is about one chunk, or one line when a line is longer).
 // A line ends in LF, CR LF or CR alone; a run never ends between the CR and the LF of one line
-// end. Each byte is looked at a bounded number of times, whatever the line ends.
+// end. Each byte is looked at a bounded number of times, whatever the line ends. A line that
+// grows past `maxLineBytes` without its end fails the read (LineTooLong): no line of a text
+// file the program reads comes near it, and a sparse file or a device would fill the memory.
 class LineReader {
 public:
     static constexpr qsizetype DefaultChunkBytes = 128 << 10;
+    static constexpr qsizetype DefaultMaxLineBytes = 1 << 20;
 
     enum class Read {
         Run,     // `run` holds whole lines: up to and with its last line end, or the rest of the file
         End,
-        Failed,  // errorNumber() says why
+        Failed,  // errorNumber() says why: errno, or LineTooLong
     };
 
-    explicit LineReader(int fd, qsizetype chunkBytes = DefaultChunkBytes);
+    explicit LineReader(int fd, qsizetype chunkBytes = DefaultChunkBytes,
+                        qsizetype maxLineBytes = DefaultMaxLineBytes);
 
     // The first bytes of the file, at least two unless the file is shorter, for a caller that
     // decides the encoding (and skips a byte-order mark) before the first run.
@@ -55,6 +59,7 @@ private:
 
     int m_fd;
     qsizetype m_chunkBytes;
+    qsizetype m_maxLineBytes;
     LineUnit m_unit = LineUnit::Byte;
     QByteArray m_buffer;
     qsizetype m_handedOut = 0;  // the bytes of the last run, dropped at the next call

@@ -1,6 +1,7 @@
 #include "platform/SerialPort.h"
 
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -91,25 +92,31 @@ void FindInputWaiting(std::span<const AbstractSerialPort* const> ports, std::spa
 
 namespace {
 
-// The device that the line "N=<device path>" of COMPORTS.TXT names; empty when none does.
-QString mappedSerialDevice(qint64 number, const QString& programDir)
+struct MappedDevice {
+    QString device;   // empty when no line maps the port
+    QString refusal;  // why COMPORTS.TXT was not read, when it is there but no regular small file
+};
+
+// The device that the line "N=<device path>" of COMPORTS.TXT names.
+MappedDevice mappedSerialDevice(qint64 number, const QString& programDir)
 {
-    QFile map(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")));
-    if (map.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = map.readAll().split('\n');
-        for (QByteArray line : lines) {
-            const qsizetype hash = line.indexOf('#');
-            if (hash >= 0)
-                line.truncate(hash);
-            const qsizetype equals = line.indexOf('=');
-            if (equals < 0)
-                continue;
-            bool ok = false;
-            const qint64 mapped = line.left(equals).trimmed().toLongLong(&ok);
-            const QByteArray device = line.mid(equals + 1).trimmed();
-            if (ok && mapped == number && !device.isEmpty())
-                return QFile::decodeName(device);
-        }
+    const SharedFileRead map =
+        readSharedFile(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")), HandKeptFileBytes);
+    if (!map.bytes)
+        return {{}, map.refused() ? map.error : QString()};
+    const QList<QByteArray> lines = map.bytes->split('\n');
+    for (QByteArray line : lines) {
+        const qsizetype hash = line.indexOf('#');
+        if (hash >= 0)
+            line.truncate(hash);
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        bool ok = false;
+        const qint64 mapped = line.left(equals).trimmed().toLongLong(&ok);
+        const QByteArray device = line.mid(equals + 1).trimmed();
+        if (ok && mapped == number && !device.isEmpty())
+            return {QFile::decodeName(device), {}};
     }
     return {};
 }
@@ -118,7 +125,7 @@ QString mappedSerialDevice(qint64 number, const QString& programDir)
 
 QString SerialDevicePath(int number, const QString& programDir)
 {
-    const QString mapped = mappedSerialDevice(number, programDir);
+    const QString mapped = mappedSerialDevice(number, programDir).device;
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
 }
 
@@ -126,11 +133,15 @@ QString SerialDeviceNote(qint64 number, const QString& programDir)
 {
     if (number < 1 || number > HighestSerialPortNumber)
         return {};
-    const QString mapped = mappedSerialDevice(number, programDir);
-    if (!mapped.isEmpty())
+    const MappedDevice mapped = mappedSerialDevice(number, programDir);
+    if (!mapped.device.isEmpty())
         return QStringLiteral("  Device tried: %1, which COMPORTS.TXT of the program folder maps to port %2.")
-            .arg(mapped)
+            .arg(mapped.device)
             .arg(number);
+    if (!mapped.refusal.isEmpty())
+        return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder was not read: %2.")
+            .arg(number - 1)
+            .arg(mapped.refusal);
     return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder maps no device to port %2.")
         .arg(number - 1)
         .arg(number);

@@ -1,9 +1,11 @@
 #include "platform/SharedFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/LineReader.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +39,36 @@ SharedFileOpen openSharedFile(const QString& path, int flags, mode_t mode)
     return {fd, 0};
 }
 
+SharedFileOpen openSharedFileToRead(const QString& path, qint64 maxBytes)
+{
+    SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    struct stat status {};
+    if (opened.fd >= 0 && (::fstat(opened.fd, &status) != 0 || status.st_size > maxBytes)) {
+        const int number = status.st_size > maxBytes ? FileTooLarge : errno;
+        ::close(opened.fd);
+        return {-1, number};
+    }
+    return opened;
+}
+
+SharedFileOpen reopenSharedFile(int fd, const QString& path)
+{
+    // The name the system shows is a link to the open file, which the gate would refuse; the file
+    // behind it was checked when `fd` was opened.
+    const QByteArray shown = "/proc/self/fd/" + QByteArray::number(fd);
+    const int again = ::open(shown.constData(), O_RDONLY | O_CLOEXEC);
+    if (again < 0)
+        return openSharedFile(path, O_RDONLY);
+    struct stat first {};
+    struct stat second {};
+    if (::fstat(fd, &first) != 0 || ::fstat(again, &second) != 0 || first.st_ino != second.st_ino
+        || first.st_dev != second.st_dev || !S_ISREG(second.st_mode)) {
+        ::close(again);
+        return {-1, NotRegularFile};
+    }
+    return {again, 0};
+}
+
 QString sharedFileError(const SharedFileOpen& opened)
 {
     return sharedFileError(opened.errorNumber);
@@ -44,38 +76,76 @@ QString sharedFileError(const SharedFileOpen& opened)
 
 QString sharedFileError(int errorNumber)
 {
-    if (errorNumber == NotRegularFile)
+    switch (errorNumber) {
+    case NotRegularFile:
         return QStringLiteral("not a regular file");
+    case FileTooLarge:
+        return QStringLiteral("too large to be read");
+    case LineTooLong:
+        return QStringLiteral("a line too long to be read");
+    default:
+        break;
+    }
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-SharedFileRead readSharedFile(const QString& path)
+namespace {
+
+SharedFileRead readFailure(int number)
 {
-    const auto failure = [](int number) {
-        return SharedFileRead{std::nullopt, number, sharedFileError(number)};
-    };
+    return SharedFileRead{std::nullopt, number, sharedFileError(number)};
+}
+
+}  // namespace
+
+SharedFileRead readSharedFile(const QString& path, qint64 maxBytes)
+{
     FileDescriptor file;
-    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    const SharedFileOpen opened = openSharedFileToRead(path, maxBytes);
     file.fd = opened.fd;
     if (file.fd < 0)
-        return failure(opened.errorNumber);
+        return readFailure(opened.errorNumber);
     struct stat status {};
     if (::fstat(file.fd, &status) != 0)
-        return failure(errno);
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+        return readFailure(errno);
+    // Grown since it was opened: it is read as far as the bound.
+    QByteArray bytes(qsizetype(std::min<qint64>(status.st_size, maxBytes)), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failure(errno);
+            return readFailure(errno);
         if (n == 0)
             break;  // cut short meanwhile
         done += n;
     }
     bytes.truncate(done);
     return {std::move(bytes), 0, {}};
+}
+
+SharedFileRead readLinesToEnd(int fd)
+{
+    LineReader reader(fd);
+    QByteArray bytes;
+    QByteArrayView run;
+    LineReader::Read read;
+    while ((read = reader.nextRun(run)) == LineReader::Read::Run)
+        bytes.append(run);
+    if (read == LineReader::Read::Failed)
+        return readFailure(reader.errorNumber());
+    return {std::move(bytes), 0, {}};
+}
+
+SharedFileRead readSharedLog(const QString& path)
+{
+    FileDescriptor file;
+    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    file.fd = opened.fd;
+    if (file.fd < 0)
+        return readFailure(opened.errorNumber);
+    return readLinesToEnd(file.fd);
 }
 
 bool sharedNameTaken(const QString& path)

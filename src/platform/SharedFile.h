@@ -11,25 +11,47 @@ namespace korvale {
 
 // The folders of the test log, the reports and the names file, and the station folders of
 // NetList.txt, are written by other stations and users too, and on a network share the server
-// resolves a symbolic link on its own disk. Under one of the program's names such a folder may
-// hold a link to a file of the user the program runs as, a named pipe that would hold a read
-// for good, or a device that never ends. A file there is used only when it is a regular file
-// under that very name: a final link is never followed, whoever owns it (a share shows its
-// files as owned by whom its mount says), and a pipe is never waited on.
+// resolves a symbolic link on its own disk; the program folder is trusted no more than they
+// are. Under one of the program's names such a folder may hold a link to a file of the user
+// the program runs as, a named pipe that would hold a read for good, or a device that never
+// ends. A file there is used only when it is a regular file under that very name: a final link
+// is never followed, whoever owns it (a share shows its files as owned by whom its mount
+// says), and a pipe is never waited on.
 
-// The error number of a name that is not a regular file, where errno numbers are passed on; no
-// system call gives it.
+// A file there is also read only as far as a bound that suits it: a share user can make a sparse
+// file of any size in an instant, without the disk room, and a file read whole past what such a
+// file ever holds would take the program's memory.
+
+// The error numbers of a file refused for what it is, where errno numbers are passed on; no
+// system call gives them. A name that is not a regular file:
 constexpr int NotRegularFile = -1;
+// A file larger than the bound of its kind:
+constexpr int FileTooLarge = -2;
+// A file read in streamed parts (a log) with a line longer than any line of such a file:
+constexpr int LineTooLong = -3;
+
+// The bound of a file that a person keeps by hand (the settings, a schedule, a list of folders, a
+// label template, the serial port map): far more than any of them holds.
+constexpr qint64 HandKeptFileBytes = 1 << 20;
 
 struct SharedFileOpen {
     int fd = -1;              // the caller closes it
-    int errorNumber = 0;      // why the open failed: errno, or NotRegularFile
+    int errorNumber = 0;      // why the open failed: errno, or one of the numbers above
     bool notRegular() const { return fd < 0 && errorNumber == NotRegularFile; }
 };
 
 // Opens `path` with `flags` (O_RDONLY, O_RDWR, O_CREAT, O_APPEND...; a new file gets `mode`
 // less the umask), refusing a link, a pipe, a device or a folder.
 SharedFileOpen openSharedFile(const QString& path, int flags, mode_t mode = 0666);
+
+// Opens `path` to read, refusing as well a file larger than `maxBytes` (FileTooLarge).
+SharedFileOpen openSharedFileToRead(const QString& path, qint64 maxBytes);
+
+// Another open file description of the file that `fd` has open, with an offset of its own, for a
+// reader that reads parts of it side by side: that very file, even when a rename has put another
+// under its name meanwhile, where the system shows its open files; elsewhere `path` opened
+// through the gate again.
+SharedFileOpen reopenSharedFile(int fd, const QString& path);
 
 // Why the open failed, to follow "Could not open <path>: ".
 QString sharedFileError(const SharedFileOpen& opened);
@@ -40,10 +62,19 @@ struct SharedFileRead {
     int errorNumber = 0;              // as SharedFileOpen's, when there are no bytes
     QString error;                    // why there are no bytes
     bool missing() const { return !bytes && errorNumber == ENOENT; }
+    // Refused for what it is (NotRegularFile, FileTooLarge, LineTooLong) rather than unreadable.
+    bool refused() const { return !bytes && errorNumber < 0; }
 };
 
-// The whole of a shared file, as far as the size it had when it was opened.
-SharedFileRead readSharedFile(const QString& path);
+// The whole of a shared file of at most `maxBytes`, as far as the size it had when it was opened.
+SharedFileRead readSharedFile(const QString& path, qint64 maxBytes);
+
+// The rest of the open file `fd`, which grows without a bound of its own (a log), read in
+// streamed parts: refused (LineTooLong) when a line grows past LineReader's cap.
+SharedFileRead readLinesToEnd(int fd);
+
+// The whole of a shared log named by `path`, read as readLinesToEnd reads it.
+SharedFileRead readSharedLog(const QString& path);
 
 // Whether `path` names anything at all, a dangling link included.
 bool sharedNameTaken(const QString& path);

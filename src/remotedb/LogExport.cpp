@@ -281,7 +281,7 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
 {
     const Settings& settings = target.settings;
     UserInteraction& ui = target.messages.ui;
-    const SharedFileRead file = readSharedFile(resolveFilePath(log.files.LogFilePath));
+    const SharedFileRead file = readSharedLog(resolveFilePath(log.files.LogFilePath));
     if (!file.bytes) {
         ShowMessage(target.messages, QStringLiteral(" Error opening Log file to read"), 2);
         return 0;

@@ -1,20 +1,19 @@
 #include "reports/ListingPass.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 
-#include <QFile>
-
-#include <cerrno>
+#include <fcntl.h>
 
 namespace korvale {
 
 int LogOpenError(const QString& path)
 {
-    QFile log(resolveFilePath(path));
-    errno = 0;
-    if (log.open(QIODevice::ReadOnly))
-        return 0;
-    return errno != 0 ? errno : ENOENT;
+    FileDescriptor log;
+    const SharedFileOpen opened = openSharedFile(resolveFilePath(path), O_RDONLY);
+    log.fd = opened.fd;
+    return opened.errorNumber;
 }
 
 }  // namespace korvale

@@ -85,13 +85,6 @@ public:
         , error(opened.errorNumber)
     {
     }
-    // A part opens the log again where the system shows the file already opened, which is a
-    // link: the log itself was checked when it was opened first.
-    explicit OpenFile(const QByteArray& path)
-        : fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
-        , error(fd < 0 ? errno : 0)
-    {
-    }
     ~OpenFile()
     {
         if (fd >= 0)
@@ -159,10 +152,10 @@ struct PartTaker {
 // Reads the lines that start at or after `begin` and before `end` (-1: the end of the file),
 // from a file in the code page. Reading starts one byte early: the line it is in then belongs
 // to the part before.
-int readPart(const QByteArray& path, qint64 begin, qint64 end, const PartTaker& taker, SharedProgress& progress,
-             const JobControl* job)
+int readPart(int opened, const QString& path, qint64 begin, qint64 end, const PartTaker& taker,
+             SharedProgress& progress, const JobControl* job)
 {
-    OpenFile file(path);
+    OpenFile file(reopenSharedFile(opened, path));
     if (file.fd < 0)
         return file.error;
     const qint64 from = begin > 0 ? begin - 1 : 0;
@@ -372,9 +365,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
         // Each part opens the file opened here, even when a rewrite of the log has replaced it
         // meanwhile, so that all parts read one and the same log (where the system shows its
         // open files).
-        QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.fd);
-        if (::access(opened.constData(), R_OK) != 0)
-            opened = QFile::encodeName(resolveFilePath(m_path));
+        const QString path = resolveFilePath(m_path);
         if (order)
             order->planned(parts);
         std::vector<int> errors(size_t(parts), 0);
@@ -394,7 +385,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                                     order ? order->days : nullptr};
                     if (runRead)
                         taker.runRead = [runRead, part] { (*runRead)(part); };
-                    errors[size_t(part)] = readPart(opened, begin, end, taker, shared, caller);
+                    errors[size_t(part)] = readPart(file.fd, path, begin, end, taker, shared, caller);
                     if (!order)
                         return;
                     const std::lock_guard lock(mutex);

@@ -7,6 +7,7 @@
 #include "common/Program.h"
 #include "common/Secrets.h"
 #include "platform/Clock.h"
+#include "platform/SharedFile.h"
 #include "reports/EmployeeSelection.h"
 
 #include <QDir>
@@ -149,18 +150,20 @@ bool readRecordsFolder(const TrainingReportJob& job, TrainingImport& import, Tra
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
         if (!IsTrainingRecordFileName(name))
             continue;
-        QFile file(folder.filePath(name));
-        const bool opened = file.open(QIODevice::ReadOnly);
-        if (!opened && first) {
-            run.notices.append({notFoundText(file.fileName()), MessageSeconds});
+        const QString recordPath = folder.filePath(name);
+        const SharedFileOpen opened = openSharedFileToRead(recordPath, MaxRecordFileSize);
+        if (opened.fd < 0 && opened.errorNumber > 0 && first) {
+            run.notices.append({notFoundText(recordPath), MessageSeconds});
             return false;
         }
         first = false;
-        // Record files come from outside: one that is no record file is told and passed over.
-        const bool small = opened && file.size() <= MaxRecordFileSize;
+        // Record files come from outside: one that is no record file (no regular file, too
+        // large) is told and passed over.
+        QFile file;
+        const bool small = opened.fd >= 0 && file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
         const TrainingFileRead read = small ? ReadTrainingRecordFile(file, job.months, job.today) : TrainingFileRead{};
         if (!small || read.unreadable) {
-            run.notices.append({QStringLiteral("The training record file ") + file.fileName()
+            run.notices.append({QStringLiteral("The training record file ") + recordPath
                                     + QStringLiteral(" could not be read and was skipped."),
                                 MessageSeconds});
         }

@@ -1,6 +1,8 @@
 // Reading a file as runs of whole lines, through every chunk size that splits a line end.
 #include "platform/LineReader.h"
 
+#include "platform/SharedFile.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -160,6 +162,48 @@ TEST(LineReader, TheStartIsReadForTheEncodingAndAMarkCanBeSkipped)
     EXPECT_EQ(run, QByteArrayView("b\0", 2));
     EXPECT_EQ(reader.nextRun(run), LineReader::Read::End);
     ::close(fd);
+}
+
+// A line that outgrows the cap without its end fails the read, however the chunks cut it: a
+// sparse file of 64 GiB is refused once the cap is passed, not read to its end.
+TEST(LineReader, ALineThatOutgrowsTheCapFailsTheRead)
+{
+    constexpr qsizetype Cap = 16;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 sparseTo;  // 0: as it is
+        LineReader::Read end;
+    } cases[] = {
+        {"lines within the cap", "0123456789abcdef\r\nshort\r\n", 0, LineReader::Read::End},
+        {"a last line within the cap", "first\r\n0123456789abcdef", 0, LineReader::Read::End},
+        {"a line past the cap", "first\r\n" + QByteArray(200, 'x') + "\r\nlast\r\n", 0, LineReader::Read::Failed},
+        {"a sparse file", "first\r\n", qint64(64) << 30, LineReader::Read::Failed},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype chunk : {1, 5, 64}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", chunk " << chunk);
+            QTemporaryFile file;
+            const int fd = openWith(file, c.bytes);
+            if (c.sparseTo > 0) {
+                ASSERT_TRUE(file.resize(c.sparseTo));
+            }
+            LineReader reader(fd, chunk, Cap);
+            QByteArrayView run;
+            LineReader::Read read;
+            QByteArray runs;
+            while ((read = reader.nextRun(run)) == LineReader::Read::Run)
+                runs += run.toByteArray();
+            ::close(fd);
+            EXPECT_EQ(read, c.end);
+            if (read == LineReader::Read::Failed) {
+                EXPECT_EQ(reader.errorNumber(), LineTooLong);
+                EXPECT_EQ(runs, "first\r\n");
+            } else {
+                EXPECT_EQ(runs, c.bytes);
+            }
+        }
+    }
 }
 
 TEST(LineReader, AFailedReadIsReported)

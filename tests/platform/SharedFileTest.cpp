@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,23 +65,67 @@ TEST(SharedFile, OnlyARegularFileUnderTheNameItselfIsOpened)
     EXPECT_EQ(sharedFileError(NotRegularFile), QStringLiteral("not a regular file"));
 }
 
-TEST(SharedFile, AReadTakesTheFileWholeOrSaysWhyNot)
+// A whole read stops at the bound of its kind of file, a streamed one at a line that outgrows
+// the reader's cap: a sparse file of any size is refused at once, without its size in memory.
+TEST(SharedFile, AReadTakesTheFileWholeWithinItsBoundOrSaysWhyNot)
 {
     test::ProgramFolder folder;
     folder.write(QStringLiteral("regular.txt"), "one\r\ntwo\r\n");
+    folder.write(QStringLiteral("sparse.txt"), "one\r\n");
+    folder.extend(QStringLiteral("sparse.txt"), qint64(64) << 30);
     ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(folder.filePath(QStringLiteral("zero.txt"))).constData()), 0);
 
-    const SharedFileRead read = readSharedFile(folder.filePath(QStringLiteral("regular.txt")));
-    EXPECT_EQ(read.bytes, QByteArray("one\r\ntwo\r\n"));
+    const struct {
+        const char* name;
+        std::optional<QByteArray> whole;  // read whole within 16 bytes
+        int wholeError;
+        std::optional<QByteArray> streamed;  // read as a log
+        int streamedError;
+    } cases[] = {
+        {"regular.txt", "one\r\ntwo\r\n", 0, "one\r\ntwo\r\n", 0},
+        {"sparse.txt", std::nullopt, FileTooLarge, std::nullopt, LineTooLong},
+        {"zero.txt", std::nullopt, NotRegularFile, std::nullopt, NotRegularFile},
+        {"missing.txt", std::nullopt, ENOENT, std::nullopt, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        const SharedFileRead whole = readSharedFile(path, 16);
+        EXPECT_EQ(whole.bytes, c.whole);
+        EXPECT_EQ(whole.errorNumber, c.wholeError);
+        EXPECT_EQ(whole.error, c.wholeError == 0 ? QString() : sharedFileError(c.wholeError));
+        EXPECT_EQ(whole.refused(), c.wholeError < 0);
+        const SharedFileRead streamed = readSharedLog(path);
+        EXPECT_EQ(streamed.bytes, c.streamed);
+        EXPECT_EQ(streamed.errorNumber, c.streamedError);
+    }
+    EXPECT_TRUE(readSharedFile(folder.filePath(QStringLiteral("missing.txt")), 16).missing());
+    EXPECT_EQ(sharedFileError(FileTooLarge), QStringLiteral("too large to be read"));
+    EXPECT_EQ(sharedFileError(LineTooLong), QStringLiteral("a line too long to be read"));
+}
 
-    const SharedFileRead zero = readSharedFile(folder.filePath(QStringLiteral("zero.txt")));
-    EXPECT_FALSE(zero.bytes);
-    EXPECT_FALSE(zero.missing());
-    EXPECT_EQ(zero.error, QStringLiteral("not a regular file"));
+// Each part of a log read side by side opens the very file opened first, with an offset of its
+// own, even once a rewrite has put another file under the name.
+TEST(SharedFile, AReopenedFileIsTheFileOpenedFirst)
+{
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("log.txt"), "first\r\n");
+    FileDescriptor first;
+    first.fd = openSharedFile(folder.filePath(QStringLiteral("log.txt")), O_RDONLY).fd;
+    ASSERT_GE(first.fd, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(first.fd, &byte, 1), 1);
+    folder.write(QStringLiteral("new.txt"), "second\r\n");
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("log.txt"))));
+    ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("new.txt")), folder.filePath(QStringLiteral("log.txt"))));
 
-    const SharedFileRead missing = readSharedFile(folder.filePath(QStringLiteral("missing.txt")));
-    EXPECT_TRUE(missing.missing());
-    EXPECT_FALSE(missing.error.isEmpty());
+    FileDescriptor again;
+    const SharedFileOpen opened = reopenSharedFile(first.fd, folder.filePath(QStringLiteral("log.txt")));
+    again.fd = opened.fd;
+    ASSERT_GE(again.fd, 0) << opened.errorNumber;
+    char bytes[8] = {};
+    EXPECT_EQ(::read(again.fd, bytes, 5), 5);
+    EXPECT_EQ(QByteArray(bytes, 5), "first");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "EndToEndStation.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,37 @@ TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_TRUE(messages.back().contains(QStringLiteral(", ID not found. "))) << qPrintable(messages.back());
     EXPECT_TRUE(korvale.isRunning());
+}
+
+// The operations file of the program folder made a sparse file of 64 GiB, as anyone who can
+// write the folder can in an instant: the station starts, an unknown badge's message (whose
+// entry would rotate the file, reading it whole) is refused with a warning that names the file,
+// and the next badge is tested and logged. The file stays as it was.
+TEST(StationEndToEnd, AnOperationsFileFarTooLargeLeavesTheStationTesting)
+{
+    Station station;
+    const QString operations = QStringLiteral("OPERATION.TXT");
+    constexpr qint64 Sparse = qint64(64) << 30;
+    station.t.folder.write(operations, "\r\n12/15/2026 10:00:00, first entry");
+    station.t.folder.extend(operations, Sparse);
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+
+    const qsizetype windows = korvale.steps("message window shown");
+    ASSERT_TRUE(station.reader.send("999\r"));
+    ASSERT_TRUE(korvale.waitForStep("message window shown", windows + 1, 20s)) << korvale.output().constData();
+    ASSERT_TRUE(station.reader.send("777\r"));
+    ASSERT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 10s));
+    ASSERT_TRUE(station.meter.send(test::PassingReply));
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 10s);
+    ASSERT_EQ(log.size(), 1) << korvale.output().constData();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
+    EXPECT_TRUE(korvale.isRunning());
+    const QByteArray output = korvale.output();
+    EXPECT_TRUE(output.contains("OPERATION.TXT") && output.contains("too large to be read")) << output.constData();
+    EXPECT_EQ(QFileInfo(station.t.folder.filePath(operations)).size(), Sparse);
+    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("OPERATION_OLD.TXT")));
 }
 
 }  // namespace

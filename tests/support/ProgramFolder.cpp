@@ -36,6 +36,11 @@ void ProgramFolder::write(const QString& name, const QByteArray& contents) const
     ASSERT_EQ(file.write(contents), contents.size());
 }
 
+void ProgramFolder::extend(const QString& name, qint64 size) const
+{
+    ASSERT_TRUE(QFile::resize(filePath(name), size)) << qPrintable(name);
+}
+
 QByteArray ProgramFolder::read(const QString& name) const
 {
     QFile file(filePath(name));

@@ -20,6 +20,9 @@ public:
     QString filePath(const QString& name) const;
 
     void write(const QString& name, const QByteArray& contents) const;
+    // Makes the file `size` bytes long as truncate does: what is added is a hole of zeros, which
+    // takes no disk.
+    void extend(const QString& name, qint64 size) const;
     QByteArray read(const QString& name) const;
     bool exists(const QString& name) const;
 

@@ -5,13 +5,12 @@
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "reports/EntireLog.h"
+#include "reports/ListingPass.h"
 #include "reports/ReportText.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportPrinter.h"
 #include "reports/ui/ReportWorker.h"
 #include "reports/ui/ReportsMenu.h"
-
-#include <QFile>
 
 namespace korvale {
 
@@ -36,7 +35,7 @@ void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
         LogColumnFilter(job.disableStrapMask, job.use12HourFormat, job.formats.locale(), job.codePage));
 
     // A log that cannot be read may still open in the outside program, if the user wants.
-    if (!QFile(resolveFilePath(job.logFilePath)).open(QIODevice::ReadOnly)) {
+    if (LogOpenError(job.logFilePath) != 0) {
         OfferAltViewer(ui, job.logFilePath, startAltViewer);
         return;
     }

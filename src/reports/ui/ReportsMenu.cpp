@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
 #include "platform/SharedFile.h"
 #include "reports/MonthlyReport.h"
@@ -21,6 +22,8 @@
 
 #include <QFile>
 #include <QScopedValueRollback>
+
+#include <fcntl.h>
 
 namespace korvale {
 
@@ -220,17 +223,17 @@ bool ReportsMenu::PrintMonthlyReport()
     }
 
     bool printed = false;
+    QString refusal;
     {
         BusyCursor busy(ui);
-        QFile file(resolveFilePath(m_program.files.MonthlyTxtPath));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            printed = file.error() == QFileDevice::NoError
-                      && PrintLines(m_printer, splitLines(decodeText(bytes, m_program.codePage())));
-        }
+        const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.MonthlyTxtPath), ViewerFileBytes);
+        refusal = file.refused() ? m_program.files.MonthlyTxtPath + QStringLiteral(" is ") + file.error : QString();
+        printed = file.bytes && PrintLines(m_printer, splitLines(decodeText(*file.bytes, m_program.codePage())));
     }
     if (!printed)
-        ui.messageBox(QStringLiteral(" Error opening report file to print it"), BoxButtons::Ok);
+        ui.messageBox(QStringLiteral(" Error opening report file to print it")
+                          + (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal),
+                      BoxButtons::Ok);
     return printed;
 }
 
@@ -283,6 +286,14 @@ ReportView ReportsMenu::reportView(const QString& batchName, const QString& capt
 
 void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer)
 {
+    FileDescriptor file;
+    const SharedFileOpen opened = openSharedFile(resolveFilePath(path), O_RDONLY);
+    file.fd = opened.fd;
+    if (opened.notRegular()) {
+        ui.messageBox(QStringLiteral(" Error opening ") + path + QStringLiteral(": ") + sharedFileError(opened),
+                      BoxButtons::Ok);
+        return;
+    }
     const BoxAnswer answer = ui.messageBox(QStringLiteral(" Error opening ") + path
                                                + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
                                            BoxButtons::OkCancel, BoxIcon::Question);
@@ -293,15 +304,16 @@ void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerSta
 bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
                       const QString& batchName, ViewerText view, const AltViewerStarter& startAltViewer)
 {
-    QFile file(resolveFilePath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString file = resolveFilePath(path);
+    SharedFileRead read = readSharedFile(file, ViewerSizeLimit);
+    if (read.errorNumber == FileTooLarge) {
+        if (startAltViewer(file))
+            return true;
+        read = readSharedFile(file, ViewerFileBytes);
+    }
+    if (!read.bytes)
         return false;
-    if (file.size() > ViewerSizeLimit && startAltViewer(file.fileName()))
-        return true;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
+    const QByteArray& bytes = *read.bytes;
 
     program.report.ViewerBatchName = batchName;
     view.text += decodeText(bytes, program.codePage());

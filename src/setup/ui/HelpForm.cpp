@@ -2,9 +2,11 @@
 
 #include "common/ui/WindowSizing.h"
 
+#include "common/HelpFile.h"
 #include "common/Program.h"
 #include "platform/CodePage.h"
 #include "platform/FolderLookup.h"
+#include "platform/SharedFile.h"
 #include "platform/UserInteraction.h"
 #include "station/ui/FormLook.h"
 
@@ -49,16 +51,13 @@ HelpForm::HelpForm(Program& program, QWidget* parent)
 
 void HelpForm::Form_Load()
 {
-    QFile file(resolveFilePath(m_program.files.HelpFilePath));
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.HelpFilePath), HelpFileBytes);
+    if (!file.bytes) {
         m_program.ui.messageBox(QStringLiteral(" Error opening help file ") + m_program.files.HelpFilePath,
                                 BoxButtons::Ok);
         return;
     }
-    TextBox->setPlainText(decodeText(bytes, m_program.codePage()));
+    TextBox->setPlainText(decodeText(*file.bytes, m_program.codePage()));
 
     // As wide as the longest line, so that no line wraps and the columns stay lined up, as far
     // as the screen allows.

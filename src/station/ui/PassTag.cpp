@@ -6,8 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LocaleFormats.h"
+#include "platform/SharedFile.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -86,18 +86,14 @@ private:
 bool printTemplateTag(Program& program, const EmployeeRecord& employee, QPrinter& printer)
 {
     const QString& path = program.files.ZebraTemplatePath;
-    QFile file(resolveFilePath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(program.messages(), QStringLiteral("Error opening file") + path, 2);
+    const SharedFileRead file = readSharedFile(resolveFilePath(path), HandKeptFileBytes);
+    if (!file.bytes) {
+        ShowMessage(program.messages(),
+                    QStringLiteral("Error opening file") + path + (file.refused() ? QStringLiteral(": ") + file.error : QString()),
+                    2);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed) {
-        ShowMessage(program.messages(), QStringLiteral("Error reading file") + path, 2);
-        return false;
-    }
+    const QByteArray& bytes = *file.bytes;
 
     const QDateTime now = program.clock.now();
     LinePrinter lines(printer);

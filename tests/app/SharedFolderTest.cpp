@@ -1,0 +1,476 @@
+// Files under the program's names in the program folder and in folders that other stations and
+// users write: a link, a pipe, a device or a dangling link there is neither followed, nor waited
+// on, nor created through, and a sparse file far larger than what such a file holds is not read
+// whole. Every reader and writer says which file it refused, and the work goes on.
+#include <QStringList>  // before InstalledFont.h, which uses it
+
+#include "../reports/ui/InstalledFont.h"
+#include "../reports/ui/PdfPrinter.h"
+#include "EmployeeBuilder.h"
+#include "TestProgram.h"
+#include "admin/LogMerge.h"
+#include "admin/NamesCombine.h"
+#include "common/HelpFile.h"
+#include "common/LogRepair.h"
+#include "common/NamesDistribution.h"
+#include "common/NamesFile.h"
+#include "common/NamesLine.h"
+#include "common/OperationsLog.h"
+#include "common/Program.h"
+#include "common/ResultDatabase.h"
+#include "common/SettingsFile.h"
+#include "common/TestLog.h"
+#include "mail/ReportMailer.h"
+#include "mail/Scheduler.h"
+#include "platform/SerialPort.h"
+#include "reports/DailyLogReport.h"
+#include "reports/ExceptionReport.h"
+#include "reports/ui/EntireLogView.h"
+#include "reports/ui/ReportsMenu.h"
+#include "station/ui/PassTag.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace korvale {
+namespace {
+
+using test::TestProgram;
+
+constexpr const char* Private = "private text of the program's user\r\n";
+// Far more than any bound: made in an instant, without the disk room, by anyone who can write
+// the folder.
+constexpr qint64 SparseSize = qint64(64) << 30;
+
+QByteArray logLine(const char* who, const char* time)
+{
+    return QByteArray(who) + ", Al, G-1, 03-15-2026, " + time + ", Wok, Lok, Rok,   1.25,   0.95,   1.10, S1\r\n";
+}
+
+QByteArray namesFile(const char* record)
+{
+    return (QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd).toLatin1() + record
+           + ", .75, 10, .5, 100, -1, -1, A, 01/06/2025, 01/20/2025, 1, 12/31/2026, X, 0, pw, 0\r\n";
+}
+
+std::vector<QString> noticeTexts(const QList<Notice>& notices)
+{
+    std::vector<QString> texts;
+    for (const Notice& notice : notices)
+        texts.push_back(notice.text);
+    return texts;
+}
+
+std::vector<QString> noticeTexts(const Outcome& outcome)
+{
+    return noticeTexts(outcome.notices);
+}
+
+// The warnings the program writes while it lives.
+class Warnings {
+public:
+    Warnings() { s_previous = qInstallMessageHandler(&Warnings::keep); }
+    ~Warnings() { qInstallMessageHandler(s_previous); }
+    std::vector<QString> texts() const { return s_texts; }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& text) { s_texts.push_back(text); }
+    static inline std::vector<QString> s_texts;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A program folder with station folders and a folder outside every share; names are relative
+// to the program folder.
+struct Site {
+    TestProgram t;
+    test::PdfPrinter printer;
+    std::vector<QString> handedOn;  // files given to the outside viewer
+
+    Site()
+    {
+        t.program.settings.PrinterFontName = test::installedFont();
+        t.program.settings.PrinterFontSize = 7.5f;
+        // Questions a refusal may come with ("Open it with the viewer?") are answered No.
+        t.ui.boxAnswers = {BoxAnswer::Cancel, BoxAnswer::Cancel};
+    }
+
+    static QString station(int n) { return QStringLiteral("station%1/").arg(n); }
+    QString path(const QString& name) const { return t.folder.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QDir(t.folder.path()).mkpath(QFileInfo(name).path());
+        t.folder.write(name, bytes);
+    }
+    QByteArray read(const QString& name) const { return t.folder.read(name); }
+    QString namesFile() const { return QFileInfo(t.program.files.NamesFilePath).fileName(); }
+    // Two stations: the first gets the odd file, the second shows that the others go on.
+    void twoStations(const QByteArray& first)
+    {
+        write(station(1) + QStringLiteral("Keep.txt"), "x");
+        if (!first.isEmpty())
+            write(station(1) + QStringLiteral("Log.txt"), first);
+        write(station(2) + QStringLiteral("Log.txt"), logLine("Cole", "10:00:00"));
+        t.folder.write(QStringLiteral("NetList.txt"),
+                       (path(station(1)) + QStringLiteral("\r\n") + path(station(2)) + QStringLiteral("\r\n")).toLatin1());
+    }
+    std::vector<QString> merge()
+    {
+        return noticeTexts(MergeStationLogs(t.program.files, t.program.codePage(), t.clock));
+    }
+    void expectSecondStationMerged()
+    {
+        EXPECT_TRUE(read(QStringLiteral("log.txt")).contains(logLine("Cole", "10:00:00")));
+        EXPECT_EQ(read(station(2) + QStringLiteral("LogHist.txt")), logLine("Cole", "10:00:00"));
+    }
+    // One employee in the names file and the table.
+    void oneEmployee()
+    {
+        write(namesFile(), korvale::namesFile("Ames, Al, 1-1"));
+        EXPECT_TRUE(LoadNamesFile(t.program.names()).ok());
+    }
+    // What the user was shown and told: message windows and boxes.
+    std::vector<QString> shown() const
+    {
+        std::vector<QString> texts = t.ui.messageTexts();
+        for (const auto& box : t.ui.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::vector<QString> reportFailure(const ReportToRun& report)
+    {
+        const std::optional<ReportStatus> status = RunReportJob(report.work);
+        EXPECT_TRUE(status && !status->ok());
+        return {status ? status->failure : QString()};
+    }
+    AltViewerStarter viewer()
+    {
+        return [this](const QString& file) {
+            handedOn.push_back(file);
+            return false;  // no outside viewer
+        };
+    }
+};
+
+enum class Odd { LinkOutside, Pipe, Device, DanglingLink, Sparse };
+
+struct Case {
+    const char* what;
+    // Lays out the site; the name of the file that is made odd.
+    std::function<QString(Site&)> arrange;
+    // Runs the reader or writer; what it said.
+    std::function<std::vector<QString>(Site&)> run;
+    // What would have gone into the odd file is kept, and the rest went on.
+    std::function<void(Site&, Odd)> kept = [](Site&, Odd) {};
+    // The file is read, so that a sparse one far larger than its bound is refused; one only
+    // appended to takes no memory however large it is.
+    bool read = true;
+    // How the message names the file, when not by its path.
+    const char* named = nullptr;
+    // The message says why the file was refused.
+    bool tellsWhy = true;
+};
+
+const Case cases[] = {
+    {"merge: a station's Log.txt",
+     [](Site& s) {
+         s.twoStations({});
+         return s.station(1) + QStringLiteral("Log.txt");
+     },
+     [](Site& s) { return s.merge(); },
+     [](Site& s, Odd) {
+         EXPECT_FALSE(s.t.folder.exists(s.station(1) + QStringLiteral("LogMerging.txt")));
+         s.expectSecondStationMerged();
+     }},
+    {"merge: a station's LogMerging.txt",
+     [](Site& s) {
+         s.twoStations(logLine("Bond", "09:00:00"));
+         return s.station(1) + QStringLiteral("LogMerging.txt");
+     },
+     [](Site& s) { return s.merge(); },
+     [](Site& s, Odd) {
+         EXPECT_EQ(s.read(s.station(1) + QStringLiteral("Log.txt")), logLine("Bond", "09:00:00"));
+         EXPECT_FALSE(s.t.folder.exists(s.station(1) + QStringLiteral("LogHist.txt")));
+         s.expectSecondStationMerged();
+     }},
+    {"merge: a station's LogHist.txt",
+     [](Site& s) {
+         s.twoStations(logLine("Bond", "09:00:00"));
+         return s.station(1) + QStringLiteral("LogHist.txt");
+     },
+     [](Site& s) { return s.merge(); },
+     [](Site& s, Odd) {
+         EXPECT_EQ(s.read(s.station(1) + QStringLiteral("LogMerging.txt")), logLine("Bond", "09:00:00"))
+             << "its lines wait aside for the next merge";
+         s.expectSecondStationMerged();
+     },
+     false},
+    {"merge: a station's LogHistSize.txt, finishing a merge that was killed",
+     [](Site& s) {
+         s.twoStations({});
+         s.write(s.station(1) + QStringLiteral("LogMerging.txt"), logLine("Bond", "09:00:00"));
+         return s.station(1) + QStringLiteral("LogHistSize.txt");
+     },
+     [](Site& s) { return s.merge(); },
+     [](Site& s, Odd) {
+         EXPECT_EQ(s.read(s.station(1) + QStringLiteral("LogMerging.txt")), logLine("Bond", "09:00:00"));
+         EXPECT_EQ(s.read(s.station(1) + QStringLiteral("LogHist.txt")), QByteArray());
+         s.expectSecondStationMerged();
+     }},
+    {"combine: a station's Names.txt",
+     [](Site& s) {
+         s.write(s.namesFile(), namesFile("Ames, Al, 1-1"));
+         // Older than the stations' files, which are then no copies of it.
+         QFile server(s.path(s.namesFile()));
+         EXPECT_TRUE(server.open(QIODevice::ReadWrite)
+                     && server.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+         s.write(s.station(1) + QStringLiteral("Keep.txt"), "x");
+         s.write(s.station(2) + QStringLiteral("Names.txt"), namesFile("Cole, Cy, 3-3"));
+         s.t.folder.write(QStringLiteral("NetList.txt"), (s.path(s.station(1)) + QStringLiteral("\r\n")
+                                                          + s.path(s.station(2)) + QStringLiteral("\r\n")).toLatin1());
+         return s.station(1) + QStringLiteral("Names.txt");
+     },
+     [](Site& s) { return noticeTexts(CombineNamesFiles(s.t.program.names())); },
+     [](Site& s, Odd) { EXPECT_TRUE(s.read(s.namesFile()).contains("Cole, Cy")); }},
+    {"the test log",
+     [](Site&) { return QStringLiteral("LOG.TXT"); },
+     [](Site& s) { return noticeTexts(AppendLogLine(s.t.program.testLog(), QStringLiteral("Doe, Jane"), {})); },
+     [](Site& s, Odd) {
+         EXPECT_EQ(s.read(QStringLiteral("UNRECORDED.TXT")), "Doe, Jane\r\n");
+     },
+     false},
+    {"the file of unrecorded tests",
+     [](Site& s) {
+         QDir(s.t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
+         return QStringLiteral("UNRECORDED.TXT");
+     },
+     [](Site& s) {
+         testing::internal::CaptureStderr();
+         std::vector<QString> said = noticeTexts(AppendLogLine(s.t.program.testLog(), QStringLiteral("Doe, Jane"), {}));
+         said.push_back(QString::fromStdString(testing::internal::GetCapturedStderr()));
+         return said;
+     },
+     [](Site&, Odd) {}, false},
+    {"the operations log, rotated once it is large",
+     [](Site&) { return QStringLiteral("OPERATION.TXT"); },
+     [](Site& s) {
+         const Warnings warnings;
+         EXPECT_FALSE(AppendOperationsLog(s.t.program.operationsLog(), QStringLiteral("a message")));
+         return warnings.texts();
+     },
+     [](Site& s, Odd) { EXPECT_FALSE(s.t.folder.exists(QStringLiteral("OPERATION_OLD.TXT"))); }},
+    {"the names file",
+     [](Site& s) { return s.namesFile(); },
+     [](Site& s) { return noticeTexts(LoadNamesFile(s.t.program.names())); },
+     [](Site& s, Odd) { EXPECT_EQ(s.t.program.employees.EmployeeCount(), 0); }},
+    {"the exception report's log",
+     [](Site& s) {
+         s.oneEmployee();
+         return QStringLiteral("LOG.TXT");
+     },
+     [](Site& s) {
+         return s.reportFailure(ExceptionReportToRun(s.t.program, s.t.program.report, ExceptionReportKind::Exceptions));
+     },
+     [](Site& s, Odd) { EXPECT_FALSE(s.t.folder.exists(QStringLiteral("EXCEPT.TXT"))); }},
+    {"the daily listing's log",
+     [](Site& s) {
+         s.oneEmployee();
+         return QStringLiteral("LOG.TXT");
+     },
+     [](Site& s) { return s.reportFailure(DailyLogReportToRun(s.t.program, s.t.program.report)); },
+     [](Site& s, Odd) { EXPECT_FALSE(s.t.folder.exists(QStringLiteral("DAILY.TXT"))); }, true, "Log"},
+    {"the log repair",
+     [](Site&) { return QStringLiteral("LOG.TXT"); },
+     [](Site& s) { return noticeTexts(RepairLog(s.t.program.testLog())); }},
+    {"the drop of the lines sent to the remote table",
+     [](Site&) { return QStringLiteral("LOG.TXT"); },
+     [](Site& s) { return noticeTexts(DropLogLines(s.t.program.testLog(), 1)); }},
+    {"the view of the entire log",
+     [](Site&) { return QStringLiteral("LOG.TXT"); },
+     [](Site& s) {
+         ShowEntireLog(s.t.program, s.printer, nullptr, s.viewer());
+         return s.shown();
+     }},
+    {"the viewer of a report",
+     [](Site&) { return QStringLiteral("REPORT.TXT"); },
+     [](Site& s) {
+         const QString& report = s.t.program.files.MonthlyTxtPath;
+         if (!ShowFileInViewer(s.t.program, s.printer, nullptr, report, QStringLiteral("Report.bat"), {}, s.viewer()))
+             OfferAltViewer(s.t.program.ui, report, s.viewer());
+         return s.shown();
+     }},
+    {"the print of the monthly report",
+     [](Site&) { return QStringLiteral("REPORT.TXT"); },
+     [](Site& s) {
+         ReportsMenu menu(s.t.program, s.printer, nullptr, nullptr);
+         EXPECT_FALSE(menu.PrintMonthlyReport());
+         return s.shown();
+     },
+     [](Site& s, Odd) { EXPECT_TRUE(s.printer.jobs().isEmpty()); }},
+    {"the schedule file",
+     [](Site&) { return QStringLiteral("GENREPORTS.TXT"); },
+     [](Site& s) {
+         ReportMailer mailer(s.t.program.settings, s.t.clock, s.t.formats);
+         Scheduler scheduler(s.t.program, mailer, {});
+         EXPECT_FALSE(scheduler.ReadAutoFile());
+         return s.shown();
+     }},
+    {"the settings file",
+     [](Site&) { return QStringLiteral("KORVALE.INI"); },
+     [](Site& s) {
+         ReadSettingsFile(s.t.program);
+         return s.shown();
+     },
+     [](Site&, Odd) {}, true, nullptr, false},
+    {"a help file",
+     [](Site&) { return QStringLiteral("HELP.TXT"); },
+     [](Site& s) {
+         bool viewed = false;
+         ShowHelpFile(s.t.program, [&viewed](const ViewerText&) { viewed = true; }, s.t.program.files.HelpFilePath);
+         EXPECT_FALSE(viewed);
+         return s.shown();
+     },
+     [](Site&, Odd) {}, true, nullptr, false},
+    {"the pass tag's template",
+     [](Site&) { return QStringLiteral("ZEBRA.TXT"); },
+     [](Site& s) {
+         s.t.program.settings.TagType = TagKind::FromTemplate;
+         QPrinter printer;
+         printer.setOutputFormat(QPrinter::PdfFormat);
+         printer.setOutputFileName(s.path(QStringLiteral("tag.pdf")));
+         EXPECT_FALSE(PrintTestTag(s.t.program, test::EmployeeBuilder().names("Doe", "Jane").build(), printer));
+         return s.shown();
+     }},
+    {"the list of station folders",
+     [](Site& s) {
+         s.write(s.namesFile(), namesFile("Ames, Al, 1-1"));
+         return QStringLiteral("NetList.txt");
+     },
+     [](Site& s) { return noticeTexts(DistributeNamesFile(s.t.program.names())); },
+     [](Site&, Odd) {}, true, "NetList.txt", false},
+    {"the map of serial ports",
+     [](Site&) { return QStringLiteral("COMPORTS.TXT"); },
+     [](Site& s) { return std::vector<QString>{SerialDeviceNote(1, s.t.program.files.ProgramDir)}; },
+     [](Site&, Odd) {}, true, "COMPORTS.TXT"},
+    {"a report mailed",
+     [](Site&) { return QStringLiteral("REPORT.TXT"); },
+     [](Site& s) {
+         ReportMailer mailer(s.t.program.settings, s.t.clock, s.t.formats);
+         return noticeTexts(
+             mailer.SendEmailTo(QStringLiteral("qa@example.com"), s.path(QStringLiteral("REPORT.TXT")), {}, s.t.program.codePage())
+                 .notices);
+     }},
+};
+
+// A device under the name needs the right to make one, which a test may not have.
+bool canMakeDevices()
+{
+    const QByteArray probe = QDir::tempPath().toLocal8Bit() + "/korvale-device-probe";
+    ::unlink(probe.constData());
+    const bool made = ::mknod(probe.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    ::unlink(probe.constData());
+    return made;
+}
+
+TEST(SharedFolder, OddFilesUnderTheProgramsNamesAreRefusedAndTheWorkGoesOn)
+{
+    std::vector<std::pair<Odd, const char*>> odds = {{Odd::LinkOutside, "a link to a file outside"},
+                                                     {Odd::Pipe, "a named pipe"},
+                                                     {Odd::DanglingLink, "a dangling link"},
+                                                     {Odd::Sparse, "a sparse file of 64 GiB"}};
+    if (canMakeDevices())
+        odds.emplace_back(Odd::Device, "a device that never ends");
+    else
+        std::cout << "Devices under the program's names are not tried: this test may not make one.\n";
+    for (const Case& c : cases) {
+        for (const auto& [odd, oddName] : odds) {
+            if (odd == Odd::Sparse && !c.read)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + " as " + oddName);
+            Site s;
+            const QString privateFile = QStringLiteral("outside/private.txt");
+            s.write(privateFile, Private);
+            ASSERT_EQ(::chmod(QFile::encodeName(s.path(privateFile)).constData(), 0600), 0);
+            const QString name = c.arrange(s);
+            const QString path = s.path(name);
+            const QByteArray encoded = QFile::encodeName(path);
+            switch (odd) {
+            case Odd::LinkOutside:
+                ASSERT_EQ(::symlink(QFile::encodeName(s.path(privateFile)).constData(), encoded.constData()), 0);
+                break;
+            case Odd::Pipe:
+                ASSERT_EQ(::mkfifo(encoded.constData(), 0666), 0);
+                break;
+            case Odd::Device:
+                ASSERT_EQ(::mknod(encoded.constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+                break;
+            case Odd::DanglingLink:
+                ASSERT_EQ(::symlink(QFile::encodeName(s.path(QStringLiteral("outside/absent.txt"))).constData(),
+                                    encoded.constData()),
+                          0);
+                break;
+            case Odd::Sparse:
+                s.write(name, logLine("Bond", "09:00:00"));
+                s.t.folder.extend(name, SparseSize);
+                break;
+            }
+
+            // A run that waits in the pipe never ends, nor one that reads the device: the test
+            // does not finish. One that reads the sparse file whole runs out of memory.
+            const std::vector<QString> said = c.run(s);
+
+            const QString named = c.named ? QString::fromLatin1(c.named) : path;
+            const auto why = [odd](const QString& text) {
+                return odd == Odd::Sparse
+                           ? text.contains(QStringLiteral("too large")) || text.contains(QStringLiteral("too long"))
+                           : text.contains(QStringLiteral("not a regular file"));
+            };
+            const auto told = std::find_if(said.begin(), said.end(), [&](const QString& text) {
+                return text.contains(named) && (!c.tellsWhy || why(text));
+            });
+            EXPECT_NE(told, said.end()) << testing::PrintToString(said) << " should name " << named.toStdString();
+            EXPECT_EQ(s.read(privateFile), Private);
+            EXPECT_EQ(QDir(s.path(QStringLiteral("outside"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("private.txt")});
+            if (odd != Odd::Sparse) {
+                EXPECT_TRUE(s.handedOn.empty()) << "nothing but a regular file goes to an outside program";
+            }
+            struct stat status {};
+            ASSERT_EQ(::lstat(encoded.constData(), &status), 0) << "the odd file stays as it was";
+            switch (odd) {
+            case Odd::Pipe:
+                EXPECT_TRUE(S_ISFIFO(status.st_mode));
+                break;
+            case Odd::Device:
+                EXPECT_TRUE(S_ISCHR(status.st_mode));
+                break;
+            case Odd::Sparse:
+                EXPECT_TRUE(S_ISREG(status.st_mode) && status.st_size == SparseSize);
+                break;
+            case Odd::LinkOutside:
+            case Odd::DanglingLink:
+                EXPECT_TRUE(S_ISLNK(status.st_mode));
+                break;
+            }
+            c.kept(s, odd);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvale
