@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -357,6 +358,8 @@ public:
             m_at = 0;
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+            if (m_ready.empty() && m_failure)
+                std::rethrow_exception(m_failure);
             if (m_ready.empty())
                 return std::nullopt;
             m_batch = std::move(m_ready.front());
@@ -383,19 +386,27 @@ private:
             return true;
         };
         bool handing = true;
-        while (handing) {
-            std::optional<Line> line = m_source.next();
-            if (!line)
-                break;
-            batch.push_back(std::move(*line));
-            if (batch.size() == BatchLines)
-                handing = hand();
+        std::exception_ptr failure;
+        // What the source throws (memory that cannot be had) is thrown to the reader of these
+        // lines instead, after the lines handed before it.
+        try {
+            while (handing) {
+                std::optional<Line> line = m_source.next();
+                if (!line)
+                    break;
+                batch.push_back(std::move(*line));
+                if (batch.size() == BatchLines)
+                    handing = hand();
+            }
+            if (handing && !batch.empty())
+                hand();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (handing && !batch.empty())
-            hand();
         {
             const std::lock_guard lock(m_mutex);
             m_done = true;
+            m_failure = failure;
         }
         m_changed.notify_all();
     }
@@ -405,6 +416,7 @@ private:
     std::condition_variable m_changed;
     std::deque<std::vector<Line>> m_ready;
     bool m_done = false;
+    std::exception_ptr m_failure;
     bool m_cancelled = false;
     std::vector<Line> m_batch;
     size_t m_at = 0;

@@ -1,7 +1,9 @@
 #include "common/WorkerThreads.h"
 
 #include <algorithm>
+#include <exception>
 #include <sched.h>
+#include <utility>
 #include <system_error>
 
 namespace korvale {
@@ -21,6 +23,9 @@ WorkerThreads::~WorkerThreads()
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
+        // The work that gave the jobs has failed: what they would add to it is not wanted.
+        if (std::uncaught_exceptions() > 0)
+            m_jobs.clear();
     }
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
@@ -45,6 +50,13 @@ void WorkerThreads::waitUntilAtMost(int unfinished)
 {
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return m_unfinished <= unfinished; });
+    throwFailure();
+}
+
+void WorkerThreads::throwFailure()
+{
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
 void WorkerThreads::helpUntilAtMost(int unfinished)
@@ -59,10 +71,18 @@ void WorkerThreads::helpUntilAtMost(int unfinished)
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         lock.unlock();
-        job();
+        std::exception_ptr failure;
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         lock.lock();
         --m_unfinished;
+        if (failure && !m_failure)
+            m_failure = failure;
     }
+    throwFailure();
 }
 
 namespace {
@@ -101,10 +121,17 @@ void WorkerThreads::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        job();
+        std::exception_ptr failure;
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         {
             const std::lock_guard lock(m_mutex);
             --m_unfinished;
+            if (failure && !m_failure)
+                m_failure = failure;
         }
         m_done.notify_all();
     }

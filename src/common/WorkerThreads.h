@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -12,11 +13,14 @@ namespace korvale {
 // A few threads that run jobs, oldest first, while the thread that gives them goes on: the
 // bulk work on a large names file or test log is shared out this way and joined before the
 // call that started it returns. Without threads a job runs as it is given.
+//
+// A job that throws (memory that cannot be had) throws on the giver's thread instead, at its
+// next wait, so that the work that gave it ends as the giver's own failure would.
 class WorkerThreads {
 public:
     // Starts up to `count` threads: as many as the system grants, maybe none.
     explicit WorkerThreads(int count);
-    ~WorkerThreads();  // finishes the jobs given
+    ~WorkerThreads();  // finishes the jobs given, unless the giver is leaving by an exception
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
@@ -38,6 +42,7 @@ public:
 
 private:
     void work();
+    void throwFailure();  // with the lock held
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -45,6 +50,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     int m_unfinished = 0;
     bool m_stopping = false;
+    std::exception_ptr m_failure;  // the first a job threw on a thread, not yet thrown again
     std::vector<std::thread> m_threads;
 };
 

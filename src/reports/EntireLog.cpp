@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -130,6 +131,8 @@ struct CopyBlock {
 
     void filter(const LogColumnFilter& columns, const LogReader& reader, CodePage codePage)
     {
+        // Also when filtering throws (memory that cannot be had), so that the writer goes on.
+        const auto finished = qScopeGuard([this] { done.set_value(); });
         // The lines are written straight into the output, which grows only when what is left of
         // it might not hold the next line: a line costs no more than its bytes.
         output.resize(lines.size() + lines.size() / 8);
@@ -157,7 +160,6 @@ struct CopyBlock {
             return true;
         });
         output.truncate(written);
-        done.set_value();
     }
 
     // Empty again, keeping the memory: fresh memory for every block costs more than the
@@ -396,18 +398,25 @@ ReportStatus WriteFormattedLog(const FormattedLogJob& job, const ReportProgress&
             queue.recycle();
         }
     });
-    const bool read = reader.readRuns(
-        [&](QByteArray& run) {
-            // The block keeps the run as read, and the memory it held for an earlier block is
-            // read into next: the log is not copied on its way to the filters.
-            std::shared_ptr<CopyBlock> block = queue.spare();
-            block->lines.swap(run);
-            filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
-            queue.push(std::move(block));
-        },
-        progress);
-    queue.close();
-    writer.join();
+    bool read = false;
+    {
+        // The writer ends also when reading throws (memory that cannot be had).
+        const auto endWriter = qScopeGuard([&] {
+            queue.close();
+            writer.join();
+        });
+        read = reader.readRuns(
+            [&](QByteArray& run) {
+                // The block keeps the run as read, and the memory it held for an earlier block is
+                // read into next: the log is not copied on its way to the filters.
+                std::shared_ptr<CopyBlock> block = queue.spare();
+                block->lines.swap(run);
+                filters.add([block, &filter, &reader, &job] { block->filter(filter, reader, job.codePage); });
+                queue.push(std::move(block));
+            },
+            progress);
+    }
+    filters.waitUntilAtMost(0);  // a filter that threw throws here
     status.skippedLogLines = timesUnread;
     if (!read || !written || !copy.flush())
         return status;

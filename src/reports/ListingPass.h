@@ -5,6 +5,8 @@
 #include "reports/RecordQueue.h"
 #include "reports/ReportProgress.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <atomic>
 #include <concepts>
@@ -76,6 +78,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     std::condition_variable roomMade;
     std::atomic<qint64> held{0};  // bytes of the records read ahead and not yet taken
     int taken = 0;                // parts taken, under the mutex
+    bool takingFailed = false;    // `take` threw: no part waits for room any more, under the mutex
 
     LogReader::InOrder order;
     if constexpr (requires { { &prototype.days } -> std::convertible_to<const StationsDateRange*>; })
@@ -87,9 +90,18 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
     };
     order.starting = [&](int part) {
         std::unique_lock lock(mutex);
-        roomMade.wait(lock, [&] { return part == taken || held.load() <= maxBytes; });
+        roomMade.wait(lock, [&] { return part == taken || held.load() <= maxBytes || takingFailed; });
     };
     order.partRead = [&](int p) {
+        // Memory that cannot be had ends the listing from here: the parts waiting for room go on
+        // and end, so that the failure leaves the reading.
+        auto failed = qScopeGuard([&] {
+            {
+                const std::lock_guard lock(mutex);
+                takingFailed = true;
+            }
+            roomMade.notify_all();
+        });
         Part& part = *parts[size_t(p)];
         constexpr int Steps = 3;
         constexpr size_t Ahead = 8;  // records between steps
@@ -105,6 +117,7 @@ bool ReadListing(LogReader& reader, const Examiner& prototype, Take&& take, qint
         skipped += part.examiner.skipped;
         held -= part.counted;
         parts[size_t(p)].reset();
+        failed.dismiss();
         {
             const std::lock_guard lock(mutex);
             ++taken;

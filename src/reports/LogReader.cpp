@@ -9,6 +9,7 @@
 #include "reports/StationsDateRange.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
@@ -379,6 +380,17 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                 const qint64 begin = total * part / parts;
                 const qint64 end = part == parts - 1 ? -1 : total * (part + 1) / parts;
                 auto job = [&, part, begin, end] {
+                    // Done also when the part's work throws (memory that cannot be had), so that
+                    // the wait for the parts in order ends; the failure then reaches the caller.
+                    const auto markDone = qScopeGuard([&] {
+                        if (!order)
+                            return;
+                        const std::lock_guard lock(mutex);
+                        done[size_t(part)] = 1;
+                        while (partsDone < parts && done[size_t(partsDone)])
+                            ++partsDone;
+                        partDone.notify_all();
+                    });
                     if (order)
                         order->starting(part);
                     PartTaker taker{[&onLine, part](QByteArrayView line) { onLine(part, line); }, onRun, {},
@@ -386,13 +398,6 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
                     if (runRead)
                         taker.runRead = [runRead, part] { (*runRead)(part); };
                     errors[size_t(part)] = readPart(file.fd, path, begin, end, taker, shared, caller);
-                    if (!order)
-                        return;
-                    const std::lock_guard lock(mutex);
-                    done[size_t(part)] = 1;
-                    while (partsDone < parts && done[size_t(partsDone)])
-                        ++partsDone;
-                    partDone.notify_all();
                 };
                 if (!order && part == parts - 1)
                     job();  // this thread reads the last part meanwhile

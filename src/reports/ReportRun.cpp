@@ -6,12 +6,16 @@
 #include "platform/AllocatorArenas.h"
 #include "platform/UserInteraction.h"
 
+#include <new>
+
 namespace korvale {
 
 namespace {
 
 const QString PreviousYearWarning =
     QStringLiteral("The month specified is greater than this month, so will use the previous year data.");
+const QString OutOfMemoryText =
+    QStringLiteral("There was not enough memory to write the report, so it was not written.");
 
 // A message before or after the report: a box the user closes, or an operations-log line.
 void tellReportNotice(const QString& text, ReportAudience audience, UserInteraction& ui, const OperationsLogTarget& log)
@@ -32,7 +36,15 @@ std::optional<ReportStatus> RunReportJob(ReportWork work,
         options.whileWaiting = [&whileWaiting](const JobControl& control) { whileWaiting(control.done(), control.total()); };
     const JobOutcome<ReportStatus> ran = RunJob(
         [work = std::move(work)](JobControl& control) {
-            return work([&control](qint64 read, qint64 total) { control.setProgress(read, total); });
+            // A report over a large log may find no more memory to be had, on any of its threads:
+            // it is then not written, and says so.
+            try {
+                return work([&control](qint64 read, qint64 total) { control.setProgress(read, total); });
+            } catch (const std::bad_alloc&) {
+                ReportStatus status;
+                status.failure = OutOfMemoryText;
+                return status;
+            }
         },
         options);
     // What the report's threads freed stays with the allocator, where the next report takes

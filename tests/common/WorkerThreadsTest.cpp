@@ -4,6 +4,7 @@
 #include <atomic>
 #include <latch>
 #include <mutex>
+#include <new>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -88,6 +89,34 @@ TEST(WorkerThreads, BulkWorkGetsTheProcessorsThisProcessMayUseLessOneUpToThree)
         EXPECT_EQ(WorkerThreads::forBulkWork(), c.threads) << c.processors << " processors";
     }
     ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+
+// A job that cannot get its memory ends the work that gave it, not the program: its failure
+// comes back on the giver's thread at its next wait, whoever ran the job, once every job
+// given has ended; the threads then serve the next jobs.
+TEST(WorkerThreads, AJobThatThrowsThrowsOnTheGiverAtItsNextWait)
+{
+    for (const bool helping : {false, true}) {
+        SCOPED_TRACE(helping ? "the giver helps" : "the giver waits");
+        WorkerThreads workers(2);
+        std::atomic<int> ran{0};
+        for (int i = 0; i < 6; ++i) {
+            workers.add([&ran, i] {
+                if (i == 2)
+                    throw std::bad_alloc();
+                ++ran;
+            });
+        }
+        if (helping) {
+            EXPECT_THROW(workers.helpUntilAtMost(0), std::bad_alloc);
+        } else {
+            EXPECT_THROW(workers.waitUntilAtMost(0), std::bad_alloc);
+        }
+        EXPECT_EQ(ran, 5);
+        workers.add([&ran] { ++ran; });
+        EXPECT_NO_THROW(workers.waitUntilAtMost(0));
+        EXPECT_EQ(ran, 6);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "reports/ListingPass.h"
 
 #include "reports/ListingLines.h"
+#include "reports/ReportRun.h"
 
 #include "ProgramFolder.h"
 
@@ -8,6 +9,8 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <optional>
 #include <utility>
 
 namespace korvale {
@@ -109,6 +112,59 @@ TEST(ListingPass, AnExaminerWithDaysIsNotShownTheLinesOfOtherDays)
         qint64 skipped = 0;
         EXPECT_EQ(readListing(folder, DatedLines(), 4096, qint64(1) << 30, skipped), expected);
     }
+}
+
+// Keeps every line, and runs out of memory at the line "line 3000", on whichever thread reads it.
+struct MemoryShortLines {
+    qint64 skipped = 0;
+
+    static qint64 bytes(const QByteArray& line) { return line.size(); }
+
+    bool examine(QByteArrayView line, QByteArray& record)
+    {
+        if (line == "line 3000")
+            throw std::bad_alloc();
+        record = line.toByteArray();
+        return true;
+    }
+};
+
+// Memory that runs out while a listing reads its parts or takes their records ends the
+// listing, on the thread that asked for it, and nothing waits for good: not the parts waiting
+// for room, not the taking of the parts in order. The report's job turns it into its message.
+TEST(ListingPass, MemoryThatRunsOutEndsTheListingOnItsCaller)
+{
+    test::ProgramFolder folder;
+    QByteArray log;
+    for (int n = 0; n < 5000; ++n)
+        log += "line " + QByteArray::number(n) + "\r\n";
+    folder.write(QStringLiteral("LOG.TXT"), log);
+    for (const qint64 room : {qint64(1) << 30, qint64(4000)}) {
+        SCOPED_TRACE(room);
+        LogReader reader(folder.filePath(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
+        reader.setMinimumPartBytes(1024);
+        qint64 skipped = 0;
+        // In a part's examiner.
+        EXPECT_THROW((ReadListing<MemoryShortLines, QByteArray>(reader, MemoryShortLines(), [](QByteArray&) {}, skipped,
+                                                               room, {})),
+                     std::bad_alloc);
+        // In the taking, on the caller.
+        const auto take = [](QByteArray& line) {
+            if (line == "line 1000")
+                throw std::bad_alloc();
+        };
+        EXPECT_THROW((ReadListing<EvenLines, QByteArray>(reader, EvenLines(), take, skipped, room, {})), std::bad_alloc);
+    }
+
+    const std::optional<ReportStatus> status = RunReportJob([](const ReportProgress&) -> ReportStatus {
+        WorkerThreads workers(2);
+        workers.add([] { throw std::bad_alloc(); });
+        workers.waitUntilAtMost(0);
+        return {};
+    });
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->ok());
+    EXPECT_EQ(status->failure, QStringLiteral("There was not enough memory to write the report, so it was not written."));
 }
 
 TEST(ListingPass, AMissingLogIsToldBeforeReading)

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <new>
 
 namespace korvale {
 
@@ -26,8 +27,17 @@ Outcome RunShowingProgress(int count, const std::vector<QLabel*>& labels,
     };
     JobOptions options;
     options.whileWaiting = [&show](const JobControl&) { show(); };
-    const JobOutcome<Outcome> ran =
-        RunJob([progress, work = std::move(work)](JobControl&) { return work(*progress); }, options);
+    const JobOutcome<Outcome> ran = RunJob(
+        [progress, work = std::move(work)](JobControl&) {
+            // Work over large files may find no more memory to be had: it then stops and says so.
+            try {
+                return work(*progress);
+            } catch (const std::bad_alloc&) {
+                return Outcome::failed(QStringLiteral("There was not enough memory to finish, so the work was stopped."),
+                                       2);
+            }
+        },
+        options);
     if (!ran.finished())
         return Outcome::failedSilently();
     show();
