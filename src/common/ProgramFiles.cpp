@@ -69,6 +69,7 @@ void BuildProgramDirPaths(ProgramFiles& f, const QString& programDir)
     f.HelpFilePath = programDir + QStringLiteral("HELP.TXT");
     f.NetworkHelpPath = programDir + QStringLiteral("NETWORK.TXT");
     f.IniFilePath = programDir + QStringLiteral("KORVALE.INI");
+    f.LocalUnrecordedFilePath = programDir + QStringLiteral("UNRECORDED.TXT");
     f.ZebraTemplatePath = programDir + QStringLiteral("ZEBRA.TXT");
     f.DistributorLogoPath = programDir + QStringLiteral("DistributorLogo.bmp");
     f.CustomerLogoPath = programDir + QStringLiteral("CustomerLogo.bmp");

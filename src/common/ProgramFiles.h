@@ -27,6 +27,9 @@ struct ProgramFiles {
     QString HelpFilePath;
     QString NetworkHelpPath;
     QString IniFilePath;
+    // The test lines that neither the log nor UnrecordedFilePath took, on the program's own disk,
+    // which an outage of the volume holding the shared folders does not reach.
+    QString LocalUnrecordedFilePath;
     QString ZebraTemplatePath;
     QString DistributorLogoPath;
     QString CustomerLogoPath;

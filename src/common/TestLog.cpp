@@ -351,10 +351,18 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
         return bufferMode ? TransferBufferedLog(log) : Outcome::done();
 
     // Kept where it can be recovered from, before anything lets events run: the line as the log
-    // would hold it, in a file that nothing rotates or rewrites.
+    // would hold it, in a file that nothing rotates or rewrites. The log and the reports often
+    // share one volume, which a single outage fills or makes read-only: the program folder is
+    // the last place.
+    QString keptIn;
     QString keepError;
-    const bool kept =
-        appendLineToFile(resolveFilePath(log.files.UnrecordedFilePath), bytes, false, &keepError) == AppendResult::Appended;
+    for (const QString& place : {log.files.UnrecordedFilePath, log.files.LocalUnrecordedFilePath}) {
+        if (appendLineToFile(resolveFilePath(place), bytes, false, &keepError) == AppendResult::Appended) {
+            keptIn = place;
+            break;
+        }
+    }
+    const bool kept = !keptIn.isEmpty();
     if (!kept)
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
@@ -363,7 +371,7 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
     const Outcome outcome = Outcome::failed(
         QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
             + QStringLiteral(" (") + reason + QStringLiteral(").  Its line was kept in ")
-            + (kept ? log.files.UnrecordedFilePath : QStringLiteral("the error output")) + QLatin1Char('.'),
+            + (kept ? keptIn : QStringLiteral("the error output")) + QLatin1Char('.'),
         2);
     if (bufferMode)
         insertRecord(log, record);

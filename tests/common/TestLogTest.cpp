@@ -515,19 +515,46 @@ TEST(TestLog, EveryUnrecordedTestCanBeFoundAfterwards)
     EXPECT_EQ(f.t.ui.messageTexts().size(), 300u);
 }
 
-TEST(TestLog, ALineThatNeitherFileTakesGoesToTheErrorOutput)
+// The log and the file of unrecorded tests often share one volume, which a single outage fills
+// (or makes read-only): the line is then kept in the program folder, on the program's own disk,
+// and only when that refuses too does it go to the error output.
+TEST(TestLog, ALineThatNeitherSharedFileTakesIsKeptInTheProgramFolder)
 {
-    LogFixture f;
-    f.t.program.files.LogFilePath = QStringLiteral("/dev/full");
-    f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("missing/UNRECORDED.TXT"));
-    QString station = QStringLiteral("A01");
-    testing::internal::CaptureStderr();
-    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok"), std::string::npos) << errors;
-    const std::vector<QString> messages = f.t.ui.messageTexts();
-    ASSERT_EQ(messages.size(), 1u);
-    expectNotRecorded(messages[0], f.t.program, QStringLiteral("the error output"));
+    constexpr rlim_t FullBytes = 1024;
+    for (const bool programFolderTakesIt : {true, false}) {
+        SCOPED_TRACE(programFolderTakesIt ? "the program folder takes it" : "the program folder refuses it too");
+        LogFixture f;
+        ASSERT_TRUE(QDir(f.t.folder.path()).mkdir(QStringLiteral("share")));
+        const QByteArray full(qsizetype(FullBytes), 'x');
+        f.t.folder.write(QStringLiteral("share/LOG.TXT"), full);
+        f.t.folder.write(QStringLiteral("share/UNRECORDED.TXT"), full);
+        f.t.program.files.LogFilePath = f.t.folder.filePath(QStringLiteral("share/LOG.TXT"));
+        f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("share/UNRECORDED.TXT"));
+        if (!programFolderTakesIt)
+            f.t.folder.write(QStringLiteral("UNRECORDED.TXT"), full);
+        QString station = QStringLiteral("A01");
+        testing::internal::CaptureStderr();
+        {
+            const test::FileSizeLimit volumeFull(FullBytes);
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+
+        const std::vector<QString> messages = f.t.ui.messageTexts();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(f.t.folder.read(QStringLiteral("share/LOG.TXT")), full);
+        EXPECT_EQ(f.t.folder.read(QStringLiteral("share/UNRECORDED.TXT")), full);
+        const char* const line = "PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok";
+        if (programFolderTakesIt) {
+            expectNotRecorded(messages[0], f.t.program, f.t.program.files.LocalUnrecordedFilePath, QStringLiteral("File too large"));
+            EXPECT_TRUE(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")).contains(line));
+            EXPECT_TRUE(errors.empty()) << errors;
+        } else {
+            expectNotRecorded(messages[0], f.t.program, QStringLiteral("the error output"));
+            EXPECT_NE(errors.find(line), std::string::npos) << errors;
+        }
+    }
 }
 
 // A hung station or a backup tool holds the lock: the attempts go by while events run. With the
