@@ -53,7 +53,7 @@ ScheduledTask taskBatch(Program& program, int number)
 TaskRun ScheduledReportFiles(Program& program, ReportKind kind, const std::optional<ReportStatus>& status)
 {
     if (!status)
-        return TaskRun::failed(QStringLiteral("The program ended before the report was written"));
+        return TaskRun::cutShortByEnd();
     if (!status->ok())
         return TaskRun::failed(status->failure);
     const ReportFilePair files = reportFilePair(program.files, kind);

@@ -25,10 +25,14 @@ struct TaskRun {
     QString message;
     // The report or task failed: this one line is mailed instead of any file.
     QString failure;
+    // The program's end cut the work short: nothing is mailed and the entry is not stamped, so
+    // it runs again at the next start (a merge then finishes what this one left aside).
+    bool cutShort = false;
 
-    static TaskRun report(QString txt, QString csv) { return {std::move(txt), std::move(csv), {}, {}}; }
-    static TaskRun said(QString text) { return {{}, {}, std::move(text), {}}; }
-    static TaskRun failed(QString text) { return {{}, {}, {}, std::move(text)}; }
+    static TaskRun report(QString txt, QString csv) { return {std::move(txt), std::move(csv), {}, {}, false}; }
+    static TaskRun said(QString text) { return {{}, {}, std::move(text), {}, false}; }
+    static TaskRun failed(QString text) { return {{}, {}, {}, std::move(text), false}; }
+    static TaskRun cutShortByEnd() { return {{}, {}, {}, {}, true}; }
 };
 
 // One scheduled report or task: runs it for the parameters of the entry and tells what to
@@ -42,7 +46,7 @@ using ScheduledTasks = std::map<ScheduledReportType, ScheduledTask>;
 ScheduledTasks ProgramTasks(Program& program);
 
 // The files of a report written for the scheduler, whose outcome was told already, or why it
-// was not written.
+// was not written; cut short when the program's end stopped it.
 TaskRun ScheduledReportFiles(Program& program, ReportKind kind, const std::optional<ReportStatus>& status);
 
 // Starts the site task file M<n>Task.Bat of the program folder (found in any letter case)

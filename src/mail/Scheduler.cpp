@@ -151,6 +151,8 @@ Scheduler::TickEnd Scheduler::tick()
 Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
 {
     ScheduleLine& line = m_table[index];
+    const QDate stampedDate = line.LastRunDate;
+    const QTime stampedTime = line.LastRunTime;
     // Stamped before it runs, so that a run that fails is not repeated until Clear times.
     line.LastRunDate = m_now.date();
     line.LastRunTime = m_now.time();
@@ -166,6 +168,14 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     const auto task = m_tasks.find(type);
     const TaskRun run = task != m_tasks.end() ? task->second(m_program.report)
                                               : TaskRun::failed(QStringLiteral("It cannot run on this station"));
+    // Not run, only begun: the entry keeps its stamp, so that it runs at the next start.
+    if (run.cutShort) {
+        if (index < m_table.size()) {
+            m_table[index].LastRunDate = stampedDate;
+            m_table[index].LastRunTime = stampedTime;
+        }
+        return TickEnd::Running;
+    }
     if (type == ScheduledReportType::Exception)
         m_program.report.ExceptionFromTime = QTime(0, 0, 0);
 

@@ -187,6 +187,35 @@ TEST_F(SchedulerRun, AMailFailureStopsAfterItsEntryAndTheNextRunsAfterStart)
     EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 1);
 }
 
+// A run that the program's end cut short (a merge stopped half-way, its lines left aside) is
+// neither stamped nor mailed: at the next start the entry is still due and runs again, and its
+// merge finishes what the first left.
+TEST_F(SchedulerRun, AnEntryCutShortByTheProgramsEndRunsAgainAtTheNextStart)
+{
+    writeSchedule("mo 7:00 logsort ALL qa@example.com\r\n");
+    const QByteArray before = schedule();
+    int runs = 0;
+    ScheduledTasks tasks;
+    tasks[ScheduledReportType::LogSort] = [&runs](const ReportParameters&) {
+        return ++runs == 1 ? TaskRun::cutShortByEnd() : TaskRun::said(QStringLiteral("LogSort was run"));
+    };
+    {
+        Scheduler scheduler(t.program, mailer, tasks, QTimeZone::utc());
+        ASSERT_TRUE(scheduler.ReadAutoFile());
+        EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_EQ(schedule(), before);
+    EXPECT_TRUE(sink.received().empty());
+
+    Scheduler restarted(t.program, mailer, tasks, QTimeZone::utc());
+    ASSERT_TRUE(restarted.ReadAutoFile());
+    EXPECT_EQ(tickAt(restarted, QDateTime(QDate(2026, 3, 16), QTime(7, 5))), TickEnd::Running);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(schedule().contains("3/16/2026 07:05")) << schedule().constData();
+    ASSERT_EQ(sink.received().size(), 1u);
+}
+
 TEST_F(SchedulerRun, AnEntryWithoutReportTypeHaltsWithItsStampUnsaved)
 {
     writeSchedule("mo 07:00\r\n");

@@ -10,7 +10,7 @@
 
 namespace korvale {
 
-Outcome RunShowingProgress(int count, const std::vector<QLabel*>& labels,
+std::optional<Outcome> RunShowingProgress(int count, const std::vector<QLabel*>& labels,
                            std::function<Outcome(ProgressLabels& progress)> work,
                            const std::function<void(const QStringList& texts)>& tick)
 {
@@ -39,9 +39,9 @@ Outcome RunShowingProgress(int count, const std::vector<QLabel*>& labels,
         },
         options);
     if (!ran.finished())
-        return Outcome::failedSilently();
+        return std::nullopt;
     show();
-    return *ran.result;
+    return ran.result;
 }
 
 }  // namespace korvale

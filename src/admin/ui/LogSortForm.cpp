@@ -75,7 +75,7 @@ void LogSortForm::Timer1_Timer()
 void LogSortForm::Runit()
 {
     Command1->setEnabled(false);
-    Outcome outcome;
+    std::optional<Outcome> outcome;
     {
         const BusyCursor busy(m_program.ui);
         outcome = RunShowingProgress(
@@ -88,7 +88,9 @@ void LogSortForm::Runit()
                     DuplicateLab->show();
             });
     }
-    ShowOutcome(m_program.messages(), outcome);
+    m_ranToEnd = outcome.has_value();
+    if (outcome)
+        ShowOutcome(m_program.messages(), *outcome);
     Command1->setEnabled(true);
 }
 
@@ -100,11 +102,12 @@ void LogSortForm::Command1_Click()
     close();
 }
 
-void RunLogSort(Program& program, QWidget* parent)
+bool RunLogSort(Program& program, QWidget* parent)
 {
     LogSortForm form(program);
     form.Timer1->start();
     RunModal(form, parent);
+    return form.ranToEnd();
 }
 
 }  // namespace korvale

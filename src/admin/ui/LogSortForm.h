@@ -24,6 +24,8 @@ public:
     void Runit();
     // Writes the done file and closes the window.
     void Command1_Click();
+    // The merge ran to its end, whatever it found, rather than the program's end cutting it short.
+    bool ranToEnd() const { return m_ranToEnd; }
 
     QLabel* Label7 = nullptr;
     QLabel* Label9 = nullptr;
@@ -43,9 +45,11 @@ public:
 
 private:
     Program& m_program;
+    bool m_ranToEnd = false;
 };
 
-// Shows the window modal over `parent` with its run armed; returns when it has closed.
-void RunLogSort(Program& program, QWidget* parent);
+// Shows the window modal over `parent` with its run armed; returns when it has closed, with
+// whether the merge ran to its end.
+bool RunLogSort(Program& program, QWidget* parent);
 
 }  // namespace korvale

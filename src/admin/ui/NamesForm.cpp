@@ -92,6 +92,7 @@ void NamesForm::Timer1_Timer()
                                  [&program = m_program](ProgressLabels& progress) {
                                      return CombineNamesFiles(program.names(), &progress);
                                  })
+                  .value_or(Outcome::failedSilently())
             : Outcome::failed(combining.refusal(), CombineRefusedSeconds);
     ShowOutcome(m_program.messages(), outcome);
     StatusLabel->setText(QStringLiteral("Done."));

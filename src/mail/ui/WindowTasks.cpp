@@ -23,7 +23,8 @@ ScheduledTasks WindowTasks(Program& program, QWidget* parent, RemoteDatabaseRepo
     const QPointer<QWidget> owner(parent);
     tasks[Type::LogSort] = [&program, owner](const ReportParameters&) {
         // Returns once the merge window, which runs the merge by itself, has closed.
-        RunLogSort(program, owner);
+        if (!RunLogSort(program, owner))
+            return TaskRun::cutShortByEnd();
         return TaskRun::said(QStringLiteral("LogSort was run"));
     };
     tasks[Type::GetNames] = [&program, owner](const ReportParameters&) {

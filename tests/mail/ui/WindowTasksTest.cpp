@@ -8,8 +8,10 @@
 #include "mail/ui/WindowTasks.h"
 #include "reports/ui/RemoteDatabaseReports.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,27 @@ TEST(WindowTasks, LogSortMergesInItsWindowBeforeTheMessage)
     EXPECT_EQ(run.message, QStringLiteral("LogSort was run"));
     EXPECT_EQ(t.folder.read(QStringLiteral("log.txt")), logLine("Run", "08:00:00"));
     EXPECT_FALSE(t.folder.exists(QStringLiteral("st/Log.txt")));
+}
+
+// The program's end closes the merge window before its run is done: the task says the merge
+// was cut short, so that the entry is not stamped and runs again at the next start, and the
+// station's log waits for that run.
+TEST(WindowTasks, LogSortCutShortByTheProgramsEndSaysSo)
+{
+    test::TestProgram t;
+    QDir().mkpath(t.folder.filePath(QStringLiteral("st")));
+    t.folder.write(QStringLiteral("NetList.txt"), t.folder.filePath(QStringLiteral("st")).toLatin1() + "\r\n");
+    t.folder.write(QStringLiteral("st/Log.txt"), logLine("Run", "08:00:00"));
+    TaskRun run;
+    QTimer::singleShot(0, [&] {
+        // Before the window starts its run, half a second after it shows.
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        run = WindowTasks(t.program, nullptr, nullptr)[ScheduledReportType::LogSort]({});
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(run.cutShort);
+    EXPECT_TRUE(run.message.isEmpty());
+    EXPECT_EQ(t.folder.read(QStringLiteral("st/Log.txt")), logLine("Run", "08:00:00"));
 }
 
 // As the schedule has it, the message goes at once and the combine runs afterwards.
