@@ -10,7 +10,6 @@
 #include "platform/UserInteraction.h"
 #include "station/ui/FormLook.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QScrollBar>
