@@ -5,7 +5,10 @@
 #include "common/NumberText.h"
 #include "platform/LocaleFormats.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -14,7 +17,6 @@ namespace korvale {
 namespace {
 
 using logfield::containsIgnoringCase;
-using logfield::takeField;
 using logfield::trimmed;
 
 enum class Fill { None, Right, Left };
@@ -98,21 +100,8 @@ void appendLeadingColumns(QString& line, const LogLine& record, const LocaleForm
     line += timeText(record.LogTime);
 }
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
 // A character of decoded text or a byte of the log as it stands, for the readers of both.
-char16_t code(QChar c)
-{
-    return c.unicode();
-}
-
-char16_t code(char c)
-{
-    return char16_t(uchar(c));
-}
+using logfield::unit;
 
 // The value of `count` digits from `from`, or -1 when one is no digit.
 template <typename View>
@@ -120,7 +109,7 @@ int digitsAt(View text, qsizetype from, int count)
 {
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = code(text[i]);
+        const char16_t c = unit(text[i]);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -146,36 +135,73 @@ qint64 gregorianJulianDay(int year, int month, int day)
     return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
-template <typename View, typename Char>
-QDate stationsFormDate(View text, Char dash)
+// The Julian day of the ten bytes of a date in the stations' form, "mm-dd-yyyy", or 0. Four
+// year digits are taken as written; the reader's other rules (days and months that carry over,
+// the years before 100, the zero date) are left to it. Nearly every date of a log has this
+// form, and the reports pass over most lines of a long log on it, so "mm-dd-yy" is checked as
+// one word, all its bytes at once, the year's last two digits apart.
+qint64 stationsFormDay(const char* ten)
 {
-    if (text.size() == 10 && text[2] == dash && text[5] == dash) {
-        const int month = digitsAt(text, 0, 2);
-        const int day = digitsAt(text, 3, 2);
-        const int year = digitsAt(text, 6, 4);
-        // Four year digits are taken as written; the reader's other rules (days and months
-        // that carry over, the years before 100, the zero date) are left to it.
-        const qint64 julianDay = gregorianJulianDay(year, month, day);
-        if (julianDay != 0 && !(year == 1899 && month == 12 && day == 30))
-            return QDate::fromJulianDay(julianDay);
-    }
-    return {};
+    quint64 head;
+    std::memcpy(&head, ten, sizeof head);
+    head = qFromLittleEndian(head);
+    constexpr quint64 Digits = 0xFFFF00FFFF00FFFF;  // the bytes of the word that are digits
+    constexpr quint64 Dashes = 0x0000FF0000FF0000;
+    constexpr quint64 Zeros = 0x3030303030303030;
+    constexpr quint64 Highs = 0xF0F0F0F0F0F0F0F0 & Digits;
+    // A byte is a digit when its high half is 3, and stays 3 with 6 added to its low half; no
+    // byte carries into the next once every high half is 3 and the dashes are there.
+    if ((head & Highs) != (Zeros & Highs) || ((head + 0x0606060606060606) & Highs) != (Zeros & Highs)
+        || (head & Dashes) != (0x00002D00002D0000 & Dashes))
+        return 0;
+    const int yearEnd = digitsAt(QByteArrayView(ten + 8, 2), 0, 2);
+    if (yearEnd < 0)
+        return 0;
+    const auto at = [head](int place) { return int((head >> (8 * place)) & 0x0F); };
+    const int month = at(0) * 10 + at(1);
+    const int day = at(3) * 10 + at(4);
+    const int year = at(6) * 1000 + at(7) * 100 + yearEnd;
+    if (year == 1899 && month == 12 && day == 30)
+        return 0;
+    return gregorianJulianDay(year, month, day);
 }
 
-}  // namespace
+// StationsFormLogDate of text, whose characters of that form are all ASCII.
+QDate stationsFormDate(QStringView text)
+{
+    if (text.size() != 10)
+        return {};
+    char bytes[10];
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (text[i].unicode() >= 0x80)
+            return {};
+        bytes[i] = char(text[i].unicode());
+    }
+    return StationsFormLogDate(QByteArrayView(bytes, 10));
+}
 
-QTime ParseTimeOfDay(QStringView text)
+template <typename View>
+QTime timeOfDay(View text)
 {
     text = trimmed(text);
+    // The form the stations write, "hh:mm:ss", is read at once.
+    if (text.size() == 8 && unit(text[2]) == u':' && unit(text[5]) == u':') {
+        const int hour = digitsAt(text, 0, 2);
+        const int minute = digitsAt(text, 3, 2);
+        const int second = digitsAt(text, 6, 2);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return hour <= 23 && minute <= 59 && second <= 59 ? QTime(hour, minute, second) : QTime();
+    }
     int parts[3] = {0, 0, 0};
     int part = 0;
     int digits = 0;
-    for (const QChar c : text) {
-        if (isDigit(c)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = unit(text[i]);
+        if (c >= u'0' && c <= u'9') {
             if (++digits > 2)
                 return {};
-            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
-        } else if (c == QLatin1Char(':') && digits > 0 && part < 2) {
+            parts[part] = parts[part] * 10 + (c - u'0');
+        } else if (c == u':' && digits > 0 && part < 2) {
             ++part;
             digits = 0;
         } else {
@@ -187,15 +213,34 @@ QTime ParseTimeOfDay(QStringView text)
     return QTime(parts[0], parts[1], parts[2]);
 }
 
+}  // namespace
+
+QTime ParseTimeOfDay(QStringView text)
+{
+    return timeOfDay(text);
+}
+
+QTime ParseTimeOfDay(QByteArrayView text)
+{
+    return timeOfDay(text);
+}
+
 QDate ParseLogDate(QStringView text, int currentYear)
 {
-    const QDate date = stationsFormDate(text, QLatin1Char('-'));
+    const QDate date = stationsFormDate(text);
     return date.isValid() ? date : ParseDateMdy(text, currentYear);
+}
+
+QDate ParseLogDate(QByteArrayView text, int currentYear)
+{
+    const QDate date = StationsFormLogDate(text);
+    return date.isValid() ? date : ParseDateMdy(QString::fromLatin1(text), currentYear);
 }
 
 QDate StationsFormLogDate(QByteArrayView text)
 {
-    return stationsFormDate(text, '-');
+    const qint64 day = text.size() == 10 ? stationsFormDay(text.data()) : 0;
+    return day != 0 ? QDate::fromJulianDay(day) : QDate();
 }
 
 double ParseGmtHours(QStringView text)
@@ -214,10 +259,11 @@ double ParseGmtHours(QStringView text)
 Flag LogLine::ParseField(QStringView& remaining, QString& output, QChar delimiter)
 {
     QStringView field;
-    if (!takeField(remaining, field, delimiter)) {
+    if (!logfield::takeFieldAt(remaining, field, remaining.indexOf(delimiter))) {
         empty(output);
         return FlagFalse;
     }
+    remaining = trimmed(remaining);
     assign(output, field);
     return FlagTrue;
 }
@@ -241,69 +287,36 @@ void LogLine::clear()
 
 Flag LogLine::ParseLine(QStringView line, int currentYear)
 {
-    constexpr QChar comma(u',');
     clear();
-    if (line.isEmpty())
+    logfield::RecordFields<QStringView> fields;
+    if (!fields.split(line))
         return FlagFalse;
-
-    QStringView rest = line;
-    if (!ParseField(rest, LName, comma) || LName == QLatin1StringView("*"))
-        return FlagFalse;
-    if (!ParseField(rest, FName, comma))
-        return FlagFalse;
-
-    const qsizetype dash = rest.indexOf(u'-');
-    const qsizetype firstComma = rest.indexOf(comma);
-    if (dash >= 0 && dash < firstComma)
-        ParseField(rest, Workgroup, QChar(u'-'));
-
-    // An employee without an ID number is logged with the field blank; the test is a record all
-    // the same, or the transfer of the log would drop it unsent.
-    if (rest.startsWith(comma))
-        rest = trimmed(rest.sliced(1));
-    else if (!ParseField(rest, ID, comma))
-        return FlagFalse;
-    for (QString* field : {&LogDateS, &LogTimeS})
-        if (!ParseField(rest, *field, comma))
-            return FlagFalse;
-
-    // Statuses and readings: the views are filled to their widths as they are stored.
-    QStringView statuses[3];
-    QStringView readings[3];
-    for (QStringView* field : {&statuses[0], &statuses[1], &statuses[2], &readings[0], &readings[1]})
-        if (!takeField(rest, *field, comma))
-            return FlagFalse;
-
-    if (rest.contains(comma)) {
-        takeField(rest, readings[2], comma);
-        if (rest.contains(comma)) {
-            ParseField(rest, Station, comma);
-            if (rest.contains(comma))
-                ParseField(rest, GmtTimeDiff, comma);
-            else
-                assign(GmtTimeDiff, trimmed(rest));
-            // A difference beyond any 16-bit number is no difference.
-            const double hours = ParseGmtHours(GmtTimeDiff);
-            if (hours >= std::numeric_limits<qint16>::min() && hours <= std::numeric_limits<qint16>::max())
-                iGmtTimeDiff = qint16(hours);
-        } else {
-            assign(Station, trimmed(rest));
-        }
-    } else {
-        readings[2] = trimmed(rest);
+    assign(LName, fields.lastName);
+    assign(FName, fields.firstName);
+    assign(Workgroup, fields.workgroup);
+    assign(ID, fields.id);
+    assign(LogDateS, fields.date);
+    assign(LogTimeS, fields.time);
+    // Statuses and readings are filled to their widths as they are stored.
+    assign(WStat, fields.statuses[0], Fill::Right, 3);
+    assign(LStat, fields.statuses[1], Fill::Right, 3);
+    assign(RStat, fields.statuses[2], Fill::Right, 3);
+    assign(WRes, fields.readings[0], Fill::Left, 6);
+    assign(LRes, fields.readings[1], Fill::Left, 6);
+    assign(RRes, fields.readings[2], Fill::Left, 6);
+    assign(Station, fields.station);
+    assign(GmtTimeDiff, fields.gmtTimeDiff);
+    // A difference beyond any 16-bit number is no difference.
+    if (!GmtTimeDiff.isEmpty()) {
+        const double hours = ParseGmtHours(GmtTimeDiff);
+        if (hours >= std::numeric_limits<qint16>::min() && hours <= std::numeric_limits<qint16>::max())
+            iGmtTimeDiff = qint16(hours);
     }
+    bComFail = toFlag(containsIgnoringCase(fields.statuses[0], "com"));
+    bExit = toFlag(containsIgnoringCase(fields.statuses[0], "out"));
 
-    assign(WStat, statuses[0], Fill::Right, 3);
-    assign(LStat, statuses[1], Fill::Right, 3);
-    assign(RStat, statuses[2], Fill::Right, 3);
-    assign(WRes, readings[0], Fill::Left, 6);
-    assign(LRes, readings[1], Fill::Left, 6);
-    assign(RRes, readings[2], Fill::Left, 6);
-    bComFail = toFlag(containsIgnoringCase(statuses[0], "com"));
-    bExit = toFlag(containsIgnoringCase(statuses[0], "out"));
-
-    LogDate = ParseLogDate(LogDateS, currentYear);
-    LogTime = ParseTimeOfDay(LogTimeS);
+    LogDate = ParseLogDate(fields.date, currentYear);
+    LogTime = ParseTimeOfDay(fields.time);
     if (LogDate.isValid())
         LogDateTime = QDateTime(LogDate, LogTime.isValid() ? LogTime : QTime(0, 0), Qt::UTC);
 

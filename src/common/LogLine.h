@@ -73,12 +73,15 @@ private:
 };
 
 // The time of day of a log time field: hours, minutes and optionally seconds separated by
-// ":", 24 hours ("8:30", "08:30:05"); null when the text is no time of day.
+// ":", 24 hours ("8:30", "08:30:05"); null when the text is no time of day. Of the field's
+// bytes in the log, ASCII blanks around it passed over.
 QTime ParseTimeOfDay(QStringView text);
+QTime ParseTimeOfDay(QByteArrayView text);
 
 // A log date field as ParseDateMdy reads it. Reports and the repair read millions of them,
-// so the form the stations write ("03-15-2026") is read directly.
+// so the form the stations write ("03-15-2026") is read directly; of the field's bytes too.
 QDate ParseLogDate(QStringView text, int currentYear);
+QDate ParseLogDate(QByteArrayView text, int currentYear);
 // The date of a log date field in the stations' form alone, read from its bytes as
 // ParseLogDate reads it; null for any other form.
 QDate StationsFormLogDate(QByteArrayView text);

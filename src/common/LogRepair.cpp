@@ -511,7 +511,7 @@ std::optional<qint64> LogRecordMoment(QByteArrayView line, int currentYear)
         return std::nullopt;
 
     const QDate date = readAsText(pieces[3], [currentYear](QStringView text) { return ParseLogDate(text, currentYear); });
-    const QTime time = readAsText(pieces[4], ParseTimeOfDay);
+    const QTime time = readAsText(pieces[4], [](QStringView text) { return ParseTimeOfDay(text); });
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
 

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/ByteScan.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace korvale {
 
@@ -93,25 +91,6 @@ void forEachLine(Text text, OnLine&& onLine)
             return;
         start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }
-}
-
-// The first CR or LF in [from, stop), or `stop` when there is none.
-inline const char* FindLineBreak(const char* from, const char* stop)
-{
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; stop - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))))
-            return from + __builtin_ctz(unsigned(found));
-    }
-#endif
-    for (; from < stop; ++from) {
-        if (*from == '\r' || *from == '\n')
-            return from;
-    }
-    return stop;
 }
 
 // forEachLine for bytes, which finds each line end in one pass for CR and LF together: two

@@ -2,74 +2,13 @@
 
 #include "common/LogFieldText.h"
 #include "common/LogLine.h"
-#include "reports/LogReader.h"
+#include "platform/ByteScan.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace korvale {
-
-namespace {
-
-using logfield::containsIgnoringCase;
-using logfield::readAsText;
-
-bool isPrintableAscii(QByteArrayView line)
-{
-    const char* at = line.data();
-    const char* const end = at + line.size();
-#ifdef __SSE2__
-    // Signed bytes: those from 0x80 up are below the blank as well.
-    const __m128i belowBlank = _mm_set1_epi8(' ' - 1);
-    const __m128i pastTilde = _mm_set1_epi8('~' + 1);
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowBlank), _mm_cmplt_epi8(bytes, pastTilde));
-        if (_mm_movemask_epi8(printable) != 0xFFFF)
-            return false;
-    }
-#endif
-    return std::all_of(at, end, [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-// In a line of printable ASCII the blank is the only space, so the fields are trimmed of
-// blanks alone, on the bytes directly: every line a listing selects is split here.
-const char* skipBlanks(const char* at, const char* end)
-{
-    while (at < end && *at == ' ')
-        ++at;
-    return at;
-}
-
-const char* trimBlanksEnd(const char* begin, const char* end)
-{
-    while (end > begin && end[-1] == ' ')
-        --end;
-    return end;
-}
-
-// The field up to the first `delimiter` at `delimiterAt` (null: none), trimmed, taken off the
-// front of `rest`, whose end is trimmed already; the rest is then trimmed at its front. False,
-// with both unchanged, when the delimiter is missing or stands first: as logfield::takeField.
-bool takeFieldAt(QByteArrayView& rest, QByteArrayView& field, const char* delimiterAt)
-{
-    const char* const begin = rest.data();
-    if (!delimiterAt || delimiterAt == begin)
-        return false;
-    const char* const end = begin + rest.size();
-    const char* const fieldBegin = skipBlanks(begin, delimiterAt);
-    field = QByteArrayView(fieldBegin, trimBlanksEnd(fieldBegin, delimiterAt));
-    const char* const restBegin = skipBlanks(delimiterAt + 1, end);
-    rest = QByteArrayView(restBegin, end);
-    return true;
-}
-
-bool takeField(QByteArrayView& rest, QByteArrayView& field)
-{
-    return takeFieldAt(rest, field, FindComma(rest.data(), rest.data() + rest.size()));
-}
-
-}  // namespace
 
 void AppendBytes(QByteArray& text, QByteArrayView bytes)
 {
@@ -109,57 +48,22 @@ void AppendTimeOfDay(QByteArray& text, QTime time)
 
 bool AsciiLogLine::read(QByteArrayView line, int currentYear)
 {
-    if (line.isEmpty() || !isPrintableAscii(line))
+    // In a line of printable ASCII the bytes are the text, and a blank is the only space.
+    logfield::RecordFields<QByteArrayView> fields;
+    if (!IsPrintableAscii(line) || !fields.split(line))
         return false;
-    // Trimmed at its end once: every field after the first is taken from a trimmed rest.
-    QByteArrayView rest(line.data(), trimBlanksEnd(line.data(), line.data() + line.size()));
-    if (!takeField(rest, lastName) || lastName == "*" || !takeField(rest, firstName))
-        return false;
-
-    // A work group only when a dash comes before the ID's comma.
-    workgroup = {};
-    const char* const idComma = FindComma(rest.data(), rest.data() + rest.size());
-    if (idComma) {
-        if (const void* dash = std::memchr(rest.data(), '-', size_t(idComma - rest.data())))
-            takeFieldAt(rest, workgroup, static_cast<const char*>(dash));
-    }
-    // An ID left blank is a record all the same.
-    id = {};
-    if (rest.startsWith(','))
-        rest = QByteArrayView(skipBlanks(rest.data() + 1, rest.data() + rest.size()), rest.data() + rest.size());
-    else if (!takeField(rest, id))
-        return false;
-    QByteArrayView dateText;
-    QByteArrayView timeText;
-    if (!takeField(rest, dateText) || !takeField(rest, timeText))
-        return false;
-    for (QByteArrayView* field : {&m_statuses[0], &m_statuses[1], &m_statuses[2], &m_readings[0], &m_readings[1]})
-        if (!takeField(rest, *field))
-            return false;
-
-    m_readings[2] = {};
-    m_station = {};
-    m_gmtTimeDiff = {};
-    const auto nextComma = [&rest] { return FindComma(rest.data(), rest.data() + rest.size()); };
-    if (const char* comma = nextComma()) {
-        takeFieldAt(rest, m_readings[2], comma);
-        if ((comma = nextComma())) {
-            takeFieldAt(rest, m_station, comma);
-            if ((comma = nextComma()))
-                takeFieldAt(rest, m_gmtTimeDiff, comma);
-            else
-                m_gmtTimeDiff = rest;
-        } else {
-            m_station = rest;
-        }
-    } else {
-        m_readings[2] = rest;
-    }
-    m_comFail = containsIgnoringCase(m_statuses[0], "com");
-    exit = containsIgnoringCase(m_statuses[0], "out");
-
-    date = readAsText(dateText, [currentYear](QStringView text) { return ParseLogDate(text, currentYear); });
-    time = readAsText(timeText, ParseTimeOfDay);
+    lastName = fields.lastName;
+    firstName = fields.firstName;
+    workgroup = fields.workgroup;
+    id = fields.id;
+    std::copy(std::begin(fields.statuses), std::end(fields.statuses), m_statuses);
+    std::copy(std::begin(fields.readings), std::end(fields.readings), m_readings);
+    m_station = fields.station;
+    m_gmtTimeDiff = fields.gmtTimeDiff;
+    m_comFail = logfield::containsIgnoringCase(m_statuses[0], "com");
+    exit = logfield::containsIgnoringCase(m_statuses[0], "out");
+    date = ParseLogDate(fields.date, currentYear);
+    time = ParseTimeOfDay(fields.time);
     return date.isValid() && time.isValid();
 }
 

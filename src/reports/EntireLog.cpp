@@ -1,7 +1,9 @@
 #include "reports/EntireLog.h"
 
+#include "common/LogLine.h"
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
+#include "platform/ByteScan.h"
 #include "platform/LineReader.h"
 #include "reports/LogReader.h"
 #include "platform/Umask.h"
@@ -13,7 +15,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -25,10 +26,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace korvale {
 
@@ -53,72 +50,6 @@ bool removedBy(int mask, int position)
     default:
         return false;
     }
-}
-
-// The first `most` commas of `text` in order, put in `commas` (of `most` entries); returns how
-// many there are. The commas of 64 bytes are found at once and taken off their bits one by one.
-int findCommas(QByteArrayView text, const char** commas, int most)
-{
-    const char* from = text.data();
-    const char* const stop = from + text.size();
-    int found = 0;
-    const auto take = [&](quint64 bits) {
-        for (; bits != 0 && found < most; bits &= bits - 1)
-            commas[found++] = from + std::countr_zero(bits);
-    };
-    for (; stop - from >= 64 && found < most; from += 64)
-        take(CommasOf64(from));
-    // The rest of a long line: its last 64 bytes, less those looked at already.
-    if (found < most && from < stop && text.size() >= 64) {
-        take(CommasOf64(stop - 64) >> (64 - (stop - from)));
-        from = stop;
-    }
-    for (; from < stop && found < most; ++from) {
-        if (*from == ',')
-            commas[found++] = from;
-    }
-    return found;
-}
-
-// A time of day as a log time field holds it, blanks around it passed over: hours, minutes and
-// optionally seconds, one or two digits each, separated by ":", within the day.
-bool readTimeOfDay(QByteArrayView text, int& hour, int& minute, int& second)
-{
-    text = text.trimmed();
-    // The form the stations write, "hh:mm:ss", is read at once.
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        const auto number = [&text](qsizetype at) {
-            const unsigned tens = unsigned(text[at] - '0');
-            const unsigned ones = unsigned(text[at + 1] - '0');
-            return tens < 10 && ones < 10 ? int(tens * 10 + ones) : -1;
-        };
-        hour = number(0);
-        minute = number(3);
-        second = number(6);
-        if (hour >= 0 && minute >= 0 && second >= 0)
-            return hour <= 23 && minute <= 59 && second <= 59;
-    }
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    int digits = 0;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            if (++digits > 2)
-                return false;
-            parts[part] = parts[part] * 10 + (c - '0');
-        } else if (c == ':' && digits > 0 && part < 2) {
-            ++part;
-            digits = 0;
-        } else {
-            return false;
-        }
-    }
-    if (part == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
-        return false;
-    hour = parts[0];
-    minute = parts[1];
-    second = parts[2];
-    return true;
 }
 
 // A run of log lines as read (about 1 MB), filtered on a worker thread.
@@ -284,7 +215,7 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
     };
     const char* commas[LastStrapField + 1];
     // The commas up to the end of the last field changed; a line with fewer lacks the fields after.
-    const int commaCount = findCommas(line, commas, m_changed[size_t(m_changedCount - 1)] + 1);
+    const int commaCount = FindCommas(line, commas, m_changed[size_t(m_changedCount - 1)] + 1);
     for (int i = 0; i < m_changedCount && m_changed[size_t(i)] <= commaCount; ++i) {
         const int position = m_changed[size_t(i)];
         const char* field = position == 0 ? line.data() : commas[position - 1] + 1;
@@ -294,17 +225,15 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
             copyUpTo(field - 1);  // without the comma before the field
             copyFrom = fieldEnd;
         } else if (position == TimeField && m_twelveHour && text.contains(':')) {
-            int hour = 0;
-            int minute = 0;
-            int second = 0;
-            if (readTimeOfDay(text, hour, minute, second)) {
+            if (const QTime time = ParseTimeOfDay(text); time.isValid()) {
+                const int hour = time.hour();
                 copyUpTo(field - 1);
                 put(", ");
                 twoDigits(hour % 12 == 0 ? 12 : hour % 12);
                 *to++ = ':';
-                twoDigits(minute);
+                twoDigits(time.minute());
                 *to++ = ':';
-                twoDigits(second);
+                twoDigits(time.second());
                 *to++ = ' ';
                 put(hour < 12 ? m_am : m_pm);
                 copyFrom = fieldEnd;

@@ -109,7 +109,7 @@ bool readDayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qin
         return true;
     }
     if (date != part.lastDate) {
-        const QDate parsed = ParseLogDate(QString::fromLatin1(date), currentYear);
+        const QDate parsed = ParseLogDate(date, currentYear);
         part.lastDate = date.toByteArray();
         part.lastDateValid = parsed.isValid();
         part.lastDay = parsed.toJulianDay();

@@ -1,8 +1,8 @@
 #include "reports/ListingLines.h"
 
-#include "common/DateText.h"
+#include "common/LogFieldText.h"
 #include "common/LogLine.h"
-#include "reports/LogReader.h"
+#include "platform/ByteScan.h"
 #include "reports/UserColumn.h"
 
 #include <algorithm>
@@ -30,45 +30,11 @@ QByteArray SqueezeListingBlanks(QByteArrayView textLine)
 
 void SqueezeListingBlanks(QByteArrayView textLine, QByteArray& into)
 {
-    // Written in place: a long listing squeezes a million lines. Each byte is written and
-    // kept or not by where the next one goes, as a choice for each byte of the blank runs of
-    // a laid-out line is mispredicted often.
+    // Written in place: a long listing squeezes a million lines.
     const qsizetype start = into.size();
     into.resize(start + textLine.size());
     char* const first = into.data() + start;
-    char* out = first;
-    const char* in = textLine.data();
-    const char* const end = in + textLine.size();
-#ifdef __SSE2__
-    // Sixteen bytes at a time: a laid-out line is mostly padding and text, sixteen bytes of
-    // which are dropped or kept at once; only those mixing both go a byte at a time.
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i comma = _mm_set1_epi8(',');
-    unsigned afterComma = 0;  // 1 when the byte before `in` is a comma
-    for (; end - in >= 16; in += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank)));
-        const unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-        const unsigned dropped = blanks & ~((commas << 1) | afterComma);
-        afterComma = commas >> 15;
-        if (dropped == 0) {
-            std::memcpy(out, in, 16);
-            out += 16;
-        } else if (dropped != 0xFFFF) {
-            for (int i = 0; i < 16; ++i) {
-                *out = in[i];
-                out += ((dropped >> i) & 1) ^ 1;
-            }
-        }
-    }
-#endif
-    char previous = in > textLine.data() ? in[-1] : 0;
-    for (; in < end; ++in) {
-        *out = *in;
-        out += *in != ' ' || previous == ',';
-        previous = *in;
-    }
-    into.truncate(start + (out - first));
+    into.truncate(DropBlanksNotAfterCommas(textLine, first) - into.constData());
 }
 
 QStringView DailyLogLine::workGroup() const
@@ -81,31 +47,30 @@ DailyLogLine::Split DailyLogLine::split(QStringView line, int currentYear)
 {
     if (line.isEmpty())
         return Split::NoRecord;
-    // Every field must have a comma after it that does not stand first.
-    qsizetype comma = line.indexOf(QLatin1Char(','));
-    if (comma < 1)
-        return line.trimmed().isEmpty() ? Split::NoRecord : Split::Malformed;
-    lastName = line.first(comma).trimmed().toString();
-    if (lastName == QLatin1StringView("*"))
+    // Every field of the head must have a comma after it that does not stand first in the rest
+    // as it stands, untrimmed.
+    using logfield::findComma;
+    using logfield::takeFieldAt;
+    QStringView tail = line;
+    QStringView field;
+    if (!takeFieldAt(tail, field, findComma(tail)))
+        return logfield::trimmed(line).isEmpty() ? Split::NoRecord : Split::Malformed;
+    if (field == QLatin1StringView("*"))
         return Split::NoRecord;
-    QStringView tail = line.sliced(comma + 1);
-    comma = tail.indexOf(QLatin1Char(','));
-    if (comma < 1)
+    lastName = field.toString();
+    if (!takeFieldAt(tail, field, findComma(tail)))
         return Split::Malformed;
-    firstName = tail.first(comma).trimmed().toString();
-    tail = tail.sliced(comma + 1);
-    comma = tail.indexOf(QLatin1Char(','));
-    if (comma < 1)
+    firstName = field.toString();
+    if (!takeFieldAt(tail, field, findComma(tail)))
         return Split::Malformed;
-    id = tail.first(comma).trimmed().toString();
-    tail = tail.sliced(comma + 1);
-    comma = tail.indexOf(QLatin1Char(','));
-    if (comma < 1)
+    id = field.toString();
+    const QStringView afterId = tail;
+    if (!takeFieldAt(tail, field, findComma(tail)))
         return Split::Malformed;
     // The head ends with the character after the ID's comma, normally the blank, then trimmed.
-    head = line.first(line.size() - tail.size() + 1).trimmed().toString();
-    date = ParseDateMdy(tail.first(comma).trimmed(), currentYear);
-    rest = tail.sliced(comma + 1).toString();
+    head = logfield::trimmed(line.first(line.size() - afterId.size() + 1)).toString();
+    date = ParseLogDate(field, currentYear);
+    rest = tail.toString();
     return date.isValid() ? Split::Line : Split::Malformed;
 }
 

@@ -1,8 +1,10 @@
 #include "reports/LogReader.h"
 
 #include "common/Job.h"
+#include "common/LogFieldText.h"
 #include "common/LogLine.h"
 #include "common/WorkerThreads.h"
+#include "platform/ByteScan.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
@@ -10,11 +12,9 @@
 
 #include <QFile>
 #include <QScopeGuard>
-#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <condition_variable>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,55 +26,8 @@ namespace korvale {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The end of `begin`..`end` without the blanks that end it. The stations pad the name and ID
-// fields with runs of spaces, so spaces are passed over eight at a time first.
-inline const char* trimmedEnd(const char* begin, const char* end)
-{
-    constexpr quint64 Spaces = 0x2020202020202020;
-    while (end - begin >= 8) {
-        // Spaces become zero bytes; the last byte of the eight is the highest.
-        const quint64 notSpaces = qFromLittleEndian<quint64>(end - 8) ^ Spaces;
-        if (notSpaces != 0) {
-            end -= std::countl_zero(notSpaces) / 8;
-            break;
-        }
-        end -= 8;
-    }
-    while (end > begin && isBlank(end[-1]))
-        --end;
-    return end;
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    const char* begin = text.data();
-    const char* const end = trimmedEnd(begin, begin + text.size());
-    while (begin < end && isBlank(*begin))
-        ++begin;
-    return QByteArrayView(begin, end - begin);
-}
-
-// Takes the field up to the next comma off the front of `rest`; false when there is no comma.
-// Every line of the log passes here several times, so it works on the bytes directly.
-inline bool nextField(QByteArrayView& rest, QByteArrayView& field)
-{
-    const char* begin = rest.data();
-    const char* const stop = begin + rest.size();
-    const char* comma = FindComma(begin, stop);
-    if (!comma)
-        return false;
-    const char* const end = trimmedEnd(begin, comma);
-    while (begin < end && isBlank(*begin))
-        ++begin;
-    field = QByteArrayView(begin, end - begin);
-    rest = QByteArrayView(comma + 1, stop - comma - 1);
-    return true;
-}
+using logfield::takeItem;
+using logfield::trimmed;
 
 constexpr qint64 ProgressBytes = 16 << 20;
 constexpr qsizetype ChunkBytes = 1 << 20;
@@ -212,7 +165,7 @@ LogFields::LogFields(QByteArrayView line, int maxFields)
 {
     maxFields = std::clamp(maxFields, 1, MaxFields);
     QByteArrayView rest = line;
-    while (m_count < maxFields - 1 && nextField(rest, m_fields[size_t(m_count)]))
+    while (m_count < maxFields - 1 && takeItem(rest, m_fields[size_t(m_count)]))
         ++m_count;
     m_fields[size_t(m_count++)] = trimmed(rest);
 }
@@ -220,10 +173,10 @@ LogFields::LogFields(QByteArrayView line, int maxFields)
 LogTestRecord::Read LogTestRecord::readHead(QByteArrayView line)
 {
     QByteArrayView rest = line;
-    if (!nextField(rest, lastName))
+    if (!takeItem(rest, lastName))
         lastName = trimmed(line);
-    else if (!lastName.isEmpty() && lastName != "*" && nextField(rest, firstName) && nextField(rest, id)
-             && nextField(rest, date)) {
+    else if (!lastName.isEmpty() && lastName != "*" && takeItem(rest, firstName) && takeItem(rest, id)
+             && takeItem(rest, date)) {
         m_tail = rest;
         return Read::Record;
     }
@@ -234,9 +187,9 @@ LogTestRecord::Read LogTestRecord::readTail()
 {
     // The time and the wrist status, which says what follows.
     QByteArrayView rest = m_tail;
-    if (!nextField(rest, time))
+    if (!takeItem(rest, time))
         return Read::Malformed;
-    const bool more = nextField(rest, wristStatus);
+    const bool more = takeItem(rest, wristStatus);
     if (!more)
         wristStatus = trimmed(rest);
     if (wristStatus == "ComFail" || wristStatus == "Out") {
@@ -246,8 +199,8 @@ LogTestRecord::Read LogTestRecord::readTail()
     }
     // The foot statuses and the three readings.
     QByteArrayView reading;
-    if (!more || !nextField(rest, leftStatus) || !nextField(rest, rightStatus) || !nextField(rest, reading)
-        || !nextField(rest, reading))
+    if (!more || !takeItem(rest, leftStatus) || !takeItem(rest, rightStatus) || !takeItem(rest, reading)
+        || !takeItem(rest, reading))
         return Read::Malformed;
     return Read::Record;
 }
@@ -255,7 +208,7 @@ LogTestRecord::Read LogTestRecord::readTail()
 LogTestRecord::Read LogTestRecord::readTime()
 {
     QByteArrayView rest = m_tail;
-    if (!nextField(rest, time))
+    if (!takeItem(rest, time))
         return Read::Malformed;
     // The wrist, left and right statuses and two readings, each ended by a comma, make the
     // rest whole whatever they hold; a line with fewer is read as readTail() reads it.
@@ -484,7 +437,7 @@ bool LogReader::toTimedLogLine(QByteArrayView line, int currentYear, LogLine& re
 int LeadingWholeNumber(QByteArrayView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && logfield::isSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))

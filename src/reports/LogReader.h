@@ -11,10 +11,6 @@
 #include <array>
 #include <functional>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace korvale {
 
 class LogLine;
@@ -172,67 +168,6 @@ private:
     qint64 m_minimumPartBytes = 32 << 20;
     int m_error = 0;
 };
-
-// The first comma in [from, stop), or null when there is none. A log line's fields are a few
-// bytes each and every line of a large log is split at each of them, where the library's search
-// costs more to set up than the search itself.
-inline const char* FindComma(const char* from, const char* stop)
-{
-#ifdef __SSE2__
-    const __m128i commas = _mm_set1_epi8(',');
-    for (; stop - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))
-            return from + __builtin_ctz(unsigned(found));
-    }
-#endif
-    for (; from < stop; ++from) {
-        if (*from == ',')
-            return from;
-    }
-    return nullptr;
-}
-
-// The commas among the 64 bytes from `text` (which holds as many), a bit each, the first
-// byte's lowest: a line's commas found at once, where a search from each field would cost a
-// branch that guesses where the field ends.
-inline quint64 CommasOf64(const char* text)
-{
-    quint64 found = 0;
-#ifdef __SSE2__
-    const __m128i commas = _mm_set1_epi8(',');
-    for (int block = 0; block < 4; ++block) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * block));
-        found |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)))) << (16 * block);
-    }
-#else
-    for (int i = 0; i < 64; ++i)
-        found |= quint64(text[i] == ',') << i;
-#endif
-    return found;
-}
-
-// The commas in `text`; once `enough` are met, the count may stop at any number from there.
-inline int CountCommas(QByteArrayView text, int enough)
-{
-    const char* from = text.data();
-    const char* const stop = from + text.size();
-    int count = 0;
-#ifdef __SSE2__
-    const __m128i commas = _mm_set1_epi8(',');
-    const __m128i ones = _mm_set1_epi8(1);
-    for (; stop - from >= 16 && count < enough; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        // A 1 for each comma, summed in each half of the block.
-        const __m128i sums =
-            _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, commas), ones), _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-#endif
-    for (; from < stop && count < enough; ++from)
-        count += *from == ',';
-    return count;
-}
 
 // The number that a text begins with, as the log's date parts are read ("03" is 3); 0 when it
 // begins with none. Leading blanks are passed over.

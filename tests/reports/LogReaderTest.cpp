@@ -284,37 +284,6 @@ TEST(LogReader, DatePartsAreReadAsTheNumbersTheyBeginWith)
         EXPECT_EQ(LeadingWholeNumber(c.text), c.number) << c.text.toByteArray().toStdString();
 }
 
-// A comma is found and counted where it stands whether it falls in a whole block of bytes
-// searched at once or in the few bytes after the last, and nothing past the end is taken for
-// one.
-TEST(LogReader, CommasAreFoundAndCountedWhereverTheyStand)
-{
-    for (qsizetype size = 0; size <= 40; ++size) {
-        for (qsizetype at = -1; at < size; ++at) {
-            // Commas past the end, which the search must not see.
-            QByteArray bytes(size + 16, ',');
-            bytes.fill('x', size);
-            if (at >= 0) {
-                bytes[at] = ',';
-                bytes[size - 1 > at ? size - 1 : at] = ',';
-            }
-            const char* found = FindComma(bytes.constData(), bytes.constData() + size);
-            const char* expected = at < 0 ? nullptr : bytes.constData() + at;
-            EXPECT_EQ(found, expected) << size << " " << at;
-        }
-    }
-    // Every third byte a comma, over blocks and the bytes after them.
-    for (qsizetype size = 0; size <= 70; ++size) {
-        QByteArray bytes(size + 16, ',');
-        for (qsizetype i = 0; i < size; ++i)
-            bytes[i] = i % 3 == 2 ? ',' : 'x';
-        const int commas = int(size / 3);
-        const QByteArrayView text(bytes.constData(), size);
-        EXPECT_EQ(CountCommas(text, 100), commas) << size;
-        EXPECT_EQ(std::min(CountCommas(text, 5), 5), std::min(commas, 5)) << size;
-    }
-}
-
 // The stations' form of a date is read from the bytes as the full reading reads its text; any
 // other form is left to the full reading.
 TEST(LogReader, AStationsFormDateReadFromItsBytesIsTheDateTheFullReadingGives)

@@ -23,13 +23,15 @@ TEST(StationsDateRange, ExcludesOnlyALineWhoseStationsFormDateLiesOutside)
         {"Smith, John, A-1,\t 01-01-2026 \t, 08:00:00", true},  // blanks and tabs around the date
         {"Smith, John, A-1, 01-01-2026", true},                 // the date ends the line
         {"Smith, John, A-1, 02-29-2024, 08:00:00", true},       // a leap day
+        {"Smith, John, A-1, 03-09-1899, 08:00:00", true},       // four year digits as written
         // Not a day of the calendar, or not the stations' form: only a full reading can tell.
         {"Smith, John, A-1, 02-29-2025, 08:00:00", false},
         {"Smith, John, A-1, 04-31-2026, 08:00:00", false},
         {"Smith, John, A-1, 13-01-2026, 08:00:00", false},
         {"Smith, John, A-1, 00-10-2026, 08:00:00", false},
         {"Smith, John, A-1, 03-00-2026, 08:00:00", false},
-        {"Smith, John, A-1, 03-09-1899, 08:00:00", false},
+        {"Smith, John, A-1, 12-30-1899, 08:00:00", false},  // the zero date
+        {"Smith, John, A-1, 03-09-0099, 08:00:00", false},  // a year the reading puts in a window
         {"Smith, John, A-1, 3-9-2026, 08:00:00", false},
         {"Smith, John, A-1, 03/09/2026, 08:00:00", false},
         {"Smith, John, A-1, 03-09-20x6, 08:00:00", false},
