@@ -18,15 +18,6 @@ void AppendBytes(QByteArray& text, QByteArrayView bytes)
         std::memcpy(text.data() + at, bytes.data(), size_t(bytes.size()));
 }
 
-void AppendBlanks(QByteArray& text, qsizetype count)
-{
-    if (count <= 0)
-        return;
-    const qsizetype at = text.size();
-    text.resize(at + count);
-    std::memset(text.data() + at, ' ', size_t(count));
-}
-
 char* PutTimeOfDay(char* at, QTime time)
 {
     const int parts[] = {time.hour(), time.minute(), time.second()};
@@ -37,13 +28,6 @@ char* PutTimeOfDay(char* at, QTime time)
             at[3 * i + 2] = ':';
     }
     return at + 8;
-}
-
-void AppendTimeOfDay(QByteArray& text, QTime time)
-{
-    char shown[8];
-    PutTimeOfDay(shown, time);
-    AppendBytes(text, QByteArrayView(shown, 8));
 }
 
 bool AsciiLogLine::read(QByteArrayView line, int currentYear)

@@ -40,15 +40,12 @@ private:
     bool m_comFail = false;
 };
 
-// Append `bytes`, or `count` blanks (none when it is not above 0), to `text`. Qt's own append
-// goes through its general insertion, which costs more than the few bytes appended, and a
-// listing's line is made of two dozen pieces.
+// Appends `bytes` to `text`. Qt's own append goes through its general insertion, which costs
+// more than the few bytes appended to a listing's line.
 void AppendBytes(QByteArray& text, QByteArrayView bytes);
-void AppendBlanks(QByteArray& text, qsizetype count);
 
-// Appends the time of day as the listings show it, "hh:mm:ss"; or writes it at `at` and
-// returns the place after it.
-void AppendTimeOfDay(QByteArray& text, QTime time);
+// Writes the time of day as the listings show it, "hh:mm:ss", at `at`, and returns the place
+// after it.
 char* PutTimeOfDay(char* at, QTime time);
 
 }  // namespace korvale
