@@ -19,7 +19,7 @@ const QString IndivTxt = QStringLiteral("INDIV.TXT");
 const QString IndivCsv = QStringLiteral("INDIV.CSV");
 
 // Each case folder holds the pair the listing must write from the shared test log, laid out
-// by hand.
+// by hand; every form the log may take gives the same pair.
 TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
 {
     struct Case {
@@ -40,29 +40,32 @@ TEST(DailyLogReport, EachCaseFolderIsWrittenByteForByte)
         {"individual-one-employee", false, 14, 15, "", "Smith, John", 0, false, 0},
         {"individual-nobody", false, 14, 15, "", "Nobody, At All", 0, false, 0},
     };
-    test::ForEachCaseFolder("DailyLogReport", cases, [&](const Case& c, const test::FolderCase& folder) {
-        test::TestProgram t;
-        t.folder.write(LogTxt, test::SharedFixtureLog());
-        t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(14, 5, 9)));
-        t.program.settings.CompanyName = QStringLiteral("Acme");
-        t.program.settings.TestStationId = QStringLiteral("A01");
-        t.program.settings.DisableStrapMask = c.strapMask;
-        t.program.settings.Use12HourFormat = c.twelveHour ? 1 : 0;
-        ReportParameters parameters;
-        parameters.ReportDate = QDate(2026, 3, c.firstDay);
-        parameters.ReportStart = test::MarchDay(c.firstDay);
-        parameters.ReportStop = test::MarchDay(c.lastDay);
-        parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
-        parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
+    for (const test::LogForm& log : test::SharedFixtureLogForms()) {
+        SCOPED_TRACE(log.name);
+        test::ForEachCaseFolder("DailyLogReport", cases, [&](const Case& c, const test::FolderCase& folder) {
+            test::TestProgram t;
+            t.folder.write(LogTxt, log.bytes);
+            t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(14, 5, 9)));
+            t.program.settings.CompanyName = QStringLiteral("Acme");
+            t.program.settings.TestStationId = QStringLiteral("A01");
+            t.program.settings.DisableStrapMask = c.strapMask;
+            t.program.settings.Use12HourFormat = c.twelveHour ? 1 : 0;
+            ReportParameters parameters;
+            parameters.ReportDate = QDate(2026, 3, c.firstDay);
+            parameters.ReportStart = test::MarchDay(c.firstDay);
+            parameters.ReportStop = test::MarchDay(c.lastDay);
+            parameters.ReportWorkGroup = QString::fromUtf8(c.workGroups);
+            parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
-        const ReportStatus status = c.daily ? test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters))
-                                            : test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters));
+            const ReportStatus status = c.daily ? test::RunToEnd(t.program, DailyLogReportToRun(t.program, parameters))
+                                                : test::RunToEnd(t.program, IndividualLogReportToRun(t.program, parameters));
 
-        EXPECT_TRUE(status.ok()) << status.failure.toStdString();
-        EXPECT_EQ(status.skippedLogLines, c.skippedLines);
-        EXPECT_TRUE(folder.matches(t.folder));
-        EXPECT_EQ(t.ui.busyDepth, 0);
-    });
+            EXPECT_TRUE(status.ok()) << status.failure.toStdString();
+            EXPECT_EQ(status.skippedLogLines, c.skippedLines);
+            EXPECT_TRUE(folder.matches(t.folder));
+            EXPECT_EQ(t.ui.busyDepth, 0);
+        });
+    }
 }
 
 // The two lines of one log line, before any strap is left out.

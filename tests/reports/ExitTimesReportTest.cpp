@@ -19,7 +19,7 @@ const QString IndivTxt = QStringLiteral("INDIV.TXT");
 const QString IndivCsv = QStringLiteral("INDIV.CSV");
 
 // Each case folder holds the pair the listing must write from the shared test log, laid out
-// by hand.
+// by hand; every form the log may take gives the same pair.
 TEST(ExitTimesReport, EachCaseFolderIsWrittenByteForByte)
 {
     struct Case {
@@ -36,20 +36,23 @@ TEST(ExitTimesReport, EachCaseFolderIsWrittenByteForByte)
         {"daily-second-day", ReportKind::DailyLog, 15, 15, ""},
         {"one-employee", ReportKind::IndividualLog, 14, 15, "Park, Min"},
     };
-    test::ForEachCaseFolder("ExitTimesReport", cases, [&](const Case& c, const test::FolderCase& folder) {
-        test::TestProgram t;
-        t.folder.write(LogTxt, test::SharedFixtureLog());
-        ReportParameters parameters;
-        parameters.ReportStart = test::MarchDay(c.firstDay);
-        parameters.ReportStop = test::MarchDay(c.lastDay);
-        parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
+    for (const test::LogForm& log : test::SharedFixtureLogForms()) {
+        SCOPED_TRACE(log.name);
+        test::ForEachCaseFolder("ExitTimesReport", cases, [&](const Case& c, const test::FolderCase& folder) {
+            test::TestProgram t;
+            t.folder.write(LogTxt, log.bytes);
+            ReportParameters parameters;
+            parameters.ReportStart = test::MarchDay(c.firstDay);
+            parameters.ReportStop = test::MarchDay(c.lastDay);
+            parameters.ReportEmployeeName = QString::fromUtf8(c.employee);
 
-        const ReportStatus status = WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, c.kind));
+            const ReportStatus status = WriteLogReportWithExitTimes(PrepareLogListing(t.program, parameters, c.kind));
 
-        EXPECT_TRUE(status.ok()) << status.failure.toStdString();
-        EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
-        EXPECT_TRUE(folder.matches(t.folder));
-    });
+            EXPECT_TRUE(status.ok()) << status.failure.toStdString();
+            EXPECT_EQ(status.skippedLogLines, 1);  // the line cut short
+            EXPECT_TRUE(folder.matches(t.folder));
+        });
+    }
 }
 
 class ExitTimesRun : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "ReportFixture.h"
 
 #include "ProgramFolder.h"
+#include "Utf16Text.h"
+#include "platform/CodePage.h"
 
 #include <QFile>
 
@@ -30,6 +32,17 @@ QByteArray SharedFixtureFile(const QString& name)
 QByteArray SharedFixtureLog()
 {
     return SharedFixtureFile(LogTxt);
+}
+
+std::vector<LogForm> SharedFixtureLogForms()
+{
+    const QByteArray plain = SharedFixtureLog();
+    const QByteArray tabs = QByteArray(plain).replace(", 03-", ",\t03-");
+    const auto utf16 = [](const QByteArray& bytes) {
+        return utf16LeMark() + encodeUtf16Le(decodeText(bytes, CodePage::Windows1252));
+    };
+    return {{"code page", plain}, {"tabs before the dates", tabs}, {"UTF-16", utf16(plain)},
+            {"UTF-16, tabs before the dates", utf16(tabs)}};
 }
 
 ::testing::AssertionResult CopySharedFixture(const ProgramFolder& folder, std::initializer_list<QString> names)

@@ -33,6 +33,15 @@ QByteArray SharedFixtureFile(const QString& name);
 // cut-short line, two work groups with the same ID number, a night across midnight.
 QByteArray SharedFixtureLog();
 
+// The shared test log in each form the stations may write it, every form to give the same
+// listings: in the code page as it stands, with a tab for the blank before every date (a line
+// the listings' fast road leaves to the general one), and in UTF-16, with and without the tabs.
+struct LogForm {
+    const char* name;
+    QByteArray bytes;
+};
+std::vector<LogForm> SharedFixtureLogForms();
+
 // Writes the named files of the shared fixture into the program folder.
 ::testing::AssertionResult CopySharedFixture(const ProgramFolder& folder, std::initializer_list<QString> names);
 
