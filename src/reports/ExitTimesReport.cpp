@@ -3,10 +3,10 @@
 #include "common/ErrorDetail.h"
 #include "common/LogLine.h"
 #include "common/WorkerThreads.h"
-#include "platform/LargePages.h"
 #include "reports/AsciiLogLine.h"
 #include "reports/EmployeeSelection.h"
 #include "reports/ExitPairing.h"
+#include "reports/HashSlots.h"
 #include "reports/LineArena.h"
 #include "reports/ListingLines.h"
 #include "reports/ListingPass.h"
@@ -43,48 +43,57 @@ QString failure(const LogListingJob& job, const QString& message, int errorNumbe
 // lie all over memory and each look-up would wait for its slot. Numbers count from 0.
 class EmployeeNumbers {
 public:
-    static size_t hash(QByteArrayView key) { return std::hash<std::string_view>()(view(key)); }
+    static size_t hash(QByteArrayView key) { return Slots::hashOf(view(key)); }
 
-    EmployeeNumbers() { grow(); }
+    // From one large page of slots on.
+    EmployeeNumbers() { reserve(0); }
 
-    void expect(size_t hash) const { __builtin_prefetch(m_slots.data() + (hash & m_mask)); }
+    void expect(size_t hash) const { m_slots.prefetch(hash); }
 
     qint32 number(QByteArrayView key, size_t hash)
     {
         if (2 * (m_count + 1) > m_slots.size())
-            grow();
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            Slot& slot = m_slots[at];
-            if (slot.number < 0) {
-                slot.hash = quint32(hash);
-                slot.number = qint32(m_count);
-                slot.keySize = quint32(key.size());
-                slot.restAt = quint32(m_rests.size());
-                std::memcpy(slot.head, key.data(), size_t(std::min<qsizetype>(key.size(), HeadBytes)));
-                if (key.size() > HeadBytes)
-                    m_rests.append(view(key.sliced(HeadBytes)));
-                return qint32(m_count++);
-            }
-            if (slot.hash == quint32(hash) && holds(slot, key))
-                return slot.number;
-        }
+            reserve(m_count + 1);
+        Slot& slot = *m_slots.probe(hash, [&](const Slot& s) { return holds(s, key); });
+        if (!slot.isFree())
+            return slot.number;
+        slot.check = Slots::checkOf(hash);
+        slot.number = qint32(m_count);
+        slot.keySize = quint32(key.size());
+        slot.restAt = quint32(m_rests.size());
+        std::memcpy(slot.head, key.data(), size_t(std::min<qsizetype>(key.size(), HeadBytes)));
+        if (key.size() > HeadBytes)
+            m_rests.append(view(key.sliced(HeadBytes)));
+        return qint32(m_count++);
     }
 
 private:
-    // Open addressing, at most half full, with a part of each key's hash and the head of the
-    // key in its slot: a key of a work group and an ID is seldom longer, so a look-up reads
-    // one slot and nothing else.
+    // The head of the key in its slot with the check: a key of a work group and an ID is seldom
+    // longer, so a look-up reads one slot and nothing else.
     static constexpr qsizetype HeadBytes = 16;
     struct Slot {
-        quint32 hash = 0;
+        quint32 check = 0;
         qint32 number = -1;  // below 0 when free
         quint32 keySize = 0;
         quint32 restAt = 0;  // where the bytes after the head lie in m_rests
         char head[HeadBytes] = {};
+
+        bool isFree() const { return number < 0; }
     };
     static_assert((sizeof(Slot) & (sizeof(Slot) - 1)) == 0, "a large page holds a power of two of them");
+    using Slots = HashSlots<Slot>;
 
     static std::string_view view(QByteArrayView key) { return {key.data(), size_t(key.size())}; }
+
+    void reserve(size_t keys)
+    {
+        m_slots.reserve(keys, (2 << 20) / sizeof(Slot), [this](const Slot& slot) {
+            std::string key(slot.head, std::min<size_t>(slot.keySize, HeadBytes));
+            if (slot.keySize > HeadBytes)
+                key += std::string_view(m_rests).substr(slot.restAt, slot.keySize - HeadBytes);
+            return Slots::hashOf(key);
+        });
+    }
 
     bool holds(const Slot& slot, QByteArrayView key) const
     {
@@ -117,26 +126,7 @@ private:
         return std::memcmp(head, key, size) == 0;
     }
 
-    void grow()
-    {
-        // From one large page on.
-        Slots old(m_slots.empty() ? (2 << 20) / sizeof(Slot) : 2 * m_slots.size());
-        old.swap(m_slots);
-        m_mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.number < 0)
-                continue;
-            size_t at = slot.hash & m_mask;
-            while (m_slots[at].number >= 0)
-                at = (at + 1) & m_mask;
-            m_slots[at] = slot;
-        }
-    }
-
-    // In large pages, so that a slot fetched ahead does not wait for a walk of the page tables.
-    using Slots = std::vector<Slot, LargePageAllocator<Slot>>;
     Slots m_slots;
-    size_t m_mask = 0;  // the slots less one, a power of two
     std::string m_rests;  // the bytes of the long keys after their heads, one after the other
     size_t m_count = 0;
 };

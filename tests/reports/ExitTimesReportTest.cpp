@@ -152,7 +152,8 @@ TEST_F(ExitTimesRun, AnExitRightBeforeATestOfTheSameEmployeeIsDropped)
     EXPECT_EQ(exitColumns(text[0]), "         -,        -");
 }
 
-// A long listing is laid out in batches side by side; every line keeps its place and its exit.
+// A long listing is laid out in batches side by side; every line keeps its place and its exit,
+// past the employees that make the table of their numbers grow, short keys and long alike.
 TEST_F(ExitTimesRun, ALongListingKeepsItsOrderAndItsExits)
 {
     constexpr int Employees = 40000;
@@ -163,7 +164,7 @@ TEST_F(ExitTimesRun, ALongListingKeepsItsOrderAndItsExits)
     for (int pass = 0; pass < 2; ++pass) {
         for (int n = 0; n < Employees; ++n) {
             const QByteArray name = "Emp" + QByteArray::number(n);
-            const QByteArray id = "A-" + QByteArray::number(n);
+            const QByteArray id = (n % 2 ? "A-" : "LONG-WORK-GROUP-") + QByteArray::number(n);
             log += ListingLogLine(name.constData(), "Al", id.constData(), "03-15-2026",
                                   time(pass * 43200 + n).constData(), pass == 0 ? "Wok" : "Out");
         }
