@@ -1,8 +1,8 @@
 // Finding a log line's employee by name among 100,000, as the monthly and exception reports do
 // for each of millions of lines: names of the table in random order, and names of no employee.
-// Beside it, the same keys in the open-addressing tables the distribution packages, which the
-// name table was chosen against: looked up one at a time, and (where the table can fetch a
-// key's slot ahead) a batch at a time, as the reports look up.
+// Beside it, when they are installed, the same keys in the open-addressing tables the
+// distribution packages, which the name table was chosen against: looked up one at a time, and
+// (where the table can fetch a key's slot ahead) a batch at a time, as the reports look up.
 #include "BenchSupport.h"
 
 #include "reports/EmployeeIndex.h"
@@ -11,9 +11,12 @@
 
 #include <QRandomGenerator>
 
-#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
+
+#ifdef KORVALE_BENCH_LIBRARY_TABLES
+#include <absl/container/flat_hash_map.h>
 #include <tsl/robin_map.h>
+#endif
 
 #include <array>
 #include <string>
@@ -150,6 +153,7 @@ Table filled()
     return table;
 }
 
+#ifdef KORVALE_BENCH_LIBRARY_TABLES
 using RobinMap = tsl::robin_map<std::string_view, qint32, std::hash<std::string_view>, std::equal_to<>,
                                 std::allocator<std::pair<std::string_view, qint32>>, true>;
 using FlatHashMap = absl::flat_hash_map<std::string_view, qint32>;
@@ -187,6 +191,7 @@ void BM_FlatHashMapInSteps(benchmark::State& state)
 }
 
 BENCHMARK(BM_FlatHashMapInSteps)->ArgName("unknown")->Arg(0)->Arg(1);
+#endif
 
 // The name table alone on the same keys, for a like-for-like comparison with the libraries.
 void BM_NameTableInSteps(benchmark::State& state)
