@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -366,6 +367,51 @@ Outcome namelessWarning(const std::deque<Run>& runs, const QString& shownPath)
         NamelessSeconds);
 }
 
+// How the reading of the names file went, for readFailure().
+struct NamesRead {
+    RunsRead read;
+    int errorNumber;
+    qint64 lines;
+    qint64 tooManyLine;  // the line that holds one record more than the table, 0 when none
+    qint32 capacity;
+    qint32 records;
+};
+
+// What makes a read names file unusable, if anything: the first line in the file that makes it
+// unreadable, a file that is no text, a failed read, or a file without names.
+std::optional<Outcome> readFailure(const std::deque<Run>& runs, const NamesRead& done)
+{
+    qint64 failedLine = done.tooManyLine;
+    QString failure = QStringLiteral("More than %1 names").arg(done.capacity);
+    for (const Run& run : runs) {
+        if (run.tooLargeLine != 0) {
+            if (failedLine == 0 || run.linesBefore + run.tooLargeLine < failedLine) {
+                failedLine = run.linesBefore + run.tooLargeLine;
+                failure = QStringLiteral("Overflow on line %1").arg(failedLine);
+            }
+            break;
+        }
+    }
+    if (failedLine != 0)
+        return readError(failedLine, failure);
+    if (done.read == RunsRead::NotText) {
+        return Outcome::failed(
+            QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes), so the names "
+                           "were not read. Put a names file saved as text in its place."),
+            MessageSeconds);
+    }
+    if (done.read != RunsRead::Whole)
+        return readError(done.lines, fileError(done.errorNumber, QStringLiteral("ReadNamesFile")).description);
+    if (done.lines == 0)
+        return readError(0, QString());
+    if (done.records == 0) {
+        return Outcome::failed(QStringLiteral("Did not find any names in the names.txt file.  Please add some by "
+                                              "clicking Setup All_User_Information."),
+                               MessageSeconds);
+    }
+    return std::nullopt;
+}
+
 Outcome readNamesFile(const NamesStore& names)
 {
     const QString& shownPath = names.files.NamesFilePath;
@@ -486,35 +532,9 @@ Outcome readNamesFile(const NamesStore& names)
     });
     parsers.helpUntilAtMost(0);
 
-    // The first line in the file that makes it unreadable.
-    qint64 failedLine = tooManyLine;
-    QString failure = QStringLiteral("More than %1 names").arg(capacity);
-    for (const Run& run : runs) {
-        if (run.tooLargeLine != 0) {
-            if (failedLine == 0 || run.linesBefore + run.tooLargeLine < failedLine) {
-                failedLine = run.linesBefore + run.tooLargeLine;
-                failure = QStringLiteral("Overflow on line %1").arg(failedLine);
-            }
-            break;
-        }
-    }
-    if (failedLine != 0)
-        return readError(failedLine, failure);
-    if (read == RunsRead::NotText) {
-        return Outcome::failed(
-            QStringLiteral("Error reading Names.txt . The file is not a text file (it holds NUL bytes), so the names "
-                           "were not read. Put a names file saved as text in its place."),
-            MessageSeconds);
-    }
-    if (read != RunsRead::Whole)
-        return readError(linesRead, fileError(readErrno, QStringLiteral("ReadNamesFile")).description);
-    if (linesRead == 0)
-        return readError(0, QString());
-    if (positions == 0) {
-        return Outcome::failed(QStringLiteral("Did not find any names in the names.txt file.  Please add some by "
-                                              "clicking Setup All_User_Information."),
-                               MessageSeconds);
-    }
+    if (const std::optional<Outcome> failure =
+            readFailure(runs, {read, readErrno, linesRead, tooManyLine, capacity, positions}))
+        return *failure;
 
     // The index by ID and badge is built at the first look-up, not on the read's time.
     if (reread)
