@@ -127,8 +127,12 @@ bool KorvaleProcess::waitForCleanEnd(std::chrono::milliseconds timeout)
 
 bool KorvaleProcess::waitUntilPortOpen(int number, std::chrono::milliseconds timeout)
 {
-    const QString device = port(number).devicePath();
-    return pollUntil(timeout, [&] { return !isRunning() || deviceOpenedByProgram(device); }) && isRunning();
+    return pollUntil(timeout, [&] { return !isRunning() || isPortOpen(number); }) && isRunning();
+}
+
+bool KorvaleProcess::isPortOpen(int number)
+{
+    return deviceOpenedByProgram(port(number).devicePath());
 }
 
 bool KorvaleProcess::deviceOpenedByProgram(const QString& device) const
@@ -170,11 +174,13 @@ bool KorvaleProcess::waitForTestWindows(qsizetype count, std::chrono::millisecon
 
 bool KorvaleProcess::waitUntilStartedUp(std::chrono::milliseconds timeout)
 {
+    return pollUntil(timeout, [&] { return !isRunning() || isStartedUp(); }) && isStartedUp();
+}
+
+bool KorvaleProcess::isStartedUp() const
+{
     const QString lastWord = QStringLiteral("Allow several minutes for connecting if using wireless connections.");
-    const auto startedUp = [&] {
-        return lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord);
-    };
-    return pollUntil(timeout, [&] { return !isRunning() || startedUp(); }) && startedUp();
+    return lines(QStringLiteral("OPERATION.TXT")).join(QLatin1Char('\n')).contains(lastWord);
 }
 
 qsizetype KorvaleProcess::steps(const char* step)

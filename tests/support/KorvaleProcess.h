@@ -53,8 +53,10 @@ public:
     // Waits until the start-up has logged its last word, which it does once its window has
     // closed and every port has been opened.
     bool waitUntilStartedUp(std::chrono::milliseconds timeout);
+    bool isStartedUp() const;
     // Waits until the program has opened the device of port `number`.
     bool waitUntilPortOpen(int number, std::chrono::milliseconds timeout);
+    bool isPortOpen(int number);
     // Waits until a file of the program folder, found in any letter case, holds at least
     // `count` lines, and returns its lines (fewer when the time ran out).
     QStringList waitForLines(const QString& fileName, qsizetype count, std::chrono::milliseconds timeout);

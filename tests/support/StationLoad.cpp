@@ -229,23 +229,58 @@ StationLoad::~StationLoad()
 
 bool StationLoad::start(QString& why)
 {
+    const Clock::time_point begin = Clock::now();
     if (!m_korvale.start()) {
         why = QStringLiteral("korvale did not start");
         return false;
     }
-    // Start-up waits for a printer and shows its title window before it opens the ports.
+    // Start-up waits for a printer and shows its title window before it opens the ports, the
+    // longer the busier the machine.
+    int opened = 0;
     for (const auto& station : m_stations) {
         for (const int number : {2 * station->number + 1, 2 * station->number + 2}) {
-            if (!m_korvale.waitUntilPortOpen(number, 180s)) {
-                why = QStringLiteral("port %1 was not opened: ").arg(number)
+            if (!waitWhileProgressing([&] { return m_korvale.isPortOpen(number); })) {
+                why = QStringLiteral("port %1 was not opened, %2 of %3 ports open: ")
+                          .arg(number)
+                          .arg(opened)
+                          .arg(2 * m_stations.size())
                       + QString::fromLocal8Bit(m_korvale.output());
                 return false;
             }
+            ++opened;
         }
     }
-    if (!m_korvale.waitUntilStartedUp(120s)) {
-        why = QStringLiteral("the start-up did not end");
+    if (!waitWhileProgressing([&] { return m_korvale.isStartedUp(); })) {
+        why = QStringLiteral("the start-up did not end: ") + QString::fromLocal8Bit(m_korvale.output());
         return false;
+    }
+    m_startSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    return true;
+}
+
+void StationLoad::noteOutput()
+{
+    const qsizetype size = m_korvale.output().size();
+    if (size != m_outputSeen) {
+        m_outputSeen = size;
+        m_lastProgress = Clock::now();
+    }
+}
+
+bool StationLoad::silentTooLong(Clock::time_point since) const
+{
+    return Clock::now() - std::max(since, m_lastProgress) > m_options.patience;
+}
+
+bool StationLoad::waitWhileProgressing(const std::function<bool()>& done)
+{
+    const Clock::time_point since = Clock::now();
+    while (!done()) {
+        if (!m_korvale.isRunning() || silentTooLong(since))
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(20ms);
+        noteOutput();
     }
     return true;
 }
@@ -262,6 +297,7 @@ void StationLoad::readLog(QStringList& problems, int* linesLogged)
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 8)
             continue;
+        m_lastProgress = Clock::now();
         if (linesLogged)
             ++*linesLogged;
         const QByteArray station = fields[fields.size() - LogStationField].trimmed();
@@ -281,7 +317,13 @@ void StationLoad::compareLogged(QStringList& problems) const
         if (station->logged != station->expected) {
             const QString logged = station->logged.join(QLatin1Char(' '));
             const QString due = station->expected.join(QLatin1Char(' '));
-            problems << QStringLiteral("station %1 logged %2, due %3").arg(station->number + 1).arg(logged, due);
+            problems << QStringLiteral("station %1, %2 turns: logged %3 lines (%4), due %5 (%6)")
+                            .arg(station->number + 1)
+                            .arg(station->turn)
+                            .arg(station->logged.size())
+                            .arg(logged)
+                            .arg(station->expected.size())
+                            .arg(due);
         }
     }
 }
@@ -292,15 +334,17 @@ bool StationLoad::identify(const std::vector<Station*>& stations, QStringList& p
         station->badgeSent();
         station->reader->send(badgeOf(station->number, station->turn % 2).toLatin1() + "\r\n");
     }
-    const Clock::time_point deadline = Clock::now() + m_options.patience;
     for (Station* station : stations) {
-        while (!station->ready()) {
-            if (Clock::now() > deadline || !m_korvale.isRunning()) {
-                problems << QStringLiteral("station %1 did not get ready for its reply").arg(station->number + 1);
-                return false;
-            }
-            std::this_thread::sleep_for(1ms);
-            readSteps();
+        if (!waitWhileProgressing([&] {
+                readSteps();
+                return station->ready();
+            })) {
+            problems << QStringLiteral("station %1, turn %2: not ready for a reply, %3 of %4 ready steps")
+                            .arg(station->number + 1)
+                            .arg(station->turn + 1)
+                            .arg(station->readySteps)
+                            .arg(station->readyWanted);
+            return false;
         }
     }
     return true;
@@ -311,6 +355,7 @@ void StationLoad::readSteps()
     static const QByteArray Before = "korvale.steps: station ";
     static const QByteArray After = " ready for a reply";
     QCoreApplication::processEvents();
+    noteOutput();
     const QByteArray output = m_korvale.output();
     const qsizetype end = output.lastIndexOf('\n') + 1;
     for (qsizetype at = m_stepsRead; at < end;) {
@@ -331,20 +376,16 @@ void StationLoad::readSteps()
 
 bool StationLoad::waitForLines(qsizetype count, QStringList& problems)
 {
-    const Clock::time_point deadline = Clock::now() + m_options.patience;
     qsizetype logged = 0;
-    while (Clock::now() < deadline) {
-        readLog(problems);
-        logged = 0;
-        for (const auto& station : m_stations)
-            logged += station->logged.size();
-        if (logged >= count)
-            return true;
-        // The program's output is read as it comes, so a full pipe never holds it up.
-        QCoreApplication::processEvents();
-        m_korvale.output();
-        std::this_thread::sleep_for(2ms);
-    }
+    // The program's output is read as it comes, so a full pipe never holds it up.
+    if (waitWhileProgressing([&] {
+            readLog(problems);
+            logged = 0;
+            for (const auto& station : m_stations)
+                logged += station->logged.size();
+            return logged >= count;
+        }))
+        return true;
     problems << QStringLiteral("%1 of %2 log lines").arg(logged).arg(count);
     return false;
 }
@@ -403,6 +444,7 @@ StationLoadResult StationLoad::run()
     StationLoadResult result;
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end = begin + m_options.duration;
+    m_lastProgress = begin;
     // The stations start their turns spread over one period.
     for (const auto& station : m_stations)
         station->turnStart = begin + m_options.period * station->number / int(m_stations.size());
@@ -429,6 +471,9 @@ StationLoadResult StationLoad::run()
     const auto problem = [&](Station& station, const QString& what) {
         result.problems << QStringLiteral("station %1, turn %2: ").arg(station.number + 1).arg(station.turn + 1) + what;
     };
+    // A step that waits on the program is given up only once the program has made no progress
+    // anywhere for the patience.
+    const auto givenUp = [&](const Station& station) { return silentTooLong(station.stepStart); };
 
     for (;;) {
         Clock::time_point now = Clock::now();
@@ -461,8 +506,10 @@ StationLoadResult StationLoad::run()
                 readSteps();
                 if (station.ready()) {
                     sendReply(station, now);
-                } else if (now - station.stepStart > m_options.patience) {
-                    problem(station, QStringLiteral("not ready for a reply"));
+                } else if (givenUp(station)) {
+                    problem(station, QStringLiteral("not ready for a reply, %1 of %2 ready steps")
+                                         .arg(station.readySteps)
+                                         .arg(station.readyWanted));
                     finishTurn(station, now);
                 }
                 break;
@@ -472,10 +519,14 @@ StationLoadResult StationLoad::run()
                     finishTurn(station, now);
                     break;
                 }
-                if (now - station.stepStart > m_options.patience) {
+                if (givenUp(station)) {
                     problem(station, station.step == Station::Step::AwaitingAnswer
-                                         ? QStringLiteral("no answer")
-                                         : QStringLiteral("no log line"));
+                                         ? QStringLiteral("no answer, %1 of %2 bytes")
+                                               .arg(station.received.size())
+                                               .arg(station.due.size())
+                                         : QStringLiteral("no log line, %1 of %2 lines logged")
+                                               .arg(station.logged.size())
+                                               .arg(station.expected.size()));
                     finishTurn(station, now);
                 }
                 break;
@@ -508,6 +559,7 @@ StationLoadResult StationLoad::run()
             if (n <= 0)
                 continue;
             const QByteArray bytes(buffer, n);
+            m_lastProgress = now;
             if (station.step != Station::Step::AwaitingAnswer) {
                 problem(station, QStringLiteral("unexpected bytes ") + QString::fromLatin1(bytes.toHex(' ')));
                 continue;
@@ -532,7 +584,7 @@ StationLoadResult StationLoad::run()
         if (now >= nextLogRead) {
             readLog(result.problems, &result.linesLogged);
             QCoreApplication::processEvents();
-            m_korvale.output();
+            noteOutput();
             nextLogRead = now + 50ms;
         }
     }

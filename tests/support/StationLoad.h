@@ -18,7 +18,9 @@ namespace korvale::test {
 // The turns mix passes, failures, replies that stop half-way and replies that cannot be read;
 // the last `exitStations` stations are exit doors whose relay board gets a command per badge.
 // A turn ends when its answer and its log line are there, so nothing depends on how fast the
-// machine is; a turn that gets no answer in `patience` is counted as lost.
+// machine is: a busy machine only slows the program down, and the run waits for it as long as
+// it makes progress anywhere (a port opened, an answer, a log line, a word on its output). A
+// turn still waiting once the program has made none for `patience` is counted as lost.
 struct StationLoadOptions {
     int stations = 16;
     int exitStations = 4;
@@ -26,7 +28,8 @@ struct StationLoadOptions {
     int otherEmployees = 0;
     std::chrono::milliseconds period{2000};
     std::chrono::milliseconds duration{60000};
-    std::chrono::milliseconds patience{60000};
+    // Far longer than a loaded machine keeps a working program from every step.
+    std::chrono::milliseconds patience{std::chrono::minutes(5)};
 };
 
 struct StationLoadResult {
@@ -37,7 +40,8 @@ struct StationLoadResult {
     int doorsOpened = 0;    // relay commands received as they should be
     int linesExpected = 0;
     int linesLogged = 0;
-    QStringList problems;   // every difference from what was due, in words
+    QStringList problems;   // every difference from what was due, in words, with the station,
+                            // the turn and the counts
     // From the write of a complete reply's last byte to the arrival of its result byte.
     std::vector<double> latenciesMs;
 
@@ -75,6 +79,8 @@ public:
     // Starts the program and waits until it has opened every port; false, with the program's
     // output in `why`, when it did not.
     bool start(QString& why);
+    // How long the start took, for the figures.
+    double startSeconds() const { return m_startSeconds; }
     StationLoadResult run();
     // `rounds` rounds of one reply alone and then every test station's together, each reply a
     // pass answered and logged. `beside` runs just before each sending of replies, with their count.
@@ -88,6 +94,12 @@ private:
     bool identify(const std::vector<Station*>& stations, QStringList& problems);
     void readSteps();
     bool waitForLines(qsizetype count, QStringList& problems);
+    // Notes progress when the program wrote to its output since the last look.
+    void noteOutput();
+    // Waits until `done` holds while the program runs and makes progress; false when it ended
+    // or made none for the patience.
+    bool waitWhileProgressing(const std::function<bool()>& done);
+    bool silentTooLong(std::chrono::steady_clock::time_point since) const;
 
     StationLoadOptions m_options;
     TestProgram m_site;
@@ -95,6 +107,9 @@ private:
     std::vector<std::unique_ptr<Station>> m_stations;
     qint64 m_logRead = 0;
     qsizetype m_stepsRead = 0;
+    std::chrono::steady_clock::time_point m_lastProgress;
+    qsizetype m_outputSeen = 0;
+    double m_startSeconds = 0;
 };
 
 }  // namespace korvale::test
