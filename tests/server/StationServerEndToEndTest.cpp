@@ -5,9 +5,11 @@
 #include "TestProgram.h"
 #include "common/SettingsFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,61 @@ TEST(StationServerEndToEnd, SixteenStationsHaveTheirPortsOpenedReportedAndClosed
     EXPECT_TRUE(korvale.waitForCleanEnd(30s)) << korvale.output().constData();
     for (const QString& lock : locks)
         EXPECT_FALSE(QFileInfo::exists(lock)) << qPrintable(lock);
+}
+
+// Whether the program is stopped (by SIGSTOP), as /proc shows its state.
+bool isStopped(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] == 'T';
+}
+
+// A reply that came while the station still waited for it is answered and logged, however late
+// the program gets to it: on a busy machine its wait for the reply may be over by the time it
+// reads the reply. Here the program is stopped from before the reply comes until its wait is
+// over.
+TEST(StationServerEndToEnd, AReplyThatCameInTimeIsAnsweredAfterTheWaitForItIsOver)
+{
+    test::TestProgram t;
+    test::KorvaleProcess korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path());
+    Settings& s = t.program.settings;
+    s.NumberOfRemoteMeters = 2;
+    s.BarCodeFlag = BarCode::GeneralSerial;
+    s.BadgeCharacterMask = QStringLiteral("0");
+    s.RetestSeconds = 10;
+    for (int station = 0; station < 2; ++station) {
+        s.StationReaderPort[size_t(station)] = QString::number(2 * station + 1);
+        s.StationMeterPort[size_t(station)] = QString::number(2 * station + 2);
+        s.StationStatus[size_t(station)] = QStringLiteral("Active");
+        ASSERT_TRUE(korvale.port(2 * station + 1).isValid() && korvale.port(2 * station + 2).isValid());
+    }
+    WriteSettingsFile(t.program.settingsStore());
+    t.folder.write(QStringLiteral("Names.txt"),
+                   test::namesFileBytes({test::CertifiedEmployee(QStringLiteral("Doe"), QStringLiteral("Jane"),
+                                                                 QStringLiteral("A-5000"), QStringLiteral("5000"))}));
+    korvale.writeComPorts();
+    ASSERT_TRUE(korvale.start());
+    ASSERT_TRUE(korvale.waitUntilPortOpen(2, 5min)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitUntilStartedUp(5min)) << korvale.output().constData();
+
+    korvale.port(1).send("5000\r\n");
+    ASSERT_TRUE(korvale.waitForStep("station 1 ready for a reply", 1, 5min)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.signal(SIGSTOP));
+    ASSERT_TRUE(korvale.waitUntil([&] { return isStopped(korvale.processId()); }, 5min));
+    korvale.port(2).send("W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M");
+    // Stopped for longer than the wait, so that the wait is over when the program goes on.
+    std::this_thread::sleep_for(std::chrono::seconds(s.RetestSeconds + 1));
+    ASSERT_TRUE(korvale.signal(SIGCONT));
+
+    EXPECT_EQ(korvale.port(2).receive(2, 5min).toHex().toStdString(), "ff7e");
+    const QStringList logged = korvale.waitForLines(QStringLiteral("LOG.TXT"), 1, 5min);
+    ASSERT_EQ(logged.size(), 1) << korvale.output().constData();
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(logged[0]);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral(", Wok, Lok, Rok, "))) << qPrintable(logged[0]);
 }
 
 }  // namespace
