@@ -6,11 +6,15 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <QtEndian>
 
-// How a log line's fields are taken apart and trimmed, one piece of code for every reader of the
-// log: the line as text (LogLine, the daily listings) and as its own bytes (the reports' fast
+#include <cstring>
+
+// How a log line's fields are taken apart and trimmed, and its date read in the stations' form,
+// one piece of code for every reader of the log: the line as text (LogLine, the daily listings) and as its own bytes (the reports' fast
 // roads: LogFields, LogTestRecord, AsciiLogLine, StationsDateRange), so that every road reads a
-// line alike. Inline, as each runs several times for every field of millions of lines.
+// line alike. Always inlined, as each runs several times for every field of millions of lines,
+// in loops the compiler would otherwise call them from.
 //
 // The readers differ only where their reports are meant to:
 // - in what makes a field missing (the three take... functions below);
@@ -26,7 +30,7 @@ inline bool isSpace(QChar c)
 }
 
 // In ASCII these are the characters QChar::isSpace takes as space.
-inline bool isSpace(char c)
+Q_ALWAYS_INLINE bool isSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -41,13 +45,21 @@ inline char16_t unit(char c)
     return char16_t(static_cast<unsigned char>(c));
 }
 
-template <typename View>
-View trimmedFront(View text)
+inline QStringView trimmedFront(QStringView text)
 {
     qsizetype begin = 0;
     while (begin < text.size() && isSpace(text[begin]))
         ++begin;
     return text.sliced(begin);
+}
+
+Q_ALWAYS_INLINE QByteArrayView trimmedFront(QByteArrayView text)
+{
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    while (begin < end && isSpace(*begin))
+        ++begin;
+    return QByteArrayView(begin, end);
 }
 
 inline QStringView trimmedBack(QStringView text)
@@ -60,7 +72,7 @@ inline QStringView trimmedBack(QStringView text)
 
 // The stations pad the name and ID fields with runs of spaces, which are passed over eight at
 // a time first.
-inline QByteArrayView trimmedBack(QByteArrayView text)
+Q_ALWAYS_INLINE QByteArrayView trimmedBack(QByteArrayView text)
 {
     const char* const begin = text.data();
     const char* end = SkipSpacesBack(begin, begin + text.size());
@@ -71,7 +83,7 @@ inline QByteArrayView trimmedBack(QByteArrayView text)
 
 // `text` without the blanks around it.
 template <typename View>
-View trimmed(View text)
+Q_ALWAYS_INLINE View trimmed(View text)
 {
     return trimmedFront(trimmedBack(text));
 }
@@ -92,7 +104,7 @@ inline qsizetype indexOf(QByteArrayView text, char c)
     return text.indexOf(c);
 }
 
-inline qsizetype findComma(QByteArrayView text)
+Q_ALWAYS_INLINE qsizetype findComma(QByteArrayView text)
 {
     const char* const comma = FindComma(text.data(), text.data() + text.size());
     return comma ? comma - text.data() : -1;
@@ -102,7 +114,7 @@ inline qsizetype findComma(QByteArrayView text)
 // `rest`, which then starts right after the delimiter. False, with both unchanged, when there
 // is no delimiter or it stands first.
 template <typename View>
-bool takeFieldAt(View& rest, View& field, qsizetype at)
+Q_ALWAYS_INLINE bool takeFieldAt(View& rest, View& field, qsizetype at)
 {
     if (at <= 0)
         return false;
@@ -117,7 +129,7 @@ bool takeFieldAt(View& rest, View& field, qsizetype at)
 // a field of blanks alone makes its comma stand first, and is missing. `rest` is to be trimmed
 // at its end before the first field (no field then ends in blanks that are not its own).
 template <typename View>
-bool takeField(View& rest, View& field)
+Q_ALWAYS_INLINE bool takeField(View& rest, View& field)
 {
     if (!takeFieldAt(rest, field, findComma(rest)))
         return false;
@@ -128,7 +140,7 @@ bool takeField(View& rest, View& field)
 // An item of the log read as a stream of comma-separated items, as the matrix and exception
 // reports read it: any field is taken, an empty one too; only a missing comma ends.
 template <typename View>
-bool takeItem(View& rest, View& field)
+Q_ALWAYS_INLINE bool takeItem(View& rest, View& field)
 {
     const qsizetype at = findComma(rest);
     if (at < 0)
@@ -214,6 +226,60 @@ struct RecordFields {
         return true;
     }
 };
+
+// The Julian day of a day of the Gregorian calendar from the year 100 on, or 0 when there is no
+// such day. Worked out here rather than by the calendar, which costs more than the rest of a
+// log line's date.
+inline qint64 gregorianJulianDay(int year, int month, int day)
+{
+    static constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return 0;
+    // Counted from March, so that the leap day ends a year.
+    const int a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+// The Julian day of a date field in the form the stations write, "mm-dd-yyyy", as the readers
+// of log dates read it (ParseLogDate, StationsFormLogDate); 0 for any other form. Four year
+// digits are taken as written; the readers' other rules (days and months that carry over, the
+// years before 100, the zero date) are left to them. Nearly every date of a log has this form,
+// and the reports pass over most lines of a long log on it, so "mm-dd-yy" is checked as one
+// word, all its bytes at once, the year's last two digits apart.
+inline qint64 stationsFormDay(QByteArrayView date)
+{
+    if (date.size() != 10)
+        return 0;
+    const char* const ten = date.data();
+    quint64 head;
+    std::memcpy(&head, ten, sizeof head);
+    head = qFromLittleEndian(head);
+    constexpr quint64 Digits = 0xFFFF00FFFF00FFFF;  // the bytes of the word that are digits
+    constexpr quint64 Dashes = 0x0000FF0000FF0000;
+    constexpr quint64 Zeros = 0x3030303030303030;
+    constexpr quint64 Highs = 0xF0F0F0F0F0F0F0F0 & Digits;
+    // A byte is a digit when its high half is 3, and stays 3 with 6 added to its low half; no
+    // byte carries into the next once every high half is 3 and the dashes are there.
+    if ((head & Highs) != (Zeros & Highs) || ((head + 0x0606060606060606) & Highs) != (Zeros & Highs)
+        || (head & Dashes) != (0x00002D00002D0000 & Dashes))
+        return 0;
+    const unsigned tens = unsigned(ten[8] - '0');
+    const unsigned ones = unsigned(ten[9] - '0');
+    if (tens > 9 || ones > 9)
+        return 0;
+    const auto at = [head](int place) { return int((head >> (8 * place)) & 0x0F); };
+    const int month = at(0) * 10 + at(1);
+    const int day = at(3) * 10 + at(4);
+    const int year = at(6) * 1000 + at(7) * 100 + int(tens * 10 + ones);
+    if (year == 1899 && month == 12 && day == 30)
+        return 0;
+    return gregorianJulianDay(year, month, day);
+}
 
 // A field of the line's bytes read by a reader of text (the date, time and GMT readers): its characters are
 // ASCII in every code page the stations use. A short field is widened on the stack.

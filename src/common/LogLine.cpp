@@ -5,10 +5,7 @@
 #include "common/NumberText.h"
 #include "platform/LocaleFormats.h"
 
-#include <QtEndian>
-
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -117,55 +114,6 @@ int digitsAt(View text, qsizetype from, int count)
     return value;
 }
 
-// The Julian day of a day of the Gregorian calendar from the year 100 on, or 0 when there is no
-// such day. Worked out here rather than by the calendar, which costs more than the rest of a
-// log line's date.
-qint64 gregorianJulianDay(int year, int month, int day)
-{
-    static constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 100 || month < 1 || month > 12 || day < 1)
-        return 0;
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
-        return 0;
-    // Counted from March, so that the leap day ends a year.
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-// The Julian day of the ten bytes of a date in the stations' form, "mm-dd-yyyy", or 0. Four
-// year digits are taken as written; the reader's other rules (days and months that carry over,
-// the years before 100, the zero date) are left to it. Nearly every date of a log has this
-// form, and the reports pass over most lines of a long log on it, so "mm-dd-yy" is checked as
-// one word, all its bytes at once, the year's last two digits apart.
-qint64 stationsFormDay(const char* ten)
-{
-    quint64 head;
-    std::memcpy(&head, ten, sizeof head);
-    head = qFromLittleEndian(head);
-    constexpr quint64 Digits = 0xFFFF00FFFF00FFFF;  // the bytes of the word that are digits
-    constexpr quint64 Dashes = 0x0000FF0000FF0000;
-    constexpr quint64 Zeros = 0x3030303030303030;
-    constexpr quint64 Highs = 0xF0F0F0F0F0F0F0F0 & Digits;
-    // A byte is a digit when its high half is 3, and stays 3 with 6 added to its low half; no
-    // byte carries into the next once every high half is 3 and the dashes are there.
-    if ((head & Highs) != (Zeros & Highs) || ((head + 0x0606060606060606) & Highs) != (Zeros & Highs)
-        || (head & Dashes) != (0x00002D00002D0000 & Dashes))
-        return 0;
-    const int yearEnd = digitsAt(QByteArrayView(ten + 8, 2), 0, 2);
-    if (yearEnd < 0)
-        return 0;
-    const auto at = [head](int place) { return int((head >> (8 * place)) & 0x0F); };
-    const int month = at(0) * 10 + at(1);
-    const int day = at(3) * 10 + at(4);
-    const int year = at(6) * 1000 + at(7) * 100 + yearEnd;
-    if (year == 1899 && month == 12 && day == 30)
-        return 0;
-    return gregorianJulianDay(year, month, day);
-}
-
 // StationsFormLogDate of text, whose characters of that form are all ASCII.
 QDate stationsFormDate(QStringView text)
 {
@@ -239,7 +187,7 @@ QDate ParseLogDate(QByteArrayView text, int currentYear)
 
 QDate StationsFormLogDate(QByteArrayView text)
 {
-    const qint64 day = text.size() == 10 ? stationsFormDay(text.data()) : 0;
+    const qint64 day = logfield::stationsFormDay(text);
     return day != 0 ? QDate::fromJulianDay(day) : QDate();
 }
 

@@ -1,7 +1,6 @@
 #include "reports/StationsDateRange.h"
 
 #include "common/LogFieldText.h"
-#include "common/LogLine.h"
 #include "platform/ByteScan.h"
 
 #include <bit>
@@ -46,10 +45,10 @@ StationsFormDay stationsFormDay(QByteArrayView line)
         }
         found = FindComma(begin, stop);
     }
-    const QDate date = StationsFormLogDate(logfield::trimmed(QByteArrayView(begin, found ? found : stop)));
-    if (!date.isValid())
+    const qint64 day = logfield::stationsFormDay(logfield::trimmed(QByteArrayView(begin, found ? found : stop)));
+    if (day == 0)
         return {};
-    return {date.toJulianDay(), found != nullptr};
+    return {day, found != nullptr};
 }
 
 }  // namespace
