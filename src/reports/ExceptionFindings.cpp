@@ -141,7 +141,8 @@ bool dayOfDate(QByteArrayView date, int currentYear, PartFindings& part, qint64&
 // The seconds of the day of a log time, read as hours and minutes: hours before the first ":"
 // (which stands after at least one character), minutes in the two characters after it; the
 // seconds are ignored. A number out of its range counts as 0. False when the time has no
-// such ":".
+// such ":". This is the exception reports' own reading of a time: a time of day
+// (ParseTimeOfDay) with a number out of its range is no time at all.
 bool secondsOfTime(QByteArrayView time, int& seconds)
 {
     const auto digit = [&](qsizetype at) { return time[at] >= '0' && time[at] <= '9'; };
