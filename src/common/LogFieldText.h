@@ -11,10 +11,11 @@
 #include <cstring>
 
 // How a log line's fields are taken apart and trimmed, and its date read in the stations' form,
-// one piece of code for every reader of the log: the line as text (LogLine, the daily listings) and as its own bytes (the reports' fast
-// roads: LogFields, LogTestRecord, AsciiLogLine, StationsDateRange), so that every road reads a
-// line alike. Always inlined, as each runs several times for every field of millions of lines,
-// in loops the compiler would otherwise call them from.
+// one piece of code for every reader of the log: the line as text (LogLine, the daily listings)
+// and as its own bytes (the reports' fast roads: LogFields, LogTestRecord, AsciiLogLine,
+// StationsDateRange), so that every road reads a line alike. The pieces the fast roads run
+// several times for every field of millions of lines are always inlined: the compiler would
+// otherwise call them from those loops.
 //
 // The readers differ only where their reports are meant to:
 // - in what makes a field missing (the three take... functions below);

@@ -6,7 +6,6 @@
 #include "reports/UserColumn.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace korvale {
 
