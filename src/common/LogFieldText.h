@@ -89,38 +89,45 @@ Q_ALWAYS_INLINE View trimmed(View text)
     return trimmedFront(trimmedBack(text));
 }
 
-// Where the first comma of `text` stands, -1 when it has none.
-inline qsizetype findComma(QStringView text)
+// The first `c` in `text`, null when it has none.
+inline const QChar* find(QStringView text, QChar c)
 {
-    return text.indexOf(u',');
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? nullptr : text.data() + at;
 }
 
-inline qsizetype indexOf(QStringView text, char c)
+inline const QChar* find(QStringView text, char c)
 {
-    return text.indexOf(QLatin1Char(c));
+    return find(text, QLatin1Char(c));
 }
 
-inline qsizetype indexOf(QByteArrayView text, char c)
+inline const char* find(QByteArrayView text, char c)
 {
-    return text.indexOf(c);
+    return static_cast<const char*>(std::memchr(text.data(), c, size_t(text.size())));
 }
 
-Q_ALWAYS_INLINE qsizetype findComma(QByteArrayView text)
+// The first comma in `text`, null when it has none.
+inline const QChar* findComma(QStringView text)
 {
-    const char* const comma = FindComma(text.data(), text.data() + text.size());
-    return comma ? comma - text.data() : -1;
+    return find(text, ',');
 }
 
-// The field before the delimiter at `at` (-1: none) of `rest`, trimmed, taken off the front of
+Q_ALWAYS_INLINE const char* findComma(QByteArrayView text)
+{
+    return FindComma(text.data(), text.data() + text.size());
+}
+
+// The field before the delimiter at `at` (null: none) of `rest`, trimmed, taken off the front of
 // `rest`, which then starts right after the delimiter. False, with both unchanged, when there
 // is no delimiter or it stands first.
-template <typename View>
-Q_ALWAYS_INLINE bool takeFieldAt(View& rest, View& field, qsizetype at)
+template <typename View, typename Char>
+Q_ALWAYS_INLINE bool takeFieldAt(View& rest, View& field, const Char* at)
 {
-    if (at <= 0)
+    const Char* const begin = rest.data();
+    if (!at || at == begin)
         return false;
-    field = trimmed(rest.first(at));
-    rest = rest.sliced(at + 1);
+    field = trimmed(View(begin, at));
+    rest = View(at + 1, begin + rest.size());
     return true;
 }
 
@@ -143,11 +150,12 @@ Q_ALWAYS_INLINE bool takeField(View& rest, View& field)
 template <typename View>
 Q_ALWAYS_INLINE bool takeItem(View& rest, View& field)
 {
-    const qsizetype at = findComma(rest);
-    if (at < 0)
+    const auto begin = rest.data();
+    const auto comma = findComma(rest);
+    if (!comma)
         return false;
-    field = trimmed(rest.first(at));
-    rest = rest.sliced(at + 1);
+    field = trimmed(View(begin, comma));
+    rest = View(comma + 1, begin + rest.size());
     return true;
 }
 
@@ -196,8 +204,8 @@ struct RecordFields {
             return false;
         // A work group only when a dash comes before the ID's comma.
         workgroup = {};
-        if (const qsizetype idComma = findComma(rest); idComma > 0) {
-            if (takeFieldAt(rest, workgroup, indexOf(rest.first(idComma), '-')))
+        if (const auto idComma = findComma(rest)) {
+            if (takeFieldAt(rest, workgroup, find(View(rest.data(), idComma), '-')))
                 rest = trimmedFront(rest);
         }
         // An employee without an ID number is logged with the field blank; the test is a record
@@ -216,8 +224,8 @@ struct RecordFields {
         gmtTimeDiff = {};
         View* const optional[] = {&readings[2], &station, &gmtTimeDiff};
         for (View* field : optional) {
-            const qsizetype comma = findComma(rest);
-            if (comma < 0) {
+            const auto comma = findComma(rest);
+            if (!comma) {
                 *field = rest;
                 break;
             }
@@ -228,34 +236,95 @@ struct RecordFields {
     }
 };
 
-// The Julian day of a day of the Gregorian calendar from the year 100 on, or 0 when there is no
-// such day. Worked out here rather than by the calendar, which costs more than the rest of a
-// log line's date.
-inline qint64 gregorianJulianDay(int year, int month, int day)
+// The value of `count` digits of `text` from `from`, or -1 when one is no digit.
+template <typename View>
+Q_ALWAYS_INLINE int digitsAt(View text, qsizetype from, int count)
 {
-    static constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 100 || month < 1 || month > 12 || day < 1)
-        return 0;
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
-        return 0;
-    // Counted from March, so that the leap day ends a year.
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = unit(text[i]);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
 }
 
-// The Julian day of a date field in the form the stations write, "mm-dd-yyyy", as the readers
-// of log dates read it (ParseLogDate, StationsFormLogDate); 0 for any other form. Four year
-// digits are taken as written; the readers' other rules (days and months that carry over, the
-// years before 100, the zero date) are left to them. Nearly every date of a log has this form,
-// and the reports pass over most lines of a long log on it, so "mm-dd-yy" is checked as one
-// word, all its bytes at once, the year's last two digits apart.
-inline qint64 stationsFormDay(QByteArrayView date)
+// A time of day of a log time field, blanks around it passed over: hours, minutes and
+// optionally seconds separated by ":", one or two digits each, 24 hours ("8:30", "08:30:05");
+// false when the text is no time of day.
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+template <typename View>
+Q_ALWAYS_INLINE bool readTimeOfDay(View text, TimeOfDay& time)
+{
+    text = trimmed(text);
+    int parts[3] = {0, 0, 0};
+    // The form the stations write, "hh:mm:ss", is read at once.
+    if (text.size() == 8 && unit(text[2]) == u':' && unit(text[5]) == u':') {
+        parts[0] = digitsAt(text, 0, 2);
+        parts[1] = digitsAt(text, 3, 2);
+        parts[2] = digitsAt(text, 6, 2);
+        if (parts[0] < 0 || parts[1] < 0 || parts[2] < 0)
+            return false;
+    } else {
+        int part = 0;
+        int digits = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = unit(text[i]);
+            if (c >= u'0' && c <= u'9') {
+                if (++digits > 2)
+                    return false;
+                parts[part] = parts[part] * 10 + (c - u'0');
+            } else if (c == u':' && digits > 0 && part < 2) {
+                ++part;
+                digits = 0;
+            } else {
+                return false;
+            }
+        }
+        if (part == 0 || digits == 0)
+            return false;
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return false;
+    time = {parts[0], parts[1], parts[2]};
+    return true;
+}
+
+// A day of the calendar; null (year 0) when there is none.
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    bool isValid() const { return year != 0; }
+    // The Julian day of the Gregorian calendar. Worked out here rather than by the calendar,
+    // which costs more than the rest of a log line's date.
+    qint64 julianDay() const
+    {
+        // Counted from March, so that the leap day ends a year.
+        const int a = (14 - month) / 12;
+        const qint64 y = year + 4800 - a;
+        const int m = month + 12 * a - 3;
+        return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    }
+};
+
+// The day of a date field in the form the stations write, "mm-dd-yyyy", as the readers of log
+// dates read it (ParseLogDate, StationsFormLogDate); null for any other form. Four year digits
+// are taken as written, from the year 100 on; the readers' other rules (days and months that
+// carry over, the years before 100, the zero date) are left to them. Nearly every date of a log
+// has this form, and the reports pass over most lines of a long log on it, so "mm-dd-yy" is
+// checked as one word, all its bytes at once, the year's last two digits apart.
+Q_ALWAYS_INLINE CalendarDay stationsFormDay(QByteArrayView date)
 {
     if (date.size() != 10)
-        return 0;
+        return {};
     const char* const ten = date.data();
     quint64 head;
     std::memcpy(&head, ten, sizeof head);
@@ -268,18 +337,22 @@ inline qint64 stationsFormDay(QByteArrayView date)
     // byte carries into the next once every high half is 3 and the dashes are there.
     if ((head & Highs) != (Zeros & Highs) || ((head + 0x0606060606060606) & Highs) != (Zeros & Highs)
         || (head & Dashes) != (0x00002D00002D0000 & Dashes))
-        return 0;
+        return {};
     const unsigned tens = unsigned(ten[8] - '0');
     const unsigned ones = unsigned(ten[9] - '0');
     if (tens > 9 || ones > 9)
-        return 0;
+        return {};
     const auto at = [head](int place) { return int((head >> (8 * place)) & 0x0F); };
     const int month = at(0) * 10 + at(1);
     const int day = at(3) * 10 + at(4);
     const int year = at(6) * 1000 + at(7) * 100 + int(tens * 10 + ones);
-    if (year == 1899 && month == 12 && day == 30)
-        return 0;
-    return gregorianJulianDay(year, month, day);
+    static constexpr int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > MonthDays[month - 1])
+        return {};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if ((month == 2 && day == 29 && !leap) || (year == 1899 && month == 12 && day == 30))
+        return {};
+    return {year, month, day};
 }
 
 // A field of the line's bytes read by a reader of text (the date, time and GMT readers): its characters are

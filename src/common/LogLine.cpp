@@ -97,23 +97,6 @@ void appendLeadingColumns(QString& line, const LogLine& record, const LocaleForm
     line += timeText(record.LogTime);
 }
 
-// A character of decoded text or a byte of the log as it stands, for the readers of both.
-using logfield::unit;
-
-// The value of `count` digits from `from`, or -1 when one is no digit.
-template <typename View>
-int digitsAt(View text, qsizetype from, int count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = unit(text[i]);
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // StationsFormLogDate of text, whose characters of that form are all ASCII.
 QDate stationsFormDate(QStringView text)
 {
@@ -131,34 +114,8 @@ QDate stationsFormDate(QStringView text)
 template <typename View>
 QTime timeOfDay(View text)
 {
-    text = trimmed(text);
-    // The form the stations write, "hh:mm:ss", is read at once.
-    if (text.size() == 8 && unit(text[2]) == u':' && unit(text[5]) == u':') {
-        const int hour = digitsAt(text, 0, 2);
-        const int minute = digitsAt(text, 3, 2);
-        const int second = digitsAt(text, 6, 2);
-        if (hour >= 0 && minute >= 0 && second >= 0)
-            return hour <= 23 && minute <= 59 && second <= 59 ? QTime(hour, minute, second) : QTime();
-    }
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    int digits = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = unit(text[i]);
-        if (c >= u'0' && c <= u'9') {
-            if (++digits > 2)
-                return {};
-            parts[part] = parts[part] * 10 + (c - u'0');
-        } else if (c == u':' && digits > 0 && part < 2) {
-            ++part;
-            digits = 0;
-        } else {
-            return {};
-        }
-    }
-    if (part == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
-        return {};
-    return QTime(parts[0], parts[1], parts[2]);
+    logfield::TimeOfDay time;
+    return logfield::readTimeOfDay(text, time) ? QTime(time.hour, time.minute, time.second) : QTime();
 }
 
 }  // namespace
@@ -187,8 +144,8 @@ QDate ParseLogDate(QByteArrayView text, int currentYear)
 
 QDate StationsFormLogDate(QByteArrayView text)
 {
-    const qint64 day = logfield::stationsFormDay(text);
-    return day != 0 ? QDate::fromJulianDay(day) : QDate();
+    const logfield::CalendarDay day = logfield::stationsFormDay(text);
+    return day.isValid() ? QDate::fromJulianDay(day.julianDay()) : QDate();
 }
 
 double ParseGmtHours(QStringView text)
@@ -197,7 +154,7 @@ double ParseGmtHours(QStringView text)
     const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
     const qsizetype digits = text.size() - (negative ? 1 : 0);
     if (digits >= 1 && digits <= 4) {
-        const int hours = digitsAt(text, negative ? 1 : 0, int(digits));
+        const int hours = logfield::digitsAt(text, negative ? 1 : 0, int(digits));
         if (hours >= 0)
             return negative ? -hours : hours;
     }
@@ -207,7 +164,7 @@ double ParseGmtHours(QStringView text)
 Flag LogLine::ParseField(QStringView& remaining, QString& output, QChar delimiter)
 {
     QStringView field;
-    if (!logfield::takeFieldAt(remaining, field, remaining.indexOf(delimiter))) {
+    if (!logfield::takeFieldAt(remaining, field, logfield::find(remaining, delimiter))) {
         empty(output);
         return FlagFalse;
     }

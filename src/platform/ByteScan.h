@@ -166,7 +166,7 @@ inline int CountCommas(QByteArrayView text, int enough)
 
 // The first `most` commas of `text` in order, put in `commas` (of `most` entries); returns how
 // many there are. The commas of 64 bytes are found at once and taken off their bits one by one.
-inline int FindCommas(QByteArrayView text, const char** commas, int most)
+Q_ALWAYS_INLINE int FindCommas(QByteArrayView text, const char** commas, int most)
 {
     const char* from = text.data();
     const char* const stop = from + text.size();

@@ -1,6 +1,6 @@
 #include "reports/EntireLog.h"
 
-#include "common/LogLine.h"
+#include "common/LogFieldText.h"
 #include "common/Program.h"
 #include "common/WorkerThreads.h"
 #include "platform/ByteScan.h"
@@ -225,17 +225,16 @@ char* LogColumnFilter::writeFiltered(QByteArrayView line, char* to, bool* timeUn
             copyUpTo(field - 1);  // without the comma before the field
             copyFrom = fieldEnd;
         } else if (position == TimeField && m_twelveHour && text.contains(':')) {
-            if (const QTime time = ParseTimeOfDay(text); time.isValid()) {
-                const int hour = time.hour();
+            if (logfield::TimeOfDay time; logfield::readTimeOfDay(text, time)) {
                 copyUpTo(field - 1);
                 put(", ");
-                twoDigits(hour % 12 == 0 ? 12 : hour % 12);
+                twoDigits(time.hour % 12 == 0 ? 12 : time.hour % 12);
                 *to++ = ':';
-                twoDigits(time.minute());
+                twoDigits(time.minute);
                 *to++ = ':';
-                twoDigits(time.second());
+                twoDigits(time.second);
                 *to++ = ' ';
-                put(hour < 12 ? m_am : m_pm);
+                put(time.hour < 12 ? m_am : m_pm);
                 copyFrom = fieldEnd;
             } else if (timeUnread) {
                 *timeUnread = true;

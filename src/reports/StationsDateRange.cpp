@@ -12,15 +12,21 @@ namespace {
 
 constexpr qint64 NoDay = std::numeric_limits<qint64>::min();
 
+// A day as yyyymmdd, which orders days as the calendar does.
+qint64 dayNumber(int year, int month, int day)
+{
+    return qint64(year) * 10000 + month * 100 + day;
+}
+
 // The fourth field of a line, read for its date.
-struct StationsFormDay {
-    qint64 day = NoDay;       // the Julian day
+struct DateField {
+    qint64 day = NoDay;       // as dayNumber()
     bool commaAfter = false;  // a comma ends the field
 };
 
 // The fourth field's date when it has the stations' form, as a full reading of the line reads
 // it; NoDay otherwise.
-StationsFormDay stationsFormDay(QByteArrayView line)
+DateField dateFieldOf(QByteArrayView line)
 {
     const char* begin = line.data();
     const char* const stop = begin + line.size();
@@ -45,29 +51,30 @@ StationsFormDay stationsFormDay(QByteArrayView line)
         }
         found = FindComma(begin, stop);
     }
-    const qint64 day = logfield::stationsFormDay(logfield::trimmed(QByteArrayView(begin, found ? found : stop)));
-    if (day == 0)
+    const logfield::CalendarDay date =
+        logfield::stationsFormDay(logfield::trimmed(QByteArrayView(begin, found ? found : stop)));
+    if (!date.isValid())
         return {};
-    return {day, found != nullptr};
+    return {dayNumber(date.year, date.month, date.day), found != nullptr};
 }
 
 }  // namespace
 
 StationsDateRange::StationsDateRange(QDate first, QDate last)
-    : m_first(first.isValid() ? first.toJulianDay() : NoDay)
-    , m_last(last.isValid() ? last.toJulianDay() : NoDay)
+    : m_first(first.isValid() ? dayNumber(first.year(), first.month(), first.day()) : NoDay)
+    , m_last(last.isValid() ? dayNumber(last.year(), last.month(), last.day()) : NoDay)
 {
 }
 
 bool StationsDateRange::excludes(QByteArrayView line) const
 {
-    const qint64 day = stationsFormDay(line).day;
+    const qint64 day = dateFieldOf(line).day;
     return day != NoDay && (day < m_first || day > m_last);
 }
 
 bool StationsDateRange::excludesWholeHead(QByteArrayView line) const
 {
-    const StationsFormDay date = stationsFormDay(line);
+    const DateField date = dateFieldOf(line);
     return date.commaAfter && date.day != NoDay && (date.day < m_first || date.day > m_last);
 }
 

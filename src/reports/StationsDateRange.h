@@ -22,7 +22,7 @@ public:
     bool excludesWholeHead(QByteArrayView line) const;
 
 private:
-    qint64 m_first;  // Julian days
+    qint64 m_first;  // as yyyymmdd
     qint64 m_last;
 };
 
