@@ -103,7 +103,7 @@ inline const QChar* find(QStringView text, char c)
 
 inline const char* find(QByteArrayView text, char c)
 {
-    return static_cast<const char*>(std::memchr(text.data(), c, size_t(text.size())));
+    return text.isEmpty() ? nullptr : static_cast<const char*>(std::memchr(text.data(), c, size_t(text.size())));
 }
 
 // The first comma in `text`, null when it has none.
