@@ -436,9 +436,8 @@ bool LogReader::toTimedLogLine(QByteArrayView line, int currentYear, LogLine& re
 
 int LeadingWholeNumber(QByteArrayView text)
 {
+    text = logfield::trimmedFront(text);
     qsizetype i = 0;
-    while (i < text.size() && logfield::isSpace(text[i]))
-        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
