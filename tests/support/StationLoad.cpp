@@ -169,6 +169,11 @@ struct StationLoad::Station {
 
     void badgeSent() { readyWanted = readySteps + 1; }
     bool ready() const { return readySteps >= readyWanted; }
+    // Adds `what` to `problems`, named by this station and its turn.
+    void note(QStringList& problems, const QString& what) const
+    {
+        problems << QStringLiteral("station %1, turn %2: ").arg(number + 1).arg(turn + 1) + what;
+    }
 
     const TurnKind& kind() const { return TestTurns[size_t(number + turn) % std::size(TestTurns)]; }
 };
@@ -339,11 +344,9 @@ bool StationLoad::identify(const std::vector<Station*>& stations, QStringList& p
                 readSteps();
                 return station->ready();
             })) {
-            problems << QStringLiteral("station %1, turn %2: not ready for a reply, %3 of %4 ready steps")
-                            .arg(station->number + 1)
-                            .arg(station->turn + 1)
-                            .arg(station->readySteps)
-                            .arg(station->readyWanted);
+            station->note(problems, QStringLiteral("not ready for a reply, %1 of %2 ready steps")
+                                        .arg(station->readySteps)
+                                        .arg(station->readyWanted));
             return false;
         }
     }
@@ -439,6 +442,56 @@ TogetherResult StationLoad::runTogether(int rounds, const std::function<void(siz
     return result;
 }
 
+Clock::time_point StationLoad::awaitMeters(Clock::time_point now, Clock::time_point end, StationLoadResult& result)
+{
+    std::vector<pollfd> descriptors;
+    for (const auto& station : m_stations)
+        descriptors.push_back({station->meter->descriptor(), POLLIN, 0});
+    Clock::time_point wake = now + 50ms;
+    for (const auto& station : m_stations) {
+        if (station->step == Station::Step::BadgeSent)
+            wake = std::min(wake, now + 1ms);
+        else if (station->step == Station::Step::Resting && station->turnStart < end)
+            wake = std::min(wake, station->turnStart);
+    }
+    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+    ::poll(descriptors.data(), nfds_t(descriptors.size()), int(std::max<qint64>(0, timeout)));
+    now = Clock::now();
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        if (!(descriptors[i].revents & POLLIN))
+            continue;
+        Station& station = *m_stations[i];
+        char buffer[256];
+        const ssize_t n = ::read(descriptors[i].fd, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        const QByteArray bytes(buffer, n);
+        m_lastProgress = now;
+        if (station.step != Station::Step::AwaitingAnswer) {
+            station.note(result.problems, QStringLiteral("unexpected bytes ") + QString::fromLatin1(bytes.toHex(' ')));
+            continue;
+        }
+        if (station.received.isEmpty() && station.timed) {
+            const std::chrono::duration<double, std::milli> latency = now - station.replySent;
+            result.latenciesMs.push_back(latency.count());
+        }
+        station.received += bytes;
+        if (station.received.size() < station.due.size())
+            continue;
+        if (station.received != station.due) {
+            station.note(result.problems, QStringLiteral("got %1 for %2")
+                                              .arg(QString::fromLatin1(station.received.toHex(' ')),
+                                                   QString::fromLatin1(station.due.toHex(' '))));
+        } else if (station.exit) {
+            ++result.doorsOpened;
+        } else {
+            ++result.answered;
+        }
+        station.step = Station::Step::AwaitingLine;
+    }
+    return now;
+}
+
 StationLoadResult StationLoad::run()
 {
     StationLoadResult result;
@@ -467,9 +520,6 @@ StationLoadResult StationLoad::run()
         station.expected << kind.logged;
         ++result.linesExpected;
         station.step = station.due.isEmpty() ? Station::Step::AwaitingLine : Station::Step::AwaitingAnswer;
-    };
-    const auto problem = [&](Station& station, const QString& what) {
-        result.problems << QStringLiteral("station %1, turn %2: ").arg(station.number + 1).arg(station.turn + 1) + what;
     };
     // A step that waits on the program is given up only once the program has made no progress
     // anywhere for the patience.
@@ -507,9 +557,9 @@ StationLoadResult StationLoad::run()
                 if (station.ready()) {
                     sendReply(station, now);
                 } else if (givenUp(station)) {
-                    problem(station, QStringLiteral("not ready for a reply, %1 of %2 ready steps")
-                                         .arg(station.readySteps)
-                                         .arg(station.readyWanted));
+                    station.note(result.problems, QStringLiteral("not ready for a reply, %1 of %2 ready steps")
+                                                      .arg(station.readySteps)
+                                                      .arg(station.readyWanted));
                     finishTurn(station, now);
                 }
                 break;
@@ -520,13 +570,13 @@ StationLoadResult StationLoad::run()
                     break;
                 }
                 if (givenUp(station)) {
-                    problem(station, station.step == Station::Step::AwaitingAnswer
-                                         ? QStringLiteral("no answer, %1 of %2 bytes")
-                                               .arg(station.received.size())
-                                               .arg(station.due.size())
-                                         : QStringLiteral("no log line, %1 of %2 lines logged")
-                                               .arg(station.logged.size())
-                                               .arg(station.expected.size()));
+                    station.note(result.problems, station.step == Station::Step::AwaitingAnswer
+                                                      ? QStringLiteral("no answer, %1 of %2 bytes")
+                                                            .arg(station.received.size())
+                                                            .arg(station.due.size())
+                                                      : QStringLiteral("no log line, %1 of %2 lines logged")
+                                                            .arg(station.logged.size())
+                                                            .arg(station.expected.size()));
                     finishTurn(station, now);
                 }
                 break;
@@ -537,50 +587,7 @@ StationLoadResult StationLoad::run()
             break;
 
         // Wait for the meters and boards, the next turn or the next look at the log.
-        std::vector<pollfd> descriptors;
-        for (const auto& station : m_stations)
-            descriptors.push_back({station->meter->descriptor(), POLLIN, 0});
-        Clock::time_point wake = now + 50ms;
-        for (const auto& station : m_stations) {
-            if (station->step == Station::Step::BadgeSent)
-                wake = std::min(wake, now + 1ms);
-            else if (station->step == Station::Step::Resting && station->turnStart < end)
-                wake = std::min(wake, station->turnStart);
-        }
-        const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
-        ::poll(descriptors.data(), nfds_t(descriptors.size()), int(std::max<qint64>(0, timeout)));
-        now = Clock::now();
-        for (size_t i = 0; i < descriptors.size(); ++i) {
-            if (!(descriptors[i].revents & POLLIN))
-                continue;
-            Station& station = *m_stations[i];
-            char buffer[256];
-            const ssize_t n = ::read(descriptors[i].fd, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            const QByteArray bytes(buffer, n);
-            m_lastProgress = now;
-            if (station.step != Station::Step::AwaitingAnswer) {
-                problem(station, QStringLiteral("unexpected bytes ") + QString::fromLatin1(bytes.toHex(' ')));
-                continue;
-            }
-            if (station.received.isEmpty() && station.timed) {
-                const std::chrono::duration<double, std::milli> latency = now - station.replySent;
-                result.latenciesMs.push_back(latency.count());
-            }
-            station.received += bytes;
-            if (station.received.size() < station.due.size())
-                continue;
-            if (station.received != station.due) {
-                problem(station, QStringLiteral("got %1 for %2").arg(QString::fromLatin1(station.received.toHex(' ')),
-                                                                    QString::fromLatin1(station.due.toHex(' '))));
-            } else if (station.exit) {
-                ++result.doorsOpened;
-            } else {
-                ++result.answered;
-            }
-            station.step = Station::Step::AwaitingLine;
-        }
+        now = awaitMeters(now, end, result);
         if (now >= nextLogRead) {
             readLog(result.problems, &result.linesLogged);
             QCoreApplication::processEvents();

@@ -94,6 +94,12 @@ private:
     bool identify(const std::vector<Station*>& stations, QStringList& problems);
     void readSteps();
     bool waitForLines(qsizetype count, QStringList& problems);
+    // Waits from `now` for bytes from the meters and boards, at most until a station's next
+    // step (turns start up to `end`), and takes them into the stations' turns and `result`;
+    // returns when it stopped waiting.
+    std::chrono::steady_clock::time_point awaitMeters(std::chrono::steady_clock::time_point now,
+                                                      std::chrono::steady_clock::time_point end,
+                                                      StationLoadResult& result);
     // Notes progress when the program wrote to its output since the last look.
     void noteOutput();
     // Waits until `done` holds while the program runs and makes progress; false when it ended
