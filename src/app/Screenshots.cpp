@@ -2,16 +2,15 @@
 
 #include "common/Program.h"
 #include "common/Settings.h"
+#include "platform/Clock.h"
 #include "station/ui/Admission.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/NameForm.h"
 #include "station/ui/RS232Form.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace korvale {
 
@@ -20,9 +19,7 @@ namespace {
 // Lets the windows lay themselves out and paint.
 void settle()
 {
-    QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec();
+    SystemClock().waitLettingEventsRun(std::chrono::milliseconds(500));
 }
 
 bool save(const QPixmap& picture, const QDir& folder, const QString& name)

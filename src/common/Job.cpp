@@ -1,11 +1,11 @@
 #include "common/Job.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/OpenWaits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 #include <condition_variable>
@@ -13,7 +13,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace korvale {
 
@@ -26,28 +25,6 @@ constexpr int HandedBack = 1;
 constexpr int DeadlinePassed = 2;
 
 thread_local const JobControl* currentJob = nullptr;
-
-// The waits open on this thread, and the work put off until none is.
-struct PutOff {
-    QPointer<QObject> context;
-    std::function<void()> work;
-};
-thread_local int openWaits = 0;
-thread_local std::vector<PutOff> putOff;
-
-// Hands the work put off to the event loop once the last open wait has returned. Each one
-// asks again when it runs, as a wait may have opened meanwhile.
-void closeWait()
-{
-    if (--openWaits > 0)
-        return;
-    for (PutOff& item : std::exchange(putOff, {})) {
-        if (QObject* context = item.context)
-            QMetaObject::invokeMethod(
-                context, [context, work = std::move(item.work)]() mutable { WhenNoJobWaits(context, std::move(work)); },
-                Qt::QueuedConnection);
-    }
-}
 
 // The workers still running, abandoned ones too: the program's end waits for them.
 struct Workers {
@@ -177,9 +154,7 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
         });
         ticks.start(WhileWaitingInterval);
     }
-    ++openWaits;
-    const int left = loop.exec();
-    closeWait();
+    const int left = RunWaitLoop(loop);
     bool done = false;
     {
         const std::lock_guard lock(handback->mutex);
@@ -198,19 +173,6 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
     if (options.kind)
         options.kind->m_abandoned->store(true, std::memory_order_release);
     return left == DeadlinePassed ? JobEnd::TimedOut : JobEnd::Cancelled;
-}
-
-bool JobWaitOpen()
-{
-    return openWaits > 0;
-}
-
-void WhenNoJobWaits(QObject* context, std::function<void()> work)
-{
-    if (openWaits == 0)
-        work();
-    else
-        putOff.push_back({context, std::move(work)});
 }
 
 bool WaitForJobWorkers(std::chrono::milliseconds bound)

@@ -10,8 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-class QObject;
-
 namespace korvale {
 
 // Work that takes long or waits on a peer (a remote database, a mail server, a report over a
@@ -25,20 +23,11 @@ namespace korvale {
 // Because the caller may leave before the worker has ended, the work holds nothing of the
 // caller's: it takes its inputs by value and hands back what it found as its result.
 //
-// Waits never hold each other. A wait is a loop of events nested in its caller's, and an outer
-// loop returns only once every loop opened inside it has: a long job started from the events
-// served during a short job's wait would hold the short job's caller until the long one ended,
-// whatever its deadline. So work that starts on its own or at a user's command (a scheduler
-// tick, a menu command) starts through WhenNoJobWaits, which puts it off while a wait is open
-// and runs it from the event loop once the last open wait has returned. What answers the
-// station's meters and badge readers is served at once, as it must be: its waits are remote
-// calls, each bounded by its deadline, and a call of a kind still out is refused, not nested.
-//
-// A message window or question is not such a wait: it waits on a person, not on a peer, and
-// has no deadline to keep. Putting scheduled work off while one shows would stop the day's
-// reports and mail for as long as a question nobody answers stays on the screen. Work that
-// starts during one runs inside its loop; a timed message still closes on time, and what its
-// caller does next follows once that work has returned.
+// The caller's wait is one of the program's open waits (platform/OpenWaits.h): work that
+// starts on its own or at a user's command while it is open starts once it has returned. What
+// answers the station's meters and badge readers is served at once, as it must be: its waits
+// are remote calls, each bounded by its deadline, and a call of a kind still out is refused,
+// not nested.
 
 enum class JobEnd {
     Finished,   // the work returned: its result is there
@@ -134,14 +123,6 @@ auto RunJob(Work work, const JobOptions& options = {})
         outcome.result = std::move(*slot);
     return outcome;
 }
-
-// Whether a caller on this thread is waiting for a job.
-bool JobWaitOpen();
-
-// Runs `work` now when no job is waited for on this thread; else once every open wait has
-// returned, from the event loop, unless `context` is gone by then. Each call puts off a run of
-// its own: a caller that may ask again meanwhile keeps a flag.
-void WhenNoJobWaits(QObject* context, std::function<void()> work);
 
 // Waits up to `bound` until every worker has ended, also the abandoned ones; whether none is
 // left. The program's end waits here before it takes down what the workers may still use.

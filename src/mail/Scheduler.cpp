@@ -12,7 +12,6 @@
 #include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -134,7 +133,7 @@ Scheduler::TickEnd Scheduler::tick()
     m_gmtDiff = GetGmtTimeDiff(local, m_zone);
     const std::size_t count = m_table.size();
     for (std::size_t i = 0; i < count; ++i) {
-        QCoreApplication::processEvents();
+        // A stop asked for during an entry's waits ends the tick before the next one.
         if (ScheduleStopFlag)
             return TickEnd::Halted;
         // The table is never read again under a running tick; this only guards the index.
@@ -198,7 +197,6 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     if (displayed)
         displayed(text);
     SaveAutoGenFile(text);
-    QCoreApplication::processEvents();
     if (ran)
         ran();
     return TickEnd::Running;

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/OpenWaits.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -40,9 +42,10 @@ void SystemClock::waitLettingEventsRun(std::chrono::milliseconds duration)
         QEventLoop loop;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        // An open wait like a job's: work asked for meanwhile starts once the pause is over.
         // A program that is ending enters no loop any more: the rest of the wait passes
         // without events, as the caller still counts on its length (a lock held elsewhere).
-        if (loop.exec() < 0) {
+        if (RunWaitLoop(loop) < 0) {
             std::this_thread::sleep_for(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
             return;
         }

@@ -22,8 +22,9 @@ public:
     virtual QDateTime instant() const { return now(); }
     virtual QDateTime inLocalTime(const QDateTime& instant) const { return instant; }
 
-    // Waits `duration` while timers, serial events and windows keep running. The wait is
-    // measured on a monotonic clock, so it does not end early at midnight.
+    // Waits `duration` while timers, serial events and windows keep running, as an open wait
+    // (OpenWaits.h). The wait is measured on a monotonic clock, so it does not end early at
+    // midnight.
     virtual void waitLettingEventsRun(std::chrono::milliseconds duration) = 0;
 
     // Time that only moves forward, for measuring intervals (a test clock's moves as the test

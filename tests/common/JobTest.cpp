@@ -1,5 +1,7 @@
 #include "common/Job.h"
 
+#include "platform/OpenWaits.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -163,7 +165,7 @@ TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
     auto longWork = std::make_shared<Gate>();
     JobOutcome<bool> longOutcome;
     QTimer::singleShot(0, [&] {
-        WhenNoJobWaits(&context, [&] {
+        WhenNoWaitOpen(&context, [&] {
             steps.push_back("long job starts");
             // Held until the test lets it go: nested in the short job's wait, it would hold
             // that wait until this bound.
@@ -178,7 +180,7 @@ TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
     const JobOutcome<bool> shortOutcome = RunJob([silentPeer](JobControl&) { return silentPeer->waitFor(60s); }, bounded);
     steps.push_back("short job returned");
     EXPECT_EQ(shortOutcome.end, JobEnd::TimedOut);
-    EXPECT_FALSE(JobWaitOpen());
+    EXPECT_FALSE(WaitOpen());
     // The work put off is handed to the event loop, which this wait serves: it is put off again.
     const JobOutcome<int> next = RunJob([](JobControl&) { return 2; });
     steps.push_back("next job returned");
@@ -194,7 +196,7 @@ TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
     bool ranWithoutContext = false;
     QTimer::singleShot(0, [&] {
         auto gone = std::make_unique<QObject>();
-        WhenNoJobWaits(gone.get(), [&ranWithoutContext] { ranWithoutContext = true; });
+        WhenNoWaitOpen(gone.get(), [&ranWithoutContext] { ranWithoutContext = true; });
     });
     EXPECT_EQ(RunJob([](JobControl&) { return 3; }).result, 3);
     QCoreApplication::processEvents();

@@ -6,9 +6,13 @@
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "common/ResultDatabase.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/OpenWaits.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -587,6 +592,39 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
             EXPECT_TRUE(f.logLines()[1].startsWith(QStringLiteral("Doe, Jane")));
         }
     }
+}
+
+// A scheduler tick comes while the line waits in a retry pause for a lock another program
+// keeps, and asks for a long report: the report starts once the pause is over, so the line
+// reaches the log as soon as the lock is released, and the report after it.
+TEST(TestLog, WorkAskedForDuringALockRetryPauseStartsAfterTheLineIsWritten)
+{
+    LogFixture f;
+    f.t.program.settings.LockLogFile = FlagTrue;
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    test::LockHoldingProcess holder(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+    ASSERT_TRUE(holder.holdsLock());
+    // The pauses of the station's own clock, whose loops are those the program runs.
+    SystemClock clock;
+    const TestLogWriter station = f.t.program.testLog();
+    const TestLogWriter writer{station.settings,       station.files,    station.language,     clock,
+                               station.resultDatabase, station.transfer, station.operationsLog};
+
+    QObject scheduler;
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, &scheduler, [&] {
+        steps.push_back("tick");
+        WhenNoWaitOpen(&scheduler, [&] {
+            steps.push_back(f.logLines().size() == 2 ? "report after the line" : "report before the line");
+        });
+        holder.release();
+    });
+    EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
+                             QStringLiteral("A01"), f.t.clock.now())
+                    .ok());
+    steps.push_back("line written");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"tick", "line written", "report after the line"}));
 }
 
 // A station that writes past a lock that another program keeps may open the log just before a

@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 
+#include "platform/OpenWaits.h"
+
 #include <QCoreApplication>
 
 namespace korvale::test {
@@ -8,8 +10,10 @@ void FakeClock::waitLettingEventsRun(std::chrono::milliseconds duration)
 {
     waited += duration;
     advance(duration);
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        const OpenWait wait;
         QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace korvale::test

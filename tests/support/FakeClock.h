@@ -4,7 +4,8 @@
 
 namespace korvale::test {
 
-// A clock that stands still until a test moves it; waits move it and let events run once.
+// A clock that stands still until a test moves it; waits move it and let events run once,
+// counted as an open wait as the system clock's are.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 15), QTime(8, 30, 5)))

@@ -4,7 +4,6 @@
 
 #include "common/AdminGate.h"
 #include "common/HelpFile.h"
-#include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
@@ -13,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 #include "platform/LocaleFormats.h"
+#include "platform/OpenWaits.h"
 #include "platform/TimeZone.h"
 
 #include <QCheckBox>
@@ -454,12 +454,12 @@ void AutoFrm::handFocusBack()
 void AutoFrm::Timer1_Timer()
 {
     Timer1->stop();
-    // A tick that comes while a job is waited for (a remote look-up, a report from the menu)
-    // would hold that wait until its own reports had ended: it runs once that wait has
-    // returned, and finds what fell due meanwhile still due.
-    if (JobWaitOpen()) {
+    // A tick that comes while a wait is open (a remote look-up, a report from the menu, a
+    // retry pause at a locked file) would hold that wait until its own reports had ended: it
+    // runs once that wait has returned, and finds what fell due meanwhile still due.
+    if (WaitOpen()) {
         if (!std::exchange(m_tickPutOff, true)) {
-            WhenNoJobWaits(this, [this] {
+            WhenNoWaitOpen(this, [this] {
                 m_tickPutOff = false;
                 if (m_state == State::Running)
                     Timer1_Timer();

@@ -365,8 +365,6 @@ void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run)
     }
     showInstruction(window, run);
 
-    QCoreApplication::processEvents();
-
     // The test window's time must not run out while its line is written.
     QTimer* leaveTimer = window.LeaveFormTimer;
     const bool leaveTimerWasOn = leaveTimer->isActive();

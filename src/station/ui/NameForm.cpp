@@ -1,7 +1,6 @@
 #include "station/ui/NameForm.h"
 
 #include "common/AdminGate.h"
-#include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NumberText.h"
@@ -9,6 +8,7 @@
 #include "common/SettingsFile.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
+#include "platform/OpenWaits.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
 #include "station/ui/BadgeReader.h"
@@ -373,13 +373,13 @@ void NameForm::setMenuCommand(QAction* item, std::function<void()> command)
             command();
             syncPasswordExpirationTimer();
         };
-        // A command may start long work, which would hold a job's wait it came in (a remote
-        // look-up of the test window): it runs once that wait has returned. The program's end
-        // is never put off.
+        // A command may start long work, which would hold a wait it came in (a remote look-up
+        // of the test window): it runs once that wait has returned. The program's end is never
+        // put off.
         if (item == mnuExit)
             run();
         else
-            WhenNoJobWaits(this, run);
+            WhenNoWaitOpen(this, run);
     });
     m_menuItems[item].hasCommand = true;
     refreshMenuItem(item);
@@ -510,10 +510,10 @@ void NameForm::startSingleStation()
 
 // The names of the remote employee database come once the station runs: it tests from the names
 // file meanwhile, as it does while the database cannot answer, however long the database takes.
-// Put off while a job is waited for, as the import would hold that wait for as long as it runs.
+// Put off while a wait is open, as the import would hold that wait for as long as it runs.
 void NameForm::importRemoteNames()
 {
-    WhenNoJobWaits(this, [this] {
+    WhenNoWaitOpen(this, [this] {
         if (!m_unloaded)
             remoteNames().ImportNamesFromRemoteDb();
     });

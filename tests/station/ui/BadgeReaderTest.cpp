@@ -7,6 +7,8 @@
 #include "station/BadgeLookup.h"
 #include "station/EmployeeLookup.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -377,8 +379,10 @@ TEST(BadgeReaders, ABadgeDuringAnEvaluationClosesTheTestOnceTheEvaluationIsOver)
         testClosedDuringEvaluation = s.meter->testWindow() == nullptr;
     });
     s.port->inject(test::ExampleReply);
+    // The badge comes while the result pulse runs: the evaluation lasts until it has ended.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(testClosedDuringEvaluation);
-    // The evaluation ends with the result pulse, which keeps the program's clock.
+    // The pulse keeps the program's clock.
     test::finishResultPulse(*s.meter, s.clock);
     QCoreApplication::processEvents();
 

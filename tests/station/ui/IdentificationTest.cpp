@@ -1,6 +1,8 @@
 #include "station/ui/Identification.h"
 
 #include "IdentStation.h"
+#include "LockHoldingProcess.h"
+#include "platform/FolderLookup.h"
 #include "station/EmployeeLookup.h"
 #include "station/ui/SimForm.h"
 
@@ -289,13 +291,17 @@ TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished
     SimForm* sim = test::shownSimulator();
     ASSERT_NE(sim, nullptr);
 
-    // An unknown badge arrives while the reply is evaluated; its message may only show once
-    // the test's line is in the log.
+    // An unknown badge arrives while the reply is evaluated, as the line waits for a log that
+    // another program keeps locked; its message may only show once the test's line is in the
+    // log.
+    test::LockHoldingProcess holder(resolveFilePath(s.program.files.LogFilePath));
+    ASSERT_TRUE(holder.holdsLock());
     qsizetype logLinesWhenShown = -1;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(s.meter->evaluationRunning());
         s.identification->IdentifyEntry(QStringLiteral("4242"));
         s.ui.duringNextQuestion = [&] { logLinesWhenShown = s.logLines().size(); };
+        holder.release();
     });
     sim->FootOption1->setChecked(true);
     sim->SimulateBut->click();
