@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -373,13 +374,23 @@ void NameForm::setMenuCommand(QAction* item, std::function<void()> command)
             command();
             syncPasswordExpirationTimer();
         };
-        // A command may start long work, which would hold a wait it came in (a remote look-up
-        // of the test window): it runs once that wait has returned. The program's end is never
-        // put off.
-        if (item == mnuExit)
+        // The program's end is never put off.
+        if (item == mnuExit) {
             run();
-        else
-            WhenNoWaitOpen(this, run);
+            return;
+        }
+        // A command may start long work, which would hold a wait it came in (an import, a
+        // remote look-up of the test window): it runs once that wait has returned. Of the
+        // commands chosen meanwhile only the latest runs then, as each would open its window
+        // inside the one before.
+        const bool putOff = bool(m_heldCommand);
+        m_heldCommand = run;
+        if (!putOff) {
+            WhenNoWaitOpen(this, [this] {
+                if (const std::function<void()> held = std::exchange(m_heldCommand, nullptr))
+                    held();
+            });
+        }
     });
     m_menuItems[item].hasCommand = true;
     refreshMenuItem(item);

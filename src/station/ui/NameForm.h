@@ -246,6 +246,8 @@ private:
     std::unique_ptr<RemoteStations> m_remoteStations;
     SingleCopyLock m_singleCopy;
     QHash<QAction*, MenuItemState> m_menuItems;
+    // The latest command chosen while a wait holds the commands back.
+    std::function<void()> m_heldCommand;
     GridColumns m_statusColumns;
     GridColumns m_logColumns;
     bool m_unloaded = false;

@@ -141,23 +141,27 @@ TEST(NameFormMenus, ItemsWithoutACommandStayDisabledAndOthersFollowEnableMenues)
     EXPECT_EQ(edits, 1);
 }
 
-// A command chosen while a job is waited for (a remote look-up of the test window) runs once
-// that wait has returned, so work it starts cannot hold the wait past its deadline. File > Exit
-// is not put off: the end leaves the wait at once.
+// A command chosen while a job is waited for (a remote look-up of the test window, an import)
+// runs once that wait has returned, so work it starts cannot hold the wait past its deadline;
+// of two chosen meanwhile the latest runs, once, and no window opens inside another. File >
+// Exit is not put off: the end leaves the wait at once.
 TEST(NameFormMenus, ACommandChosenDuringAJobsWaitRunsOnceTheWaitHasReturned)
 {
     MainWindowStation station;
     NameForm& form = station.load();
     std::vector<std::string> steps;
-    form.setMenuCommand(form.mnuChangePassWord, [&steps] { steps.push_back("command runs"); });
+    form.setMenuCommand(form.mnuChangeEmployeePassword, [&steps] { steps.push_back("first command runs"); });
+    form.setMenuCommand(form.mnuChangePassWord, [&steps] { steps.push_back("second command runs"); });
     QTimer::singleShot(0, [&] {
+        form.mnuChangeEmployeePassword->trigger();
         form.mnuChangePassWord->trigger();
-        steps.push_back("command chosen");
+        steps.push_back("commands chosen");
     });
     EXPECT_EQ(RunJob([](JobControl&) { return 1; }).result, 1);
     steps.push_back("wait returned");
     QCoreApplication::processEvents();
-    EXPECT_EQ(steps, (std::vector<std::string>{"command chosen", "wait returned", "command runs"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"commands chosen", "wait returned", "second command runs"}));
 
     int ended = 0;
     QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
