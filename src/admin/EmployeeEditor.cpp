@@ -200,13 +200,6 @@ Outcome ReadLineBox(const QString& text, qint32 lastLine, qint32& line)
                            0);
 }
 
-qint32 PositionNow(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge)
-{
-    if (employees.isValidPosition(wasAt) && employees[wasAt].EmpId == id && employees[wasAt].EmpBadge == badge)
-        return wasAt;
-    return employees.findByIdentity(id, badge);
-}
-
 EmployeeRecord RecordAfterReadBack(const EmployeeRecord& record, const Settings& settings, QDate today)
 {
     EmployeeRecord readBack;

@@ -92,11 +92,6 @@ void StoreEmployeeEntry(EmployeeRecord& record, const EmployeeEntry& entry);
 // message, for any other text, so that a mistyped line never stores into another employee.
 Outcome ReadLineBox(const QString& text, qint32 lastLine, qint32& line);
 
-// Where the employee with this ID and badge, last seen at `wasAt`, stands now: there when it
-// still has them (of two employees with the same ID and badge, the one seen), else where it
-// went; -1 when it is gone.
-qint32 PositionNow(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge);
-
 // The record as the names file gives it back once written (an ID without a work group gets
 // the default one), to find the employee again by ID and badge after the read-back.
 EmployeeRecord RecordAfterReadBack(const EmployeeRecord& record, const Settings& settings, QDate today);

@@ -113,6 +113,13 @@ qint32 EmployeeTable::findByBadge(const QString& badge) const
     return scanned;
 }
 
+qint32 PositionNow(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge)
+{
+    if (employees.isValidPosition(wasAt) && employees[wasAt].EmpId == id && employees[wasAt].EmpBadge == badge)
+        return wasAt;
+    return employees.findByIdentity(id, badge);
+}
+
 void SetNewEmployeeDefaults(EmployeeRecord& r, const Settings& s, QDate today)
 {
     r.rebuildFullName();

@@ -108,6 +108,11 @@ private:
     mutable std::vector<bool> m_isHandedOut;
 };
 
+// Where the employee with this ID and badge, last seen at `wasAt`, stands now: there when it
+// still has them (of two employees with the same ID and badge, the one seen), else where it
+// went; -1 when it is gone.
+qint32 PositionNow(const EmployeeTable& employees, qint32 wasAt, const QString& id, const QString& badge);
+
 // Gives a record whose names are set the values of a new employee.
 void SetNewEmployeeDefaults(EmployeeRecord& record, const Settings& settings, QDate today);
 

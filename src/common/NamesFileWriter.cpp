@@ -387,19 +387,19 @@ bool WriteNamesFile(const NamesStore& names, const MessageCentre& messages, cons
                        }));
 }
 
-Outcome RemoveEmployee(const NamesStore& names, qint32 position, const NamesFileQuestion& mayCreate)
+Outcome RemoveEmployee(const NamesStore& names, const EmployeeRecord& employee, qint32 wasAt,
+                       const NamesFileQuestion& mayCreate)
 {
     EmployeeTable& table = names.employees;
-    if (!table.isValidPosition(position))
+    // Taken before the table changes: `employee` may be one of its records.
+    const QString id = employee.EmpId;
+    const QString badge = employee.EmpBadge;
+    if (PositionNow(table, wasAt, id, badge) < 0)
         return Outcome::failedSilently();
-    const QString id = table[position].EmpId;
-    const QString badge = table[position].EmpBadge;
     Outcome outcome = SaveNamesFile(
         names,
         [&](EmployeeTable& employees) {
-            const bool stillThere = employees.isValidPosition(position) && employees[position].EmpId == id
-                                    && employees[position].EmpBadge == badge;
-            const qint32 at = stillThere ? position : employees.findByIdentity(id, badge);
+            const qint32 at = PositionNow(employees, wasAt, id, badge);
             if (at < 0)
                 return false;
             employees.removeAt(at);
@@ -417,9 +417,10 @@ Outcome RemoveEmployee(const NamesStore& names, qint32 position, const NamesFile
     return outcome;
 }
 
-void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, qint32 position)
+void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, const EmployeeRecord& employee,
+                    qint32 wasAt)
 {
-    ShowOutcome(messages, RemoveEmployee(names, position, [&names](const QString& question) {
+    ShowOutcome(messages, RemoveEmployee(names, employee, wasAt, [&names](const QString& question) {
                     return askUser(names.services.ui, question);
                 }));
 }

@@ -44,13 +44,15 @@ Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, con
 // SaveNamesFile with its messages shown and the question put to the user.
 bool WriteNamesFile(const NamesStore& names, const MessageCentre& messages, const EmployeeChange& change);
 
-// Removes the employee at `position` (found again by identity if the file changed on disk),
-// rewrites the names file and reads it back; CurrentEmployee then names an employee, or is -1
-// when none is left.
-Outcome RemoveEmployee(const NamesStore& names, qint32 position, const NamesFileQuestion& mayCreate);
+// Removes `employee`, found by its ID and badge wherever it stands now (of two that have them,
+// the one at `wasAt`), rewrites the names file and reads it back; CurrentEmployee then names
+// an employee, or is -1 when none is left. Nothing is removed when the employee is gone.
+Outcome RemoveEmployee(const NamesStore& names, const EmployeeRecord& employee, qint32 wasAt,
+                       const NamesFileQuestion& mayCreate);
 
 // RemoveEmployee with its messages shown and the question put to the user.
-void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, qint32 position);
+void DeleteEmployee(const NamesStore& names, const MessageCentre& messages, const EmployeeRecord& employee,
+                    qint32 wasAt);
 
 // Rotating copies of the names file in the names folder: RotateNameModBackups keeps five
 // before every rewrite, RotateNameBakBackups seven on demand (BackupNamesFile shows its

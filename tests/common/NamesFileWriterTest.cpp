@@ -433,7 +433,7 @@ TEST_F(NamesFileWriting, DeletingAnEmployeeMovesTheOthersUpAndRewritesTheFile)
 {
     startWith(sampleEmployees(5));
     program.employees.CurrentEmployee = 4;
-    DeleteEmployee(program.names(), program.messages(), 2);
+    DeleteEmployee(program.names(), program.messages(), program.employees[2], 2);
     std::vector<EmployeeRecord> expected = sampleEmployees(5);
     expected.erase(expected.begin() + 2);
     test::expectSameTable(program.employees, expected);  // the update flag of the one at 3 included
@@ -451,7 +451,8 @@ TEST_F(NamesFileWriting, DeletingFindsTheEmployeeAgainAfterAnotherStationsRewrit
     theirs.insert(theirs.begin(), sampleEmployee(9));  // everyone moved down one place
     ASSERT_TRUE(replaceFileAtomically(program.files.NamesFilePath, test::namesFileBytes(theirs)));
 
-    DeleteEmployee(program.names(), program.messages(), 1);  // sampleEmployee(1), now at position 2 in the file
+    // sampleEmployee(1), now at position 2 in the file.
+    DeleteEmployee(program.names(), program.messages(), program.employees[1], 1);
     theirs.erase(theirs.begin() + 2);
     test::expectSameTable(program.employees, theirs);
 }
@@ -460,7 +461,7 @@ TEST_F(NamesFileWriting, DeletingTheLastEmployeeKeepsTheFile)
 {
     startWith(sampleEmployees(1));
     const QByteArray before = names();
-    DeleteEmployee(program.names(), program.messages(), 0);
+    DeleteEmployee(program.names(), program.messages(), program.employees[0], 0);
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
     EXPECT_EQ(program.employees.CurrentEmployee, -1);
     EXPECT_EQ(names(), before);
@@ -469,7 +470,7 @@ TEST_F(NamesFileWriting, DeletingTheLastEmployeeKeepsTheFile)
     startWith(sampleEmployees(3));
     QFile::setPermissions(program.files.NamesFilePath, QFileDevice::ReadOwner);
     program.employees.CurrentEmployee = 2;
-    DeleteEmployee(program.names(), program.messages(), 0);
+    DeleteEmployee(program.names(), program.messages(), program.employees[0], 0);
     EXPECT_EQ(program.employees.EmployeeCount(), 2);
     EXPECT_EQ(program.employees.CurrentEmployee, 1);
 }

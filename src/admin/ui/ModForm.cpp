@@ -280,7 +280,12 @@ void ModForm::DeleteBut_Click()
                                 BoxIcon::Question)
         != BoxAnswer::Yes)
         return;
-    DeleteEmployee(m_program.names(), m_program.messages(), ShownIndex);
+    // Events run while a question is open; the table may have been read again meanwhile.
+    if (!shownEmployee()) {
+        tellShownGone(QStringLiteral(", so it was not deleted."));
+        return;
+    }
+    DeleteEmployee(m_program.names(), m_program.messages(), *m_shown, ShownIndex);
     ShowEmployeeRecord();
     setScrollRange();
     setScrollValue(ShownIndex);

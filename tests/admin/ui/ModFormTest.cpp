@@ -451,20 +451,45 @@ TEST(ModForm, AReReadThatMovesOrRemovesTheShownEmployeeNeverChangesAnotherOne)
         EXPECT_EQ(s.file(), c.file);
     }
 
-    // Moved while the name question is open: the answer still changes the employee shown.
-    EditorSession s(1);
-    s.user.beforeAnswer = [&](const QString&) {
-        s.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(moved));
-        ReadNamesFile(s.program.names(), s.program.messages());
+    // Read again, sorted otherwise or without the employee, while the question is open (a
+    // scheduled re-read runs inside it): the answer still changes the employee it named, and
+    // only that one.
+    const struct {
+        const char* what;
+        const std::vector<EmployeeRecord>* reRead;
+        std::function<void(ModForm&)> type;
+        void (ModForm::*press)();
+        QString question;
+        std::vector<QString> messages;
+        QStringList file;
+        QString lineBox;
+    } underTheQuestion[] = {
+        {"moved, modify", &moved, [](ModForm& f) { f.FirstNameText->setText(QStringLiteral("Janet")); },
+         &ModForm::ModifyBut_Click, QStringLiteral("Do you want to modify Jane Doe"), {},
+         {RickLine, MoLine,
+          QStringLiteral("Doe, Janet | PRD-1234 | 777 | 0.75 | 10 | -1 | 35 | -1 | 0 | -1 | pw")},
+         QStringLiteral("3")},
+        {"moved, delete", &moved, [](ModForm&) {}, &ModForm::DeleteBut_Click,
+         QStringLiteral("Do you want to delete Jane Doe"), {}, {RickLine, MoLine}, QStringLiteral("2")},
+        {"removed, delete", &removed, [](ModForm&) {}, &ModForm::DeleteBut_Click,
+         QStringLiteral("Do you want to delete Jane Doe"), {gone + QStringLiteral(", so it was not deleted.")},
+         {RickLine, MoLine}, QStringLiteral("2")},
     };
-    s.ui.boxAnswers = {BoxAnswer::Yes};
-    s.form.FirstNameText->setText(QStringLiteral("Janet"));
-    s.form.ModifyBut_Click();
-    EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral("Do you want to modify Jane Doe")});
-    EXPECT_EQ(s.file(), (QStringList{RickLine, MoLine,
-                                     QStringLiteral("Doe, Janet | PRD-1234 | 777 | 0.75 | 10 | -1 | 35 | -1 | 0 | -1 "
-                                                    "| pw")}));
-    EXPECT_EQ(s.form.UserNumText->text(), QStringLiteral("3"));
+    for (const auto& c : underTheQuestion) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        s.user.beforeAnswer = [&](const QString&) {
+            s.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(*c.reRead));
+            ReadNamesFile(s.program.names(), s.program.messages());
+        };
+        s.ui.boxAnswers = {BoxAnswer::Yes};
+        c.type(s.form);
+        (s.form.*c.press)();
+        EXPECT_EQ(s.questions(), std::vector<QString>{c.question});
+        EXPECT_EQ(s.ui.messageTexts(), c.messages);
+        EXPECT_EQ(s.file(), c.file);
+        EXPECT_EQ(s.form.UserNumText->text(), c.lineBox);
+    }
 }
 
 TEST(ModForm, AFirstStartWithoutANamesFileAppendsTheFirstEmployee)
