@@ -19,6 +19,7 @@ namespace korvale {
 
 IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeTable& employees, QWidget* parent)
     : QDialog(parent)
+    , m_employees(employees)
 {
     setWindowTitle(QStringLiteral("Individual Employee Selection Window"));
     setDesignFont(this);
@@ -34,8 +35,11 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     // A list model keeps filling fast for a table of a hundred thousand employees.
     QStringList names;
     names.reserve(employees.EmployeeCount());
-    for (const EmployeeRecord& employee : employees.records())
+    m_identities.reserve(size_t(employees.EmployeeCount()));
+    for (const EmployeeRecord& employee : employees.records()) {
         names.append(employee.EmpFullName);
+        m_identities.emplace_back(employee.EmpId, employee.EmpBadge);
+    }
     EmployeeSelectionCombo = new QComboBox(this);
     EmployeeSelectionCombo->setEditable(true);
     EmployeeSelectionCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -106,7 +110,14 @@ std::optional<ReportParameters> IndividualEmployeeSelectionForm::answer(const Re
     // Closed without a button: the report is not wanted.
     if (m_button < 0)
         return std::nullopt;
-    return ApplyEmployeeSelection(EmployeeSelectionButton(m_button), m_position, m_text, parameters);
+    // The entry's employee where the table holds them now; one who is gone is a name that
+    // names no employee.
+    qint32 position = m_position;
+    if (position >= 0) {
+        const auto& [id, badge] = m_identities[size_t(position)];
+        position = PositionNow(m_employees, position, id, badge);
+    }
+    return ApplyEmployeeSelection(EmployeeSelectionButton(m_button), position, m_text, parameters);
 }
 
 std::optional<ReportParameters> GetIndividualName(const EmployeeTable& employees, ReportParameters parameters,

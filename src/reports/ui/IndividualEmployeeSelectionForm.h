@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -15,7 +17,8 @@ namespace korvale {
 class EmployeeTable;
 
 // The question of a Reports command for the one employee a report is for: a name chosen from
-// the list of every employee (or typed), All, or Cancel.
+// the list of every employee (or typed), All, or Cancel. The table may be read again while the
+// question is open: the employee chosen is found again by ID and badge for the answer.
 class IndividualEmployeeSelectionForm : public QDialog {
     Q_OBJECT
 
@@ -36,6 +39,9 @@ public:
     QLabel* HelpLab = nullptr;
 
 private:
+    const EmployeeTable& m_employees;
+    // The ID and badge of the employee of each list entry.
+    std::vector<std::pair<QString, QString>> m_identities;
     int m_button = -1;       // the button that closed the window; -1: closed otherwise
     qint32 m_position = -1;  // the list entry chosen
     QString m_text;

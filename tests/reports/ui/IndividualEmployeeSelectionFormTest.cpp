@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace korvale {
 namespace {
 
@@ -89,6 +91,37 @@ TEST(IndividualEmployeeSelectionForm, EachButtonAnswersForOneEmployeeEveryEmploy
             EXPECT_EQ(answer->ReportEmployeeName, QString::fromLatin1(c.employeeName));
             EXPECT_EQ(answer->ReportEmployeeIndex, c.index);
         }
+    }
+}
+
+// The table is read again while the window is open, in another order or without the employee
+// picked: the answer names the employee picked where the table holds them now, or no employee.
+TEST(IndividualEmployeeSelectionForm, AnEmployeePickedIsFoundAgainInATableReadWhileTheWindowWasOpen)
+{
+    const struct {
+        const char* what;
+        std::vector<int> reRead;  // of the three, in the order read again
+        qint32 index;
+    } cases[] = {
+        {"read in another order", {2, 0, 1}, 2},
+        {"read without the employee", {0, 2}, ReportParameters::NoSuchEmployee},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmployeeTable employees = threeEmployees();
+        const std::vector<EmployeeRecord> before = employees.records();
+        IndividualEmployeeSelectionForm form(employees);
+        form.EmployeeSelectionCombo->setCurrentIndex(1);
+        std::vector<EmployeeRecord> reRead;
+        for (const int i : c.reRead)
+            reRead.push_back(before[size_t(i)]);
+        employees.records() = reRead;
+        form.OKBut->click();
+
+        const std::optional<ReportParameters> answer = form.answer({});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->ReportEmployeeName, QStringLiteral("Doe, Jane"));
+        EXPECT_EQ(answer->ReportEmployeeIndex, c.index);
     }
 }
 
