@@ -258,11 +258,10 @@ Outcome TransferBufferedLog(const TestLogWriter& log)
     return outcome;
 }
 
-void writeCurrentLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
+void writeLogLineOf(const TestLogWriter& log, const MessageCentre& messages, const EmployeeRecord* employee,
                          const TestOutcome& test, QString& stationText, LogLineKind kind)
 {
     stationText = LogStationText(stationText);
-    const EmployeeRecord* employee = employees.current();
     if (!employee)
         return;
     ShowOutcome(messages, WriteLogLine(log, kind, *employee, loggedTest(test), stationText, log.clock.now()));
@@ -310,13 +309,19 @@ Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeR
 void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText)
 {
-    writeCurrentLogLine(log, messages, employees, test, stationText, LogLineKind::Test);
+    writeLogLineOf(log, messages, employees.current(), test, stationText, LogLineKind::Test);
+}
+
+void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeRecord& employee,
+                      const TestOutcome& test, QString& stationText)
+{
+    writeLogLineOf(log, messages, &employee, test, stationText, LogLineKind::Test);
 }
 
 void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText)
 {
-    writeCurrentLogLine(log, messages, employees, test, stationText, LogLineKind::Exit);
+    writeLogLineOf(log, messages, employees.current(), test, stationText, LogLineKind::Exit);
 }
 
 Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record)

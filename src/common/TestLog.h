@@ -81,6 +81,9 @@ Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeR
 // LogStationText does, the caller's variable with it.
 void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText);
+// The same for `employee`, whether or not the table still holds them.
+void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeRecord& employee,
+                      const TestOutcome& test, QString& stationText);
 void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText);
 

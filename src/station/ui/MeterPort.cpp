@@ -83,9 +83,7 @@ RS232Form& MeterPort::LoadTestWindow()
 {
     if (!m_testWindow) {
         const EmployeeRecord* employee = std::as_const(m_program.employees).current();
-        m_hasTestEmployee = employee != nullptr;
-        m_testEmployeeId = employee ? employee->EmpId : QString();
-        m_testEmployeeBadge = employee ? employee->EmpBadge : QString();
+        m_testEmployee = employee ? std::optional(*employee) : std::nullopt;
         m_closeRequested = false;
         m_testWindow = new RS232Form(m_program, *this);
         m_testWindow->Form_Load();
@@ -151,15 +149,26 @@ void MeterPort::UnloadCartoonForm()
 
 const EmployeeRecord* MeterPort::testEmployee()
 {
-    if (!m_hasTestEmployee)
+    if (!m_testEmployee)
         return nullptr;
     EmployeeTable& employees = m_program.employees;
-    const qint32 position = employees.findByIdentity(m_testEmployeeId, m_testEmployeeBadge);
+    const qint32 position = employees.findByIdentity(m_testEmployee->EmpId, m_testEmployee->EmpBadge);
     if (position < 0)
         return nullptr;
     employees.CurrentEmployee = position;
     // Read only: a record handed out for change is filed again at every later look-up.
-    return &std::as_const(employees)[position];
+    const EmployeeRecord& found = std::as_const(employees)[position];
+    // What changed of the employee meanwhile (limits, a new name) counts for the test.
+    if (!(found == *m_testEmployee))
+        m_testEmployee = found;
+    return &found;
+}
+
+const EmployeeRecord* MeterPort::employeeUnderTest()
+{
+    if (const EmployeeRecord* found = testEmployee())
+        return found;
+    return m_testEmployee ? &*m_testEmployee : nullptr;
 }
 
 void MeterPort::OpenMeterPort()
@@ -297,10 +306,10 @@ void MeterPort::judgeReply(bool justCame)
     CurrentTest& test = p.test;
     if (!m_testWindow)
         return;  // a reply is judged only in its test window
-    const EmployeeRecord* employee = testEmployee();
+    const EmployeeRecord* employee = employeeUnderTest();
     if (!employee) {
-        // The tested employee left the employee table during the test; there is no one to
-        // judge the reply for, so the test ends.
+        // The window opened for nobody: there is no one to judge the reply for, so the test
+        // ends.
         if (justCame)
             replyCame(*m_testWindow);
         m_reply.markJudged();
@@ -386,7 +395,7 @@ void MeterPort::carryOutClosingSteps(RS232Form& window, const TestRun& run)
 {
     Program& p = m_program;
     if (run.printTag) {
-        if (const EmployeeRecord* employee = testEmployee()) {
+        if (const EmployeeRecord* employee = employeeUnderTest()) {
             if (std::unique_ptr<QPrinter> printer = hooks.tagPrinter ? hooks.tagPrinter() : nullptr)
                 PrintTestTag(p, *employee, *printer);
         }
@@ -411,8 +420,8 @@ void MeterPort::carryOutClosingSteps(RS232Form& window, const TestRun& run)
 
 void MeterPort::writeTestLogLine()
 {
-    if (testEmployee())
-        WriteTestLogLine(m_program.testLog(), m_program.messages(), m_program.employees, m_program.test,
+    if (const EmployeeRecord* employee = employeeUnderTest())
+        WriteTestLogLine(m_program.testLog(), m_program.messages(), *employee, m_program.test,
                          m_program.settings.TestStationId);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EmployeeTable.h"
 #include "platform/SerialPort.h"
 #include "station/ReplyCollector.h"
 #include "station/ResultPulse.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QTimer;
@@ -20,7 +22,6 @@ class CartoonForm;
 class PressForm;
 class Program;
 class RS232Form;
-struct EmployeeRecord;
 struct TestRun;
 
 // What the rest of the station does for a test. The main window sets these up; unset hooks
@@ -105,6 +106,11 @@ public:
     // The tested employee, found again by ID and badge (positions change when the names file
     // is read again); CurrentEmployee points at it. Null when the employee is gone.
     const EmployeeRecord* testEmployee();
+    // The employee the test started for: as the table holds them now, or as they were when
+    // last found once a replacement of the table (an import, a re-read names file) has dropped
+    // them, since a test once started is judged and logged for its employee. Null only when
+    // the window opened for nobody.
+    const EmployeeRecord* employeeUnderTest();
 
 signals:
     void evaluationFinished();
@@ -132,9 +138,8 @@ private:
     RS232Form* m_testWindow = nullptr;
     PressForm* m_pressForm = nullptr;
     CartoonForm* m_cartoonForm = nullptr;
-    bool m_hasTestEmployee = false;
-    QString m_testEmployeeId;
-    QString m_testEmployeeBadge;
+    // The tested employee as last found in the table.
+    std::optional<EmployeeRecord> m_testEmployee;
     int m_evaluating = 0;
     bool m_closeRequested = false;
     ResultPulse m_pulse;

@@ -2,6 +2,7 @@
 
 #include "BackColour.h"
 #include "MeterStation.h"
+#include "common/NamesFile.h"
 #include "station/TestRun.h"
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvale {
 namespace {
@@ -391,34 +394,54 @@ TEST(MeterPort, ACloseAskedForDuringTheEvaluationWaitsUntilItHasFinished)
     EXPECT_EQ(s.t.program.test.TestInProgress, 0);
 }
 
-TEST(MeterPort, TheTestKeepsItsEmployeeWhenTheTableChanges)
+// Whatever replaces the employee table while the test window is open (another station's
+// employee read in before her, a names file re-read or combined without her, an import that
+// did not have her), the reply is judged, answered and logged for the employee the test
+// started for.
+TEST(MeterPort, TheTestIsJudgedAndLoggedForItsEmployeeWhateverReplacesTheTable)
 {
-    MeterStation s;
-    s.startTest();
-    // Another station added an employee and the names file was read again meanwhile.
-    EmployeeRecord other;
-    other.EmpLastName = QStringLiteral("Roe");
-    other.EmpFirstName = QStringLiteral("Rick");
-    other.EmpId = QStringLiteral("PRD-1");
-    other.rebuildFullName();
-    auto& records = s.t.program.employees.records();
-    records.insert(records.begin(), other);
-    s.t.program.employees.CurrentEmployee = 0;
-
-    s.port->inject(ExampleReply);
-    EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("Wok, Lok, Rok, 01.23, 05.00, 04.90")});
-    EXPECT_EQ(s.t.program.employees.CurrentEmployee, 1);
-}
-
-TEST(MeterPort, AReplyForAnEmployeeWhoIsGoneEndsTheTest)
-{
-    MeterStation s;
-    s.startTest();
-    s.t.program.employees.removeAt(0);
-    s.port->inject(ExampleReply);
-    EXPECT_TRUE(s.port->writes.empty());
-    EXPECT_TRUE(s.logLines().isEmpty());
-    EXPECT_EQ(s.meter->testWindow(), nullptr);
+    const EmployeeRecord rick = test::EmployeeBuilder().names("Roe", "Rick").id("PRD-1").badge("11").build();
+    const struct {
+        const char* what;
+        std::function<void(MeterStation&)> replace;
+        qint32 current;  // where CurrentEmployee points afterwards
+    } cases[] = {
+        {"another employee read in before her",
+         [&rick](MeterStation& s) {
+             auto& records = s.t.program.employees.records();
+             records.insert(records.begin(), rick);
+             s.t.program.employees.CurrentEmployee = 0;
+         },
+         1},
+        {"a names file read without her",
+         [](MeterStation& s) {
+             s.t.folder.write(QStringLiteral("NAMES.TXT"), "Roe, Rick, PRD-1:11\r\n");
+             ASSERT_TRUE(ReadNamesFile(s.t.program.names(), s.t.program.messages()));
+         },
+         -1},
+        {"an import without her",
+         [&rick](MeterStation& s) {
+             s.t.program.employees.records() = {rick};
+             s.t.program.employees.CurrentEmployee = -1;
+         },
+         -1},
+        {"every employee gone", [](MeterStation& s) { s.t.program.employees.clear(); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeterStation s;
+        s.startTest();
+        c.replace(s);
+        s.port->inject(ExampleReply);
+        ASSERT_FALSE(s.port->writes.empty());
+        EXPECT_EQ(s.port->writes.front().bytes, bytes({0xFF, 0x7E}));
+        EXPECT_EQ(s.logLines(), QStringList{JaneLineStart + QStringLiteral("Wok, Lok, Rok, 01.23, 05.00, 04.90")});
+        if (c.current >= 0) {
+            EXPECT_EQ(s.t.program.employees.CurrentEmployee, c.current);
+        }
+        s.finishPulse();
+        EXPECT_NE(s.meter->testWindow(), nullptr) << "the station re-arms for a retest, as after any test";
+    }
 }
 
 TEST(MeterPort, OnAPortSharedWithTheReaderBadgesAreTold)
