@@ -55,6 +55,12 @@ std::optional<QString> EmployeeWork::refusal(EmployeeJob job) const
     return std::nullopt;
 }
 
+void EmployeeWork::foundByLookUp(const QString& id, const QString& badge)
+{
+    if (m_bulk == EmployeeJob::Import)
+        m_foundDuringImport.emplace_back(id, badge);
+}
+
 EmployeeTurn::EmployeeTurn(EmployeeWork& work, EmployeeJob job)
     : m_work(work)
     , m_job(job)
@@ -76,6 +82,8 @@ EmployeeTurn::~EmployeeTurn()
         --m_work.m_enrolments;
     else
         m_work.m_bulk.reset();
+    if (m_job == EmployeeJob::Import)
+        m_work.m_foundDuringImport.clear();
 }
 
 }  // namespace korvale

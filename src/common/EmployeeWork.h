@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace korvale {
 
@@ -25,11 +27,19 @@ public:
     // Why `job` may not start now, naming what runs; nothing when it may.
     std::optional<QString> refusal(EmployeeJob job) const;
 
+    // An employee that a look-up in the remote employee database found and stored. While an
+    // import is out his record may be newer than what the import read (a new hire added since),
+    // so the import keeps him; he is remembered by ID and badge until that import ends.
+    void foundByLookUp(const QString& id, const QString& badge);
+    // Those found so since the import that runs now began.
+    const std::vector<std::pair<QString, QString>>& foundDuringImport() const { return m_foundDuringImport; }
+
 private:
     friend class EmployeeTurn;
 
     std::optional<EmployeeJob> m_bulk;
     int m_enrolments = 0;
+    std::vector<std::pair<QString, QString>> m_foundDuringImport;
 };
 
 // Holds the turn for `job` for its lifetime when it was granted.

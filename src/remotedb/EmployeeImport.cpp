@@ -9,6 +9,9 @@
 #include "remotedb/RemoteNamesTable.h"
 #include "remotedb/ResultInsert.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace korvale {
 
 namespace {
@@ -25,6 +28,19 @@ QString rowFailureText(const QString& lastName)
 QString queryFailureText(const odbc::Error& error)
 {
     return QStringLiteral("Problem getting query or finding employee from the remote data base. ") + error.detail();
+}
+
+// Puts an employee that a look-up found into the imported employees, in place of the one with
+// his ID (the look-up's answer is the newer), else added when the table has room.
+void keepLookedUp(std::vector<EmployeeRecord>& records, const EmployeeRecord& found)
+{
+    const auto sameId = std::find_if(records.begin(), records.end(), [&found](const EmployeeRecord& r) {
+        return r.EmpId.compare(found.EmpId, Qt::CaseInsensitive) == 0;
+    });
+    if (sameId != records.end())
+        *sameId = found;
+    else if (records.size() < size_t(EmployeeTable::Capacity))
+        records.push_back(found);
 }
 
 }  // namespace
@@ -180,8 +196,17 @@ bool ApplyImportedNames(const NamesStore& names, const MessageCentre& messages, 
                         .arg(imported.leftOut),
                     MessageSeconds);
     // The whole table is replaced in one change, made on the table as the file holds it now.
-    const EmployeeChange replace = [&imported](EmployeeTable& table) {
-        table.records() = imported.employees;
+    // An employee that a look-up found in the remote table while the read was out may be newer
+    // than what it read (a new hire, a new badge), and may be at the meter now: he stays.
+    const std::vector<std::pair<QString, QString>> lookedUp = names.work.foundDuringImport();
+    const EmployeeChange replace = [&imported, &lookedUp](EmployeeTable& table) {
+        std::vector<EmployeeRecord> records = imported.employees;
+        for (const auto& [id, badge] : lookedUp) {
+            const qint32 at = table.findByIdentity(id, badge);
+            if (at >= 0)
+                keepLookedUp(records, std::as_const(table)[at]);
+        }
+        table.records() = std::move(records);
         table.CurrentEmployee = -1;
         return true;
     };

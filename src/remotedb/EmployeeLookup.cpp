@@ -1,6 +1,7 @@
 #include "remotedb/EmployeeLookup.h"
 
 #include "common/EmployeeTable.h"
+#include "common/EmployeeWork.h"
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesLine.h"
@@ -408,7 +409,12 @@ qint32 Lookup::save(const EmployeeChange& change, const QString& id, const QStri
 qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, RemoteLookups& lookups,
                               const QString& key, qint16 alsoBadge)
 {
-    return Lookup(names, messages, lookups, key, alsoBadge).run();
+    const qint32 found = Lookup(names, messages, lookups, key, alsoBadge).run();
+    if (names.employees.isValidPosition(found)) {
+        const EmployeeRecord& employee = std::as_const(names.employees)[found];
+        names.work.foundByLookUp(employee.EmpId, employee.EmpBadge);
+    }
+    return found;
 }
 
 }  // namespace korvale

@@ -21,7 +21,8 @@ struct RemoteLookups {
 // when anything was stored. The position of the employee in the employee table, found again by
 // ID and badge after the re-read; -1 when the database knows no such employee or the employee
 // is refused (each with its 2-second message); -2 when the database is not set up (silently)
-// or cannot be used. `alsoBadge` set always asks for the badge column too.
+// or cannot be used. `alsoBadge` set always asks for the badge column too. An employee found
+// while an import of the remote table is out is kept by that import (foundByLookUp).
 //
 // Remote names, IDs and badges are cleaned as typed ones are before they are stored. The login
 // and each statement give up after DbLoginTimeout seconds; meanwhile the database is asked on a

@@ -404,6 +404,37 @@ TEST_P(EmployeeTransfer, ATransferAskedForWhileOneRunsIsRefused)
     EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
 }
 
+// Look-ups answered from the remote table while the import's read was out are newer than the
+// read: the new hire a look-up added stays, and so does the new badge a look-up stored; the
+// employees no look-up found are as the import read them.
+TEST(EmployeeImport, WhomALookUpFoundWhileTheReadWasOutStaysInTheImportedTable)
+{
+    test::TestProgram t;
+    const EmployeeRecord jane = EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build();
+    const EmployeeRecord max = EmployeeBuilder().names("Poe", "Max").id("QA-7").badge("70").build();
+    const EmployeeRecord rick = EmployeeBuilder().names("Roe", "Rick").id("PRD-1").badge("11").build();
+    EmployeeRecord maxNow = max;
+    maxNow.EmpBadge = QStringLiteral("71");
+    const EmployeeRecord nora = EmployeeBuilder().names("Hire", "Nora").id("PRD-5555").badge("888").build();
+    ImportedNames imported;
+    imported.kind = ImportedNames::Kind::Read;
+    imported.employees = {max, jane};
+
+    const EmployeeTurn importing(t.program.employeeWork, EmployeeJob::Import);
+    // What the look-ups stored meanwhile, as they store it: the names file rewritten and read.
+    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes({jane, rick, maxNow, nora}));
+    ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
+    t.program.employeeWork.foundByLookUp(QStringLiteral("PRD-5555"), QStringLiteral("888"));
+    t.program.employeeWork.foundByLookUp(QStringLiteral("QA-7"), QStringLiteral("71"));
+    EXPECT_TRUE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
+
+    test::expectSameTable(t.program.employees, {maxNow, jane, nora});
+    test::TestProgram other;
+    other.program.files.NamesFilePath = t.program.files.NamesFilePath;
+    ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    test::expectSameTable(other.program.employees, {maxNow, jane, nora});
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, EmployeeTransfer, test::AllBackends,
                          test::backendName);
 INSTANTIATE_TEST_SUITE_P(Databases, StoppedServer, ::testing::Values(Backend::Postgres), test::backendName);

@@ -9,6 +9,7 @@
 #include "OdbcDrivers.h"
 #include "common/Job.h"
 #include "common/NamesFile.h"
+#include "platform/FolderLookup.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
@@ -94,10 +96,11 @@ protected:
     }
 
     // Starts the station and plays its site: once `importStuck` says the start-up import waits
-    // on the database, Jane scans her badge; once her test window is open, or when only a hang
-    // can have kept it from opening, `letGo` lets the import go on. Returns once the import
-    // has ended.
-    void scanWhileTheImportIsStuck(const std::function<bool()>& importStuck, const std::function<void()>& letGo)
+    // on the database, `badge` (Jane's) is scanned; once the test window is open, or when only
+    // a hang can have kept it from opening, `letGo` lets the import go on. The window waits for
+    // the meter as long as the import takes. Returns once the import has ended.
+    void scanWhileTheImportIsStuck(const std::function<bool()>& importStuck, const std::function<void()>& letGo,
+                                   const QByteArray& badge = "777")
     {
         m_station.writeSettings();
         QElapsedTimer running;
@@ -113,9 +116,10 @@ protected:
             if (!scanned.isValid()) {
                 if (importStuck()) {
                     scanned.start();
-                    EXPECT_TRUE(m_station.reader.send("777\r\n"));
+                    EXPECT_TRUE(m_station.reader.send(badge + "\r\n"));
                 }
             } else if (form && form->meter().testWindow()) {
+                form->meter().testWindow()->LeaveFormTimer->stop();
                 m_testedAfter = std::chrono::milliseconds(scanned.elapsed());
                 m_testedName = form->meter().testWindow()->NameLabel->text();
                 m_employeesWhenTested = m_station.t.program.employees.EmployeeCount();
@@ -183,6 +187,49 @@ TEST_P(StartUpImport, ANetworkSilentHalfWayThroughTheReadLeavesTheStationTesting
     scanWhileTheImportIsStuck([&] { return proxy.stalled() > 0; }, [&] { proxy.resume(); });
     expectTestedFromTheNamesFileThenImported();
     EXPECT_EQ(proxy.stalled(), 1) << "only the import's read is long enough to be cut";
+}
+
+// A new hire is added to the remote table after the import's read went out, and scans his badge
+// while the rest of the read is held up on the network: the look-up finds him and his test
+// window opens, and then the import replaces the table. His reply is still judged and logged,
+// and the import keeps him in the table and the names file.
+TEST_P(StartUpImport, ANewHireTestedWhileTheImportIsOutIsLoggedAndKept)
+{
+    test::LoopbackProxy proxy(m_connect, {.stallOn = "FROM " + m_table.toLatin1(), .answerBeforeStall = 4096});
+    ASSERT_NE(proxy.port(), 0);
+    m_station.t.program.settings.RemoteDbNamesConnectString = proxy.connectString();
+    bool hired = false;
+    scanWhileTheImportIsStuck(
+        [&] {
+            if (proxy.stalled() == 0)
+                return false;
+            if (!hired) {
+                execute(QStringLiteral("INSERT INTO %1 VALUES ('Hire', 'Nora', '888', 'PRD', '5555')").arg(m_table));
+                hired = true;
+            }
+            return true;
+        },
+        [&] { proxy.resume(); }, "888");
+    ASSERT_TRUE(m_testedAfter.has_value()) << "no test window opened while the import was out";
+    EXPECT_EQ(m_testedName, QStringLiteral("Hire, Nora"));
+    const EmployeeTable& employees = m_station.t.program.employees;
+    ASSERT_EQ(employees.EmployeeCount(), RemoteRows + 2) << "the import has replaced the table";
+
+    NameForm& form = m_station.form();
+    ASSERT_NE(form.meter().testWindow(), nullptr);
+    ASSERT_TRUE(m_station.meter.send("W=01.23M=OK, L=05.00M=OK, R=04.90M=OK, 00.75M<W<10.00M, 00.75M<F<35.00M"));
+    const auto logged = [&] {
+        QFile log(resolveFilePath(m_station.t.program.files.LogFilePath));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !logged().isEmpty(); }, 60s));
+    EXPECT_TRUE(logged().startsWith("Hire, Nora")) << logged().constData();
+    EXPECT_GE(employees.findByIdentity(QStringLiteral("PRD-5555"), QStringLiteral("888")), 0);
+    test::TestProgram other;
+    other.program.files.NamesFilePath = m_station.t.program.files.NamesFilePath;
+    ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    EXPECT_EQ(other.program.employees.EmployeeCount(), RemoteRows + 2);
+    EXPECT_GE(other.program.employees.findByIdentity(QStringLiteral("PRD-5555"), QStringLiteral("888")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StartUpImport, test::PostgresBackends, test::backendName);
