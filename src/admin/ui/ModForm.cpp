@@ -13,14 +13,17 @@
 #include "platform/UserInteraction.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -166,12 +169,15 @@ void ModForm::ConfirmUnsavedChanges()
 {
     const EmployeeRecord* shown = shownEmployee();
     if (!shown) {
-        if (m_shown && BoxesChangeRecord(boxes(), *m_shown, m_program.formats))
+        if (m_shown && BoxesChangeRecord(boxes(), *m_shown, m_program.formats)) {
+            beforeAsking();
             tellShownGone(QStringLiteral(", so the changes in this window were not stored."));
+        }
         return;
     }
     if (!BoxesChangeRecord(boxes(), *shown, m_program.formats))
         return;
+    beforeAsking();
     if (m_program.ui.messageBox(QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)"),
                                 BoxButtons::YesNo, BoxIcon::Question)
         == BoxAnswer::Yes)
@@ -308,6 +314,8 @@ void ModForm::UserNumScroll_Change(int value)
     if (!moving.granted())
         return;
     ConfirmUnsavedChanges();
+    if (std::exchange(m_askedDuringMove, false))
+        QTimer::singleShot(0, UserNumScroll, [this] { releaseScrollArrow(); });
     if (m_closed)
         return;
     ShownIndex = value;
@@ -476,6 +484,24 @@ void ModForm::setScrollValue(qint32 value)
     m_settingScroll = true;
     UserNumScroll->setValue(value);
     m_settingScroll = false;
+}
+
+void ModForm::beforeAsking()
+{
+    // An arrow of the scroll bar held down repeats on a timer of the bar's own, which the
+    // mouse's release stops; the window that opens now takes that release, and the bar would
+    // go on moving after the answer. A repeat that runs stops now, as a bar that is disabled
+    // stops it; the bar is handed its release once the move that asks has returned.
+    UserNumScroll->setEnabled(false);
+    UserNumScroll->setEnabled(true);
+    m_askedDuringMove = true;
+}
+
+void ModForm::releaseScrollArrow()
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(UserNumScroll, &release);
 }
 
 void ModForm::closeWindow()

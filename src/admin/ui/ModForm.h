@@ -86,6 +86,9 @@ private:
     void setLineBox();
     void setScrollRange();
     void setScrollValue(qint32 value);
+    // Before a message or question: the arrow held down moves the scroll bar no further.
+    void beforeAsking();
+    void releaseScrollArrow();
     void closeWindow();
     // The employee shown, where it stands now (ShownIndex follows it); none when it is gone.
     const EmployeeRecord* shownEmployee();
@@ -97,6 +100,7 @@ private:
     QString m_shownLine;
     bool m_settingScroll = false;
     bool m_movingRecord = false;  // a move of the scroll bar is being handled
+    bool m_askedDuringMove = false;
     bool m_closed = false;
 };
 

@@ -9,8 +9,11 @@
 #include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -316,8 +319,9 @@ TEST(ModForm, LeavingARecordWithUnsavedEditsOffersToStoreThem)
 
 TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmployeeAlone)
 {
-    // The scroll bar's auto-repeat goes on firing while the question is open; each repeat
-    // arrives as one more move of the scroll bar.
+    // The arrow held down repeats on the scroll bar's timer. Moves that still come while the
+    // question is open arrive as more moves of the scroll bar; after the answer the arrow
+    // repeats no more, though the question took the mouse's release.
     const struct {
         BoxAnswer answer;
         QStringList file;
@@ -336,7 +340,15 @@ TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmploye
                 s.form.UserNumScroll->setValue(s.form.UserNumScroll->value() + 1);
         };
         s.ui.boxAnswers = {c.answer, c.answer, c.answer};
-        s.form.UserNumScroll->setValue(1);
+        // A click on the lower arrow: a step at once, and the repeat's timer armed.
+        QScrollBar& bar = *s.form.UserNumScroll;
+        const auto timers = [&bar] { return QAbstractEventDispatcher::instance()->registeredTimers(&bar).size(); };
+        const qsizetype timersBefore = timers();
+        const QPointF arrow(bar.width() / 2.0, bar.height() - 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, bar.mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &press);
+        QCoreApplication::processEvents();
 
         EXPECT_EQ(s.questions(),
                   std::vector<QString>{QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)")});
@@ -345,6 +357,7 @@ TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmploye
         EXPECT_EQ(s.form.LastNameText->text(), QStringLiteral("Doe"));
         EXPECT_EQ(s.form.UserNumScroll->value(), 1);
         EXPECT_EQ(s.form.ShownIndex, 1);
+        EXPECT_EQ(timers(), timersBefore) << "the arrow repeats on after the answer";
     }
 }
 
