@@ -1,6 +1,8 @@
 #include "common/ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QWindow>
 
 namespace korvale {
@@ -16,9 +18,46 @@ void PlaceOver(QWidget& dialog, QWidget* over)
     dialog.windowHandle()->setTransientParent(overWindow);
 }
 
+namespace {
+
+// Keeps a modal window above the windows that open while it runs: each becomes the window it
+// stands over. The window it was first placed over may retire meanwhile, and without this a
+// window opened later (the next test's) would cover it while it blocks that window's input.
+// Only the innermost modal window moves; one opened inside it stays above it.
+class KeptAbove final : public QObject {
+public:
+    explicit KeptAbove(QDialog& dialog)
+        : m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeptAbove() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* shown = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = shown->windowType();
+        if (shown == &m_dialog || (type != Qt::Window && type != Qt::Dialog) || shown->isModal()
+            || QApplication::activeModalWidget() != &m_dialog)
+            return false;
+        PlaceOver(m_dialog, shown);
+        m_dialog.raise();
+        return false;
+    }
+
+private:
+    QDialog& m_dialog;
+};
+
+}  // namespace
+
 int RunModal(QDialog& dialog, QWidget* over)
 {
     PlaceOver(dialog, over);
+    const KeptAbove kept(dialog);
     return dialog.exec();
 }
 

@@ -14,7 +14,8 @@ namespace korvale {
 // Keeps `dialog` over `over`'s window, if it has one on screen, without becoming its child.
 void PlaceOver(QWidget& dialog, QWidget* over);
 
-// Runs `dialog` modally over `over` (see PlaceOver) and returns its result.
+// Runs `dialog` modally over `over` (see PlaceOver), and over each window that opens while it
+// runs, and returns its result.
 int RunModal(QDialog& dialog, QWidget* over);
 
 }  // namespace korvale

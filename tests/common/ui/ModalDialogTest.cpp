@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,49 @@ TEST(ModalDialog, AQuestionOutlivesTheWindowItWasAskedOver)
         EXPECT_TRUE(outlived);
         EXPECT_EQ(answered, c.answered);
     }
+}
+
+// Windows open while a question is open (the next test's window, once the window it was asked
+// over has retired): the question stands over each, so that none covers it while it blocks
+// that window's input. A question asked inside it stands over them, and the first one stays
+// where it was.
+TEST(ModalDialog, AQuestionStaysAboveTheWindowsThatOpenWhileItIsOpen)
+{
+    QtUserInteraction ui;
+    const auto standsOver = [](QWidget* question, QWidget& window) {
+        return question && question->windowHandle()->transientParent() == window.windowHandle();
+    };
+    QPointer<QWidget> askedOver = new QWidget;
+    askedOver->show();
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == askedOver; }));
+
+    QWidget next;
+    QWidget third;
+    QPointer<QWidget> outer;
+    QPointer<QWidget> inner;
+    bool outerOverNext = false;
+    bool innerOverThird = false;
+    bool outerStayed = false;
+    QTimer::singleShot(0, [&] {
+        outer = QApplication::activeModalWidget();
+        delete askedOver;
+        next.show();
+        outerOverNext = standsOver(outer, next);
+        QTimer::singleShot(0, [&] {
+            inner = QApplication::activeModalWidget();
+            third.show();
+            innerOverThird = standsOver(inner, third);
+            outerStayed = standsOver(outer, next);
+            as<QMessageBox>(*inner).button(QMessageBox::Ok)->click();
+        });
+        ui.messageBox(QStringLiteral("Error opening to read the file GENREPORTS.TXT"), BoxButtons::Ok, BoxIcon::None, {});
+        as<QMessageBox>(*outer).button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui.messageBox(QStringLiteral("Apply data modifications?"), BoxButtons::YesNo, BoxIcon::Question, {}),
+              BoxAnswer::No);
+    EXPECT_TRUE(outerOverNext);
+    EXPECT_TRUE(innerOverThird);
+    EXPECT_TRUE(outerStayed);
 }
 
 // Enter gives a box's default answer, which is No where Yes would destroy data.
