@@ -179,6 +179,31 @@ void BM_FillNamesList(benchmark::State& state)
     state.counters["rows"] = view.model()->rowCount();
 }
 
+// The look-up that the meter's answer makes after the station rewrote one employee and read the
+// file back (a certification warning counted at the admission): the index files that employee
+// again rather than being built anew for the whole table.
+void BM_FindAfterOneEmployeeReadBack(benchmark::State& state)
+{
+    Program& program = fixture().b.program;
+    const EmployeeTable& table = program.employees;
+    const EmployeeRecord probe = table[table.EmployeeCount() / 2];
+    qint16 counter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        counter = qint16(1 - counter);
+        const bool written = WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& employees) {
+            const qint32 at = employees.findByIdentity(probe.EmpId, probe.EmpBadge);
+            if (at >= 0)
+                employees[at].EmpCertWarning = counter;
+            return at >= 0;
+        });
+        if (!written || !ReadNamesFile(program.names(), program.messages()))
+            state.SkipWithError("the rewrite failed");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table.findByIdentity(probe.EmpId, probe.EmpBadge));
+    }
+}
+
 void BM_SortedNamesOrder(benchmark::State& state)
 {
     const EmployeeTable& table = fixture().b.program.employees;
@@ -194,6 +219,7 @@ BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNamesRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNamesFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindAfterOneEmployeeReadBack)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_SortedNamesOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

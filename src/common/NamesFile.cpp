@@ -271,6 +271,41 @@ void parseRun(Run& run, EmployeeRecord* out, const NamesLineDefaults& defaults, 
         spareBlocks.give(std::move(blocks));
 }
 
+// A re-read in which every employee kept stays where it was and the table does not shrink (a
+// few records changed, some added at the end, as a station's own rewrite of one employee gives):
+// the changed records are stored at their positions and the added ones appended, so that the
+// table's index files those again and is not built anew for the whole table. False, with the
+// table untouched, for any other re-read.
+bool replaceChangedInPlace(EmployeeTable& table, std::deque<Run>& runs, qint32 count)
+{
+    const qint32 before = table.EmployeeCount();
+    if (count < before)
+        return false;
+    qint32 position = 0;
+    for (const Run& run : runs) {
+        for (const qint32 kept : run.kept) {
+            if (kept >= 0 && kept != position)
+                return false;
+            ++position;
+        }
+    }
+    position = 0;
+    for (Run& run : runs) {
+        auto changed = run.changed.begin();
+        for (const qint32 kept : run.kept) {
+            if (kept < 0) {
+                if (position < before)
+                    table[position] = std::move(*changed++);
+                else
+                    table.append(std::move(*changed++));
+            }
+            ++position;
+        }
+        run.changed = std::vector<EmployeeRecord>();
+    }
+    return true;
+}
+
 // Turns `table` into the records that a re-read's runs give, `count` of them, in place: each
 // employee kept moves to its new position (one kept twice is copied), and the changed records
 // take the other positions.
@@ -536,11 +571,12 @@ Outcome readNamesFile(const NamesStore& names)
             readFailure(runs, {read, readErrno, linesRead, tooManyLine, capacity, positions}))
         return *failure;
 
-    // The index by ID and badge is built at the first look-up, not on the read's time.
-    if (reread)
-        placeRecords(table.records(), runs, positions);
-    else
+    // The index by ID and badge is built at the first look-up, not on the read's time; a
+    // re-read that changed a few records in place has only those filed again.
+    if (!reread)
         table.records().swap(records);
+    else if (!replaceChangedInPlace(table, runs, positions))
+        placeRecords(table.records(), runs, positions);
     table.NamesFileTime = stampText(info);
     FillNamesList(names);
     return namelessWarning(runs, shownPath);

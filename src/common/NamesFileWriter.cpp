@@ -29,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -369,9 +370,10 @@ Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, con
     // A backup that could not be made is told of; the rewrite goes on.
     outcome.notices.append(RotateNameModBackups(names).notices);
 
+    // Read only: the records handed out for change would have the whole index built again.
     std::vector<const EmployeeRecord*> records;
     records.reserve(size_t(table.EmployeeCount()));
-    for (const EmployeeRecord& record : table.records())
+    for (const EmployeeRecord& record : std::as_const(table).records())
         records.push_back(&record);
     QString error;
     if (!WriteNamesRecords(names, path, NamesFileCommentLine1, NamesFileCommentLine2, records, &error))

@@ -11,6 +11,8 @@
 #include "station/Admission.h"
 #include "station/BadgeEnrolment.h"
 
+#include <utility>
+
 namespace korvale {
 
 namespace {
@@ -41,7 +43,7 @@ qint32 AddUnknownBadgeSilently(const NamesStore& names, const MessageCentre& mes
     SetNewEmployeeDefaults(record, s, names.services.clock.today());
     const QString name = record.EmpFullName;
 
-    for (const EmployeeRecord& employee : table.records()) {
+    for (const EmployeeRecord& employee : std::as_const(table).records()) {
         if (employee.EmpFullName == name) {
             ShowMessage(messages, QStringLiteral("The name ") + name + QStringLiteral(" is already in use."),
                         EnrolmentMessageSeconds);

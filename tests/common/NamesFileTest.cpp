@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cfloat>
@@ -568,8 +569,15 @@ TEST_F(NamesFileReading, ReadingTheFileAgainSharesTheTextsThatStayed)
     EXPECT_TRUE(program.employees[1].EmpLastName.isSharedWith(held[1].EmpLastName));
 }
 
+// An employee's ID and badge as the table compares them.
+QString identityKey(const EmployeeRecord& e)
+{
+    return e.EmpId.toCaseFolded() + u'|' + e.EmpBadge.toCaseFolded();
+}
+
 // A re-read keeps the employees that stayed and moves them to their new places, so whatever
-// changed in a file of several runs of lines, the table is the one a first read gives.
+// changed in a file of several runs of lines, the table is the one a first read gives, and its
+// index finds every employee there.
 TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
 {
     using Records = std::vector<EmployeeRecord>;
@@ -584,6 +592,7 @@ TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
              r[600].EmpFirstName = QStringLiteral("Changed");
              r[600].rebuildFullName();
          }},
+        {"one employee's badge", [](Records& r) { r[600].EmpBadge = QStringLiteral("NEW600"); }},
         {"one near the top deleted", [](Records& r) { r.erase(r.begin() + 3); }},
         {"one near the top added", [](Records& r) { r.insert(r.begin() + 2, sampleEmployee(5000)); }},
         {"the order reversed", [](Records& r) { std::reverse(r.begin(), r.end()); }},
@@ -626,9 +635,23 @@ TEST_F(NamesFileReading, ReadingAChangedFileAgainGivesTheTableOfAFirstRead)
             }
         }
         EXPECT_EQ(program.nameList.employeeRows(), qint32(expected.size())) << c.change;
-        EXPECT_EQ(program.employees.findByIdentity(expected.back().EmpId, expected.back().EmpBadge),
-                  qint32(expected.size()) - 1)
-            << c.change;
+        // Every employee is found where the file has them first, and one whose ID or badge
+        // changed no longer under the old ones.
+        QHash<QString, qint32> first;
+        for (size_t i = expected.size(); i-- > 0;)
+            first.insert(identityKey(expected[i]), qint32(i));
+        for (const EmployeeRecord& e : expected) {
+            const qint32 at = first.value(identityKey(e));
+            if (program.employees.findByIdentity(e.EmpId, e.EmpBadge) != at) {
+                ADD_FAILURE() << c.change << ": " << qPrintable(e.EmpFullName) << " not found at " << at;
+                break;
+            }
+        }
+        for (const EmployeeRecord& e : base) {
+            if (!first.contains(identityKey(e))) {
+                EXPECT_EQ(program.employees.findByIdentity(e.EmpId, e.EmpBadge), -1) << c.change;
+            }
+        }
     }
     EXPECT_TRUE(t.ui.messages.empty());
 
