@@ -86,6 +86,7 @@ StationEmployee stationEmployee(const EmployeeTable& table, const QString& id, c
     if (employee.position >= 0) {
         employee.id = id;
         employee.badge = badge;
+        employee.record = table[employee.position];
     }
     return employee;
 }

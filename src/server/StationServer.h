@@ -168,6 +168,8 @@ private:
     void showRow(int station, const StationRowTexts& row);
     // Where the employee is in the table now; -1 for nobody.
     qint32 positionOf(const StationEmployee& employee) const;
+    // The employee's record as the table holds it now, or as identified when the table no
+    // longer holds them; null for nobody.
     const EmployeeRecord* employeeAt(const StationEmployee& employee);
     // The log line of a station's turn, and its measurement log row when asked; a visitor who
     // leaves has a line only.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EmployeeTable.h"
 #include "common/Settings.h"
 #include "platform/Flag.h"
 
@@ -30,11 +31,14 @@ enum class PortState : qint32 {
 };
 
 // The employee identified at a station. The position finds the record fast; the ID and badge
-// find it again after the names file was read anew, when positions may have moved.
+// find it again after the names file was read anew, when positions may have moved. The record
+// as it was identified stands in once a replacement of the table has dropped the employee: a
+// test once started is judged and logged for its employee.
 struct StationEmployee {
     qint32 position = -1;  // -1: none
     QString id;
     QString badge;
+    EmployeeRecord record;
 
     bool isSet() const { return position >= 0; }
     void clear() { *this = {}; }

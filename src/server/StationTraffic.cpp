@@ -366,7 +366,9 @@ const EmployeeRecord* StationServer::employeeAt(const StationEmployee& employee)
 {
     const EmployeeTable& employees = m_program.employees;
     const qint32 position = positionOf(employee);
-    return employees.isValidPosition(position) ? &employees[position] : nullptr;
+    if (employees.isValidPosition(position))
+        return &employees[position];
+    return employee.isSet() ? &employee.record : nullptr;
 }
 
 void StationServer::evaluateReply(int station, int port, const QByteArray& reply)
@@ -425,13 +427,14 @@ void StationServer::logTurn(int station, const StationEmployee& employee, Statio
 {
     EmployeeTable& employees = m_program.employees;
     const qint32 position = positionOf(employee);
-    if (!employees.isValidPosition(position))
+    const EmployeeRecord* found = employeeAt(employee);
+    if (!found)
         return;
-    const EmployeeRecord* found = &std::as_const(employees)[position];
     // Everything is taken now: the line is written after the replies waiting meanwhile have
     // been answered, and the write lets events run, which may read the names file anew or
     // judge the next reply.
-    employees.CurrentEmployee = position;
+    if (employees.isValidPosition(position))
+        employees.CurrentEmployee = position;
     LoggedTest line = loggedTest(test);
     if (turn == StationTurn::ComFail)
         line.ComFailFlag = FlagTrue;

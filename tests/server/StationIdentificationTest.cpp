@@ -70,7 +70,7 @@ struct Server : test::TestProgram {
 
     StationEmployee kept(const EmployeeRecord& record)
     {
-        return {program.employees.findByIdentity(record.EmpId, record.EmpBadge), record.EmpId, record.EmpBadge};
+        return {program.employees.findByIdentity(record.EmpId, record.EmpBadge), record.EmpId, record.EmpBadge, record};
     }
 
     RemoteNames remote;

@@ -458,6 +458,37 @@ TEST(StationTraffic, TheLogLinesOfAnsweredTestsAreWrittenWhenTheStationsClose)
                                                            "08:30:05, Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")}));
 }
 
+// The names file is read again while the station waits for the meter (an import, another
+// station's combine): the reply is judged, answered and logged for the employee identified
+// there, as the table holds them now, or as identified once the table has dropped them.
+TEST(StationTraffic, AReplyIsJudgedAnsweredAndLoggedForTheEmployeeIdentifiedWhateverReplacesTheTable)
+{
+    const EmployeeRecord john = test::EmployeeBuilder().names("Roe", "John").id("PRD-5678").badge("888").build();
+    const EmployeeRecord renamed = test::EmployeeBuilder().names("Dow", "Jane").id("PRD-1234").badge("777").build();
+    const struct {
+        const char* what;
+        std::vector<EmployeeRecord> names;
+        QString lineStart;
+    } cases[] = {
+        {"read without her", {john}, Start},
+        {"read with her renamed, after another employee", {john, renamed},
+         QStringLiteral("Dow, Jane           , PRD-1234           , 03-15-2026, 08:30:05, ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stations x;
+        x.send(x.reader(0), Jane);
+        x.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(c.names));
+        ASSERT_TRUE(ReadNamesFile(x.t.program.names(), x.t.program.messages()));
+        ASSERT_EQ(x.state(0), PortState::AwaitingTest);
+        x.send(x.meter(0), Pass);
+        EXPECT_EQ(x.meter(0).written(), QByteArray::fromHex("FF7E"));
+        x.server.CloseRemoteComStations();
+        EXPECT_EQ(joined(x.logLines()),
+                  joined({c.lineStart + QStringLiteral("Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5")}));
+    }
+}
+
 TEST(StationTraffic, NothingIsSentOrLoggedForAReplyWithNobodyToJudge)
 {
     struct Case {
@@ -465,16 +496,6 @@ TEST(StationTraffic, NothingIsSentOrLoggedForAReplyWithNobodyToJudge)
         std::function<void(Stations&)> run;
     };
     const Case cases[] = {
-        {"the employee gone from the names file while the port waits",
-         [](Stations& x) {
-             x.send(x.reader(0), Jane);
-             const EmployeeRecord john =
-                 test::EmployeeBuilder().names("Roe", "John").id("PRD-5678").badge("888").build();
-             x.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({john}));
-             ASSERT_TRUE(ReadNamesFile(x.t.program.names(), x.t.program.messages()));
-             ASSERT_EQ(x.state(0), PortState::AwaitingTest);
-             x.send(x.meter(0), Pass);
-         }},
         {"the port at rest", [](Stations& x) { x.send(x.meter(0), Pass); }},
         {"the test time ran out",
          [](Stations& x) {
