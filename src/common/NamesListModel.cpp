@@ -38,15 +38,41 @@ QVariant NamesListModel::data(const QModelIndex& index, int role) const
 
 void NamesListModel::refill(const EmployeeTable& table)
 {
-    beginResetModel();
-    m_names.clear();
-    m_names.reserve(size_t(table.EmployeeCount()));
-    for (const EmployeeRecord& record : table.records())
-        m_names.push_back(record.EmpFullName);
-    endResetModel();
+    const std::vector<EmployeeRecord>& records = table.records();
+    if (records.size() == m_names.size()) {
+        // The same number of employees, as after a rewrite of one employee's record and the
+        // re-read that follows it, at every test that stores a warning counter: only the rows
+        // whose names changed are told of, so a view of 100,000 rows neither lays them all out
+        // again nor repaints what did not change.
+        updateChangedRows(records);
+    } else {
+        beginResetModel();
+        m_names.clear();
+        m_names.reserve(records.size());
+        for (const EmployeeRecord& record : records)
+            m_names.push_back(record.EmpFullName);
+        endResetModel();
+    }
 
     if (!m_names.empty())
         m_selection.setCurrentIndex(index(0), QItemSelectionModel::ClearAndSelect);
+}
+
+void NamesListModel::updateChangedRows(const std::vector<EmployeeRecord>& records)
+{
+    const int rows = int(m_names.size());
+    int firstChanged = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool changed = row < rows && m_names[size_t(row)] != records[size_t(row)].EmpFullName;
+        if (changed) {
+            m_names[size_t(row)] = records[size_t(row)].EmpFullName;
+            if (firstChanged < 0)
+                firstChanged = row;
+        } else if (firstChanged >= 0) {
+            emit dataChanged(index(firstChanged), index(row - 1), {Qt::DisplayRole});
+            firstChanged = -1;
+        }
+    }
 }
 
 void FillNamesList(const NamesStore& names)

@@ -9,6 +9,7 @@
 namespace korvale {
 
 class EmployeeTable;
+struct EmployeeRecord;
 struct NamesStore;
 
 // The main window's name list, one column: row i shows employee i numbered from 1 (a blank,
@@ -27,6 +28,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Takes the display names of the table and selects the first row when there is an employee.
+    // A table of as many employees as the list has rows for is taken row by row: only the rows
+    // whose names changed are told of as changed; any other is a reset of the list.
     void refill(const EmployeeTable& table);
 
     // The number of rows that belong to an employee.
@@ -36,6 +39,8 @@ public:
     QItemSelectionModel* selectionModel() { return &m_selection; }
 
 private:
+    void updateChangedRows(const std::vector<EmployeeRecord>& records);
+
     std::vector<QString> m_names;
     QItemSelectionModel m_selection;
 };

@@ -6,6 +6,10 @@
 
 #include <QListView>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -17,6 +21,14 @@ void fill(Program& program, int employees)
     for (int i = 0; i < employees; ++i)
         program.employees.append(test::sampleEmployee(i));
     FillNamesList(program.names());
+}
+
+// The list shown in `view` as the main window shows it.
+void showIn(QListView& view, NamesListModel& list)
+{
+    view.setUniformItemSizes(true);
+    view.setModel(&list);
+    view.setSelectionModel(list.selectionModel());
 }
 
 QString row(const NamesListModel& list, int r)
@@ -68,14 +80,64 @@ TEST(NamesList, TheListShowsTheNamesAsTheyWereAtTheRefill)
     EXPECT_EQ(row(t.program.nameList, 0), QStringLiteral("     1. Changed, Later"));
 }
 
+// A station's rewrite of one employee, and the re-read after it, refill the list at a test:
+// with 100,000 employees only the rows whose names changed may be touched, not the whole list.
+TEST(NamesList, ARefillTouchesOnlyTheRowsWhoseNamesChanged)
+{
+    const struct {
+        const char* what;
+        std::function<void(EmployeeTable&)> change;
+        int resets;
+        std::vector<std::pair<int, int>> changedRows;  // first and last row of each change told
+    } cases[] = {
+        {"nothing", [](EmployeeTable&) {}, 0, {}},
+        {"a field that is not shown", [](EmployeeTable& table) { table[40].EmpCertWarning = 3; }, 0, {}},
+        {"one name",
+         [](EmployeeTable& table) { table[40].EmpFullName = QStringLiteral("Renamed, Jo"); },
+         0,
+         {{40, 40}}},
+        {"two neighbours and one further on",
+         [](EmployeeTable& table) {
+             table[3].EmpFullName = QStringLiteral("Renamed, Al");
+             table[4].EmpFullName = QStringLiteral("Renamed, Bo");
+             table[90].EmpFullName = QStringLiteral("Renamed, Cy");
+         },
+         0,
+         {{3, 4}, {90, 90}}},
+        {"an employee added", [](EmployeeTable& table) { table.append(test::sampleEmployee(100)); }, 1, {}},
+        {"an employee removed", [](EmployeeTable& table) { table.removeAt(7); }, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram t;
+        NamesListModel& list = t.program.nameList;
+        QListView view;
+        showIn(view, list);
+        fill(t.program, 100);
+        int resets = 0;
+        std::vector<std::pair<int, int>> changedRows;
+        QObject::connect(&list, &QAbstractItemModel::modelReset, [&] { ++resets; });
+        QObject::connect(&list, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& first, const QModelIndex& last) {
+                             changedRows.emplace_back(first.row(), last.row());
+                         });
+        c.change(t.program.employees);
+        FillNamesList(t.program.names());
+        EXPECT_EQ(resets, c.resets);
+        EXPECT_EQ(changedRows, c.changedRows);
+        for (int r = 0; r < int(t.program.employees.EmployeeCount()); ++r)
+            ASSERT_TRUE(row(list, r).endsWith(t.program.employees[r].EmpFullName)) << r;
+        EXPECT_EQ(view.currentIndex().row(), 0);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(0, {}));
+    }
+}
+
 TEST(NamesList, AViewShowsTheListWithTheFirstEmployeeSelected)
 {
     test::TestProgram t;
     NamesListModel& list = t.program.nameList;
     QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&list);
-    view.setSelectionModel(list.selectionModel());
+    showIn(view, list);
     view.resize(300, 400);
     view.show();
 
