@@ -336,12 +336,13 @@ qint32 Lookup::updateUnknownBadge(const RemoteEmployee& remote)
         const EmployeeRecord& e = table[at];
         if (idNumberOf(e.EmpId) == remote.id && (e.EmpFirstName == remote.first || e.EmpLastName == remote.last)) {
             const QString newId = remote.group + QLatin1Char('-') + remote.id;
-            const qint32 position =
-                save(rewriteEmployee(e.EmpId, e.EmpBadge, remote, newId, Requirements::Kept), newId, remote.badge);
+            save(rewriteEmployee(e.EmpId, e.EmpBadge, remote, newId, Requirements::Kept), newId, remote.badge);
             show(QStringLiteral("Hello ") + remote.first + u' ' + remote.last
                  + QStringLiteral(", Your new badge number has been updated.")
                  + QStringLiteral("  If this is not your name, then please see your supervisor."));
-            return position;
+            // Found after the message, which lets events run: the names file may have been read
+            // again and sorted otherwise meanwhile.
+            return m_names.employees.findByIdentity(newId, remote.badge);
         }
         if (e.EmpFullName == fullName) {
             show(QStringLiteral("The name ") + fullName

@@ -340,6 +340,19 @@ TEST_P(RemoteEmployeeLookup, AStationThatLooksUpOnlyUnknownBadgesGivesAKnownEmpl
     EXPECT_EQ(t.ui.messageTexts(),
               std::vector<QString>{QStringLiteral("Welcome Pat Poe.  You have been added to the Korvale data base.")});
     EXPECT_EQ(namesFile().size(), 3u);
+
+    // The names file read again, with an employee sorted before her, while the message is
+    // open: the look-up answers where she is now.
+    t.ui.messages.clear();
+    execute(QStringLiteral("UPDATE %1 SET BADGE = ? WHERE EMPID = ?").arg(m_table),
+            {QStringLiteral("778"), QStringLiteral("1234")});
+    t.ui.whileMessageShown = [this] {
+        std::vector<EmployeeRecord> reRead = namesFile();
+        reRead.insert(reRead.begin(), test::EmployeeBuilder().names("Abe", "Al").id("QA-2").badge("2").build());
+        startWith(reRead);
+    };
+    EXPECT_EQ(find("778"), 1);
+    EXPECT_EQ(t.program.employees[1].EmpBadge, QStringLiteral("778"));
 }
 
 TEST_P(RemoteEmployeeLookup, ARowTheStationCannotUseIsRefusedAndTheTableStays)
