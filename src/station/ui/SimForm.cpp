@@ -170,35 +170,47 @@ SimForm::SimForm(Program& program, MeterPort& meter)
     move(twips(DesignLeft), twips(DesignTop));
     FitToDesktop(this);
     layout->activate();
-    // Below the test window, or beside it where the screen ends first, so that neither covers
-    // the other's buttons. Where neither has room (a small screen, large fonts), the test
-    // window moves up as far as the screen lets it, and the simulator stands below it in the
-    // height left and scrolls.
     if (RS232Form* test = m_meter.testWindow()) {
-        QRect beside = FrameWithTitleBar(test);
-        const QRect room = ScreenRoom(this);
-        const QRect free = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        // The client area's room when the frame's top left corner stands at the test window's
-        // bottom left or top right corner.
-        const auto heightBelow = [&] { return room.bottom() + 1 - (beside.bottom() + 1 + room.top() - free.top()); };
-        const int widthBeside = room.right() + 1 - (beside.right() + 1 + room.left() - free.left());
-        const QSize shown = size().expandedTo(sizeHint());  // as it grows to its layout when shown
-        if (shown.height() <= heightBelow()) {
-            move(beside.left(), beside.bottom() + 1);
-        } else if (shown.width() <= widthBeside) {
-            move(beside.right() + 1, beside.top());
-        } else {
-            const int lift = std::min(beside.top() - free.top(), shown.height() - heightBelow());
-            if (lift > 0) {
-                test->move(test->x(), test->y() - lift);
-                beside.translate(0, -lift);
-            }
-            // At least a few lines to scroll, should the test window leave less.
-            const QSize below(room.width(), std::max(heightBelow(), 3 * fontMetrics().height()));
-            ScrollWithin(this, below);
-            setMaximumSize(below);  // not grown past the room when shown
-            move(beside.left(), beside.bottom() + 1);
+        m_testWindow = test;
+        placeBesideTestWindow();
+        // The test window takes what changed in it (the instruction of a failed test) when its
+        // layout next runs, which may be after this window was placed: it is placed again.
+        test->installEventFilter(this);
+    }
+}
+
+// Below the test window, or beside it where the screen ends first, so that neither covers the
+// other's buttons. Where neither has room (a small screen, large fonts), the test window moves
+// up as far as the screen lets it, and the simulator stands below it in the height left and
+// scrolls.
+void SimForm::placeBesideTestWindow()
+{
+    QWidget* test = m_testWindow;
+    if (!test)
+        return;
+    QRect beside = FrameWithTitleBar(test);
+    const QRect room = ScreenRoom(this);
+    const QRect free = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    // The client area's room when the frame's top left corner stands at the test window's
+    // bottom left or top right corner.
+    const auto heightBelow = [&] { return room.bottom() + 1 - (beside.bottom() + 1 + room.top() - free.top()); };
+    const int widthBeside = room.right() + 1 - (beside.right() + 1 + room.left() - free.left());
+    const QSize shown = size().expandedTo(sizeHint());  // as it grows to its layout when shown
+    if (shown.height() <= heightBelow()) {
+        move(beside.left(), beside.bottom() + 1);
+    } else if (shown.width() <= widthBeside) {
+        move(beside.right() + 1, beside.top());
+    } else {
+        const int lift = std::min(beside.top() - free.top(), shown.height() - heightBelow());
+        if (lift > 0) {
+            test->move(test->x(), test->y() - lift);
+            beside.translate(0, -lift);
         }
+        // At least a few lines to scroll, should the test window leave less.
+        const QSize below(room.width(), std::max(heightBelow(), 3 * fontMetrics().height()));
+        ScrollWithin(this, below);
+        setMaximumSize(below);  // not grown past the room when shown
+        move(beside.left(), beside.bottom() + 1);
     }
 }
 
@@ -240,6 +252,10 @@ void SimForm::reject()
 
 bool SimForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_testWindow) {
+        placeBesideTestWindow();
+        return false;
+    }
     if (watched == SimulateBut && event->type() == QEvent::KeyPress
         && VirtualKeyCode(*static_cast<QKeyEvent*>(event)) == EscKey) {
         SimulateBut_KeyDown(EscKey);

@@ -78,8 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeBesideTestWindow();
+
     Program& m_program;
     MeterPort& m_meter;
+    QPointer<QWidget> m_testWindow;  // the test window this one was placed by
 };
 
 // Opens the simulator when the test start or a retest asks for it and closes it with the
