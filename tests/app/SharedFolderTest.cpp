@@ -5,6 +5,7 @@
 #include <QStringList>  // before InstalledFont.h, which uses it
 
 #include "../reports/ui/InstalledFont.h"
+#include "../reports/ui/ModalWindows.h"
 #include "../reports/ui/PdfPrinter.h"
 #include "EmployeeBuilder.h"
 #include "TestProgram.h"
@@ -27,15 +28,18 @@
 #include "reports/ExceptionReport.h"
 #include "reports/ui/EntireLogView.h"
 #include "reports/ui/ReportsMenu.h"
+#include "reports/ui/SystemPrinter.h"
 #include "station/ui/PassTag.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <sys/stat.h>
@@ -164,6 +168,42 @@ struct Site {
             handedOn.push_back(file);
             return false;  // no outside viewer
         };
+    }
+
+    // The station's own printer, on a PC without a printer: the print dialog offers a PDF file.
+    SystemPrinter pdfPrinter{t.ui};
+    QStringList offered;  // the files the print dialog offered
+    test::ModalWindows windows;
+    // The print dialog answered as a user who prints to `name` whatever the dialog offers: Print
+    // to File (PDF) under that name, typed in by hand, and Yes to overwrite what is there.
+    void printToFileAs(const QString& name)
+    {
+        pdfPrinter.nextJob().setOutputFormat(QPrinter::PdfFormat);
+        windows.then<QPrintDialog>([this, name](QPrintDialog& dialog) {
+            offered.append(dialog.printer()->outputFileName());
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(path(name));
+            dialog.done(QDialog::Accepted);
+        });
+    }
+    // The printout was asked for, its name was neither offered nor written when typed in, both
+    // told, and no new file was left behind.
+    void expectPrintoutRefused(const QString& name) const
+    {
+        EXPECT_EQ(windows.pending(), 0u);
+        EXPECT_EQ(offered.size(), 1);
+        EXPECT_FALSE(offered.contains(path(name)));
+        const std::vector<QString> said = shown();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [&](const QString& text) {
+                                    return text.contains(path(name)) && text.contains(QStringLiteral("not a regular file"));
+                                }),
+                  2)
+            << testing::PrintToString(said);
+        const QString folder = QFileInfo(path(name)).path();
+        EXPECT_TRUE(QDir(folder).entryList({QLatin1Char('.') + QFileInfo(name).fileName() + QStringLiteral(".*")},
+                                           QDir::AllEntries | QDir::Hidden | QDir::System)
+                        .isEmpty());
     }
 };
 
@@ -322,6 +362,19 @@ const Case cases[] = {
          return s.shown();
      },
      [](Site& s, Odd) { EXPECT_TRUE(s.printer.jobs().isEmpty()); }},
+    {"the printout of the monthly report to a file",
+     [](Site& s) {
+         s.write(QStringLiteral("REPORT.TXT"), "the monthly report\r\n");
+         return QStringLiteral("REPORT.pdf");
+     },
+     [](Site& s) {
+         s.printToFileAs(QStringLiteral("REPORT.pdf"));
+         ReportsMenu menu(s.t.program, s.pdfPrinter, nullptr, nullptr);
+         EXPECT_EQ(s.pdfPrinter.chooseCopies(nullptr, s.t.program.files.MonthlyTxtPath), 1);
+         EXPECT_FALSE(menu.PrintMonthlyReport());
+         return s.shown();
+     },
+     [](Site& s, Odd) { s.expectPrintoutRefused(QStringLiteral("REPORT.pdf")); }, false},
     {"the schedule file",
      [](Site&) { return QStringLiteral("GENREPORTS.TXT"); },
      [](Site& s) {
