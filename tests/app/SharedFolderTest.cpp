@@ -17,6 +17,7 @@
 #include "common/NamesFile.h"
 #include "common/NamesLine.h"
 #include "common/OperationsLog.h"
+#include "common/ProgramFiles.h"
 #include "common/Program.h"
 #include "common/ResultDatabase.h"
 #include "common/SettingsFile.h"
@@ -26,6 +27,7 @@
 #include "platform/SerialPort.h"
 #include "reports/DailyLogReport.h"
 #include "reports/ExceptionReport.h"
+#include "reports/ui/DispForm.h"
 #include "reports/ui/EntireLogView.h"
 #include "reports/ui/ReportsMenu.h"
 #include "reports/ui/SystemPrinter.h"
@@ -36,6 +38,8 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +379,27 @@ const Case cases[] = {
          return s.shown();
      },
      [](Site& s, Odd) { s.expectPrintoutRefused(QStringLiteral("REPORT.pdf")); }, false},
+    {"the printout of the entire log to a file, in the report folder",
+     [](Site& s) {
+         s.t.program.settings.LogDir = s.path(QStringLiteral("logs/"));
+         BuildFolderPaths(s.t.program.files, s.t.program.settings);
+         s.write(QStringLiteral("logs/LOG.TXT"), logLine("Bond", "09:00:00"));
+         return QStringLiteral("LOG.pdf");
+     },
+     [](Site& s) {
+         // Print in the viewer of the log, then Close once the printout has ended.
+         s.windows.then<DispForm>(
+             [](DispForm& viewer) { QTimer::singleShot(0, viewer.PrintBut, &QPushButton::click); });
+         s.printToFileAs(QStringLiteral("LOG.pdf"));
+         s.windows.then<DispForm>([](DispForm& viewer) { viewer.CloseBut->click(); });
+         ShowEntireLog(s.t.program, s.pdfPrinter, nullptr, s.viewer());
+         return s.shown();
+     },
+     [](Site& s, Odd) {
+         s.expectPrintoutRefused(QStringLiteral("LOG.pdf"));
+         EXPECT_FALSE(s.t.folder.exists(QStringLiteral("logs/LOG.pdf")));
+     },
+     false},
     {"the schedule file",
      [](Site&) { return QStringLiteral("GENREPORTS.TXT"); },
      [](Site& s) {

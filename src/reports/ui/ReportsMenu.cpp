@@ -317,7 +317,8 @@ bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window,
 
     program.report.ViewerBatchName = batchName;
     view.text += decodeText(bytes, program.codePage());
-    view.document = path;
+    if (view.document.isEmpty())
+        view.document = path;
     ShowViewerText(program, printer, view, window);
     return true;
 }
