@@ -22,6 +22,7 @@
 #include "common/ResultDatabase.h"
 #include "common/SettingsFile.h"
 #include "common/TestLog.h"
+#include "common/ui/PictureFile.h"
 #include "mail/ReportMailer.h"
 #include "mail/Scheduler.h"
 #include "platform/SerialPort.h"
@@ -400,6 +401,12 @@ const Case cases[] = {
          EXPECT_FALSE(s.t.folder.exists(QStringLiteral("logs/LOG.pdf")));
      },
      false},
+    {"a logo of the program folder",
+     [](Site&) { return QStringLiteral("DistributorLogo.bmp"); },
+     [](Site& s) {
+         EXPECT_TRUE(LoadPictureFile(s.t.program.messages(), s.t.program.files.DistributorLogoPath).isNull());
+         return s.shown();
+     }},
     {"the schedule file",
      [](Site&) { return QStringLiteral("GENREPORTS.TXT"); },
      [](Site& s) {
