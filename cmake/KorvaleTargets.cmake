@@ -16,11 +16,14 @@ endif()
 
 # The core library of a subsystem folder: korvale_add_subsystem(<name> SOURCES ... LINKS ...).
 # It links Qt Core only, so its logic runs without windows (fuzz targets, benchmarks, tests).
+# Every library of the program is listed in the global property KORVALE_LIBRARIES, for the
+# checks over what its code calls.
 function(korvale_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(korvale_${name} STATIC ${ARG_SOURCES})
   target_include_directories(korvale_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(korvale_${name} PUBLIC korvale_options Qt6::Core ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY KORVALE_LIBRARIES korvale_${name})
 endfunction()
 
 # The window library of a subsystem, built from its ui/ folder:
@@ -30,4 +33,5 @@ function(korvale_add_subsystem_ui name)
   add_library(korvale_${name}_ui STATIC ${ARG_SOURCES})
   target_include_directories(korvale_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(korvale_${name}_ui PUBLIC korvale_options Qt6::Gui Qt6::Widgets ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY KORVALE_LIBRARIES korvale_${name}_ui)
 endfunction()

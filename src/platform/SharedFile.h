@@ -79,4 +79,9 @@ SharedFileRead readSharedLog(const QString& path);
 // Whether `path` names anything at all, a dangling link included.
 bool sharedNameTaken(const QString& path);
 
+// Whether `path` names something the gate refuses for what it is (a link, dangling or not, a
+// pipe, a device, a folder): a file the program writes under that name anew, by a rename over
+// it, is not written there. Nothing there, or a regular file, is no refusal.
+bool sharedNameRefused(const QString& path);
+
 }  // namespace korvale

@@ -14,6 +14,7 @@
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/Odbc.h"
+#include "platform/SharedFile.h"
 #include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
@@ -26,7 +27,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace korvale {
 
@@ -355,9 +358,14 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
                     MessageSeconds);
         return false;
     }
-    auto old = std::make_shared<QFile>(path);
-    if (old->open(QIODevice::ReadOnly))
+    // What those appenders add is read from a second open of the log, through the gate as the
+    // lock's was: the name may hold a link or a pipe by now.
+    auto old = std::make_shared<QFile>();
+    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    if (opened.fd >= 0 && old->open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         old->seek(old->size());
+    else if (opened.fd >= 0)
+        ::close(opened.fd);
 
     static JobKind importKind;
     JobOptions options;

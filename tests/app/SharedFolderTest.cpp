@@ -5,6 +5,7 @@
 #include <QStringList>  // before InstalledFont.h, which uses it
 
 #include "../reports/ui/InstalledFont.h"
+#include "../reports/ui/ModalWindows.h"
 #include "../reports/ui/PdfPrinter.h"
 #include "EmployeeBuilder.h"
 #include "TestProgram.h"
@@ -16,26 +17,34 @@
 #include "common/NamesFile.h"
 #include "common/NamesLine.h"
 #include "common/OperationsLog.h"
+#include "common/ProgramFiles.h"
 #include "common/Program.h"
 #include "common/ResultDatabase.h"
 #include "common/SettingsFile.h"
 #include "common/TestLog.h"
+#include "common/ui/PictureFile.h"
 #include "mail/ReportMailer.h"
 #include "mail/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "reports/DailyLogReport.h"
 #include "reports/ExceptionReport.h"
+#include "reports/ui/DispForm.h"
 #include "reports/ui/EntireLogView.h"
 #include "reports/ui/ReportsMenu.h"
+#include "reports/ui/SystemPrinter.h"
 #include "station/ui/PassTag.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <sys/stat.h>
@@ -164,6 +173,42 @@ struct Site {
             handedOn.push_back(file);
             return false;  // no outside viewer
         };
+    }
+
+    // The station's own printer, on a PC without a printer: the print dialog offers a PDF file.
+    SystemPrinter pdfPrinter{t.ui};
+    QStringList offered;  // the files the print dialog offered
+    test::ModalWindows windows;
+    // The print dialog answered as a user who prints to `name` whatever the dialog offers: Print
+    // to File (PDF) under that name, typed in by hand, and Yes to overwrite what is there.
+    void printToFileAs(const QString& name)
+    {
+        pdfPrinter.nextJob().setOutputFormat(QPrinter::PdfFormat);
+        windows.then<QPrintDialog>([this, name](QPrintDialog& dialog) {
+            offered.append(dialog.printer()->outputFileName());
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(path(name));
+            dialog.done(QDialog::Accepted);
+        });
+    }
+    // The printout was asked for, its name was neither offered nor written when typed in, both
+    // told, and no new file was left behind.
+    void expectPrintoutRefused(const QString& name) const
+    {
+        EXPECT_EQ(windows.pending(), 0u);
+        EXPECT_EQ(offered.size(), 1);
+        EXPECT_FALSE(offered.contains(path(name)));
+        const std::vector<QString> said = shown();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [&](const QString& text) {
+                                    return text.contains(path(name)) && text.contains(QStringLiteral("not a regular file"));
+                                }),
+                  2)
+            << testing::PrintToString(said);
+        const QString folder = QFileInfo(path(name)).path();
+        EXPECT_TRUE(QDir(folder).entryList({QLatin1Char('.') + QFileInfo(name).fileName() + QStringLiteral(".*")},
+                                           QDir::AllEntries | QDir::Hidden | QDir::System)
+                        .isEmpty());
     }
 };
 
@@ -322,6 +367,46 @@ const Case cases[] = {
          return s.shown();
      },
      [](Site& s, Odd) { EXPECT_TRUE(s.printer.jobs().isEmpty()); }},
+    {"the printout of the monthly report to a file",
+     [](Site& s) {
+         s.write(QStringLiteral("REPORT.TXT"), "the monthly report\r\n");
+         return QStringLiteral("REPORT.pdf");
+     },
+     [](Site& s) {
+         s.printToFileAs(QStringLiteral("REPORT.pdf"));
+         ReportsMenu menu(s.t.program, s.pdfPrinter, nullptr, nullptr);
+         EXPECT_EQ(s.pdfPrinter.chooseCopies(nullptr, s.t.program.files.MonthlyTxtPath), 1);
+         EXPECT_FALSE(menu.PrintMonthlyReport());
+         return s.shown();
+     },
+     [](Site& s, Odd) { s.expectPrintoutRefused(QStringLiteral("REPORT.pdf")); }, false},
+    {"the printout of the entire log to a file, in the report folder",
+     [](Site& s) {
+         s.t.program.settings.LogDir = s.path(QStringLiteral("logs/"));
+         BuildFolderPaths(s.t.program.files, s.t.program.settings);
+         s.write(QStringLiteral("logs/LOG.TXT"), logLine("Bond", "09:00:00"));
+         return QStringLiteral("LOG.pdf");
+     },
+     [](Site& s) {
+         // Print in the viewer of the log, then Close once the printout has ended.
+         s.windows.then<DispForm>(
+             [](DispForm& viewer) { QTimer::singleShot(0, viewer.PrintBut, &QPushButton::click); });
+         s.printToFileAs(QStringLiteral("LOG.pdf"));
+         s.windows.then<DispForm>([](DispForm& viewer) { viewer.CloseBut->click(); });
+         ShowEntireLog(s.t.program, s.pdfPrinter, nullptr, s.viewer());
+         return s.shown();
+     },
+     [](Site& s, Odd) {
+         s.expectPrintoutRefused(QStringLiteral("LOG.pdf"));
+         EXPECT_FALSE(s.t.folder.exists(QStringLiteral("logs/LOG.pdf")));
+     },
+     false},
+    {"a logo of the program folder",
+     [](Site&) { return QStringLiteral("DistributorLogo.bmp"); },
+     [](Site& s) {
+         EXPECT_TRUE(LoadPictureFile(s.t.program.messages(), s.t.program.files.DistributorLogoPath).isNull());
+         return s.shown();
+     }},
     {"the schedule file",
      [](Site&) { return QStringLiteral("GENREPORTS.TXT"); },
      [](Site& s) {

@@ -809,6 +809,41 @@ TEST_P(LogTransfer, TheHelpsTableTakesALongName)
     EXPECT_EQ(rows, QList<QStringList>{{longName}});
 }
 
+// A line that a station which does not lock appends while the import reads the table comes
+// after the imported ones: the import reads it from the log it opened beforehand, through the
+// gate, and carries it over.
+TEST_P(LogTransfer, ALineAppendedWhileTheImportReadsIsKeptAfterTheImportedOnes)
+{
+    if (!isPostgres(GetParam()))
+        GTEST_SKIP() << "a table that another session holds is a server's";
+    execute(test::createResultTable(m_table, true));
+    writeTests(3);
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 3);
+    const QList<QStringList> imported = logFields();
+    t.folder.write(QStringLiteral("LOG.TXT"), "Old, Line           , QA-1, 01-01-2026, 08:00:00, Wok\r\n");
+    // Another session holds the table, so the import's read waits until it lets go.
+    odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
+    ASSERT_TRUE(holder.ok()) << holder.error().detail().toStdString();
+    ASSERT_TRUE(holder.value().begin().ok());
+    ASSERT_TRUE(holder.value().execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
+    const QByteArray late = "Late, Line, QA-9, 03-15-2026, 09:00:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n";
+    bool appended = false;
+
+    EXPECT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog(), [&](qint64, qint64) {
+        if (appended)
+            return;
+        appended = true;
+        QFile log(t.folder.filePath(QStringLiteral("LOG.TXT")));
+        EXPECT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(late) == late.size());
+        log.close();
+        EXPECT_TRUE(holder.value().commit().ok());
+    }));
+
+    EXPECT_TRUE(appended);
+    EXPECT_TRUE(log().endsWith(late)) << log().constData();
+    EXPECT_EQ(logFields().mid(0, imported.size()), imported);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, test::AllBackends, test::backendName);
 
 TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStationsOwn)

@@ -19,6 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace korvale {
 
 namespace {
@@ -167,9 +171,10 @@ void ToolsMenu::mnuResetErrorFile_Click()
             return;
         }
     }
-    QFile file(operations);
-    if (!file.remove())
-        tell(QStringLiteral(" The operation file was not reset (i.e. not deleted). ") + file.errorString());
+    // Unlinked by its name: a removal opens nothing, whatever stands under the name.
+    if (::unlink(QFile::encodeName(operations).constData()) != 0)
+        tell(QStringLiteral(" The operation file was not reset (i.e. not deleted). ")
+             + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void ToolsMenu::mnuRunLogSort_Click()

@@ -161,8 +161,10 @@ void DispForm::PrintBut_Click()
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     const QStringList lines = printedLines(windowTitle(), text);
     for (int copy = 0; copy < *copies; ++copy) {
-        if (!PrintLines(m_printer, lines)) {
-            ui.messageBox(QStringLiteral(" Printer error"), BoxButtons::Ok, BoxIcon::Warning);
+        QString error;
+        if (!PrintLines(m_printer, lines, &error)) {
+            ui.messageBox(QStringLiteral(" Printer error") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error),
+                          BoxButtons::Ok, BoxIcon::Warning);
             return;
         }
     }

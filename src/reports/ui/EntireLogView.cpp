@@ -12,6 +12,8 @@
 #include "reports/ui/ReportWorker.h"
 #include "reports/ui/ReportsMenu.h"
 
+#include <QFileInfo>
+
 namespace korvale {
 
 QString EntireLogCaption(const Program& program)
@@ -19,6 +21,11 @@ QString EntireLogCaption(const Program& program)
     return QStringLiteral("ISO-9000 ESD Protection Test Log   ") + program.settings.CompanyName
            + QStringLiteral(" as of ")
            + ReportMoment(program.formats, program.clock.now(), program.settings.Use12HourFormat != 0);
+}
+
+QString EntireLogPrintout(const ProgramFiles& files)
+{
+    return QFileInfo(files.MonthlyTxtPath).path() + QLatin1Char('/') + QFileInfo(files.LogFilePath).fileName();
 }
 
 void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
@@ -65,7 +72,8 @@ void ShowEntireLog(Program& program, ReportPrinter& printer, QWidget* window,
     }
 
     if (ShowFileInViewer(program, printer, window, shownPath, QStringLiteral("ViewLog.bat"),
-                         {caption, heading, s.PrinterFontName, fontSize, printerFontSize}, startAltViewer))
+                         {caption, heading, s.PrinterFontName, fontSize, printerFontSize, EntireLogPrintout(program.files)},
+                         startAltViewer))
         return;
     if (filtered)
         ui.messageBox(QStringLiteral(" Error opening ") + shownPath, BoxButtons::Ok);

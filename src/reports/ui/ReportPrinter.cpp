@@ -1,10 +1,15 @@
 #include "reports/ui/ReportPrinter.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/SharedFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -69,6 +74,63 @@ QStringList pieces(const QString& line, const QFontMetricsF& metrics, int width)
     return cut;
 }
 
+// Paints `lines` from the top of the page down, a new page when one is full; false when a new
+// page failed.
+bool paintLines(QPainter& painter, QPagedPaintDevice& device, int resolution, const PrinterState& state,
+                const QStringList& lines)
+{
+    const QRect page = device.pageLayout().paintRectPixels(resolution);
+    painter.setFont(fittedFont(state, lines, device, page.width()));
+
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QFontMetricsF exact(painter.font(), &device);
+    int y = 0;
+    for (const QString& line : lines) {
+        for (const QString& piece : pieces(line, exact, page.width())) {
+            if (y > 0 && y + metrics.height() > page.height()) {
+                if (!device.newPage())
+                    return false;
+                y = 0;
+            }
+            painter.drawText(0, y + metrics.ascent(), piece);
+            y += metrics.lineSpacing();
+        }
+    }
+    return true;
+}
+
+// A printer writes its file by the name it holds, through a link, into a pipe that then holds
+// it for good, or onto a device. So the printout is made in memory, on the printer's pages, and
+// written through the file gate.
+bool printToFile(const QPrinter& printer, const PrinterState& state, const QStringList& lines, QString* error)
+{
+    const QString file = printer.outputFileName();
+    if (sharedNameRefused(file)) {
+        if (error)
+            *error = QStringLiteral("Cannot write ") + file + QStringLiteral(": ") + sharedFileError(NotRegularFile);
+        return false;
+    }
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        writer.setResolution(printer.resolution());
+        if (!writer.setPageLayout(printer.pageLayout()))
+            return false;
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        const bool painted = paintLines(painter, writer, writer.resolution(), state, lines);
+        if (!painter.end() || !painted)
+            return false;
+    }
+    return replaceFileAtomically(file, pdf, error);
+}
+
 }  // namespace
 
 ReportPrinter::ReportPrinter()
@@ -80,6 +142,18 @@ QString PrintFileFor(const QString& document)
 {
     const QFileInfo info(document);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
+}
+
+QString OfferedPrintFile(const QString& document, QString* refusal)
+{
+    const QString file = PrintFileFor(document);
+    if (!sharedNameRefused(file))
+        return file;
+    if (refusal) {
+        *refusal = QStringLiteral("A printout to a file is not offered as ") + file + QStringLiteral(": ")
+                   + sharedFileError(NotRegularFile);
+    }
+    return {};
 }
 
 bool FontNameAccepted(const QString& name)
@@ -115,33 +189,20 @@ bool SetPrinterFontSize(ReportPrinter& printer, float size)
     return true;
 }
 
-bool PrintLines(ReportPrinter& printer, const QStringList& lines)
+bool PrintLines(ReportPrinter& printer, const QStringList& lines, QString* error)
 {
     QPrinter& device = printer.nextJob();
     if (!device.setPageOrientation(printer.state.orientation))
         return false;
+    if (device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty())
+        return printToFile(device, printer.state, lines, error);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QRect page = device.pageLayout().paintRectPixels(device.resolution());
-    painter.setFont(fittedFont(printer.state, lines, device, page.width()));
-
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QFontMetricsF exact(painter.font(), &device);
-    int y = 0;
-    for (const QString& line : lines) {
-        for (const QString& piece : pieces(line, exact, page.width())) {
-            if (y > 0 && y + metrics.height() > page.height()) {
-                if (!device.newPage()) {
-                    device.abort();
-                    painter.end();
-                    return false;
-                }
-                y = 0;
-            }
-            painter.drawText(0, y + metrics.ascent(), piece);
-            y += metrics.lineSpacing();
-        }
+    if (!paintLines(painter, device, device.resolution(), printer.state, lines)) {
+        device.abort();
+        painter.end();
+        return false;
     }
     return painter.end();
 }

@@ -223,16 +223,16 @@ bool ReportsMenu::PrintMonthlyReport()
     }
 
     bool printed = false;
-    QString refusal;
+    QString problem;  // the report's refusal, or why the printout failed, when either says
     {
         BusyCursor busy(ui);
         const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.MonthlyTxtPath), ViewerFileBytes);
-        refusal = file.refused() ? m_program.files.MonthlyTxtPath + QStringLiteral(" is ") + file.error : QString();
-        printed = file.bytes && PrintLines(m_printer, splitLines(decodeText(*file.bytes, m_program.codePage())));
+        problem = file.refused() ? m_program.files.MonthlyTxtPath + QStringLiteral(" is ") + file.error : QString();
+        printed = file.bytes && PrintLines(m_printer, splitLines(decodeText(*file.bytes, m_program.codePage())), &problem);
     }
     if (!printed)
         ui.messageBox(QStringLiteral(" Error opening report file to print it")
-                          + (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal),
+                          + (problem.isEmpty() ? QString() : QStringLiteral(": ") + problem),
                       BoxButtons::Ok);
     return printed;
 }
@@ -317,7 +317,8 @@ bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window,
 
     program.report.ViewerBatchName = batchName;
     view.text += decodeText(bytes, program.codePage());
-    view.document = path;
+    if (view.document.isEmpty())
+        view.document = path;
     ShowViewerText(program, printer, view, window);
     return true;
 }

@@ -45,7 +45,8 @@ using AltViewerStarter = std::function<bool(const QString& path)>;
 void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer);
 
 // Shows the file at `path` in the viewer, below `view.text` and with the site batch file
-// `batchName`; a printout to a file is named after it. The size decides before anything is read: a file larger than the viewer takes
+// `batchName`; a printout to a file is named after it, unless `view.document` names the file
+// the printout stands for. The size decides before anything is read: a file larger than the viewer takes
 // is never loaded only to be handed to the outside program; when that program cannot start,
 // the viewer takes the file, up to ViewerFileBytes. False, with nothing shown, when the file
 // cannot be read.

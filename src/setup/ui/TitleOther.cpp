@@ -1,16 +1,15 @@
 #include "setup/ui/TitleOther.h"
 
+#include "common/ui/PictureFile.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
 #include "platform/Clock.h"
-#include "platform/FolderLookup.h"
 #include "setup/ui/TitleWindows.h"
 #include "station/ui/FormLook.h"
 #include "station/StationStrings.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -39,7 +38,7 @@ TitleOther::TitleOther(Program& program, QWidget* parent)
 
 bool TitleOther::Form_Load()
 {
-    const QPixmap logo(resolveFilePath(m_program.files.DistributorLogoPath));
+    const QPixmap logo = LoadPictureFile(m_program.messages(), m_program.files.DistributorLogoPath);
     if (logo.isNull())
         return false;
     Image1->setPixmap(logo);

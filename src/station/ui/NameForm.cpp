@@ -1,5 +1,6 @@
 #include "station/ui/NameForm.h"
 
+#include "common/ui/PictureFile.h"
 #include "common/AdminGate.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
@@ -7,7 +8,6 @@
 #include "common/Program.h"
 #include "common/SettingsFile.h"
 #include "platform/Clock.h"
-#include "platform/FolderLookup.h"
 #include "platform/OpenWaits.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
@@ -893,7 +893,7 @@ void NameForm::showBackGroundColor()
 
 void NameForm::loadCustomerLogo()
 {
-    const QPixmap logo(resolveFilePath(m_program.files.CustomerLogoPath));
+    const QPixmap logo = LoadPictureFile(m_program.messages(), m_program.files.CustomerLogoPath);
     CustomerImage->setPixmap(logo);
     if (!logo.isNull())
         CustomerImage->resize(logo.size());

@@ -8,8 +8,11 @@
 #include "ModalWindows.h"
 #include "PdfPrinter.h"
 #include "TestProgram.h"
+#include "common/ProgramFiles.h"
 #include "reports/ui/DispForm.h"
+#include "reports/ui/ReportPrinter.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -123,6 +126,37 @@ TEST_F(LogView, AMissingLogAsksWhetherToOpenItOutside)
     }
     EXPECT_EQ(outside, std::vector<QString>{t.program.files.LogFilePath});
     EXPECT_EQ(windows.shown, 0);
+}
+
+// Printed to a file, the log goes where every report's printout goes, into the report folder,
+// named after the log: never into the log folder that the stations share, whether the log
+// itself or its copy without the disabled straps is shown.
+TEST_F(LogView, APrintoutOfTheLogIsNamedAfterItInTheReportFolder)
+{
+    t.program.settings.LogDir = t.folder.filePath(QStringLiteral("logs/"));
+    t.program.settings.ReportTxtDir = t.folder.filePath(QStringLiteral("reports/"));
+    BuildFolderPaths(t.program.files, t.program.settings);
+    QDir(t.folder.path()).mkpath(QStringLiteral("reports"));
+    QDir(t.folder.path()).mkpath(QStringLiteral("logs"));
+    t.folder.write(QStringLiteral("logs/LOG.TXT"), LogLines);
+    for (const qint32 mask : {0, 4}) {
+        SCOPED_TRACE(mask);
+        t.program.settings.DisableStrapMask = mask;
+        printer.documents.clear();
+        const qsizetype printed = printer.jobs().size();
+        windows.then<DispForm>([this](DispForm& form) {
+            form.TextBox->selectAll();
+            printer.dialogAnswers = {1};
+            form.PrintBut->click();
+            form.CloseBut->click();
+        });
+
+        show();
+
+        ASSERT_EQ(printer.documents.size(), 1);
+        EXPECT_EQ(PrintFileFor(printer.documents.front()), t.folder.filePath(QStringLiteral("reports/LOG.pdf")));
+        EXPECT_EQ(printer.jobs().size(), printed + 1);
+    }
 }
 
 }  // namespace

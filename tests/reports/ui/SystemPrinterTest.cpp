@@ -4,6 +4,7 @@
 
 #include "ModalWindows.h"
 #include "PdfPrinter.h"
+#include "ScriptedUserInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace korvale {
 namespace {
@@ -34,7 +37,8 @@ TEST(PrintFileFor, IsTheDocumentsNameWithPdfForItsExtensionInItsFolder)
 TEST(SystemPrinter, APrintoutToAFileIsNamedAfterItsReportBesideIt)
 {
     QTemporaryDir reports;
-    SystemPrinter printer;
+    test::ScriptedUserInteraction ui;
+    SystemPrinter printer(ui);
     // As on a PC without a printer, or after a printout to a file.
     printer.nextJob().setOutputFormat(QPrinter::PdfFormat);
     for (const QString& report : {QStringLiteral("DAILY"), QStringLiteral("EXCEPT")}) {
@@ -49,6 +53,41 @@ TEST(SystemPrinter, APrintoutToAFileIsNamedAfterItsReportBesideIt)
         EXPECT_TRUE(test::pdfText(file).contains(QStringLiteral("the ") + report + QStringLiteral(" report")));
     }
     EXPECT_TRUE(QFile::exists(reports.filePath(QStringLiteral("DAILY.pdf"))));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A printout to a file is written anew and put in the place of what had its name, as a report
+// is: a file that had the name shares no contents with the printout, even one whose name a share
+// user made a second name of a file outside (a hard link).
+TEST(SystemPrinter, APrintoutToAFileTakesThePlaceOfTheFileUnderItsNameAndLeavesThatFileAsItWas)
+{
+    QTemporaryDir reports;
+    ASSERT_TRUE(QDir(reports.path()).mkdir(QStringLiteral("outside")));
+    const QString outside = reports.filePath(QStringLiteral("outside/private.txt"));
+    const QString file = reports.filePath(QStringLiteral("REPORT.pdf"));
+    QFile planted(outside);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly) && planted.write("private text\r\n") > 0);
+    planted.close();
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(file).constData()), 0);
+    test::ScriptedUserInteraction ui;
+    SystemPrinter printer(ui);
+    printer.nextJob().setOutputFormat(QPrinter::PdfFormat);
+    test::ModalWindows windows;
+    // Print, and Yes to overwrite: the dialog's own question is no matter here.
+    windows.then<QPrintDialog>([](QPrintDialog& dialog) { dialog.done(QDialog::Accepted); });
+
+    ASSERT_EQ(printer.chooseCopies(nullptr, reports.filePath(QStringLiteral("REPORT.TXT"))), 1);
+    EXPECT_EQ(printer.nextJob().outputFileName(), file);
+    QString error;
+    EXPECT_TRUE(PrintLines(printer, {QStringLiteral("the monthly report")}, &error)) << qPrintable(error);
+
+    EXPECT_TRUE(test::pdfText(file).contains(QStringLiteral("the monthly report")));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "private text\r\n");
+    QStringList left = QDir(reports.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("REPORT.pdf"), QStringLiteral("outside")}));
 }
 
 }  // namespace
