@@ -206,6 +206,38 @@ TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
     EXPECT_TRUE(WaitForJobWorkers(10s));
 }
 
+// A command the user chose during a wait runs neither there nor in a question that the work
+// asks once its wait has returned (a notice before it writes what it found): only once every
+// wait and question has returned. Scheduled work waits for the waits alone, as a question may
+// stay open for as long as nobody answers it.
+TEST(Job, ACommandChosenDuringAWaitRunsOnlyOnceTheQuestionsAfterItHaveClosedToo)
+{
+    QObject context;
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, [&] {
+        WhenNothingOpen(&context, [&] { steps.push_back("command runs"); });
+        WhenNoWaitOpen(&context, [&] { steps.push_back("tick runs"); });
+        steps.push_back("chosen");
+    });
+    EXPECT_EQ(RunJob([](JobControl&) { return 1; }).result, 1);
+    steps.push_back("wait returned");
+    {
+        // The work's notice, whose loop serves the events meanwhile.
+        const OpenQuestion notice;
+        EXPECT_FALSE(WaitOpen());
+        EXPECT_TRUE(WaitOrQuestionOpen());
+        QCoreApplication::processEvents();
+        // A wait inside the question puts nothing off for longer.
+        EXPECT_EQ(RunJob([](JobControl&) { return 2; }).result, 2);
+        QCoreApplication::processEvents();
+        steps.push_back("notice closed");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"chosen", "wait returned", "tick runs", "notice closed", "command runs"}));
+    EXPECT_FALSE(WaitOrQuestionOpen());
+    EXPECT_TRUE(WaitForJobWorkers(10s));
+}
+
 TEST(Job, DeepCodeOfTheWorkSeesTheCancelThroughItsThread)
 {
     auto gate = std::make_shared<Gate>();

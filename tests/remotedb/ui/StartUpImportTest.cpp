@@ -9,6 +9,7 @@
 #include "OdbcDrivers.h"
 #include "common/Job.h"
 #include "common/NamesFile.h"
+#include "common/NamesFileWriter.h"
 #include "platform/FolderLookup.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace korvale {
 namespace {
@@ -187,6 +189,53 @@ TEST_P(StartUpImport, ANetworkSilentHalfWayThroughTheReadLeavesTheStationTesting
     scanWhileTheImportIsStuck([&] { return proxy.stalled() > 0; }, [&] { proxy.resume(); });
     expectTestedFromTheNamesFileThenImported();
     EXPECT_EQ(proxy.stalled(), 1) << "only the import's read is long enough to be cut";
+}
+
+// The import tells of a remote row it skips before it writes the names file. The employee
+// editor chosen while that notice shows opens once the import has written its table, so the
+// edit stored there is made on the imported table and stays.
+TEST_P(StartUpImport, AnEditChosenWhileTheImportsNoticeShowsIsMadeOnTheImportedTable)
+{
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('Nameless', '', '999', 'QA', '99999')").arg(m_table));
+    m_station.writeSettings();
+    const NamesStore names = m_station.t.program.names();
+    const MessageCentre messages = m_station.t.program.messages();
+    std::optional<qint32> employeesWhenEdited;
+    const auto storeFootMaximum = [&] {
+        employeesWhenEdited = m_station.t.program.employees.EmployeeCount();
+        EXPECT_TRUE(WriteNamesFile(names, messages, [](EmployeeTable& table) {
+            const qint32 jane = table.findByIdentity(QStringLiteral("PRD-1234"), QStringLiteral("777"));
+            if (jane < 0)
+                return false;
+            table[jane].EmpFootMax = 44;
+            return true;
+        }));
+        ReadNamesFile(names, messages);
+    };
+    bool chosen = false;
+    m_station.t.ui.whileMessageShown = [&] {
+        if (chosen || m_station.t.ui.showing != QStringLiteral("No first name found "))
+            return;
+        chosen = true;
+        NameForm& form = m_station.form();
+        form.setMenuCommand(form.mnuName, storeFootMaximum);
+        form.mnuName->trigger();
+        // The notice's loop serves the events meanwhile.
+        QCoreApplication::processEvents();
+    };
+    m_station.load();
+    ASSERT_TRUE(test::waitUntil([&] { return employeesWhenEdited.has_value(); }, 120s));
+    ASSERT_TRUE(WaitForJobWorkers(60s));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(employeesWhenEdited, RemoteRows + 1) << "the editor opened on the names file the import replaced";
+
+    test::TestProgram other;
+    other.program.files.NamesFilePath = m_station.t.program.files.NamesFilePath;
+    ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    EXPECT_EQ(other.program.employees.EmployeeCount(), RemoteRows + 1);
+    const qint32 jane = other.program.employees.findByIdentity(QStringLiteral("PRD-1234"), QStringLiteral("777"));
+    ASSERT_GE(jane, 0);
+    EXPECT_EQ(std::as_const(other.program.employees)[jane].EmpFootMax, 44.0f) << "the edit was overwritten";
 }
 
 // A new hire is added to the remote table after the import's read went out, and scans his badge
