@@ -182,7 +182,9 @@ int main(int argc, char* argv[])
     services.showStartUpTitleWindow = [&program](QWidget* parent) { ShowStartUpTitleWindow(program, parent); };
     NameForm form(program, std::move(services));
     const ShowInViewer viewer = MakeShowInViewer(program, reportPrinter, &form);
-    remoteNames.setProgress(MakeTransferProgressDialog(&form));
+    // A command chosen meanwhile is held until the transfer has ended: the dialog says which.
+    remoteNames.setProgress(
+        MakeTransferProgressDialog(&form, TransferCancel::Offered, [&form] { return form.heldCommandSign(); }));
     RemoteDatabaseReportCommands remoteReports(program, &form);
     InstallReportsMenu(form, program, reportPrinter, &remoteReports);
     InstallEmployeeSelfService(form.meter(), viewer);

@@ -23,6 +23,7 @@ constexpr int WhileWaitingInterval = 100;  // ms
 // How the caller's loop was left, besides the program's own exit.
 constexpr int HandedBack = 1;
 constexpr int DeadlinePassed = 2;
+constexpr int CancelWasChosen = 3;
 
 thread_local const JobControl* currentJob = nullptr;
 
@@ -137,12 +138,16 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
         deadline.start(*options.deadline);
     }
     QTimer ticks;
-    if (options.whileWaiting || options.stallLimit) {
+    if (options.whileWaiting || options.stallLimit || options.cancelChosen) {
         QDeadlineTimer stall = options.stallLimit ? QDeadlineTimer(*options.stallLimit) : QDeadlineTimer(QDeadlineTimer::Forever);
         qint64 lastDone = control->done();
         QObject::connect(&ticks, &QTimer::timeout, &loop, [&, stall, lastDone]() mutable {
             if (options.whileWaiting)
                 options.whileWaiting(*control);
+            if (options.cancelChosen && options.cancelChosen()) {
+                loop.exit(CancelWasChosen);
+                return;
+            }
             if (!options.stallLimit)
                 return;
             if (const qint64 done = control->done(); done != lastDone) {
@@ -172,7 +177,14 @@ JobEnd RunJobBody(const std::shared_ptr<JobControl>& control, std::function<void
     // Told only while the work is still out: the kind is free again once it has returned.
     if (options.kind)
         options.kind->m_abandoned->store(true, std::memory_order_release);
-    return left == DeadlinePassed ? JobEnd::TimedOut : JobEnd::Cancelled;
+    switch (left) {
+    case DeadlinePassed:
+        return JobEnd::TimedOut;
+    case CancelWasChosen:
+        return JobEnd::CancelChosen;
+    default:
+        return JobEnd::Cancelled;
+    }
 }
 
 bool WaitForJobWorkers(std::chrono::milliseconds bound)

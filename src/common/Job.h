@@ -16,9 +16,10 @@ namespace korvale {
 // large log) runs as a job: on a worker thread of its own, over inputs it owns, while the
 // event loop goes on serving the meters, badge readers, timers and windows. The caller waits
 // in a loop of events that it leaves as soon as the worker hands the result back by a queued
-// call, the job's deadline passes, or the program is ending. In the last two cases the work
-// is told to stop and left to end alone: its result, whenever it comes, is dropped. The
-// caller's thread never waits on the worker itself, so nothing the worker does can hold it.
+// call, the job's deadline passes, the person waiting chooses Cancel, or the program is ending.
+// In the last three cases the work is told to stop and left to end alone: its result, whenever
+// it comes, is dropped. The caller's thread never waits on the worker itself, so nothing the
+// worker does can hold it.
 //
 // Because the caller may leave before the worker has ended, the work holds nothing of the
 // caller's: it takes its inputs by value and hands back what it found as its result.
@@ -30,10 +31,11 @@ namespace korvale {
 // not nested.
 
 enum class JobEnd {
-    Finished,   // the work returned: its result is there
-    TimedOut,   // the deadline passed first, or the work made no progress for too long
-    Cancelled,  // the program is ending: the job was stopped, or never started
-    Refused,    // a job of the same kind was still out: nothing ran
+    Finished,      // the work returned: its result is there
+    TimedOut,      // the deadline passed first, or the work made no progress for too long
+    Cancelled,     // the program is ending: the job was stopped, or never started
+    CancelChosen,  // the person waiting chose Cancel: the job was stopped
+    Refused,       // a job of the same kind was still out: nothing ran
 };
 
 // What the work and its waiting caller share.
@@ -92,6 +94,9 @@ struct JobOptions {
     JobKind* kind = nullptr;
     // Called on the caller's thread every tenth of a second while it waits, to show progress.
     std::function<void(const JobControl& control)> whileWaiting;
+    // Asked on the caller's thread after each of those calls: true once the person waiting has
+    // chosen Cancel, which ends the wait.
+    std::function<bool()> cancelChosen;
 };
 
 template <typename Result>

@@ -10,14 +10,56 @@ namespace korvale {
 
 namespace {
 
-// The waits open on this thread, and the work put off until none is. Process-wide by nature:
-// a nested loop holds every loop below it on its thread, whoever opened them.
+// What a run put off waits for.
+enum class Until {
+    NoWait,      // no wait open
+    NothingOpen  // no wait and no question open
+};
+
+// The waits and questions open on this thread, and the work put off until none is.
+// Process-wide by nature: a nested loop holds every loop below it on its thread, whoever
+// opened them.
 struct PutOff {
     QPointer<QObject> context;
+    Until until;
     std::function<void()> work;
 };
 thread_local int openWaits = 0;
+thread_local int openQuestions = 0;
 thread_local std::vector<PutOff> putOff;
+
+bool holds(Until until)
+{
+    return openWaits > 0 || (until == Until::NothingOpen && openQuestions > 0);
+}
+
+void whenFree(QObject* context, Until until, std::function<void()> work)
+{
+    if (!holds(until))
+        work();
+    else
+        putOff.push_back({context, until, std::move(work)});
+}
+
+// Hands the work that nothing holds any more to the event loop. Each one asks again when it
+// runs, as a wait or a question may have opened meanwhile.
+void handOn()
+{
+    std::vector<PutOff> ready;
+    std::vector<PutOff> held;
+    for (PutOff& item : std::exchange(putOff, {}))
+        (holds(item.until) ? held : ready).push_back(std::move(item));
+    putOff = std::move(held);
+    for (PutOff& item : ready) {
+        if (QObject* context = item.context)
+            QMetaObject::invokeMethod(
+                context,
+                [context, until = item.until, work = std::move(item.work)]() mutable {
+                    whenFree(context, until, std::move(work));
+                },
+                Qt::QueuedConnection);
+    }
+}
 
 }  // namespace
 
@@ -26,18 +68,21 @@ OpenWait::OpenWait()
     ++openWaits;
 }
 
-// Hands the work put off to the event loop once the last open wait has returned. Each one
-// asks again when it runs, as a wait may have opened meanwhile.
 OpenWait::~OpenWait()
 {
-    if (--openWaits > 0)
-        return;
-    for (PutOff& item : std::exchange(putOff, {})) {
-        if (QObject* context = item.context)
-            QMetaObject::invokeMethod(
-                context, [context, work = std::move(item.work)]() mutable { WhenNoWaitOpen(context, std::move(work)); },
-                Qt::QueuedConnection);
-    }
+    if (--openWaits == 0)
+        handOn();
+}
+
+OpenQuestion::OpenQuestion()
+{
+    ++openQuestions;
+}
+
+OpenQuestion::~OpenQuestion()
+{
+    if (--openQuestions == 0 && openWaits == 0)
+        handOn();
 }
 
 int RunWaitLoop(QEventLoop& loop)
@@ -51,12 +96,19 @@ bool WaitOpen()
     return openWaits > 0;
 }
 
+bool WaitOrQuestionOpen()
+{
+    return holds(Until::NothingOpen);
+}
+
 void WhenNoWaitOpen(QObject* context, std::function<void()> work)
 {
-    if (openWaits == 0)
-        work();
-    else
-        putOff.push_back({context, std::move(work)});
+    whenFree(context, Until::NoWait, std::move(work));
+}
+
+void WhenNothingOpen(QObject* context, std::function<void()> command)
+{
+    whenFree(context, Until::NothingOpen, std::move(command));
 }
 
 }  // namespace korvale

@@ -240,7 +240,14 @@ bool exportPlan(const EmployeeExportTarget& target, ExportPlan plan)
                       plan = std::move(plan)](JobControl& control) { return runExport(connectString, timeout, plan, control); },
                      showing.options());
     }
-    // Left unfinished only as the program ends.
+    // The rows sent as one transaction are taken back when it is cancelled; those sent one by
+    // one, where the data base cannot take them together, may stay.
+    if (ran.end == JobEnd::CancelChosen)
+        ShowMessage(target.messages,
+                    QStringLiteral("The export to the remote data base was cancelled, so the remote table may not "
+                                   "hold every employee. Export again once the data base answers."),
+                    4);
+    // Left unfinished otherwise only as the program ends.
     if (!ran.finished())
         return false;
     const std::optional<ExportRun>& run = ran.result;

@@ -24,6 +24,13 @@ QString rowFailureText(const QString& lastName)
            + QStringLiteral(" from the remote data base.");
 }
 
+const QString ImportCancelledText = QStringLiteral(
+    "The import from the remote data base was cancelled, so Names.txt stays as it was and the station tests with "
+    "its employees.");
+const QString ImportStillOutText = QStringLiteral(
+    "The import cancelled before still waits on the remote data base, so another one starts only once the data "
+    "base has answered it.");
+
 // Before a row is read there is no name to give: what the data base said instead.
 QString queryFailureText(const odbc::Error& error)
 {
@@ -228,6 +235,8 @@ bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messa
         ShowMessage(messages, turn.refusal(), MessageSeconds);
         return false;
     }
+    // An import given up on may still wait on its peer: none starts beside it.
+    static JobKind importKind;
     JobOutcome<ImportedNames> imported;
     {
         const BusyCursor busy(messages.ui);
@@ -237,9 +246,12 @@ bool ImportNamesFromRemoteDb(const NamesStore& names, const MessageCentre& messa
                 JobControl& control) {
                 return ReadRemoteNames(settings, today, codePage, [&control](qint64 rows) { control.setProgress(rows); });
             },
-            showing.options());
+            showing.options(&importKind));
     }
-    // Left unfinished only as the program ends: the table stays as it was.
+    // The table stays as it was, whatever the read finds later.
+    if (imported.end == JobEnd::CancelChosen || imported.end == JobEnd::Refused)
+        ShowMessage(messages, imported.end == JobEnd::Refused ? ImportStillOutText : ImportCancelledText, 4);
+    // Left unfinished otherwise only as the program ends.
     if (!imported.finished())
         return false;
     return ApplyImportedNames(names, messages, *imported.result);

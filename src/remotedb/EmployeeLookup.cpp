@@ -265,7 +265,8 @@ qint32 Lookup::run()
             AppendOperationsLog(m_names.operationsLog(), NotAnsweringNote);
         return Unusable;
     case JobEnd::TimedOut:
-    case JobEnd::Cancelled: {
+    case JobEnd::Cancelled:
+    case JobEnd::CancelChosen: {
         m_lookups.toldNotAnswering = false;
         const bool connected = opened->load();
         const odbc::Error error = RemoteCallUnanswered(

@@ -223,7 +223,12 @@ void ScrubEmployees(const NamesStore& names, const MessageCentre& messages, cons
             },
             showing.options());
     }
-    // Left unfinished only as the program ends: nothing is updated or removed.
+    // Nothing is updated or removed, whatever the data base answers later.
+    if (asked.end == JobEnd::CancelChosen)
+        ShowMessage(messages,
+                    QStringLiteral("The update from the remote data base was cancelled, so no employee was changed."),
+                    MessageSeconds);
+    // Left unfinished otherwise only as the program ends.
     if (!asked.finished())
         return;
     const ScrubAnswers& answers = *asked.result;

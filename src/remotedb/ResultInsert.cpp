@@ -241,6 +241,7 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
         return RemoteInsertBusy;
     case JobEnd::TimedOut:
     case JobEnd::Cancelled:
+    case JobEnd::CancelChosen:
         break;
     }
     // Given up on: it counts as the failure of the step it was at.

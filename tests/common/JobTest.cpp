@@ -66,52 +66,72 @@ TEST(Job, TheResultComesBackWhileTheEventLoopRunsAndShowsTheWorksProgress)
     EXPECT_TRUE(WaitForJobWorkers(10s));
 }
 
-TEST(Job, AtItsDeadlineTheCallerGoesOnAndTheLateResultChangesNothing)
+// The caller stops waiting at the job's deadline, or when the person waiting chooses Cancel
+// (asked after each look at the progress): it goes on at once, and the work, told to stop, is
+// left to end alone.
+TEST(Job, AtItsDeadlineOrItsCancelTheCallerGoesOnAndTheLateResultChangesNothing)
 {
-    auto gate = std::make_shared<Gate>();
-    auto sawCancel = std::make_shared<std::atomic<bool>>(false);
-    auto late = std::make_shared<std::atomic<int>>(0);
-    JobKind kind;
-    JobOptions options;
-    options.kind = &kind;
-    options.deadline = 50ms;
-    const JobOutcome<int> outcome = RunJob(
-        [gate, sawCancel, late](JobControl& control) {
-            gate->wait();
-            sawCancel->store(control.cancelled());
-            late->store(42);
-            return 42;
-        },
-        options);
-    EXPECT_EQ(outcome.end, JobEnd::TimedOut);
-    EXPECT_FALSE(outcome.result.has_value());
+    const struct Case {
+        const char* what;
+        JobEnd end;
+    } cases[] = {{"deadline", JobEnd::TimedOut}, {"cancel", JobEnd::CancelChosen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gate = std::make_shared<Gate>();
+        auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+        auto late = std::make_shared<std::atomic<int>>(0);
+        JobKind kind;
+        JobOptions options;
+        options.kind = &kind;
+        int looks = 0;
+        if (c.end == JobEnd::TimedOut) {
+            options.deadline = 50ms;
+        } else {
+            options.whileWaiting = [&looks](const JobControl&) { ++looks; };
+            options.cancelChosen = [&looks] { return looks == 2; };
+        }
+        const JobOutcome<int> outcome = RunJob(
+            [gate, sawCancel, late](JobControl& control) {
+                gate->wait();
+                sawCancel->store(control.cancelled());
+                late->store(42);
+                return 42;
+            },
+            options);
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_FALSE(outcome.result.has_value());
+        if (c.end == JobEnd::CancelChosen) {
+            EXPECT_EQ(looks, 2) << "the wait ended at the look that found Cancel chosen";
+        }
 
-    // The abandoned work is still out: the next job of its kind is refused and runs nothing.
-    bool ran = false;
-    const JobOutcome<int> refused = RunJob(
-        [&ran](JobControl&) {
-            ran = true;
-            return 1;
-        },
-        options);
-    EXPECT_EQ(refused.end, JobEnd::Refused);
-    EXPECT_FALSE(ran);
-    EXPECT_TRUE(kind.busy());
-    EXPECT_TRUE(kind.abandoned());
-    EXPECT_FALSE(WaitForJobWorkers(0ms));
+        // The abandoned work is still out: the next job of its kind is refused and runs nothing.
+        bool ran = false;
+        const JobOutcome<int> refused = RunJob(
+            [&ran](JobControl&) {
+                ran = true;
+                return 1;
+            },
+            options);
+        EXPECT_EQ(refused.end, JobEnd::Refused);
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(kind.busy());
+        EXPECT_TRUE(kind.abandoned());
+        EXPECT_FALSE(WaitForJobWorkers(0ms));
 
-    gate->open();
-    ASSERT_TRUE(WaitForJobWorkers(10s));
-    EXPECT_TRUE(sawCancel->load());
-    EXPECT_EQ(late->load(), 42);
-    // Its late hand-back reaches no one.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(kind.busy());
-    EXPECT_FALSE(kind.abandoned());
-    // The next one is waited for again, so not abandoned while it runs.
-    const JobOutcome<int> next = RunJob([&kind](JobControl&) { return kind.abandoned() ? -1 : 2; }, options);
-    EXPECT_EQ(next.end, JobEnd::Finished);
-    EXPECT_EQ(next.result, 2);
+        gate->open();
+        ASSERT_TRUE(WaitForJobWorkers(10s));
+        EXPECT_TRUE(sawCancel->load());
+        EXPECT_EQ(late->load(), 42);
+        // Its late hand-back reaches no one.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(kind.busy());
+        EXPECT_FALSE(kind.abandoned());
+        // The next one is waited for again, so not abandoned while it runs.
+        options.cancelChosen = {};
+        const JobOutcome<int> next = RunJob([&kind](JobControl&) { return kind.abandoned() ? -1 : 2; }, options);
+        EXPECT_EQ(next.end, JobEnd::Finished);
+        EXPECT_EQ(next.result, 2);
+    }
 }
 
 // The program's end leaves the loop of every waiting caller, however deep, and no job starts
@@ -203,6 +223,38 @@ TEST(Job, WorkAskedForDuringAWaitStartsOnlyOnceEveryWaitHasReturned)
     EXPECT_FALSE(ranWithoutContext);
 
     silentPeer->open();
+    EXPECT_TRUE(WaitForJobWorkers(10s));
+}
+
+// A command the user chose during a wait runs neither there nor in a question that the work
+// asks once its wait has returned (a notice before it writes what it found): only once every
+// wait and question has returned. Scheduled work waits for the waits alone, as a question may
+// stay open for as long as nobody answers it.
+TEST(Job, ACommandChosenDuringAWaitRunsOnlyOnceTheQuestionsAfterItHaveClosedToo)
+{
+    QObject context;
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, [&] {
+        WhenNothingOpen(&context, [&] { steps.push_back("command runs"); });
+        WhenNoWaitOpen(&context, [&] { steps.push_back("tick runs"); });
+        steps.push_back("chosen");
+    });
+    EXPECT_EQ(RunJob([](JobControl&) { return 1; }).result, 1);
+    steps.push_back("wait returned");
+    {
+        // The work's notice, whose loop serves the events meanwhile.
+        const OpenQuestion notice;
+        EXPECT_FALSE(WaitOpen());
+        EXPECT_TRUE(WaitOrQuestionOpen());
+        QCoreApplication::processEvents();
+        // A wait inside the question puts nothing off for longer.
+        EXPECT_EQ(RunJob([](JobControl&) { return 2; }).result, 2);
+        QCoreApplication::processEvents();
+        steps.push_back("notice closed");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"chosen", "wait returned", "tick runs", "notice closed", "command runs"}));
+    EXPECT_FALSE(WaitOrQuestionOpen());
     EXPECT_TRUE(WaitForJobWorkers(10s));
 }
 

@@ -4,11 +4,15 @@
 
 #include "remotedb/EmployeeExport.h"
 #include "remotedb/EmployeeImport.h"
+#include "remotedb/EmployeeScrub.h"
 
 #include "LoopbackProxy.h"
 #include "OdbcDrivers.h"
 #include "StoppableServer.h"
+#include "common/Job.h"
 #include "common/NamesFile.h"
+
+#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 namespace korvale {
 namespace {
 
+using namespace std::chrono_literals;
 using test::Backend;
 using test::isPostgres;
 using test::EmployeeBuilder;
@@ -402,6 +407,64 @@ TEST_P(EmployeeTransfer, ATransferAskedForWhileOneRunsIsRefused)
     EXPECT_EQ(t.ui.messageTexts(), (std::vector<QString>{TransferRunningText(), WillImport, TransferRunningText()}));
     EXPECT_TRUE(remoteRows().isEmpty());
     EXPECT_EQ(t.program.employees.EmployeeCount(), 1);
+}
+
+// A transfer whose table a DBA holds with LOCK TABLE waits for as long as the lock is held:
+// Cancel in its progress gives it up at once, with a message that says what was left. Neither
+// the names file nor the remote table changes, then or once the work given up on has ended.
+TEST_P(EmployeeTransfer, CancelGivesUpATransferThatWaitsOnALockedTable)
+{
+    if (!isPostgres(GetParam()))
+        GTEST_SKIP() << "a file database has no lock that holds a reader";
+    startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build()});
+    insert("Remote", "Ray", "2", "QA", "2");
+    const std::vector<EmployeeRecord> names = namesFile();
+    const QList<QStringList> rows = remoteRows();
+    const QString waiting =
+        QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = '%1'::regclass").arg(m_table);
+    const struct Case {
+        const char* what;
+        std::function<void(const TransferProgress&)> run;
+        QString told;
+    } cases[] = {
+        {"import",
+         [&](const TransferProgress& progress) {
+             EXPECT_FALSE(ImportNamesFromRemoteDb(t.program.names(), t.program.messages(), progress));
+         },
+         QStringLiteral("The import from the remote data base was cancelled, so Names.txt stays as it was and the "
+                        "station tests with its employees.")},
+        {"export",
+         [&](const TransferProgress& progress) {
+             EXPECT_FALSE(ExportNamesToRemoteDb(
+                 {t.program.names(), t.program.settings, t.program.login, t.program.messages(), progress}));
+         },
+         QStringLiteral("The export to the remote data base was cancelled, so the remote table may not hold every "
+                        "employee. Export again once the data base answers.")},
+        {"update",
+         [&](const TransferProgress& progress) { ScrubEmployees(t.program.names(), t.program.messages(), progress); },
+         QStringLiteral("The update from the remote data base was cancelled, so no employee was changed.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(holder.ok()) << holder.error().detail().toStdString();
+        ASSERT_TRUE(holder.value().begin().ok());
+        ASSERT_TRUE(holder.value().execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
+        bool cancelled = false;
+        c.run([&](const QString&, qint64, qint64) {
+            cancelled = cancelled || test::selectedRows(m_connect, waiting).value(0).value(0).toInt() > 0;
+            return !cancelled;
+        });
+        EXPECT_TRUE(cancelled);
+        ASSERT_FALSE(t.ui.messageTexts().empty());
+        EXPECT_EQ(t.ui.messageTexts().back(), c.told);
+
+        ASSERT_TRUE(holder.value().rollback().ok());
+        ASSERT_TRUE(WaitForJobWorkers(60s));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(namesFile(), names);
+        EXPECT_EQ(remoteRows(), rows);
+    }
 }
 
 // Look-ups answered from the remote table while the import's read was out are newer than the

@@ -1,5 +1,7 @@
 #include "ScriptedUserInteraction.h"
 
+#include "platform/OpenWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace korvale::test {
@@ -39,8 +41,12 @@ void ScriptedUserInteraction::showMessageWindow(const MessageWindowRequest& requ
     shown.sizeFactor = request.sizeFactor;
     events.loaded(request);
     shown.okButton = events.okButtonShown();
-    if (whileMessageShown)
+    if (whileMessageShown) {
+        const OpenQuestion question;
+        showing = request.text;
         whileMessageShown();
+        showing.clear();
+    }
     for (;;) {
         if (shown.ticks == TicksBeforeOk) {
             EXPECT_TRUE(shown.okButton) << "a message without OK button never closed: " << qPrintable(request.text);

@@ -35,8 +35,10 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> passwordAnswers;
 
-    // Runs while each message window is open, as events would meanwhile.
+    // Runs while each message window is open, as events would meanwhile. The window is an
+    // open question meanwhile, as the program's modal windows are; its text is in `showing`.
     std::function<void()> whileMessageShown;
+    QString showing;
 
     std::vector<MessageShown> messages;
     std::vector<BoxShown> boxes;

@@ -1,5 +1,7 @@
 #include "common/ui/ModalDialog.h"
 
+#include "platform/OpenWaits.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -58,6 +60,9 @@ int RunModal(QDialog& dialog, QWidget* over)
 {
     PlaceOver(dialog, over);
     const KeptAbove kept(dialog);
+    // A person answers it, not a peer: it is no wait, but a command chosen meanwhile runs
+    // once it has closed, after the work that asked it.
+    const OpenQuestion question;
     return dialog.exec();
 }
 

@@ -15,7 +15,7 @@ namespace korvale {
 void PlaceOver(QWidget& dialog, QWidget* over);
 
 // Runs `dialog` modally over `over` (see PlaceOver), and over each window that opens while it
-// runs, and returns its result.
+// runs, as an open question (platform/OpenWaits.h), and returns its result.
 int RunModal(QDialog& dialog, QWidget* over);
 
 }  // namespace korvale

@@ -17,7 +17,8 @@ RemoteDatabaseReportCommands::RemoteDatabaseReportCommands(Program& program, QWi
 
 void RemoteDatabaseReportCommands::ScrubEmployees()
 {
-    korvale::ScrubEmployees(m_program.names(), m_program.messages(), MakeTransferProgressDialog(m_window));
+    korvale::ScrubEmployees(m_program.names(), m_program.messages(),
+                            MakeTransferProgressDialog(m_window, TransferCancel::Offered));
 }
 
 std::optional<ReportStatus> RemoteDatabaseReportCommands::WriteTrainingReport(const ReportParameters& parameters,

@@ -1,36 +1,84 @@
 #include "remotedb/ui/TransferProgressDialog.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
 
 #include <memory>
+#include <utility>
 
 namespace korvale {
 
-TransferProgress MakeTransferProgressDialog(QWidget* parent)
+namespace {
+
+// The dialog, made when first needed and kept for the program's run, and what it knows of the
+// transfer it shows now.
+struct Shown {
+    QPointer<QProgressDialog> dialog;
+    bool showing = false;
+    bool cancelChosen = false;
+};
+
+// The window a transfer's dialog belongs to: the modal window it was asked from (the remote
+// data base's setup), whose modality would otherwise keep its Cancel from being clicked.
+QWidget* ownerFor(QWidget* parent)
 {
-    // One dialog for the program's run, made when first needed.
-    auto dialog = std::make_shared<QPointer<QProgressDialog>>();
-    return [dialog, parent = QPointer<QWidget>(parent)](const QString& label, qint64 done, qint64 total) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
+}
+
+}  // namespace
+
+TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel cancel, std::function<QString()> note)
+{
+    auto shown = std::make_shared<Shown>();
+    return [shown, parent = QPointer<QWidget>(parent), cancel, note = std::move(note)](const QString& label,
+                                                                                       qint64 done, qint64 total) {
         if (total > 0 && done >= total) {
-            if (*dialog)
-                (*dialog)->reset();
-            return;
+            // The next transfer starts without the Cancel chosen in this one.
+            shown->showing = false;
+            shown->cancelChosen = false;
+            if (shown->dialog)
+                shown->dialog->reset();
+            return true;
         }
-        if (!*dialog) {
-            *dialog = new QProgressDialog(parent);
+        if (shown->cancelChosen)
+            return false;
+        // A transfer starts: its dialog belongs to the window it was asked from.
+        if (!std::exchange(shown->showing, true)) {
+            QWidget* owner = ownerFor(parent);
+            if (shown->dialog && shown->dialog->parentWidget() != owner)
+                shown->dialog->setParent(owner, shown->dialog->windowFlags());
+        }
+        if (!shown->dialog) {
+            auto* dialog = new QProgressDialog(ownerFor(parent));
+            shown->dialog = dialog;
             // Not modal: the station's entry box keeps taking typed and scanned badges.
-            (*dialog)->setWindowModality(Qt::NonModal);
-            (*dialog)->setCancelButton(nullptr);
-            (*dialog)->setMinimumDuration(1000);
-            (*dialog)->setAutoReset(false);
-            (*dialog)->setAutoClose(true);
+            dialog->setWindowModality(Qt::NonModal);
+            if (cancel == TransferCancel::Offered) {
+                // The dialog hides itself; the wait ends at its next look.
+                QObject::connect(dialog, &QProgressDialog::canceled, dialog, [shown] { shown->cancelChosen = true; });
+            } else {
+                dialog->setCancelButton(nullptr);
+            }
+            auto* text = new QLabel;
+            text->setWordWrap(true);
+            dialog->setLabel(text);
+            dialog->setMinimumDuration(1000);
+            dialog->setAutoReset(false);
+            dialog->setAutoClose(true);
         }
-        QProgressDialog& d = **dialog;
-        d.setLabelText(label + QStringLiteral(": %1").arg(done));
+        QProgressDialog& d = *shown->dialog;
+        QString text = label + QStringLiteral(": %1").arg(done);
+        if (const QString line = note ? note() : QString(); !line.isEmpty())
+            text += QStringLiteral("\n\n") + line;
+        if (d.labelText() != text)
+            d.setLabelText(text);
         // Without a known total the bar only shows that work goes on.
         d.setMaximum(total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0);
         d.setValue(total > 0 ? int(qMin(done, total)) : 0);
+        return true;
     };
 }
 

@@ -26,10 +26,12 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -155,6 +157,14 @@ QFont designFont(const QString& family, qreal points)
     return font;
 }
 
+// A menu item as a person names it: its menu's caption and its own, without their
+// keyboard marks.
+QString menuPath(const QMenu& menu, const QAction& item)
+{
+    const auto shown = [](QString caption) { return caption.remove(u'&'); };
+    return shown(menu.title()) + QStringLiteral(" > ") + shown(item.text());
+}
+
 QLabel* makeLabel(QWidget* parent, const QRect& geometry, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
     auto* label = new QLabel(parent);
@@ -229,6 +239,7 @@ NameForm::NameForm(Program& program, NameFormServices services)
     , m_services(std::move(services))
     , m_meter(std::make_unique<MeterPort>(program, makeSerialPort()))
     , m_proxComm(makeSerialPort())
+    , m_heldCommand(this, [this](const QString& sign) { showHeldCommandSign(sign); })
     , Comm1(m_meter->Comm1)
     , ProxComm(*m_proxComm)
 {
@@ -325,6 +336,13 @@ void NameForm::createControls()
     StationStatusLabel->hide();
     LogLabel->hide();
 
+    HeldCommandLabel = new QLabel(this);
+    HeldCommandLabel->setObjectName(QStringLiteral("HeldCommandLabel"));
+    HeldCommandLabel->setWordWrap(true);
+    statusBar()->addWidget(HeldCommandLabel, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &NameForm::Timer2_Timer);
@@ -352,7 +370,7 @@ void NameForm::createMenus()
             if (!itemDesign.item)
                 continue;
             this->*itemDesign.item = item;
-            m_menuItems.insert(item, MenuItemState{});
+            m_menuItems.insert(item, MenuItemState{menuPath(*menu, *item)});
             refreshMenuItem(item);
         }
     }
@@ -380,20 +398,21 @@ void NameForm::setMenuCommand(QAction* item, std::function<void()> command)
             return;
         }
         // A command may start long work, which would hold a wait it came in (an import, a
-        // remote look-up of the test window): it runs once that wait has returned. Of the
-        // commands chosen meanwhile only the latest runs then, as each would open its window
-        // inside the one before.
-        const bool putOff = bool(m_heldCommand);
-        m_heldCommand = run;
-        if (!putOff) {
-            WhenNoWaitOpen(this, [this] {
-                if (const std::function<void()> held = std::exchange(m_heldCommand, nullptr))
-                    held();
-            });
-        }
+        // remote look-up of the test window), or work on what the work that asks a question
+        // is about to replace (the names an import writes after its notices).
+        m_heldCommand.choose(m_menuItems.value(item).path, run);
     });
     m_menuItems[item].hasCommand = true;
     refreshMenuItem(item);
+}
+
+void NameForm::showHeldCommandSign(const QString& sign)
+{
+    HeldCommandLabel->setText(sign);
+    statusBar()->setVisible(!sign.isEmpty());
+    // The window's client area has grown or shrunk by the status bar.
+    layout()->activate();
+    Form_Resize();
 }
 
 void NameForm::refreshMenuItem(QAction* item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Flag.h"
+#include "station/HeldCommand.h"
 #include "station/RemoteNamesDatabase.h"
 #include "station/ui/GridColumns.h"
 #include "station/ui/StartUp.h"
@@ -110,8 +111,11 @@ public:
     void EndProgram();
 
     // The command of a menu item. An item without a command stays disabled; one with a
-    // command is enabled unless EnableMenues disables it.
+    // command is enabled unless EnableMenues disables it. Chosen while a wait or a question is
+    // open, it is held until that work has ended (see HeldCommand); File > Exit never is.
     void setMenuCommand(QAction* item, std::function<void()> command);
+    // The sign of the command held, shown at the foot of the window; empty when none is.
+    QString heldCommandSign() const { return m_heldCommand.sign(); }
 
     MeterPort& meter() { return *m_meter; }
 
@@ -133,6 +137,7 @@ public:
     QTableWidget* StationStatusGrid = nullptr;
     QLabel* LogLabel = nullptr;
     QTableWidget* LogGrid = nullptr;
+    QLabel* HeldCommandLabel = nullptr;  // in the status bar, shown while a command is held
 
     QTimer* Timer2 = nullptr;
     QTimer* Timer1 = nullptr;
@@ -215,6 +220,7 @@ protected:
 
 private:
     struct MenuItemState {
+        QString path;  // "Setup > Directories"
         bool hasCommand = false;
         bool allowed = true;
     };
@@ -222,6 +228,7 @@ private:
     void createControls();
     void createMenus();
     void refreshMenuItem(QAction* item);
+    void showHeldCommandSign(const QString& sign);
     void syncPasswordExpirationTimer();
     void keepMaximised();
     void arrangeEntryLines();
@@ -246,8 +253,7 @@ private:
     std::unique_ptr<RemoteStations> m_remoteStations;
     SingleCopyLock m_singleCopy;
     QHash<QAction*, MenuItemState> m_menuItems;
-    // The latest command chosen while a wait holds the commands back.
-    std::function<void()> m_heldCommand;
+    HeldCommand m_heldCommand;
     GridColumns m_statusColumns;
     GridColumns m_logColumns;
     bool m_unloaded = false;

@@ -6,8 +6,10 @@
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/PassForm.h"
 #include "common/ui/QtUserInteraction.h"
+#include "platform/OpenWaits.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace korvale {
 namespace {
@@ -186,6 +190,30 @@ TEST(ModalDialog, EnterGivesTheDefaultAnswerOfAQuestion)
         });
         EXPECT_EQ(ui.messageBox(QStringLiteral("Delete the log?"), buttons, BoxIcon::Warning, {}), answer);
     }
+}
+
+// A modal window is a question: a command chosen while it is open (it may have been held
+// through the wait of the work that shows it) runs once it has closed and its caller has gone
+// on, never from its loop. A wait it is shown in is not held by it either.
+TEST(ModalDialog, ACommandChosenWhileAModalWindowIsOpenRunsOnceItHasClosed)
+{
+    QDialog dialog;
+    QObject context;
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(WaitOrQuestionOpen());
+        EXPECT_FALSE(WaitOpen());
+        WhenNothingOpen(&context, [&steps] { steps.push_back("command runs"); });
+        QTimer::singleShot(0, &dialog, [&] {
+            steps.push_back("window closes");
+            dialog.accept();
+        });
+    });
+    EXPECT_EQ(RunModal(dialog, nullptr), QDialog::Accepted);
+    steps.push_back("caller goes on");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, (std::vector<std::string>{"window closes", "caller goes on", "command runs"}));
+    EXPECT_FALSE(WaitOrQuestionOpen());
 }
 
 }  // namespace

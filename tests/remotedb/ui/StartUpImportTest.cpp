@@ -9,6 +9,7 @@
 #include "OdbcDrivers.h"
 #include "common/Job.h"
 #include "common/NamesFile.h"
+#include "common/NamesFileWriter.h"
 #include "platform/FolderLookup.h"
 #include "platform/Odbc.h"
 #include "remotedb/RemoteCall.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace korvale {
 namespace {
@@ -95,6 +98,25 @@ protected:
         ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
     }
 
+    // Holds the table with LOCK TABLE in an open transaction of `holder`, as a DBA does; its
+    // rollback lets the table go.
+    void lockTheTable(std::optional<odbc::Connection>& holder)
+    {
+        odbc::Result<odbc::Connection> opened = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(opened.ok()) << opened.error().detail().toStdString();
+        holder.emplace(std::move(opened.value()));
+        ASSERT_TRUE(holder->begin().ok());
+        ASSERT_TRUE(holder->execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
+    }
+
+    // Whether a session waits for the lock on the table.
+    bool lockWaitedOn() const
+    {
+        const QString waiting =
+            QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = '%1'::regclass").arg(m_table);
+        return test::selectedRows(m_connect, waiting).value(0).value(0).toInt() > 0;
+    }
+
     // Starts the station and plays its site: once `importStuck` says the start-up import waits
     // on the database, `badge` (Jane's) is scanned; once the test window is open, or when only
     // a hang can have kept it from opening, `letGo` lets the import go on. The window waits for
@@ -137,6 +159,78 @@ protected:
         ASSERT_TRUE(WaitForJobWorkers(60s));
     }
 
+    // Starts the station, whose import shows its progress; once `importStuck` says the import
+    // waits on the database, Setup > Directories is chosen and then the progress's Cancel. The
+    // command is held, and says so, until the import has been given up; then Jane's badge is
+    // scanned, and `letGo` lets the abandoned read end.
+    void cancelWhileTheImportIsStuck(const std::function<bool()>& importStuck, const std::function<void()>& letGo)
+    {
+        const QByteArray namesBefore = m_station.t.folder.read(QStringLiteral("Names.txt"));
+        bool cancel = false;
+        QStringList labels;
+        m_database.setProgress([&](const QString& label, qint64, qint64) {
+            labels.append(label);
+            return !cancel;
+        });
+        m_station.writeSettings();
+        QString sign;
+        std::optional<qsizetype> toldWhenDirectoriesRan;
+        QElapsedTimer cancelled;
+        bool letGoDone = false;
+        QTimer site;
+        QObject::connect(&site, &QTimer::timeout, [&] {
+            // Only a Cancel that did not end the wait gets past this.
+            if (cancelled.isValid() && cancelled.elapsed() > 90000 && !std::exchange(letGoDone, true))
+                letGo();
+            if (cancel || m_station.forms.empty() || !importStuck())
+                return;
+            NameForm& form = m_station.form();
+            form.setMenuCommand(form.mnuDirectories, [&] {
+                toldWhenDirectoriesRan = qsizetype(m_station.t.ui.messages.size());
+            });
+            form.mnuDirectories->trigger();
+            sign = form.heldCommandSign();
+            cancel = true;
+            cancelled.start();
+        });
+        site.start(10);
+        NameForm& form = m_station.load();
+        form.meter().hooks.beep = [] {};
+        form.meter().hooks.tagPrinter = [] { return std::unique_ptr<QPrinter>(); };
+        ASSERT_TRUE(test::waitUntil([&] { return toldWhenDirectoriesRan.has_value(); }, 120s));
+        site.stop();
+        ASSERT_FALSE(letGoDone) << "Cancel did not end the import's wait";
+
+        EXPECT_TRUE(labels.contains(QStringLiteral("Importing the employees")));
+        EXPECT_EQ(sign, QStringLiteral("Setup > Directories is held until the work under way has ended, and then "
+                                       "runs."));
+        const std::vector<QString> told = m_station.t.ui.messageTexts();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), QStringLiteral("The import from the remote data base was cancelled, so Names.txt stays "
+                                              "as it was and the station tests with its employees."));
+        EXPECT_EQ(toldWhenDirectoriesRan, qsizetype(told.size())) << "the command ran once the import had ended";
+        EXPECT_EQ(m_station.t.folder.read(QStringLiteral("Names.txt")), namesBefore);
+        EXPECT_EQ(m_station.t.program.employees.EmployeeCount(), 1);
+
+        // The read given up on is still out: no other import starts beside it.
+        EXPECT_FALSE(m_database.ImportNamesFromRemoteDb());
+        EXPECT_TRUE(m_station.t.ui.messageTexts().back().startsWith(
+            QStringLiteral("The import cancelled before still waits on the remote data base")));
+
+        // The station tests from the names file.
+        ASSERT_TRUE(m_station.reader.send("777\r\n"));
+        ASSERT_TRUE(test::waitUntil([&] { return form.meter().testWindow() != nullptr; }, 60s));
+        form.meter().testWindow()->LeaveFormTimer->stop();
+        EXPECT_EQ(form.meter().testWindow()->NameLabel->text(), QStringLiteral("Doe, Jane"));
+
+        // What the read finds at last changes nothing.
+        letGo();
+        ASSERT_TRUE(WaitForJobWorkers(60s));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_station.t.folder.read(QStringLiteral("Names.txt")), namesBefore);
+        EXPECT_EQ(m_station.t.program.employees.EmployeeCount(), 1);
+    }
+
     // Jane was tested from the names file while the import was out, within the look-up's
     // deadline, and the import's employees came afterwards.
     void expectTestedFromTheNamesFileThenImported()
@@ -165,15 +259,9 @@ protected:
 // A DBA holds the table with LOCK TABLE: the import waits for as long as the lock is held.
 TEST_P(StartUpImport, ATableHeldByALockLeavesTheStationTestingFromItsNamesFile)
 {
-    odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
-    ASSERT_TRUE(holder.ok()) << holder.error().detail().toStdString();
-    ASSERT_TRUE(holder.value().begin().ok());
-    ASSERT_TRUE(holder.value().execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
-    const QString waiting =
-        QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = '%1'::regclass").arg(m_table);
-
-    scanWhileTheImportIsStuck([&] { return test::selectedRows(m_connect, waiting).value(0).value(0).toInt() > 0; },
-                              [&] { holder.value().rollback(); });
+    std::optional<odbc::Connection> holder;
+    ASSERT_NO_FATAL_FAILURE(lockTheTable(holder));
+    scanWhileTheImportIsStuck([&] { return lockWaitedOn(); }, [&] { holder->rollback(); });
     expectTestedFromTheNamesFileThenImported();
 }
 
@@ -187,6 +275,71 @@ TEST_P(StartUpImport, ANetworkSilentHalfWayThroughTheReadLeavesTheStationTesting
     scanWhileTheImportIsStuck([&] { return proxy.stalled() > 0; }, [&] { proxy.resume(); });
     expectTestedFromTheNamesFileThenImported();
     EXPECT_EQ(proxy.stalled(), 1) << "only the import's read is long enough to be cut";
+}
+
+// The import waits on a peer that does not answer: the table held by a lock, or the network
+// path gone silent halfway through the read. Its progress has Cancel, which leaves the names
+// file as it was.
+TEST_P(StartUpImport, CancelGivesUpAnImportWaitingOnALockedTableAndLeavesTheNamesFile)
+{
+    std::optional<odbc::Connection> holder;
+    ASSERT_NO_FATAL_FAILURE(lockTheTable(holder));
+    cancelWhileTheImportIsStuck([&] { return lockWaitedOn(); }, [&] { holder->rollback(); });
+}
+
+TEST_P(StartUpImport, CancelGivesUpAnImportWhoseNetworkWentSilentAndLeavesTheNamesFile)
+{
+    test::LoopbackProxy proxy(m_connect, {.stallOn = "FROM " + m_table.toLatin1(), .answerBeforeStall = 4096});
+    ASSERT_NE(proxy.port(), 0);
+    m_station.t.program.settings.RemoteDbNamesConnectString = proxy.connectString();
+    cancelWhileTheImportIsStuck([&] { return proxy.stalled() > 0; }, [&] { proxy.resume(); });
+}
+
+// The import tells of a remote row it skips before it writes the names file. The employee
+// editor chosen while that notice shows opens once the import has written its table, so the
+// edit stored there is made on the imported table and stays.
+TEST_P(StartUpImport, AnEditChosenWhileTheImportsNoticeShowsIsMadeOnTheImportedTable)
+{
+    execute(QStringLiteral("INSERT INTO %1 VALUES ('Nameless', '', '999', 'QA', '99999')").arg(m_table));
+    m_station.writeSettings();
+    const NamesStore names = m_station.t.program.names();
+    const MessageCentre messages = m_station.t.program.messages();
+    std::optional<qint32> employeesWhenEdited;
+    const auto storeFootMaximum = [&] {
+        employeesWhenEdited = m_station.t.program.employees.EmployeeCount();
+        EXPECT_TRUE(WriteNamesFile(names, messages, [](EmployeeTable& table) {
+            const qint32 jane = table.findByIdentity(QStringLiteral("PRD-1234"), QStringLiteral("777"));
+            if (jane < 0)
+                return false;
+            table[jane].EmpFootMax = 44;
+            return true;
+        }));
+        ReadNamesFile(names, messages);
+    };
+    bool chosen = false;
+    m_station.t.ui.whileMessageShown = [&] {
+        if (chosen || m_station.t.ui.showing != QStringLiteral("No first name found "))
+            return;
+        chosen = true;
+        NameForm& form = m_station.form();
+        form.setMenuCommand(form.mnuName, storeFootMaximum);
+        form.mnuName->trigger();
+        // The notice's loop serves the events meanwhile.
+        QCoreApplication::processEvents();
+    };
+    m_station.load();
+    ASSERT_TRUE(test::waitUntil([&] { return employeesWhenEdited.has_value(); }, 120s));
+    ASSERT_TRUE(WaitForJobWorkers(60s));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(employeesWhenEdited, RemoteRows + 1) << "the editor opened on the names file the import replaced";
+
+    test::TestProgram other;
+    other.program.files.NamesFilePath = m_station.t.program.files.NamesFilePath;
+    ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
+    EXPECT_EQ(other.program.employees.EmployeeCount(), RemoteRows + 1);
+    const qint32 jane = other.program.employees.findByIdentity(QStringLiteral("PRD-1234"), QStringLiteral("777"));
+    ASSERT_GE(jane, 0);
+    EXPECT_EQ(std::as_const(other.program.employees)[jane].EmpFootMax, 44.0f) << "the edit was overwritten";
 }
 
 // A new hire is added to the remote table after the import's read went out, and scans his badge

@@ -2,6 +2,7 @@
 
 #include "MainWindowStation.h"
 #include "common/Job.h"
+#include "common/MessageWindow.h"
 #include "common/PasswordHash.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <chrono>
@@ -142,9 +144,11 @@ TEST(NameFormMenus, ItemsWithoutACommandStayDisabledAndOthersFollowEnableMenues)
 }
 
 // A command chosen while a job is waited for (a remote look-up of the test window, an import)
-// runs once that wait has returned, so work it starts cannot hold the wait past its deadline;
-// of two chosen meanwhile the latest runs, once, and no window opens inside another. File >
-// Exit is not put off: the end leaves the wait at once.
+// runs once that wait has returned, so work it starts cannot hold the wait past its deadline,
+// and once the work that waited has ended, so it never runs inside the notice that work shows
+// before it writes what it found. Of two chosen meanwhile the latest runs, once, and no window
+// opens inside another; while it is held, the window's foot says which command waits, and
+// which one it took the place of. File > Exit is not put off: the end leaves the wait at once.
 TEST(NameFormMenus, ACommandChosenDuringAJobsWaitRunsOnceTheWaitHasReturned)
 {
     MainWindowStation station;
@@ -152,16 +156,43 @@ TEST(NameFormMenus, ACommandChosenDuringAJobsWaitRunsOnceTheWaitHasReturned)
     std::vector<std::string> steps;
     form.setMenuCommand(form.mnuChangeEmployeePassword, [&steps] { steps.push_back("first command runs"); });
     form.setMenuCommand(form.mnuChangePassWord, [&steps] { steps.push_back("second command runs"); });
+    std::vector<QString> signs;
     QTimer::singleShot(0, [&] {
         form.mnuChangeEmployeePassword->trigger();
+        signs.push_back(form.HeldCommandLabel->text());
         form.mnuChangePassWord->trigger();
+        signs.push_back(form.HeldCommandLabel->text());
         steps.push_back("commands chosen");
     });
+    // The notice's loop serves the events meanwhile, the commands' release among them.
+    station.t.ui.whileMessageShown = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        steps.push_back("notice shown");
+    };
     EXPECT_EQ(RunJob([](JobControl&) { return 1; }).result, 1);
     steps.push_back("wait returned");
+    ShowMessage(station.t.program.messages(), QStringLiteral("No first name found "), 2);
+    steps.push_back("work ended");
+    EXPECT_TRUE(form.statusBar()->isVisible());
+    EXPECT_EQ(form.heldCommandSign(), signs.back());
+    const QLabel& sign = *form.HeldCommandLabel;
+    EXPECT_GE(sign.height(), sign.heightForWidth(sign.width())) << "the sign shows whole";
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(steps, (std::vector<std::string>{"commands chosen", "wait returned", "second command runs"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"commands chosen", "wait returned", "notice shown", "work ended",
+                                               "second command runs"}));
+    EXPECT_EQ(signs, (std::vector<QString>{
+                         QStringLiteral("Setup > Change employee Password is held until the work under way has "
+                                        "ended, and then runs."),
+                         QStringLiteral("Setup > Change main administrator Password is held until the work under way "
+                                        "has ended, and then runs in place of Setup > Change employee Password, "
+                                        "which will not run."),
+                     }));
+    // Gone with the run, as the command is.
+    EXPECT_TRUE(form.heldCommandSign().isEmpty());
+    EXPECT_FALSE(form.statusBar()->isVisible());
+    station.t.ui.whileMessageShown = {};
 
     int ended = 0;
     QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
