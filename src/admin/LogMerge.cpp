@@ -140,11 +140,12 @@ public:
 // one are counted.
 class FileLines final : public LineSource {
 public:
-    explicit FileLines(int fd, bool blankControls = false)
+    FileLines(int fd, const FileBound& bound, bool blankControls = false)
         : m_fd(fd)
+        , m_bound(bound)
         , m_blankControls(blankControls)
     {
-        m_reader = std::make_unique<LineReader>(fd, ReadChunkBytes);
+        m_reader = std::make_unique<LineReader>(fd, bound, ReadChunkBytes);
     }
 
     std::function<bool()> atEnd;
@@ -176,7 +177,7 @@ public:
                 const auto readOn = std::exchange(atEnd, nullptr);
                 if (!readOn())
                     return std::nullopt;
-                m_reader = std::make_unique<LineReader>(m_fd, ReadChunkBytes);
+                m_reader = std::make_unique<LineReader>(m_fd, m_bound, ReadChunkBytes);
             }
         }
         linesRead.store(linesRead.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -202,6 +203,7 @@ private:
     }
 
     int m_fd;
+    FileBound m_bound;
     bool m_blankControls;
     std::unique_ptr<LineReader> m_reader;
     std::vector<Line> m_lines;
@@ -371,12 +373,20 @@ public:
 
 private:
     static constexpr size_t BatchLines = 4096;
+    // The lines of a batch hold the chunks they lie in: lines of large chunks (a sparse file's
+    // long lines, say) are handed fewer at a time, so that the batches waiting hold a bounded
+    // part of the files.
+    static constexpr qsizetype BatchBytes = 4 << 20;
     static constexpr size_t ReadyBatches = 4;
 
     void produce()
     {
         std::vector<Line> batch;
+        qsizetype batchBytes = 0;  // of the chunks its lines lie in, each counted where the chunk changes
+        const char* lastChunk = nullptr;
         const auto hand = [&] {
+            batchBytes = 0;
+            lastChunk = nullptr;
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_ready.size() < ReadyBatches || m_cancelled; });
             if (m_cancelled)
@@ -394,8 +404,13 @@ private:
                 std::optional<Line> line = m_source.next();
                 if (!line)
                     break;
+                const QByteArray& chunk = line->chunk.bytes();
+                if (chunk.constData() != lastChunk) {
+                    batchBytes += chunk.size();
+                    lastChunk = chunk.constData();
+                }
                 batch.push_back(std::move(*line));
-                if (batch.size() == BatchLines)
+                if (batch.size() == BatchLines || batchBytes >= BatchBytes)
                     handing = hand();
             }
             if (handing && !batch.empty())
@@ -430,12 +445,6 @@ void closeFile(FileDescriptor& file)
     file.fd = -1;
 }
 
-// Reads a whole station log; none when it cannot.
-std::optional<QByteArray> readWhole(const QString& path)
-{
-    return readSharedLog(path).bytes;
-}
-
 // The lines of `bytes`, each ended by CR LF, as the archive holds them.
 QByteArray archiveText(const QByteArray& bytes)
 {
@@ -463,8 +472,7 @@ bool endsWith(int fd, off_t size, const QByteArray& tail)
 // or it is not a size. A record that cannot be read is no record either, but is told of.
 std::optional<off_t> readHistorySize(const QString& path, QString& error)
 {
-    constexpr qint64 RecordBytes = 64;  // a number and its line end
-    const SharedFileRead read = readSharedFile(path, RecordBytes);
+    const SharedFileRead read = readSharedFile(path, HistorySizeBound);
     if (!read.bytes) {
         if (!read.missing())
             error = read.error;
@@ -523,6 +531,7 @@ struct Station {
     QString history;  // LogHist.txt
     QString historySize;  // the history's size before the station's lines, while they are appended
     bool recovered = false;  // left aside by a merge that was killed
+    QByteArray recoveredLines;  // a recovered log as read when it was checked
     FileDescriptor file;
     std::unique_ptr<FileLines> lines;
     std::unique_ptr<UnrepeatedLines> unrepeated;
@@ -591,12 +600,19 @@ Outcome MergeRun::run()
     const auto removeLock = qScopeGuard([&lockPath] { QFile::remove(lockPath); });
 
     backUp();
-    if (const std::optional<QStringList> folders = ReadNetList(m_files, m_codePage)) {
-        for (const QString& folder : *folders)
+    const NetList list = ReadNetList(m_files, m_codePage);
+    if (list.folders) {
+        for (const QString& folder : *list.folders)
             takeStation(folder, folder);
-    } else {
+    } else if (list.missing) {
         for (const char* drive : {"i:", "j:", "k:", "l:"})
             takeStation(QString::fromLatin1(drive), QString::fromLatin1(drive));
+    } else {
+        // A list that is there but cannot be read names the stations all the same: the drives
+        // stand in only for a site without one.
+        tell(list.failure + QStringLiteral(", so no station log was merged."), MessageSeconds);
+        m_outcome.kind = Outcome::Kind::Failed;
+        return m_outcome;
     }
     if (!mergeTaken())
         return m_outcome;
@@ -666,9 +682,15 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder, bo
     // next merge, so the two never share the place aside.
     if (sharedNameTaken(station->aside)) {
         station->recovered = true;
-        if (openStation(*station))
+        if (openStation(*station)) {
             m_stations.push_back(std::move(station));
-        return;
+            return;
+        }
+        // Set aside, its lines no longer keep the station's new log waiting.
+        if (sharedNameTaken(station->aside))
+            return;
+        station->recovered = false;
+        quietWithoutLog = true;
     }
     struct stat status {};
     if (::lstat(QFile::encodeName(station->log).constData(), &status) != 0) {
@@ -700,37 +722,51 @@ void MergeRun::takeStation(const QString& folder, const QString& shownFolder, bo
     }
     if (openStation(*station))
         m_stations.push_back(std::move(station));
-    else
+    else if (sharedNameTaken(station->aside))
         giveBack(*station);
 }
 
 bool MergeRun::openStation(Station& station)
 {
-    const SharedFileOpen opened = openSharedFile(station.aside, O_RDONLY);
+    const QString shown = station.recovered ? station.aside : station.log;
+    const SharedFileOpen opened = openSharedFileToRead(station.aside, StationLogBound);
     station.file.fd = opened.fd;
-    if (station.file.fd < 0) {
-        tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + sharedFileError(opened),
-             MessageSeconds);
-        return false;
+    int error = opened.errorNumber;
+    // A log past the bound of a station's log (a sparse file, say) would stop the merge of every
+    // station half-way, or fill the share with its archive: such a log is passed over before the
+    // merge begins, read as the merge and the archive read it. A recovered log is kept as read,
+    // since the local log may hold its lines already: one that cannot be read is never taken
+    // for one that nothing was merged of.
+    if (station.file.fd >= 0) {
+        LineReader scan(station.file.fd, StationLogBound, ReadChunkBytes);
+        QByteArrayView run;
+        LineReader::Read read;
+        while ((read = scan.nextRun(run)) == LineReader::Read::Run) {
+            if (station.recovered)
+                station.recoveredLines.append(run);
+        }
+        error = read == LineReader::Read::Failed               ? scan.errorNumber()
+                : ::lseek(station.file.fd, 0, SEEK_SET) != 0 ? errno
+                                                              : 0;
     }
-    // A line past the reader's cap (a sparse file, say) would stop the merge of every station
-    // half-way: such a log is passed over, with its message, before the merge begins.
-    LineReader scan(station.file.fd, ReadChunkBytes);
-    QByteArrayView run;
-    LineReader::Read read;
-    while ((read = scan.nextRun(run)) == LineReader::Read::Run) {
+    if (error == 0)
+        return true;
+    closeFile(station.file);
+    station.recoveredLines = QByteArray();
+    QString text = (opened.fd >= 0 ? QStringLiteral("Could not read ") : QStringLiteral("Could not open ")) + shown
+                   + QStringLiteral(": ") + systemText(error);
+    // A regular file past the bound is set aside unread, so that the station's next tests are
+    // merged; a size on record belongs to a merge that was archiving these very lines, which
+    // a person must look at first.
+    const bool pastBound = error == FileTooLarge || error == LineTooLong;
+    if (pastBound && !(station.recovered && sharedNameTaken(station.historySize))) {
+        int number = 0;
+        const QString aside = setFileAside(station.aside, QStringLiteral("LogSetAside.txt"), number);
+        text += aside.isEmpty() ? QStringLiteral(", and it could not be set aside: ") + systemText(number)
+                                : QStringLiteral(", so it was set aside as ") + aside + QStringLiteral(" unmerged");
     }
-    const int error = read == LineReader::Read::Failed               ? scan.errorNumber()
-                      : ::lseek(station.file.fd, 0, SEEK_SET) != 0 ? errno
-                                                                    : 0;
-    if (error != 0) {
-        tell(QStringLiteral("Could not read ") + (station.recovered ? station.aside : station.log) + QStringLiteral(": ")
-                 + systemText(error),
-             MessageSeconds);
-        closeFile(station.file);
-        return false;
-    }
-    return true;
+    tell(text + QLatin1Char('.'), MessageSeconds);
+    return false;
 }
 
 bool MergeRun::merge()
@@ -759,24 +795,30 @@ bool MergeRun::merge()
     qint64 written = 0;
     std::atomic<bool> repeatsDropped = false;
     for (const auto& station : m_stations) {
-        station->lines = std::make_unique<FileLines>(station->file.fd, true);
+        station->lines = std::make_unique<FileLines>(station->file.fd, StationLogBound, true);
         if (!station->recovered)
             continue;
         // Which of its lines the local log holds already, and how often.
         QHash<QByteArray, int> merged;
-        QByteArray aside = readWhole(station->aside).value_or(QByteArray());
+        QByteArray aside = station->recoveredLines;
         blankControlCharacters(aside);
         forEachLine(QByteArrayView(aside), [&merged](QByteArrayView line) {
             merged.insert(line.toByteArray(), 0);
             return true;
         });
         FileDescriptor scan;
-        scan.fd = openSharedFile(m_localLog, O_RDONLY).fd;
-        FileLines held(scan.fd);
+        const SharedFileOpen scanned = openSharedFile(m_localLog, O_RDONLY);
+        scan.fd = scanned.fd;
+        FileLines held(scan.fd, TestLogBound);
         while (std::optional<Line> line = held.next()) {
             const auto at = merged.find(QByteArray::fromRawData(line->text.data(), line->text.size()));
             if (at != merged.end())
                 ++*at;
+        }
+        // The lines it holds that went uncounted would be merged again.
+        if (const int error = scan.fd < 0 ? scanned.errorNumber : held.errorNumber; error != 0) {
+            tell(QStringLiteral("Could not read log.txt, so the old one was kept: ") + systemText(error), MessageSeconds);
+            return false;
         }
         station->unrepeated = std::make_unique<UnrepeatedLines>(*station->lines, std::move(merged));
     }
@@ -785,7 +827,7 @@ bool MergeRun::merge()
     // is taken and what came meanwhile is read too; whatever a writer that does not wait for
     // the lock adds after that is copied once the new log is in place.
     std::optional<FileWriteLock> localLock;
-    FileLines localSource(local.fd);
+    FileLines localSource(local.fd, TestLogBound);
     localSource.atEnd = [&] {
         localLock.emplace(m_localLog, m_clock);
         return localLock->isLocked();
@@ -955,8 +997,7 @@ bool MergeRun::appendToHistory(Station& station, int history)
                 return false;
             }
             size = std::min(size, *before);
-        } else if (const std::optional<QByteArray> bytes = readWhole(station.aside);
-                   bytes && endsWith(history, size, archiveText(*bytes))) {
+        } else if (endsWith(history, size, archiveText(station.recoveredLines))) {
             return true;  // archived whole by a merge killed before it put a size on record
         }
     }
@@ -976,8 +1017,10 @@ bool MergeRun::appendToHistory(Station& station, int history)
     // other is written line by line.
     if (at >= 0 && !station.recovered && station.lines && station.lines->crLfLines) {
         at = copyAt(station.file.fd, history, at);
+    } else if (at >= 0 && station.recovered) {
+        at = writeAt(history, archiveText(station.recoveredLines), at);
     } else if (at >= 0) {
-        const SharedFileRead aside = readSharedLog(station.aside);
+        const SharedFileRead aside = readSharedLog(station.aside, StationLogBound);
         if (!aside.bytes) {
             tell(QStringLiteral("Could not open ") + station.aside + QStringLiteral(": ") + aside.error, MessageSeconds);
             return false;

@@ -4,6 +4,7 @@
 #include "common/EmployeeTable.h"
 #include "common/FieldText.h"
 #include "common/NamesDistribution.h"
+#include "common/NamesFile.h"
 #include "common/NamesFileWriter.h"
 #include "common/NamesLine.h"
 #include "common/NamesStore.h"
@@ -35,9 +36,10 @@ constexpr int DuplicateSeconds = 2;
 constexpr qsizetype NamesWidth = 21;
 constexpr qsizetype RemainderWidth = 500;
 constexpr int FlagComma = 14;  // the update flag follows this comma of the remainder
-// The work table holds as many records as the employee table, and one more.
-constexpr qsizetype TableCapacity = EmployeeTable::Capacity + 1;
+// The work table holds as many records as the names reader takes: the table's every position.
+constexpr qsizetype TableCapacity = NamesFileRecords;
 constexpr int LinesPerProgress = 1000;
+constexpr qsizetype EmployeesListed = 10;
 
 // The comma that ends the next field: the first comma, unless it is the first character.
 qsizetype separatingComma(QStringView text)
@@ -114,21 +116,45 @@ struct TextRead {
     QString refusal;  // why a Refused file was
 };
 
+// A names file read as the names reader reads it, so that the combine takes what it takes.
 TextRead readTextFile(const QString& path, CodePage codePage)
 {
-    const SharedFileRead file = readSharedFile(path, MaxNamesFileBytes);
-    if (!file.bytes) {
-        if (file.refused())
-            return {TextRead::Result::Refused, {}, file.error};
+    NamesFileText read = ReadNamesFileText(path, codePage);
+    if (read.text)
+        return {TextRead::Result::Read, std::move(*read.text), {}};
+    if (read.errorNumber < 0)
+        return {TextRead::Result::Refused, {}, sharedFileError(read.errorNumber)};
+    if (!read.opened)
         return {TextRead::Result::NotOpened, {}, {}};
-    }
-    const QByteArray& bytes = *file.bytes;
-    const TextEncodingFound found = detectTextEncoding(bytes);
-    if (found.encoding == TextEncoding::NotText)
-        return {TextRead::Result::NotText, {}, {}};
-    return {TextRead::Result::Read, decodeAs(QByteArrayView(bytes).sliced(found.markSize), found.encoding, codePage),
-            {}};
+    return {read.errorNumber == 0 ? TextRead::Result::NotText : TextRead::Result::Failed, {}, {}};
 }
+
+QString describe(const CombineRecord& record)
+{
+    return record.last + QStringLiteral(", ") + record.first + QStringLiteral(", ") + record.id;
+}
+
+// Employees named in a message: the first few of them, and how many more there are.
+class EmployeesNamed {
+public:
+    void add(const QString& employee)
+    {
+        if (m_count++ < EmployeesListed)
+            m_listed.append(employee);
+    }
+    bool isEmpty() const { return m_count == 0; }
+    QString text() const
+    {
+        QString text = m_listed.join(QStringLiteral("; "));
+        if (m_count > EmployeesListed)
+            text += QStringLiteral(" and %1 more").arg(m_count - EmployeesListed);
+        return text;
+    }
+
+private:
+    QStringList m_listed;
+    qsizetype m_count = 0;
+};
 
 // The last change of a file as the run compares it: its date and time to the second.
 QString changeTime(const QString& path)
@@ -331,7 +357,7 @@ bool CombineRun::readServerNamesFile()
             // more after it is kept as it is, with the rest of the line. The stand-in ID is the
             // position's digits alone, as the next run reads them back from the written line.
             CombineRecord record{lastNameAsRead(*last, shown), QStringLiteral("zzz"),
-                                 QString::number(m_table.records.size()), {}};
+                                 QString::number(m_table.records.size()), {}, {}};
             if (const std::optional<QString> first = takeField(rest)) {
                 if (!first->isEmpty() || !TrimBlanks(rest).isEmpty())
                     record.first = *first;
@@ -379,13 +405,13 @@ void CombineRun::backUp()
 
 void CombineRun::readStations()
 {
-    const std::optional<QStringList> folders = ReadNetList(m_names.files, m_names.codePage());
-    if (!folders) {
-        tell(QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+    const NetList list = ReadNetList(m_names.files, m_names.codePage());
+    if (!list.folders) {
+        tell(list.failure, MessageSeconds);
         return;
     }
     m_table.buildIndex();
-    for (const QString& folder : *folders) {
+    for (const QString& folder : *list.folders) {
         status(QStringLiteral("Checking ") + folder);
         const QString station = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
         if (IsWindowsOnlyFolder(folder) || !FolderHasAnyFile(station)) {
@@ -416,6 +442,7 @@ void CombineRun::readStationNamesFile(const QString& path)
     }
     bool failed = read.result != TextRead::Result::Read;
     qint64 linesRead = 0;
+    EmployeesNamed leftOut;
     if (!failed) {
         forEachLine(QStringView(read.text), [&](QStringView whole) {
             const QStringView line = TrimBlanks(whole);
@@ -431,7 +458,7 @@ void CombineRun::readStationNamesFile(const QString& path)
             if (!id || last->isEmpty() || first->isEmpty() || keyedId.isEmpty())
                 return true;
             const UpdateFlag flag = readUpdateFlag(remainderAsRead(rest));
-            CombineRecord record{lastNameAsRead(*last, path), *first, keyedId, flag.remainder};
+            CombineRecord record{lastNameAsRead(*last, path), *first, keyedId, flag.remainder, path};
             const WorkTable::Match match = m_table.firstMatch(record);
             if (match.position >= 0) {
                 if (flag.changed) {
@@ -443,9 +470,10 @@ void CombineRun::readStationNamesFile(const QString& path)
                 }
                 return true;
             }
+            // The names reader takes no more; the records that match go on being merged.
             if (qsizetype(m_table.records.size()) >= TableCapacity) {
-                failed = true;
-                return false;
+                leftOut.add(describe(record));
+                return true;
             }
             m_table.append(std::move(record));
             return true;
@@ -454,6 +482,12 @@ void CombineRun::readStationNamesFile(const QString& path)
     showProgress(m_labels, CombineInputLines, QString::number(linesRead));
     if (failed)
         tell(QStringLiteral("Error reading test station file ") + path, MessageSeconds);
+    if (!leftOut.isEmpty()) {
+        tell(QStringLiteral("Error reading test station file ") + path
+                 + QStringLiteral(": the names file holds at most %1 employees, so these were left out: ").arg(TableCapacity)
+                 + leftOut.text() + QLatin1Char('.'),
+             MessageSeconds);
+    }
 }
 
 // Removes every record whose key repeats an earlier record's; the earlier one stays. The
@@ -505,9 +539,6 @@ void CombineRun::removeDuplicateNames()
 void CombineRun::removeDuplicateIds()
 {
     status(QStringLiteral("Removing duplicate IDs."));
-    const auto describe = [](const CombineRecord& r) {
-        return r.last + QStringLiteral(", ") + r.first + QStringLiteral(", ") + r.id;
-    };
     removeRepeats<QString>([](const CombineRecord& r) { return r.id; },
                            [&](const CombineRecord& gone, const CombineRecord& kept) {
                                tell(QStringLiteral("Removing the duplicate ID employee: ") + describe(gone)
@@ -538,13 +569,33 @@ bool CombineRun::writeSortedNamesFile()
     encoder.append(QString(NamesFileCommentLine2) + lineEnd, bytes);
     qsizetype cleanedLines = 0;
     const CombineRecord* firstCleaned = nullptr;
+    // Only what the names reader takes is written: a station's employee whose line would pass
+    // the bounds of a names file is left out; a server's keeps the file from being written.
+    QByteArray encodedLineEnd;
+    encoder.append(lineEnd, encodedLineEnd);
+    EmployeesNamed leftOut;
+    qsizetype recordsWritten = 0;
     for (const qint32 position : order) {
         const CombineRecord& record = records[size_t(position)];
         bool cleaned = false;
         const QString line = FormatNamesRecord(record, &cleaned);
+        const qsizetype before = bytes.size();
+        encoder.append(line + lineEnd, bytes);
+        if (bytes.size() - before - encodedLineEnd.size() > NamesFileBound.lineBytes
+            || bytes.size() > NamesFileBound.fileBytes) {
+            bytes.truncate(before);
+            if (record.station.isEmpty()) {
+                tell(shown + QStringLiteral(" was not written, as the names reader would not take the line of ")
+                         + describe(record) + QLatin1Char('.'),
+                     MessageSeconds);
+                return false;
+            }
+            leftOut.add(describe(record) + QStringLiteral(" of ") + record.station);
+            continue;
+        }
         if (cleaned && cleanedLines++ == 0)
             firstCleaned = &record;
-        encoder.append(line + lineEnd, bytes);
+        ++recordsWritten;
     }
     QString error;
     bool created = false;
@@ -568,7 +619,12 @@ bool CombineRun::writeSortedNamesFile()
                                                             + QStringLiteral(" lines, the first that of ") + name),
              MessageSeconds);
     }
-    showProgress(m_labels, CombineOutputLines, QString::number(records.size()));
+    if (!leftOut.isEmpty()) {
+        tell(shown + QStringLiteral(" was written without these employees, as the names reader would not take their lines: ")
+                 + leftOut.text() + QLatin1Char('.'),
+             MessageSeconds);
+    }
+    showProgress(m_labels, CombineOutputLines, QString::number(recordsWritten));
     return true;
 }
 

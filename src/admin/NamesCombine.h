@@ -27,12 +27,13 @@ enum NamesCombineLabel {
 };
 
 // A record of the work table: the names and ID text of its line, trimmed, and the rest of the
-// line after the ID's comma as read.
+// line after the ID's comma as read; the station file it was added from, empty for the server's.
 struct CombineRecord {
     QString last;
     QString first;
     QString id;
     QString remainder;
+    QString station;
 };
 
 // The line the combine writes for a record: the names padded to 21 characters, the ID text
@@ -43,7 +44,10 @@ QString FormatNamesRecord(const CombineRecord& record, bool* cleaned = nullptr);
 // The combine, without asking anything: the messages come back in the outcome, in order.
 // The server's Names.txt is replaced in one step and only when it was read whole; the run
 // holds the names file's turn throughout, so no rewrite by another station falls between its
-// read and its write. "Namebak1.txt" and "Namebak2.txt" keep the two files before. With
+// read and its write. The files are read, and the file written, within the bounds of a names
+// file: a station's employee that the names reader would not take (one past the table's
+// capacity, a line past the line bound or the file's) is left out and named, and a server's
+// employee it would not take keeps the file from being written. "Namebak1.txt" and "Namebak2.txt" keep the two files before. With
 // `labels` the run tells its window how far it has got.
 Outcome CombineNamesFiles(const NamesStore& names, ProgressLabels* labels = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IdentityIndex.h"
+#include "platform/FileBounds.h"
 #include "platform/Flag.h"
 
 #include <QByteArray>
@@ -58,7 +59,9 @@ struct EmployeeRecord {
 // employee). The same holds for the index by badge. Not for use from several threads at once.
 class EmployeeTable {
 public:
-    static constexpr qint32 Capacity = 100000;
+    // The employees an addition (the editor, an enrolment, an import) stops at; a names file
+    // read fills the last position too.
+    static constexpr qint32 Capacity = NamesFileRecords - 1;
 
     qint32 MaxUsers = 0;          // the limit of EmployeeCount once GrowEmployeeArrays has run
     qint32 CurrentEmployee = -1;  // -1 none, -2 the remote employee database is offline

@@ -13,9 +13,12 @@ namespace korvale {
 void ShowHelpFile(Program& program, const ShowInViewer& viewer, const QString& path, const QString& caption)
 {
     program.report.ViewerBatchName = QStringLiteral("Help.bat");
-    const SharedFileRead file = readSharedFile(resolveFilePath(path), HelpFileBytes);
+    const SharedFileRead file = readSharedFile(resolveFilePath(path), HelpFileBound);
     if (!file.bytes) {
-        program.ui.messageBox(QStringLiteral(" Error opening ") + path, BoxButtons::Ok, BoxIcon::Warning);
+        // A file that is there says why it was not shown.
+        program.ui.messageBox(QStringLiteral(" Error opening ") + path
+                                  + (file.missing() ? QString() : QStringLiteral(": ") + file.error),
+                              BoxButtons::Ok, BoxIcon::Warning);
         return;
     }
     const QByteArray& bytes = *file.bytes;

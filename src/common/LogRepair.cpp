@@ -340,7 +340,7 @@ Outcome repair(const QString& path, const QString& shownPath, int currentYear, C
     LogScanner scanner(currentYear, std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512));
     {
         constexpr qsizetype ChunkBytes = 8 << 20;  // a stretch for each core of most machines
-        LineReader reader(file.fd, ChunkBytes);
+        LineReader reader(file.fd, TestLogBound, ChunkBytes);
         QByteArrayView run;
         LineReader::Read read;
         while ((read = reader.nextRun(run)) == LineReader::Read::Run)

@@ -24,15 +24,17 @@ QString withSeparator(const QString& folder)
 
 }  // namespace
 
-std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codePage)
+NetList ReadNetList(const ProgramFiles& files, CodePage codePage)
 {
     const SharedFileRead file =
-        readSharedFile(resolveFileName(files.ProgramDir, QStringLiteral("NetList.txt")), HandKeptFileBytes);
+        readSharedFile(resolveFileName(files.ProgramDir, QStringLiteral("NetList.txt")), HandKeptFileBound);
+    if (file.missing())
+        return {std::nullopt, true, QStringLiteral("Could not find the file list file NetList.txt")};
     if (!file.bytes)
-        return std::nullopt;
+        return {std::nullopt, false, QStringLiteral("Could not read the file list file NetList.txt: ") + file.error};
     QStringList folders = splitLines(decodeText(*file.bytes, codePage));
     folders.removeAll(QString());
-    return folders;
+    return {std::move(folders), false, {}};
 }
 
 bool FolderHasAnyFile(const QString& folder)
@@ -43,12 +45,12 @@ bool FolderHasAnyFile(const QString& folder)
 
 Outcome DistributeNamesFile(const NamesStore& names)
 {
-    const std::optional<QStringList> folders = ReadNetList(names.files, names.codePage());
-    if (!folders)
-        return Outcome::failed(QStringLiteral("Could not find the file list file NetList.txt"), MessageSeconds);
+    const NetList list = ReadNetList(names.files, names.codePage());
+    if (!list.folders)
+        return Outcome::failed(list.failure, MessageSeconds);
     Outcome outcome;
     const QString source = resolveFilePath(names.files.NamesFilePath);
-    for (const QString& folder : *folders) {
+    for (const QString& folder : *list.folders) {
         const QString station = withSeparator(folder);
         if (!FolderHasAnyFile(station)) {
             outcome.tell(folder

@@ -16,9 +16,13 @@ struct ProgramFiles;
 
 // NetList.txt in the program folder lists the folders of the networked test stations, one
 // per line as written, without a trailing separator; empty lines are skipped. The names and
-// log merges and the distribution of the names file all serve these folders. None when the
-// list cannot be found or read.
-std::optional<QStringList> ReadNetList(const ProgramFiles& files, CodePage codePage);
+// log merges and the distribution of the names file all serve these folders.
+struct NetList {
+    std::optional<QStringList> folders;  // none when the list is missing or could not be read
+    bool missing = false;                // there is no NetList.txt
+    QString failure;                     // what to tell when there are no folders, naming why
+};
+NetList ReadNetList(const ProgramFiles& files, CodePage codePage);
 
 // A station folder counts as reachable when a listing of it finds a file.
 bool FolderHasAnyFile(const QString& folder);

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,18 @@ bool isRecordLine(QByteArrayView asciiLine)
     return IsNamesRecordLine(QLatin1StringView(asciiLine));
 }
 
+// The last name of a record line, to name it in a message.
+QString lastNameOf(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    return trimmed.first(std::max<qsizetype>(0, trimmed.indexOf(u','))).trimmed().toString();
+}
+
+QString lastNameOf(QByteArrayView asciiLine)
+{
+    return lastNameOf(QString::fromLatin1(asciiLine));
+}
+
 enum class RunsRead { Whole, ReadFailed, Stopped, NotText };
 
 LineUnit lineUnit(TextEncoding encoding)
@@ -109,7 +122,7 @@ LineUnit lineUnit(TextEncoding encoding)
 template<typename OnRun>
 RunsRead forEachRun(int fd, int& error, OnRun&& onRun)
 {
-    LineReader reader(fd, ReadChunkBytes);
+    LineReader reader(fd, NamesFileBound, ReadChunkBytes);
     const TextEncodingFound found = detectTextEncoding(reader.start());
     if (found.encoding == TextEncoding::NotText)
         return RunsRead::NotText;
@@ -408,6 +421,7 @@ struct NamesRead {
     int errorNumber;
     qint64 lines;
     qint64 tooManyLine;  // the line that holds one record more than the table, 0 when none
+    QString tooManyName;  // its last name
     qint32 capacity;
     qint32 records;
 };
@@ -417,7 +431,10 @@ struct NamesRead {
 std::optional<Outcome> readFailure(const std::deque<Run>& runs, const NamesRead& done)
 {
     qint64 failedLine = done.tooManyLine;
-    QString failure = QStringLiteral("More than %1 names").arg(done.capacity);
+    QString failure = QStringLiteral("More than %1 names: the table has no room for line %2 (%3) and the lines after it.")
+                          .arg(done.capacity)
+                          .arg(done.tooManyLine)
+                          .arg(done.tooManyName);
     for (const Run& run : runs) {
         if (run.tooLargeLine != 0) {
             if (failedLine == 0 || run.linesBefore + run.tooLargeLine < failedLine) {
@@ -456,7 +473,7 @@ Outcome readNamesFile(const NamesStore& names)
     FileDescriptor file;
     SharedFileOpen opening;
     const bool opened = retryLettingEventsRun(names.services.clock, OpenAttempts, OpenRetryPause, [&](int) {
-        opening = openSharedFileToRead(path, MaxNamesFileBytes);
+        opening = openSharedFileToRead(path, NamesFileBound);
         file.fd = opening.fd;
         if (file.fd >= 0)
             return Attempt::Done;
@@ -489,7 +506,7 @@ Outcome readNamesFile(const NamesStore& names)
     // the next; each run is parsed into its own place in the new table, which is the one a
     // single thread would build. Only a few runs wait at a time, which bounds the memory a read
     // takes.
-    const qint32 capacity = table.MaxUsers;
+    const qint32 capacity = NamesFileRecords;
     const std::vector<EmployeeRecord>& before = std::as_const(table).records();
     const PreviousEmployees previous(before);
     // A first read builds the new table; a re-read keeps the employees that stayed as they were
@@ -512,6 +529,7 @@ Outcome readNamesFile(const NamesStore& names)
 
     qint64 linesRead = 0;
     qint64 tooManyLine = 0;  // the line that holds one record more than the table
+    QString tooManyName;
     qint32 positions = 0;
     auto count = [&](auto lines) {
         qint32 found = 0;
@@ -521,6 +539,7 @@ Outcome readNamesFile(const NamesStore& names)
                 return true;
             if (positions + found == capacity) {
                 tooManyLine = linesRead;
+                tooManyName = lastNameOf(line);
                 return false;
             }
             ++found;
@@ -568,7 +587,7 @@ Outcome readNamesFile(const NamesStore& names)
     parsers.helpUntilAtMost(0);
 
     if (const std::optional<Outcome> failure =
-            readFailure(runs, {read, readErrno, linesRead, tooManyLine, capacity, positions}))
+            readFailure(runs, {read, readErrno, linesRead, tooManyLine, tooManyName, capacity, positions}))
         return *failure;
 
     // The index by ID and badge is built at the first look-up, not on the read's time; a
@@ -582,7 +601,38 @@ Outcome readNamesFile(const NamesStore& names)
     return namelessWarning(runs, shownPath);
 }
 
+// A read that finds no more memory to be had, on any of its threads, ends with its message, as a
+// report does; the table stays as it was read before.
+Outcome readNamesFileInMemory(const NamesStore& names)
+{
+    try {
+        return readNamesFile(names);
+    } catch (const std::bad_alloc&) {
+        return Outcome::failed(QStringLiteral("There was not enough memory to read ") + names.files.NamesFilePath
+                                   + QStringLiteral(", so the names were not read."),
+                               MessageSeconds);
+    }
+}
+
 }  // namespace
+
+NamesFileText ReadNamesFileText(const QString& path, CodePage codePage)
+{
+    FileDescriptor file;
+    const SharedFileOpen opened = openSharedFileToRead(path, NamesFileBound);
+    file.fd = opened.fd;
+    if (file.fd < 0)
+        return {std::nullopt, false, opened.errorNumber};
+    QString text;
+    int error = 0;
+    const RunsRead read = forEachRun(file.fd, error, [&](QByteArrayView run, TextEncoding encoding) {
+        text += decodeAs(run, encoding, codePage);
+        return true;
+    });
+    if (read != RunsRead::Whole)
+        return {std::nullopt, true, read == RunsRead::NotText ? 0 : error};
+    return {std::move(text), true, 0};
+}
 
 QString NamesFileStamp(const QString& path)
 {
@@ -606,13 +656,13 @@ NamesFileUse::NamesFileUse(const NamesStore& names)
 Outcome LoadNamesFile(const NamesStore& names)
 {
     const NamesFileUse use(names);
-    return use.granted() ? readNamesFile(names) : Outcome::busy();
+    return use.granted() ? readNamesFileInMemory(names) : Outcome::busy();
 }
 
 Outcome LoadNamesFileHeld(const NamesStore& names, const NamesFileUse& use)
 {
     Q_ASSERT(use.granted());
-    return readNamesFile(names);
+    return readNamesFileInMemory(names);
 }
 
 Outcome ReloadNamesFileIfChanged(const NamesStore& names)

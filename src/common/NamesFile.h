@@ -2,9 +2,12 @@
 
 #include "common/NamesLine.h"
 #include "common/Outcome.h"
+#include "platform/CodePage.h"
 #include "platform/Retry.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace korvale {
 
@@ -19,6 +22,18 @@ QString NamesFileStamp(const QString& path);
 // True when the table was read from the names file and the file on disk is no longer that one
 // (another station or program changed it, or it has gone).
 bool NamesFileChangedOnDisk(const NamesStore& names);
+
+// The text of a names file as the names reader takes it: within the bounds of a names file, in
+// its encoding (UTF-16 after a byte-order mark, else `codePage`), so that a writer or another
+// reader of the file takes the same lines. None when the file could not be opened (`opened`
+// false) or read; `errorNumber` says why (errno, or one of the gate's numbers), and is 0 for a
+// file that is no text (it holds NUL bytes).
+struct NamesFileText {
+    std::optional<QString> text;
+    bool opened = false;
+    int errorNumber = 0;
+};
+NamesFileText ReadNamesFileText(const QString& path, CodePage codePage);
 
 // Replaces the employee table with the names file (opened up to 21 times, a quarter second
 // apart, while events run). The file is parsed into a new table that takes the old one's

@@ -47,8 +47,8 @@ constexpr int NameBakCopies = 7;
 constexpr size_t BlockRecords = 1000;
 constexpr qint64 CopyChunkBytes = 1 << 20;
 
-// The lines whose text had to be cleaned: how many, and the first of them.
-struct CleanedLines {
+// Lines of one kind (those whose text had to be cleaned, say): how many, and the first of them.
+struct MarkedLines {
     static constexpr size_t None = std::numeric_limits<size_t>::max();
 
     std::atomic<size_t> count = 0;
@@ -64,15 +64,18 @@ struct CleanedLines {
 };
 
 // Lines are formatted and encoded a block at a time, blocks of a large table on worker
-// threads, and written in table order.
+// threads, and written in table order. A file the names reader would not take whole (a line
+// or the whole past the bounds of a names file) is not written: `refusal` says why.
 bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringView commentLine1,
                 QLatin1StringView commentLine2, const std::vector<const EmployeeRecord*>& records,
-                CleanedLines& cleaned)
+                MarkedLines& cleaned, QString& refusal)
 {
     QByteArray bytes = encoder.start();
     encoder.append(QString(commentLine1) + LineEnd + commentLine2 + LineEnd, bytes);
     if (out.write(bytes) != bytes.size())
         return false;
+    qint64 written = bytes.size();
+    MarkedLines tooLong;
 
     const size_t blocks = (records.size() + BlockRecords - 1) / BlockRecords;
     WorkerThreads formatters(blocks > 1 ? WorkerThreads::forBulkWork() : 0);
@@ -86,8 +89,16 @@ bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringVi
                 QString text;
                 text.reserve(qsizetype(BlockRecords) * 560);
                 for (size_t r = block * BlockRecords; r < end; ++r) {
+                    const qsizetype start = text.size();
                     if (AppendNamesLine(text, *records[r]))
                         cleaned.add(r);
+                    // No character takes more than two bytes: only a line that long is measured.
+                    if (2 * (text.size() - start) > NamesFileBound.lineBytes) {
+                        QByteArray line;
+                        encoder.append(QStringView(text).sliced(start), line);
+                        if (line.size() > NamesFileBound.lineBytes)
+                            tooLong.add(r);
+                    }
                     text.append(LineEnd);
                 }
                 into.truncate(0);
@@ -95,7 +106,17 @@ bool writeLines(QIODevice& out, const NamesFileEncoder& encoder, QLatin1StringVi
             });
         }
         formatters.waitUntilAtMost(0);
+        if (tooLong.count > 0) {
+            refusal = QStringLiteral("The line of ") + records[tooLong.first]->EmpFullName
+                      + QStringLiteral(" would be longer than the names file's reader takes.");
+            return false;
+        }
         for (size_t i = 0; i < count; ++i) {
+            written += encoded[i].size();
+            if (written > NamesFileBound.fileBytes) {
+                refusal = QStringLiteral("The file would be larger than the names file's reader takes.");
+                return false;
+            }
             if (out.write(encoded[i]) != encoded[i].size())
                 return false;
         }
@@ -202,8 +223,9 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
 {
     const NamesFileEncoder encoder(names);
     QString problem;
+    QString refusal;
     bool created = false;
-    CleanedLines cleaned;
+    MarkedLines cleaned;
     // Only the making of the temporary file is tried again; a write that failed is not.
     const bool replaced = retryLettingEventsRun(names.services.clock, CreateAttempts, CreateRetryPause, [&](int) {
         if (replaceFileAtomically(
@@ -211,8 +233,8 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
                 [&](QIODevice& out) {
                     created = true;
                     cleaned.count = 0;
-                    cleaned.first = CleanedLines::None;
-                    return writeLines(out, encoder, commentLine1, commentLine2, records, cleaned);
+                    cleaned.first = MarkedLines::None;
+                    return writeLines(out, encoder, commentLine1, commentLine2, records, cleaned, refusal);
                 },
                 &problem))
             return Attempt::Done;
@@ -231,7 +253,7 @@ bool WriteNamesRecords(const NamesStore& names, const QString& path, QLatin1Stri
     if (error) {
         *error = (created ? QStringLiteral("Error writing to Names.txt. ")
                           : QStringLiteral("Error opening Names.txt for writing. "))
-                 + problem;
+                 + (refusal.isEmpty() ? problem : refusal);
     }
     return false;
 }
@@ -248,7 +270,7 @@ bool CopyNamesFile(const QString& source, const QString& target, QString* error)
     }
     // Copied as lines, so that a file whose lines never end (a sparse file, no text at all) is
     // refused rather than copied whatever its size.
-    LineReader reader(in.fd, CopyChunkBytes);
+    LineReader reader(in.fd, TextFileBound, CopyChunkBytes);
     int readError = 0;
     AtomicWriteOptions options;
     options.newFilePermissions = QFile::permissions(source);

@@ -40,11 +40,6 @@ inline constexpr QLatin1StringView SortedNamesFileCommentLine1{
 inline constexpr QLatin1StringView SortedNamesFileCommentLine2{
     "# Example:  Tarrow, Fen, 1234, .075, 10.12, .05, 50.0, -1, 0, V 10/14/1997, 10/20/1997, 1, 10/20/2001"};
 
-// The bound of a names file read: a full table and its comment lines, 2048 bytes a line. A
-// written line holds about 650 characters (the attendance string and the password included),
-// 1300 bytes in UTF-16.
-inline constexpr qint64 MaxNamesFileBytes = (EmployeeTable::Capacity + 2) * qint64(2048);
-
 bool IsNamesCommentLine(QStringView line);
 
 // A line gives a record when, trimmed, it is no comment and has a last name before a comma.

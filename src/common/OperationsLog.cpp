@@ -11,17 +11,33 @@
 #include "platform/LocaleFormats.h"
 #include "platform/SharedFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace korvale {
 
 namespace {
 
 constexpr qint64 RotationSize = 20000;
-// The file is read whole only when it rotates, a little past RotationSize; the room above it is
-// for entries that other stations sharing the folder append meanwhile. A larger file is no
-// operations file this program wrote.
-constexpr qint64 RotationReadBytes = 1 << 20;
+
+// Moves a regular file past the bound of the operations file to the rotation's old file without
+// reading it; the name it now has, or an empty one with `error` set.
+QString setAside(const OperationsLogTarget& log, const QString& path, QString& error)
+{
+    const QString old = resolveFilePath(log.files.OperationOldPath);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0)
+        return old;
+    // The old file's name holds what no rename replaces (a folder): the next free name then.
+    int number = 0;
+    const QString aside = setFileAside(path, QFileInfo(old).fileName(), number);
+    if (aside.isEmpty())
+        error = QStringLiteral("Cannot set %1 aside: %2").arg(path, sharedFileError(number));
+    return aside;
+}
 
 }  // namespace
 
@@ -42,13 +58,30 @@ QString OperationsLogEntry(const LocaleFormats& formats, const QDateTime& at, co
 bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message)
 {
     const QString path = resolveFilePath(log.files.OperationFilePath);
-    const QByteArray entry = encodeText(OperationsLogEntry(log.formats, log.clock.now(), message),
-                                        codePageForLanguage(log.language.LanguageOffset));
+    const CodePage codePage = codePageForLanguage(log.language.LanguageOffset);
+    const QByteArray entry = encodeText(OperationsLogEntry(log.formats, log.clock.now(), message), codePage);
 
     QString error;
     bool ok;
-    if (QFileInfo(path).size() > RotationSize) {
-        const SharedFileRead current = readSharedFile(path, RotationReadBytes);
+    struct stat status {};
+    const bool regular = ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && status.st_size > OperationsFileBound.fileBytes) {
+        // No operations file that stations append to grows so large: it is set aside unread, and
+        // the entries go on in a new one that says where it went.
+        const QString aside = setAside(log, path, error);
+        const QString note = QStringLiteral("%1 was %2 bytes, too large for an operations file, so it was set aside "
+                                            "unread as %3.")
+                                 .arg(log.files.OperationFilePath)
+                                 .arg(qint64(status.st_size))
+                                 .arg(aside);
+        ok = !aside.isEmpty()
+             && appendToFile(path, encodeText(OperationsLogEntry(log.formats, log.clock.now(), note), codePage) + entry,
+                             false, &error)
+                    == AppendResult::Appended;
+        if (ok)
+            qWarning("%s", qPrintable(note));
+    } else if (regular && status.st_size > RotationSize) {
+        const SharedFileRead current = readSharedFile(path, OperationsFileBound);
         if (!current.bytes)
             error = QStringLiteral("Cannot open %1: %2").arg(path, current.error);
         ok = current.bytes && replaceFileAtomically(resolveFilePath(log.files.OperationOldPath), *current.bytes, &error)

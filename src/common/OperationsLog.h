@@ -22,9 +22,10 @@ struct OperationsLogTarget {
 // Appends one entry to OPERATION.TXT: a line break, the date and time
 // ("MM/dd/yyyy hh:mm:ss" with the locale's separators), ", " and the message, each of its line
 // breaks and other control characters a blank, so that the entry is one line. Above 20000
-// bytes the file first moves to OPERATION_OLD.TXT and starts again. A failure loses the
-// entry and opens no window of its own, so an unwritable file never starts a chain of
-// messages that each try to log themselves; it returns false.
+// bytes the file first moves to OPERATION_OLD.TXT and starts again; one past the bound of the
+// operations file is renamed there unread, and the new file's first entry says so. A failure
+// loses the entry and opens no window of its own, so an unwritable file never starts a chain
+// of messages that each try to log themselves; it returns false.
 bool AppendOperationsLog(const OperationsLogTarget& log, const QString& message);
 
 // What a writer of `file` notes when it met text that would have broken its lines or fields and

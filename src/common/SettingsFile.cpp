@@ -657,24 +657,26 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
                            : QStringLiteral(".  The next change of the settings writes them as they were read."));
 }
 
-void warnFileNotUsed(Program& p)
+// `reason` says why a file that is there was not used.
+void warnFileNotUsed(Program& p, const QString& reason = {})
 {
-    p.ui.messageBox(
-        QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(".  Will use default values"),
-        BoxButtons::Ok, BoxIcon::Warning);
+    p.ui.messageBox(QStringLiteral("Error opening ") + p.files.IniFilePath
+                        + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
+                        + QStringLiteral(".  Will use default values"),
+                    BoxButtons::Ok, BoxIcon::Warning);
 }
 
 // What ReadSettingsFile takes from the file itself, between the defaults and the corrections.
 void readIniFile(Program& p, StagedSettings& staged)
 {
-    const SharedFileRead file = readSharedFile(resolveFilePath(p.files.IniFilePath), HandKeptFileBytes);
+    const SharedFileRead file = readSharedFile(resolveFilePath(p.files.IniFilePath), HandKeptFileBound);
     if (!file.bytes) {
-        warnFileNotUsed(p);
+        warnFileNotUsed(p, file.missing() ? QString() : file.error);
         return;
     }
     const QByteArray& bytes = *file.bytes;
     if (detectTextEncoding(bytes).encoding == TextEncoding::NotText) {
-        warnFileNotUsed(p);
+        warnFileNotUsed(p, QStringLiteral("not a text file"));
         return;
     }
 

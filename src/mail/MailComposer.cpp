@@ -73,7 +73,7 @@ QByteArray base64Lines(const QByteArray& data)
 
 std::optional<QByteArray> readFile(const QString& path, QString* error)
 {
-    SharedFileRead file = readSharedFile(path, MailedFileBytes);
+    SharedFileRead file = readSharedFile(path, ShownFileBound);
     if (!file.bytes && error)
         *error = QStringLiteral("Cannot read ") + path + QStringLiteral("  ") + file.error;
     return std::move(file.bytes);

@@ -18,9 +18,6 @@ struct MailMessage {
 
 // Report texts longer than this are cut in the body.
 inline constexpr qsizetype MailBodyLimit = 2000000;
-// The most that is read of a file to mail, its text or an attachment: larger than any report a
-// mail server takes, so a larger one is refused rather than read.
-inline constexpr qint64 MailedFileBytes = 64 << 20;
 
 // An address list of this many characters or fewer ("no ") mails nothing.
 bool MailsNothing(const QString& addressList);

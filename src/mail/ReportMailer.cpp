@@ -45,7 +45,7 @@ MailingOutcome ReportMailer::SendEmailTo(const QString& addressList, const QStri
 {
     if (MailsNothing(addressList) || (txtPath.isEmpty() && csvPath.isEmpty()))
         return {};
-    const SharedFileRead file = readSharedFile(txtPath, MailedFileBytes);
+    const SharedFileRead file = readSharedFile(txtPath, ShownFileBound);
     if (!file.bytes)
         return stopped(QStringLiteral(" Error opening (while sending email) the file ") + txtPath,
                        file.error + notSent(QStringLiteral("the report"), addressList));

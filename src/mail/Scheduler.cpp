@@ -60,7 +60,7 @@ bool Scheduler::ReadAutoFile()
     const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
     m_table.clear();
     m_unreadText.reset();
-    const SharedFileRead file = readSharedFile(path, HandKeptFileBytes);
+    const SharedFileRead file = readSharedFile(path, HandKeptFileBound);
     if (!file.bytes) {
         show(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
                  + QStringLiteral("  ") + file.error,

@@ -198,7 +198,7 @@ SendResult sendMessage(const SmtpOptions& options, const MailForm& form, const Q
     } else {
         std::vector<QByteArray> attachments;
         for (const QString& path : message.attachments) {
-            SharedFileRead read = readSharedFile(path, MailedFileBytes);
+            SharedFileRead read = readSharedFile(path, ShownFileBound);
             if (!read.bytes)
                 return SendResult::failed(QStringLiteral("Cannot read ") + path + QStringLiteral("  ") + read.error);
             attachments.push_back(std::move(*read.bytes));

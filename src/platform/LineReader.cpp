@@ -2,16 +2,17 @@
 
 #include "platform/SharedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace korvale {
 
-LineReader::LineReader(int fd, qsizetype chunkBytes, qsizetype maxLineBytes)
+LineReader::LineReader(int fd, const FileBound& bound, qsizetype chunkBytes)
     : m_fd(fd)
     , m_chunkBytes(chunkBytes)
-    , m_maxLineBytes(maxLineBytes)
+    , m_bound(bound)
 {
 }
 
@@ -36,10 +37,15 @@ LineReader::Read LineReader::nextRun(QByteArrayView& run)
         std::memmove(m_buffer.data(), m_buffer.constData() + m_handedOut, size_t(kept));
         m_buffer.resize(kept);
     }
-    m_searchFrom -= m_handedOut / unitBytes();
-    m_handedOut = 0;
+    dropHandedOut();
     for (;;) {
-        const qsizetype whole = m_atEnd ? m_buffer.size() : wholeLines();
+        // The lines before a line past the bound are handed out first; the read fails at it.
+        const qsizetype tooLong = tooLongLineStart();
+        if (tooLong == 0) {
+            m_error = LineTooLong;
+            return Read::Failed;
+        }
+        const qsizetype whole = tooLong > 0 ? tooLong * unitBytes() : m_atEnd ? m_buffer.size() : wholeLines();
         if (whole > 0) {
             m_handedOut = whole;
             run = QByteArrayView(m_buffer).first(whole);
@@ -47,11 +53,6 @@ LineReader::Read LineReader::nextRun(QByteArrayView& run)
         }
         if (m_atEnd)
             return Read::End;
-        // The buffer holds one line, without its end or with a CR that may be the first half of one.
-        if (m_buffer.size() > m_maxLineBytes + unitBytes()) {
-            m_error = LineTooLong;
-            return Read::Failed;
-        }
         if (!fill())
             return Read::Failed;
     }
@@ -71,9 +72,18 @@ LineReader::Read LineReader::nextRun(QByteArray& run)
     if (kept > 0)
         std::memcpy(m_buffer.data(), run.constData() + m_handedOut, size_t(kept));
     run.truncate(m_handedOut);
-    m_searchFrom -= m_handedOut / unitBytes();
-    m_handedOut = 0;
+    dropHandedOut();
     return Read::Run;
+}
+
+void LineReader::dropHandedOut()
+{
+    const qsizetype units = m_handedOut / unitBytes();
+    m_searchFrom -= units;
+    // A run ends after a line end, so the buffer starts a line.
+    m_measureFrom = std::max<qsizetype>(0, m_measureFrom - units);
+    m_measuredTo -= units;
+    m_handedOut = 0;
 }
 
 bool LineReader::fill()
@@ -91,7 +101,34 @@ bool LineReader::fill()
     }
     m_buffer.resize(kept + got);
     m_atEnd = got == 0;
+    m_bytesRead += got;
+    if (m_bytesRead > m_bound.fileBytes) {
+        m_error = FileTooLarge;
+        return false;
+    }
     return true;
+}
+
+// The start of the first line in the buffer longer than the line bound, or -1 while every line
+// is within it so far. A line within the bound ends within its bound's reach of its start, so
+// the last line end in that reach starts the next line to measure; the stretch searched after
+// it holds none and is not searched again, so each byte is looked at about once.
+qsizetype LineReader::tooLongLineStart()
+{
+    const qsizetype units = m_buffer.size() / unitBytes();
+    const qint64 reach = m_bound.lineBytes / unitBytes();
+    while (units - m_measureFrom > reach) {
+        const qsizetype reachEnd = m_measureFrom + qsizetype(reach);
+        const qsizetype stop = std::max(m_measureFrom, m_measuredTo + 1);
+        qsizetype at = reachEnd;
+        while (at >= stop && !isBreak(at))
+            --at;
+        m_measuredTo = reachEnd;
+        if (at < stop)
+            return m_measureFrom;
+        m_measureFrom = at + 1;
+    }
+    return -1;
 }
 
 // The size of the run of whole lines in the buffer, 0 when there is none yet. Line ends are

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ByteScan.h"
+#include "platform/FileBounds.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,22 +18,24 @@ enum class LineUnit {
 // Reads an open file in chunks and hands it out as runs of whole lines, so that a file of any
 // size is read in bounded memory (a run is about one chunk, or one line when a line is longer).
 // A line ends in LF, CR LF or CR alone; a run never ends between the CR and the LF of one line
-// end. Each byte is looked at a bounded number of times, whatever the line ends. A line that
-// grows past `maxLineBytes` without its end fails the read (LineTooLong): no line of a text
-// file the program reads comes near it, and a sparse file or a device would fill the memory.
+// end. Each byte is looked at a bounded number of times, whatever the line ends.
+//
+// The bound of the file's kind holds whatever the chunks: a line longer than its line bound
+// fails the read (LineTooLong) once the lines before it are handed out, and so does more of the
+// file than its file bound (FileTooLarge), so that every reader of one file takes the same
+// lines. No line of a text file the program reads comes near them, and a sparse file or a
+// device would fill the memory.
 class LineReader {
 public:
     static constexpr qsizetype DefaultChunkBytes = 128 << 10;
-    static constexpr qsizetype DefaultMaxLineBytes = 1 << 20;
 
     enum class Read {
         Run,     // `run` holds whole lines: up to and with its last line end, or the rest of the file
         End,
-        Failed,  // errorNumber() says why: errno, or LineTooLong
+        Failed,  // errorNumber() says why: errno, LineTooLong or FileTooLarge
     };
 
-    explicit LineReader(int fd, qsizetype chunkBytes = DefaultChunkBytes,
-                        qsizetype maxLineBytes = DefaultMaxLineBytes);
+    LineReader(int fd, const FileBound& bound, qsizetype chunkBytes = DefaultChunkBytes);
 
     // The first bytes of the file, at least two unless the file is shorter, for a caller that
     // decides the encoding (and skips a byte-order mark) before the first run.
@@ -51,17 +54,24 @@ public:
 private:
     bool fill();
     qsizetype wholeLines();
+    qsizetype tooLongLineStart();
+    void dropHandedOut();
     char16_t charAt(qsizetype unit) const;
     bool isBreak(qsizetype unit) const;
     qsizetype unitBytes() const { return m_unit == LineUnit::Byte ? 1 : 2; }
 
     int m_fd;
     qsizetype m_chunkBytes;
-    qsizetype m_maxLineBytes;
+    FileBound m_bound;
+    qint64 m_bytesRead = 0;
     LineUnit m_unit = LineUnit::Byte;
     QByteArray m_buffer;
     qsizetype m_handedOut = 0;  // the bytes of the last run, dropped at the next call
     qsizetype m_searchFrom = 0;  // the unit from which line ends are still to be looked for
+    // The start of the first line not yet measured against the line bound, and the last unit of
+    // the stretch after it known to hold no line end.
+    qsizetype m_measureFrom = 0;
+    qsizetype m_measuredTo = -1;
     bool m_atEnd = false;
     int m_error = 0;
 };

@@ -101,9 +101,9 @@ struct MappedDevice {
 MappedDevice mappedSerialDevice(qint64 number, const QString& programDir)
 {
     const SharedFileRead map =
-        readSharedFile(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")), HandKeptFileBytes);
+        readSharedFile(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")), HandKeptFileBound);
     if (!map.bytes)
-        return {{}, map.refused() ? map.error : QString()};
+        return {{}, map.missing() ? QString() : map.error};
     const QList<QByteArray> lines = map.bytes->split('\n');
     for (QByteArray line : lines) {
         const qsizetype hash = line.indexOf('#');

@@ -4,8 +4,10 @@
 #include "platform/LineReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,12 +41,12 @@ SharedFileOpen openSharedFile(const QString& path, int flags, mode_t mode)
     return {fd, 0};
 }
 
-SharedFileOpen openSharedFileToRead(const QString& path, qint64 maxBytes)
+SharedFileOpen openSharedFileToRead(const QString& path, const FileBound& bound)
 {
     SharedFileOpen opened = openSharedFile(path, O_RDONLY);
     struct stat status {};
-    if (opened.fd >= 0 && (::fstat(opened.fd, &status) != 0 || status.st_size > maxBytes)) {
-        const int number = status.st_size > maxBytes ? FileTooLarge : errno;
+    if (opened.fd >= 0 && (::fstat(opened.fd, &status) != 0 || status.st_size > bound.fileBytes)) {
+        const int number = status.st_size > bound.fileBytes ? FileTooLarge : errno;
         ::close(opened.fd);
         return {-1, number};
     }
@@ -98,10 +100,10 @@ SharedFileRead readFailure(int number)
 
 }  // namespace
 
-SharedFileRead readSharedFile(const QString& path, qint64 maxBytes)
+SharedFileRead readSharedFile(const QString& path, const FileBound& bound)
 {
     FileDescriptor file;
-    const SharedFileOpen opened = openSharedFileToRead(path, maxBytes);
+    const SharedFileOpen opened = openSharedFileToRead(path, bound);
     file.fd = opened.fd;
     if (file.fd < 0)
         return readFailure(opened.errorNumber);
@@ -109,7 +111,7 @@ SharedFileRead readSharedFile(const QString& path, qint64 maxBytes)
     if (::fstat(file.fd, &status) != 0)
         return readFailure(errno);
     // Grown since it was opened: it is read as far as the bound.
-    QByteArray bytes(qsizetype(std::min<qint64>(status.st_size, maxBytes)), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::min<qint64>(status.st_size, bound.fileBytes)), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + done, size_t(bytes.size() - done));
@@ -125,9 +127,13 @@ SharedFileRead readSharedFile(const QString& path, qint64 maxBytes)
     return {std::move(bytes), 0, {}};
 }
 
-SharedFileRead readLinesToEnd(int fd)
+SharedFileRead readLinesToEnd(int fd, const FileBound& bound)
 {
-    LineReader reader(fd);
+    struct stat status {};
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0 && ::fstat(fd, &status) == 0 && status.st_size - at > bound.fileBytes)
+        return readFailure(FileTooLarge);
+    LineReader reader(fd, bound);
     QByteArray bytes;
     QByteArrayView run;
     LineReader::Read read;
@@ -138,14 +144,42 @@ SharedFileRead readLinesToEnd(int fd)
     return {std::move(bytes), 0, {}};
 }
 
-SharedFileRead readSharedLog(const QString& path)
+SharedFileRead readSharedLog(const QString& path, const FileBound& bound)
 {
     FileDescriptor file;
-    const SharedFileOpen opened = openSharedFile(path, O_RDONLY);
+    const SharedFileOpen opened = openSharedFileToRead(path, bound);
     file.fd = opened.fd;
     if (file.fd < 0)
         return readFailure(opened.errorNumber);
-    return readLinesToEnd(file.fd);
+    return readLinesToEnd(file.fd, bound);
+}
+
+QString setFileAside(const QString& path, const QString& asideName, int& errorNumber)
+{
+    constexpr int MostNames = 1000;
+    const QByteArray from = QFile::encodeName(path);
+    const QFileInfo name(asideName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 1; n <= MostNames; ++n) {
+        const QString aside = QFileInfo(path).path() + QLatin1Char('/')
+                              + (n == 1 ? asideName : name.completeBaseName() + QString::number(n) + suffix);
+        const QByteArray to = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system that cannot refuse to replace a name: one taken is passed over first.
+        if (errno == EINVAL || errno == ENOSYS) {
+            if (sharedNameTaken(aside))
+                continue;
+            if (::rename(from.constData(), to.constData()) == 0)
+                return aside;
+        }
+        errorNumber = errno;
+        return {};
+    }
+    errorNumber = EEXIST;
+    return {};
 }
 
 bool sharedNameTaken(const QString& path)

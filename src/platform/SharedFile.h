@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileBounds.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,21 +20,17 @@ namespace korvale {
 // is never followed, whoever owns it (a share shows its files as owned by whom its mount
 // says), and a pipe is never waited on.
 
-// A file there is also read only as far as a bound that suits it: a share user can make a sparse
-// file of any size in an instant, without the disk room, and a file read whole past what such a
-// file ever holds would take the program's memory.
+// A file there is also read only within the bound of its kind (FileBounds.h): a share user can
+// make a sparse file of any size in an instant, without the disk room, and a file read whole
+// past what such a file ever holds would take the program's memory.
 
 // The error numbers of a file refused for what it is, where errno numbers are passed on; no
 // system call gives them. A name that is not a regular file:
 constexpr int NotRegularFile = -1;
 // A file larger than the bound of its kind:
 constexpr int FileTooLarge = -2;
-// A file read in streamed parts (a log) with a line longer than any line of such a file:
+// A file read in streamed parts (a log) with a line longer than the bound of its kind:
 constexpr int LineTooLong = -3;
-
-// The bound of a file that a person keeps by hand (the settings, a schedule, a list of folders, a
-// label template, the serial port map): far more than any of them holds.
-constexpr qint64 HandKeptFileBytes = 1 << 20;
 
 struct SharedFileOpen {
     int fd = -1;              // the caller closes it
@@ -44,8 +42,8 @@ struct SharedFileOpen {
 // less the umask), refusing a link, a pipe, a device or a folder.
 SharedFileOpen openSharedFile(const QString& path, int flags, mode_t mode = 0666);
 
-// Opens `path` to read, refusing as well a file larger than `maxBytes` (FileTooLarge).
-SharedFileOpen openSharedFileToRead(const QString& path, qint64 maxBytes);
+// Opens `path` to read, refusing as well a file larger than its bound (FileTooLarge).
+SharedFileOpen openSharedFileToRead(const QString& path, const FileBound& bound);
 
 // Another open file description of the file that `fd` has open, with an offset of its own, for a
 // reader that reads parts of it side by side: that very file, even when a rename has put another
@@ -66,15 +64,22 @@ struct SharedFileRead {
     bool refused() const { return !bytes && errorNumber < 0; }
 };
 
-// The whole of a shared file of at most `maxBytes`, as far as the size it had when it was opened.
-SharedFileRead readSharedFile(const QString& path, qint64 maxBytes);
+// The whole of a shared file within its bound, as far as the size it had when it was opened.
+SharedFileRead readSharedFile(const QString& path, const FileBound& bound);
 
-// The rest of the open file `fd`, which grows without a bound of its own (a log), read in
-// streamed parts: refused (LineTooLong) when a line grows past LineReader's cap.
-SharedFileRead readLinesToEnd(int fd);
+// The rest of the open file `fd` (a log), read in streamed parts within its bound: refused
+// (LineTooLong, FileTooLarge) as LineReader refuses it.
+SharedFileRead readLinesToEnd(int fd, const FileBound& bound = TestLogBound);
 
-// The whole of a shared log named by `path`, read as readLinesToEnd reads it.
-SharedFileRead readSharedLog(const QString& path);
+// The whole of a shared log named by `path`, read as readLinesToEnd reads it; one larger than its
+// file bound is refused before it is read.
+SharedFileRead readSharedLog(const QString& path, const FileBound& bound = TestLogBound);
+
+// Renames the file `path` to `asideName` in its folder, or to the first of `asideName` with 2,
+// 3, ... before its extension that names nothing, without reading it: a file far past its bound
+// is kept for a person to look at while the work goes on without it. The name it now has, or
+// an empty one with `errorNumber` set.
+QString setFileAside(const QString& path, const QString& asideName, int& errorNumber);
 
 // Whether `path` names anything at all, a dangling link included.
 bool sharedNameTaken(const QString& path);

@@ -115,7 +115,7 @@ int readPart(int opened, const QString& path, qint64 begin, qint64 end, const Pa
     const qint64 from = begin > 0 ? begin - 1 : 0;
     if (from > 0 && ::lseek(file.fd, from, SEEK_SET) != from)
         return errno;
-    LineReader reader(file.fd, ChunkBytes);
+    LineReader reader(file.fd, TestLogBound, ChunkBytes);
     LineReader::Read result;
     // A report whose caller gave up on it (the program is ending) stops, as a failed read.
     if (taker.onRun) {
@@ -305,7 +305,7 @@ bool LogReader::readParts(int parts, int threads, const std::function<void(int p
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    LineReader reader(file.fd, ChunkBytes);
+    LineReader reader(file.fd, TestLogBound, ChunkBytes);
     const TextEncodingFound found = detectTextEncoding(reader.start());
     m_utf8 = found.encoding == TextEncoding::Utf16LE || found.encoding == TextEncoding::Utf16BE;
     SharedProgress shared(progress, total);

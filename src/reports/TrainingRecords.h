@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileBounds.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -57,9 +59,7 @@ struct TrainingFileRead {
 // present, and an expiry later than `months` (the retraining interval) months before `today`.
 TrainingFileRead ReadTrainingRecordFile(QIODevice& file, int months, QDate today);
 
-inline constexpr qint64 MaxRecordLineLength = 4096;
-// A record file is a few lines; anything larger is no record file.
-inline constexpr qint64 MaxRecordFileSize = 1024 * 1024;
+inline constexpr qint64 MaxRecordLineLength = TrainingRecordBound.lineBytes;
 
 // The number a text starts with (blanks skipped), as a key that two equal numbers share:
 // "0042", " 42" and "42.0" give "42". Empty when there is no number greater than 0. Any

@@ -151,7 +151,7 @@ bool readRecordsFolder(const TrainingReportJob& job, TrainingImport& import, Tra
         if (!IsTrainingRecordFileName(name))
             continue;
         const QString recordPath = folder.filePath(name);
-        const SharedFileOpen opened = openSharedFileToRead(recordPath, MaxRecordFileSize);
+        const SharedFileOpen opened = openSharedFileToRead(recordPath, TrainingRecordBound);
         if (opened.fd < 0 && opened.errorNumber > 0 && first) {
             run.notices.append({notFoundText(recordPath), MessageSeconds});
             return false;

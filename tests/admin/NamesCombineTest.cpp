@@ -3,6 +3,7 @@
 #include "TestProgram.h"
 #include "Utf16Text.h"
 #include "admin/NamesCombine.h"
+#include "common/NamesFile.h"
 #include "common/NamesLine.h"
 #include "common/Program.h"
 #include "platform/CodePage.h"
@@ -272,11 +273,11 @@ TEST_F(NamesCombineTest, IdsAreKeysAndEveryLastNameIsOneTheReaderKeeps)
 TEST_F(NamesCombineTest, WrittenLinesPadTheNamesAndKeepALongRestWhole)
 {
     const QString shortRest = rest(QStringLiteral("T"));
-    EXPECT_EQ(FormatNamesRecord({QStringLiteral("Ames"), QStringLiteral("Al"), QStringLiteral("1-1"), shortRest}),
+    EXPECT_EQ(FormatNamesRecord({QStringLiteral("Ames"), QStringLiteral("Al"), QStringLiteral("1-1"), shortRest, {}}),
               QStringLiteral("Ames, Al,            1-1, ") + shortRest
                   + QString(500 - shortRest.size(), QLatin1Char(' ')));
     const QString longRest = rest(QString(600, QLatin1Char('A')));
-    EXPECT_EQ(FormatNamesRecord({QStringLiteral("Featherstonehaugh"), QStringLiteral("Al"), QStringLiteral("1"), longRest}),
+    EXPECT_EQ(FormatNamesRecord({QStringLiteral("Featherstonehaugh"), QStringLiteral("Al"), QStringLiteral("1"), longRest, {}}),
               QStringLiteral("Featherstonehaugh, Al, 1, ") + longRest);
 }
 
@@ -383,6 +384,28 @@ TEST_F(NamesCombineTest, WritesUtf16WhenAskedAndReadsStationsInEitherForm)
     const QByteArray bytes = t.folder.read(QStringLiteral("Names.txt"));
     ASSERT_TRUE(startsWithUtf16LeMark(bytes));
     EXPECT_TRUE(decodeText(bytes, CodePage::Windows1252).contains(QStringLiteral("Żak, Łucja,")));
+}
+
+// The combine writes only what the names reader takes: a station's employee whose line would
+// pass the line bound of a names file once written two bytes a character is left out and
+// named; the server's file is written without it and read back whole.
+TEST_F(NamesCombineTest, AStationsLineTheReaderWouldNotTakeIsLeftOutByName)
+{
+    t.program.settings.UnicodeOutput = FlagTrue;
+    writeServer({line(QStringLiteral("Ames, Al, 1-1"), QStringLiteral("SRV"))});
+    const QString path = writeStation(1, {line(QStringLiteral("Long, Lou, 2-2"), QString(qsizetype(TextLineBytes * 3 / 5), QLatin1Char('L'))),
+                                          line(QStringLiteral("Cole, Cy, 3-3"), QStringLiteral("NEW"))});
+    writeNetList({stationFolder(1)});
+    EXPECT_TRUE(combine());
+    EXPECT_EQ(messages(), std::vector<QString>{t.program.files.NamesFilePath
+                                               + QStringLiteral(" was written without these employees, as the names "
+                                                                "reader would not take their lines: Long, Lou, 2-2 of ")
+                                               + path + QLatin1Char('.')});
+    const QString written = decodeText(t.folder.read(QStringLiteral("Names.txt")), CodePage::Windows1252);
+    EXPECT_TRUE(written.contains(QStringLiteral("Cole, Cy,")));
+    EXPECT_FALSE(written.contains(QStringLiteral("Long, Lou,")));
+    EXPECT_TRUE(LoadNamesFile(t.program.names()).ok());
+    EXPECT_EQ(t.program.employees.EmployeeCount(), 2);
 }
 
 // The output is made but cannot be written whole (a full disk): the run says so, and the

@@ -8,6 +8,7 @@
 #include "../reports/ui/ModalWindows.h"
 #include "../reports/ui/PdfPrinter.h"
 #include "EmployeeBuilder.h"
+#include "ProcessLimits.h"
 #include "TestProgram.h"
 #include "admin/LogMerge.h"
 #include "admin/NamesCombine.h"
@@ -25,6 +26,7 @@
 #include "common/ui/PictureFile.h"
 #include "mail/ReportMailer.h"
 #include "mail/Scheduler.h"
+#include "platform/FileBounds.h"
 #include "platform/SerialPort.h"
 #include "reports/DailyLogReport.h"
 #include "reports/ExceptionReport.h"
@@ -41,11 +43,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -229,6 +233,8 @@ struct Case {
     const char* named = nullptr;
     // The message says why the file was refused.
     bool tellsWhy = true;
+    // Where a sparse one goes, set aside unread, when it is not left where it is.
+    const char* setAsideAs = nullptr;
 };
 
 const Case cases[] = {
@@ -241,18 +247,26 @@ const Case cases[] = {
      [](Site& s, Odd) {
          EXPECT_FALSE(s.t.folder.exists(s.station(1) + QStringLiteral("LogMerging.txt")));
          s.expectSecondStationMerged();
-     }},
+     },
+     true, nullptr, true, "station1/LogSetAside.txt"},
     {"merge: a station's LogMerging.txt",
      [](Site& s) {
          s.twoStations(logLine("Bond", "09:00:00"));
          return s.station(1) + QStringLiteral("LogMerging.txt");
      },
      [](Site& s) { return s.merge(); },
-     [](Site& s, Odd) {
-         EXPECT_EQ(s.read(s.station(1) + QStringLiteral("Log.txt")), logLine("Bond", "09:00:00"));
-         EXPECT_FALSE(s.t.folder.exists(s.station(1) + QStringLiteral("LogHist.txt")));
+     [](Site& s, Odd odd) {
+         // Lines aside that cannot be merged keep the station's new log waiting, unless they are
+         // set aside.
+         if (odd == Odd::Sparse) {
+             EXPECT_TRUE(s.read(QStringLiteral("log.txt")).contains(logLine("Bond", "09:00:00")));
+         } else {
+             EXPECT_EQ(s.read(s.station(1) + QStringLiteral("Log.txt")), logLine("Bond", "09:00:00"));
+             EXPECT_FALSE(s.t.folder.exists(s.station(1) + QStringLiteral("LogHist.txt")));
+         }
          s.expectSecondStationMerged();
-     }},
+     },
+     true, nullptr, true, "station1/LogSetAside.txt"},
     {"merge: a station's LogHist.txt",
      [](Site& s) {
          s.twoStations(logLine("Bond", "09:00:00"));
@@ -315,10 +329,17 @@ const Case cases[] = {
      [](Site&) { return QStringLiteral("OPERATION.TXT"); },
      [](Site& s) {
          const Warnings warnings;
-         EXPECT_FALSE(AppendOperationsLog(s.t.program.operationsLog(), QStringLiteral("a message")));
+         AppendOperationsLog(s.t.program.operationsLog(), QStringLiteral("a message"));
          return warnings.texts();
      },
-     [](Site& s, Odd) { EXPECT_FALSE(s.t.folder.exists(QStringLiteral("OPERATION_OLD.TXT"))); }},
+     [](Site& s, Odd odd) {
+         // A giant is no file of its own to keep: it is set aside unread, and the entry written.
+         EXPECT_EQ(s.t.folder.exists(QStringLiteral("OPERATION_OLD.TXT")), odd == Odd::Sparse);
+         if (odd == Odd::Sparse) {
+             EXPECT_TRUE(s.read(QStringLiteral("OPERATION.TXT")).endsWith(", a message"));
+         }
+     },
+     true, nullptr, true, "OPERATION_OLD.TXT"},
     {"the names file",
      [](Site& s) { return s.namesFile(); },
      [](Site& s) { return noticeTexts(LoadNamesFile(s.t.program.names())); },
@@ -420,8 +441,7 @@ const Case cases[] = {
      [](Site& s) {
          ReadSettingsFile(s.t.program);
          return s.shown();
-     },
-     [](Site&, Odd) {}, true, nullptr, false},
+     }},
     {"a help file",
      [](Site&) { return QStringLiteral("HELP.TXT"); },
      [](Site& s) {
@@ -429,8 +449,7 @@ const Case cases[] = {
          ShowHelpFile(s.t.program, [&viewed](const ViewerText&) { viewed = true; }, s.t.program.files.HelpFilePath);
          EXPECT_FALSE(viewed);
          return s.shown();
-     },
-     [](Site&, Odd) {}, true, nullptr, false},
+     }},
     {"the pass tag's template",
      [](Site&) { return QStringLiteral("ZEBRA.TXT"); },
      [](Site& s) {
@@ -447,7 +466,19 @@ const Case cases[] = {
          return QStringLiteral("NetList.txt");
      },
      [](Site& s) { return noticeTexts(DistributeNamesFile(s.t.program.names())); },
-     [](Site&, Odd) {}, true, "NetList.txt", false},
+     [](Site&, Odd) {}, true, "NetList.txt"},
+    {"the merge's list of station folders",
+     [](Site&) { return QStringLiteral("NetList.txt"); },
+     [](Site& s) {
+         // A list that is there names the stations even when it cannot be read: the drives that
+         // stand in for a missing one are not tried in its place.
+         const std::vector<QString> said = s.merge();
+         EXPECT_TRUE(std::none_of(said.begin(), said.end(),
+                                  [](const QString& text) { return text.startsWith(QStringLiteral("i:")); }))
+             << testing::PrintToString(said);
+         return said;
+     },
+     [](Site&, Odd) {}, true, "NetList.txt"},
     {"the map of serial ports",
      [](Site&) { return QStringLiteral("COMPORTS.TXT"); },
      [](Site& s) { return std::vector<QString>{SerialDeviceNote(1, s.t.program.files.ProgramDir)}; },
@@ -536,7 +567,9 @@ TEST(SharedFolder, OddFilesUnderTheProgramsNamesAreRefusedAndTheWorkGoesOn)
                 EXPECT_TRUE(s.handedOn.empty()) << "nothing but a regular file goes to an outside program";
             }
             struct stat status {};
-            ASSERT_EQ(::lstat(encoded.constData(), &status), 0) << "the odd file stays as it was";
+            const QByteArray left =
+                odd == Odd::Sparse && c.setAsideAs ? QFile::encodeName(s.path(QString::fromLatin1(c.setAsideAs))) : encoded;
+            ASSERT_EQ(::lstat(left.constData(), &status), 0) << "the odd file stays as it was, or where it was set aside";
             switch (odd) {
             case Odd::Pipe:
                 EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -553,6 +586,368 @@ TEST(SharedFolder, OddFilesUnderTheProgramsNamesAreRefusedAndTheWorkGoesOn)
                 break;
             }
             c.kept(s, odd);
+        }
+    }
+}
+
+// A report too large for the viewer goes to the outside program as a private copy: the shared
+// name swapped for a link to a private file once it was checked shows that program the report
+// all the same, from a file only the program's user can read.
+TEST(SharedFolder, TheOutsideViewerIsGivenAPrivateCopyNotTheSharedName)
+{
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered after the viewer could not read it" : "too large for the viewer");
+        Site s;
+        const QString report = QStringLiteral("REPORT.TXT");
+        const QByteArray text = QByteArray(40000, 'r');
+        s.write(report, text);
+        s.write(QStringLiteral("outside/private.txt"), Private);
+        QString handed;
+        QByteArray shown;
+        const AltViewerStarter viewer = [&](const QString& file) {
+            EXPECT_TRUE(QFile::remove(s.path(report)));
+            EXPECT_EQ(::symlink(QFile::encodeName(s.path(QStringLiteral("outside/private.txt"))).constData(),
+                                QFile::encodeName(s.path(report)).constData()),
+                      0);
+            handed = file;
+            QFile opened(file);
+            EXPECT_TRUE(opened.open(QIODevice::ReadOnly));
+            shown = opened.readAll();
+            return true;
+        };
+        if (offered) {
+            s.t.ui.boxAnswers = {BoxAnswer::Ok};
+            OfferAltViewer(s.t.program.ui, s.t.program.files.MonthlyTxtPath, viewer);
+        } else {
+            EXPECT_TRUE(ShowFileInViewer(s.t.program, s.printer, nullptr, s.t.program.files.MonthlyTxtPath,
+                                         QStringLiteral("Report.bat"), {}, viewer));
+        }
+        EXPECT_EQ(shown, text);
+        EXPECT_NE(QFileInfo(handed).absolutePath(), QFileInfo(s.path(report)).absolutePath());
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(handed).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+}
+
+// Each file read within its bounds, file by file: at its bound it is read; one byte past it, or
+// as a sparse giant whose line ends all lie within the line bound, it is set aside (renamed,
+// never read) or refused with a message that names it, and the rest of the work goes on. What
+// a writer writes its reader takes; nothing is merged twice, and the next run runs.
+enum class Size { AtBound, OneByteOver, SparseGiant };
+
+constexpr qint64 GiantSize = qint64(4) << 30;
+constexpr qint64 LineEndEvery = 512 << 10;
+// Far below what reading a giant whole takes, far above what any of these runs holds.
+constexpr qint64 MemoryCeiling = qint64(512) << 20;
+
+// `head`, then a hole up to `size` bytes with a line end every LineEndEvery bytes, as a share
+// user makes a file of any size in an instant.
+void plantSparse(const Site& s, const QString& name, const QByteArray& head, qint64 size)
+{
+    s.write(name, head);
+    s.t.folder.extend(name, size);
+    QFile file(s.path(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (qint64 at = head.size() + LineEndEvery - 1; at < size; at += LineEndEvery) {
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write("\n", 1), 1);
+    }
+}
+
+qint64 sizeOf(const Site& s, const QString& name)
+{
+    return QFileInfo(s.path(name)).size();
+}
+
+// A log line of exactly `bytes` without its line end, its name padded.
+QByteArray logLineOf(qint64 bytes, const char* time)
+{
+    QByteArray line = logLine("Long", time).chopped(2);
+    line.insert(4, QByteArray(bytes - line.size(), 'g'));
+    return line + "\r\n";
+}
+
+// The records of a names file for employees `from` to `from + count - 1`.
+QByteArray namesRecords(int from, int count)
+{
+    QByteArray records;
+    records.reserve(qsizetype(count) * 120);
+    for (int n = from; n < from + count; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        records += "Name" + number + ", First, " + number
+                   + "-1, .75, 10, .5, 100, -1, -1, A, 01/06/2025, 01/20/2025, 1, 12/31/2026, X, 0, pw, 0\r\n";
+    }
+    return records;
+}
+
+QByteArray namesHeader()
+{
+    return (QString(NamesFileCommentLine1) + LineEnd + NamesFileCommentLine2 + LineEnd).toLatin1();
+}
+
+bool says(const std::vector<QString>& said, std::initializer_list<QString> parts)
+{
+    return std::any_of(said.begin(), said.end(), [&](const QString& text) {
+        return std::all_of(parts.begin(), parts.end(), [&](const QString& part) { return text.contains(part); });
+    });
+}
+
+// Each line of the local log once.
+void expectNothingTwice(const Site& s)
+{
+    QList<QByteArray> lines = s.read(QStringLiteral("log.txt")).split('\n');
+    lines.removeAll(QByteArray());
+    const QSet<QByteArray> distinct(lines.begin(), lines.end());
+    EXPECT_EQ(distinct.size(), lines.size()) << s.read(QStringLiteral("log.txt")).left(2000).toStdString();
+}
+
+// The merge of two stations when the first one's log is `log1` (sized by the case); the log
+// of the second is always merged.
+struct StationBound {
+    Site& s;
+    QString stationLog = Site::station(1) + QStringLiteral("Log.txt");
+    QString aside = Site::station(1) + QStringLiteral("LogMerging.txt");
+    QString setAside = Site::station(1) + QStringLiteral("LogSetAside.txt");
+
+    // Merged whole: its first line once, its lines archived, nothing left aside.
+    void expectMerged(const QByteArray& first, qint64 archivedAtLeast)
+    {
+        EXPECT_EQ(s.read(QStringLiteral("log.txt")).count(first.chopped(2)), 1);
+        EXPECT_TRUE(s.read(Site::station(1) + QStringLiteral("LogHist.txt")).startsWith(first));
+        EXPECT_GE(sizeOf(s, Site::station(1) + QStringLiteral("LogHist.txt")), archivedAtLeast);
+        EXPECT_FALSE(s.t.folder.exists(aside));
+        EXPECT_FALSE(s.t.folder.exists(setAside));
+    }
+
+    // Set aside unread under its size, and told of by the name it had.
+    void expectSetAside(const std::vector<QString>& said, const QString& named, qint64 size, const QByteArray& first)
+    {
+        EXPECT_TRUE(says(said, {s.path(named), QStringLiteral("set aside as ") + s.path(setAside)}))
+            << testing::PrintToString(said);
+        EXPECT_EQ(sizeOf(s, setAside), size);
+        EXPECT_FALSE(s.t.folder.exists(aside)) << "no merge waits on it";
+        EXPECT_FALSE(s.read(QStringLiteral("log.txt")).contains(first.chopped(2)));
+        EXPECT_FALSE(s.read(Site::station(1) + QStringLiteral("LogHist.txt")).contains(first.chopped(2)));
+    }
+};
+
+struct BoundCase {
+    const char* what;
+    std::vector<Size> sizes;
+    std::function<void(Site&, Size)> run;  // lays out the files, runs, and checks what came of them
+    // The memory it takes is bounded by its file's bounds, not by a full employee table's.
+    bool memoryMeasured = true;
+};
+
+qint64 stationLogSize(Size size)
+{
+    switch (size) {
+    case Size::AtBound:
+        return StationLogBound.fileBytes;
+    case Size::OneByteOver:
+        return StationLogBound.fileBytes + 1;
+    case Size::SparseGiant:
+        break;
+    }
+    return GiantSize;
+}
+
+const BoundCase boundCases[] = {
+    {"names file: the combine writes what the reader takes",
+     {Size::AtBound, Size::OneByteOver},
+     [](Site& s, Size size) {
+         const int server = size == Size::AtBound ? NamesFileRecords - 1 : NamesFileRecords;
+         s.write(s.namesFile(), namesHeader() + namesRecords(0, server));
+         QFile serverFile(s.path(s.namesFile()));
+         ASSERT_TRUE(serverFile.open(QIODevice::ReadWrite)
+                     && serverFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                               QFileDevice::FileModificationTime));
+         serverFile.close();
+         s.write(Site::station(1) + QStringLiteral("Names.txt"), namesHeader() + "Zorn, New, 777777-1, .75, 10\r\n");
+         s.t.folder.write(QStringLiteral("NetList.txt"), (s.path(Site::station(1)) + QStringLiteral("\r\n")).toLatin1());
+
+         const std::vector<QString> said = noticeTexts(CombineNamesFiles(s.t.program.names()));
+         const bool leftOut = size == Size::OneByteOver;
+         EXPECT_EQ(says(said, {s.path(Site::station(1) + QStringLiteral("Names.txt")), QStringLiteral("Zorn, New"),
+                               QStringLiteral("left out")}),
+                   leftOut)
+             << testing::PrintToString(said);
+         EXPECT_EQ(s.read(s.namesFile()).contains("Zorn, New"), !leftOut);
+         const Outcome read = LoadNamesFile(s.t.program.names());
+         EXPECT_TRUE(read.ok()) << testing::PrintToString(noticeTexts(read));
+         EXPECT_EQ(s.t.program.employees.EmployeeCount(), NamesFileRecords);
+     },
+     false},
+    {"names file: its size",
+     {Size::AtBound, Size::OneByteOver, Size::SparseGiant},
+     [](Site& s, Size size) {
+         const QByteArray head = namesHeader() + namesRecords(0, 1);
+         const QString station = Site::station(1) + QStringLiteral("Names.txt");
+         const qint64 bytes = size == Size::AtBound       ? NamesFileBound.fileBytes
+                              : size == Size::OneByteOver ? NamesFileBound.fileBytes + 1
+                                                          : GiantSize;
+         plantSparse(s, s.namesFile(), head, bytes);
+         plantSparse(s, station, head, bytes);
+         const std::vector<QString> read = noticeTexts(LoadNamesFile(s.t.program.names()));
+         EXPECT_EQ(s.t.program.employees.EmployeeCount(), 0);
+         // At its bound it is read, and is no text; past it, it is not read at all.
+         if (size == Size::AtBound) {
+             EXPECT_TRUE(says(read, {QStringLiteral("not a text file")})) << testing::PrintToString(read);
+         } else {
+             EXPECT_TRUE(says(read, {s.path(s.namesFile()), QStringLiteral("too large")})) << testing::PrintToString(read);
+         }
+
+         s.write(s.namesFile(), head);
+         QFile serverFile(s.path(s.namesFile()));
+         ASSERT_TRUE(serverFile.open(QIODevice::ReadWrite)
+                     && serverFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                               QFileDevice::FileModificationTime));
+         serverFile.close();
+         s.t.folder.write(QStringLiteral("NetList.txt"), (s.path(Site::station(1)) + QStringLiteral("\r\n")).toLatin1());
+         const std::vector<QString> combined = noticeTexts(CombineNamesFiles(s.t.program.names()));
+         EXPECT_TRUE(says(combined, {s.path(station)})) << testing::PrintToString(combined);
+         EXPECT_TRUE(LoadNamesFile(s.t.program.names()).ok());
+         EXPECT_EQ(s.t.program.employees.EmployeeCount(), 1);
+     }},
+    {"station log: the check, the merge and the archive",
+     {Size::AtBound, Size::OneByteOver, Size::SparseGiant},
+     [](Site& s, Size size) {
+         StationBound station{s};
+         const QByteArray first = logLine("Bond", "09:00:00");
+         s.twoStations({});
+         plantSparse(s, station.stationLog, first, stationLogSize(size));
+         const std::vector<QString> said = s.merge();
+         if (size == Size::AtBound) {
+             station.expectMerged(first, StationLogBound.fileBytes);
+         } else {
+             station.expectSetAside(said, station.stationLog, stationLogSize(size), first);
+         }
+         s.expectSecondStationMerged();
+         // The next merge runs, and merges nothing again.
+         s.write(Site::station(2) + QStringLiteral("Log.txt"), logLine("Cole", "10:30:00"));
+         s.merge();
+         EXPECT_TRUE(s.read(QStringLiteral("log.txt")).contains(logLine("Cole", "10:30:00")));
+         expectNothingTwice(s);
+     }},
+    {"station log: the recovered aside of a merge that was killed",
+     {Size::AtBound, Size::OneByteOver, Size::SparseGiant},
+     [](Site& s, Size size) {
+         StationBound station{s};
+         const QByteArray first = logLine("Bond", "09:00:00");
+         s.twoStations(logLine("Fay", "11:00:00"));
+         plantSparse(s, station.aside, first, stationLogSize(size));
+         const std::vector<QString> said = s.merge();
+         if (size == Size::AtBound) {
+             station.expectMerged(first, StationLogBound.fileBytes);
+         } else {
+             station.expectSetAside(said, station.aside, stationLogSize(size), first);
+         }
+         // The station's new log does not wait on what was set aside.
+         EXPECT_EQ(s.read(QStringLiteral("log.txt")).count(logLine("Fay", "11:00:00")), 1);
+         EXPECT_FALSE(s.t.folder.exists(station.stationLog));
+         s.expectSecondStationMerged();
+         s.merge();
+         expectNothingTwice(s);
+     }},
+    {"station log: its longest line",
+     {Size::AtBound, Size::OneByteOver},
+     [](Site& s, Size size) {
+         StationBound station{s};
+         const qint64 bytes = size == Size::AtBound ? TextLineBytes : TextLineBytes + 1;
+         const QByteArray log = logLine("Bond", "00:00:00") + logLine("Bond", "00:00:01") + logLine("Bond", "00:00:02")
+                                + logLineOf(bytes, "00:00:03") + logLine("Bond", "00:00:04");
+         s.twoStations(log);
+         const std::vector<QString> said = s.merge();
+         if (size == Size::AtBound) {
+             station.expectMerged(log.left(logLine("Bond", "00:00:00").size()), log.size());
+             EXPECT_EQ(s.read(Site::station(1) + QStringLiteral("LogHist.txt")), log);
+         } else {
+             station.expectSetAside(said, station.stationLog, log.size(), logLine("Bond", "00:00:00"));
+         }
+         s.expectSecondStationMerged();
+         s.merge();
+         expectNothingTwice(s);
+     }},
+    // A line the check took and the archive's reader did not once had the lines merged again
+    // at every merge: a recovered aside that cannot be read is never one nothing was merged of.
+    {"station log: a line of 1.2 MiB in the aside of a merge killed once the local log was replaced",
+     {Size::OneByteOver},
+     [](Site& s, Size) {
+         StationBound station{s};
+         // Another station tested in the same seconds, its lines merged before these; the long
+         // line, which no reader of the local log takes, never reached it.
+         QByteArray log;
+         QByteArray local;
+         for (const char* time : {"00:00:00", "00:00:01", "00:00:02", "00:00:03", "00:00:04", "00:00:05"}) {
+             const bool longLine = QByteArrayView(time) == "00:00:03";
+             const QByteArray line = longLine ? logLineOf(1253376, time) : logLine("Bond", time);
+             log += line;
+             local += logLine("Cole", time) + (longLine ? QByteArray() : line);
+         }
+         s.twoStations({});
+         s.write(station.aside, log);
+         s.write(QStringLiteral("log.txt"), local);
+         const std::vector<QString> said = s.merge();
+         EXPECT_TRUE(says(said, {s.path(station.aside), QStringLiteral("too long")})) << testing::PrintToString(said);
+         EXPECT_EQ(sizeOf(s, station.setAside), log.size());
+         s.expectSecondStationMerged();
+         s.merge();
+         expectNothingTwice(s);
+     }},
+    {"operations file",
+     {Size::AtBound, Size::OneByteOver, Size::SparseGiant},
+     [](Site& s, Size size) {
+         const QString file = QStringLiteral("OPERATION.TXT");
+         const QByteArray line = QByteArray(1022, 'o') + "\r\n";
+         if (size == Size::SparseGiant) {
+             plantSparse(s, file, line, GiantSize);
+         } else {
+             s.write(file, line.repeated(1024) + (size == Size::OneByteOver ? "o" : ""));
+         }
+         const qint64 before = sizeOf(s, file);
+         const Warnings warnings;
+         EXPECT_TRUE(AppendOperationsLog(s.t.program.operationsLog(), QStringLiteral("a message")));
+         const QByteArray now = s.read(file);
+         EXPECT_TRUE(now.endsWith(", a message"));
+         EXPECT_EQ(sizeOf(s, QStringLiteral("OPERATION_OLD.TXT")), before);
+         if (size == Size::AtBound) {
+             EXPECT_EQ(s.read(QStringLiteral("OPERATION_OLD.TXT")), line.repeated(1024)) << "rotated whole";
+             EXPECT_FALSE(now.contains("set aside"));
+         } else {
+             // Set aside unread, and the new file says so.
+             const QString old = s.path(QStringLiteral("OPERATION_OLD.TXT"));
+             EXPECT_TRUE(
+                 now.contains(QStringLiteral("%1 was %2 bytes").arg(s.t.program.files.OperationFilePath).arg(before).toLatin1()));
+             EXPECT_TRUE(now.contains((QStringLiteral("set aside unread as ") + old).toLatin1()));
+         }
+     }},
+};
+
+const char* sizeName(Size size)
+{
+    switch (size) {
+    case Size::AtBound:
+        return "at its bound";
+    case Size::OneByteOver:
+        return "one byte past its bound";
+    case Size::SparseGiant:
+        break;
+    }
+    return "a sparse giant of 4 GiB with its line ends within the line bound";
+}
+
+TEST(SharedFolder, EachFileIsReadWithinItsBoundsAndPastThemSetAsideOrRefusedByName)
+{
+    for (const BoundCase& c : boundCases) {
+        for (const Size size : c.sizes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + sizeName(size));
+            Site s;
+            const test::MemoryPeak peak;
+            c.run(s, size);
+            if (c.memoryMeasured && peak.known()) {
+                EXPECT_LT(peak.grownBytes(), MemoryCeiling);
+            }
         }
     }
 }

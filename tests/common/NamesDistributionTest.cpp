@@ -84,8 +84,7 @@ TEST_F(NamesDistribution, TheListIsFoundInAnyLetterCase)
 {
     const QString first = station(QStringLiteral("one"));
     t.folder.write(QStringLiteral("NETLIST.TXT"), first.toLocal8Bit() + "\n");
-    ASSERT_TRUE(ReadNetList(program.files, program.codePage()).has_value());
-    EXPECT_EQ(*ReadNetList(program.files, program.codePage()), QStringList{first});
+    EXPECT_EQ(ReadNetList(program.files, program.codePage()).folders, QStringList{first});
     SendNamesFileToStations(program.names(), program.messages());
     EXPECT_EQ(read(first + QStringLiteral("/Names.txt")), names);
     EXPECT_TRUE(t.ui.messages.empty());

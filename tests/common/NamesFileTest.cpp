@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -952,25 +954,30 @@ TEST_F(NamesFileReading, ReadErrorsKeepTheOldTable)
     test::expectSameTable(program.employees, old);
 }
 
+// A names file holds an employee for each position of the table, 0 to 100,000, as the names
+// combine writes it; one more is a read error that names the line the table has no room for.
 TEST_F(NamesFileReading, MoreNamesThanTheTableHoldsIsAReadError)
 {
     QByteArray bytes;
     bytes.reserve(1400000);
-    for (int i = 0; i <= EmployeeTable::Capacity; ++i)
+    for (int i = 0; i <= NamesFileRecords; ++i)
         bytes += "N" + QByteArray::number(i) + ", x\n";
     writeNames(bytes);
     EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.contains(QLatin1StringView("less than the maximim number of names")));
+    EXPECT_TRUE(t.ui.messages[0].text.endsWith(
+        QStringLiteral("More than 100001 names: the table has no room for line 100002 (N100001) and the lines after it.")))
+        << qPrintable(t.ui.messages[0].text);
     EXPECT_EQ(program.employees.EmployeeCount(), 0);
 
-    bytes.truncate(bytes.lastIndexOf("N100000"));
+    bytes.truncate(bytes.lastIndexOf("N100001"));
     writeNames(bytes);
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
-    ASSERT_EQ(program.employees.EmployeeCount(), EmployeeTable::Capacity);
+    ASSERT_EQ(program.employees.EmployeeCount(), NamesFileRecords);
     // The default ID of a line without one is its position, however far into the file.
-    EXPECT_EQ(program.employees[99999].EmpId, QStringLiteral("-99999"));
-    EXPECT_EQ(program.employees[99999].EmpLastName, QStringLiteral("N99999"));
+    EXPECT_EQ(program.employees[100000].EmpId, QStringLiteral("-100000"));
+    EXPECT_EQ(program.employees[100000].EmpLastName, QStringLiteral("N100000"));
 }
 
 TEST_F(NamesFileReading, AnUnreadableLineFarIntoALargeFileIsReportedByItsNumber)
@@ -1032,6 +1039,52 @@ TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
     ReReadNamesFileIfNeeded(program.names(), program.messages());
     EXPECT_EQ(program.employees.EmployeeCount(), 3);
     EXPECT_TRUE(t.ui.messages.empty());
+}
+
+// Run in a child process whose allocator has no block of more than a megabyte to give: a
+// re-read of a names file that needs one ends with its message and keeps the table read before.
+// 0 when it did, and the program lived on.
+int rereadShortOfMemory()
+{
+    int failures = 0;
+    const auto expect = [&failures](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", what);
+            ++failures;
+        }
+    };
+    test::TestProgram t;
+    const std::vector<EmployeeRecord> records = sampleEmployees(3);
+    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
+    expect(LoadNamesFile(t.program.names()).ok(), "the first read failed");
+    // A last name of nearly a megabyte, within the line bound, written a little at a time.
+    QFile file(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+    expect(file.open(QIODevice::Append), "the names file could not be opened");
+    for (int kilobyte = 0; kilobyte < 1000; ++kilobyte)
+        file.write(QByteArray(1024, 'L'));
+    file.write(", Long, 9-9\r\n");
+    file.close();
+    const Outcome reread = LoadNamesFile(t.program.names());
+    expect(!reread.ok(), "the re-read did not fail");
+    expect(reread.notices.size() == 1
+               && reread.notices[0].text == QStringLiteral("There was not enough memory to read ")
+                                                + t.program.files.NamesFilePath
+                                                + QStringLiteral(", so the names were not read."),
+           "the re-read did not say so");
+    expect(t.program.employees.EmployeeCount() == 3, "the table was not kept");
+    return failures;
+}
+
+TEST(NamesFileDeathTest, AReReadShortOfMemoryEndsWithItsMessage)
+{
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "Only the address sanitizer's allocator can be told to refuse large blocks here.";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", options + ":allocator_may_return_null=1:max_allocation_size_mb=1:detect_leaks=0");
+    EXPECT_EXIT(std::_Exit(rereadShortOfMemory()), testing::ExitedWithCode(0), "");
+    qputenv("ASAN_OPTIONS", options);
 }
 
 }  // namespace

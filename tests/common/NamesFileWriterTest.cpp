@@ -399,6 +399,31 @@ TEST_F(NamesFileWriting, TheEncodingFollowsTheUnicodeSettingAndTheLanguage)
     EXPECT_EQ(program.employees[1].EmpLastName, r.EmpLastName);
 }
 
+// The rewrite writes only what the names reader takes: a line past the line bound of a names
+// file, as a long name makes it once it is written two bytes a character, is refused with the
+// employee's name, and the file stays as the reader took it.
+TEST_F(NamesFileWriting, ALineTheReaderWouldNotTakeIsNotWritten)
+{
+    startWith(sampleEmployees(2));
+    const QString longName(qsizetype(TextLineBytes * 3 / 5), QLatin1Char('L'));
+    ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [&](EmployeeTable& table) {
+        table[1].EmpLastName = longName;
+        table[1].rebuildFullName();
+        return true;
+    }));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    EXPECT_EQ(program.employees[1].EmpLastName, longName);
+    const QByteArray before = names();
+
+    program.settings.UnicodeOutput = FlagTrue;
+    EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(), noChange()));
+    const QString told = t.ui.messages.back().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Error writing to Names.txt. The line of ") + longName));
+    EXPECT_TRUE(told.endsWith(QStringLiteral(" would be longer than the names file's reader takes.")));
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
+}
+
 TEST_F(NamesFileWriting, ARewriteKeepsEveryIdAndBadgeWhateverTheWorkGroupPrefix)
 {
     const QByteArray lines = QByteArray(NamesFileCommentLine1.data()) + "\r\n"

@@ -390,8 +390,10 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         const Settings& s = t.program.settings;
 
         ASSERT_EQ(t.ui.boxes.size(), 1u);
-        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Error opening ") + t.folder.path()
-                                          + QStringLiteral("KORVALE.INI.  Will use default values"));
+        // A file that is no text says so.
+        const QString reason = c.contents == notText ? QStringLiteral(": not a text file") : QString();
+        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Error opening ") + t.folder.path() + QStringLiteral("KORVALE.INI")
+                                          + reason + QStringLiteral(".  Will use default values"));
         EXPECT_EQ(t.ui.boxes[0].icon, BoxIcon::Warning);
         EXPECT_EQ(s.ComboComport, c.comboComport);
         EXPECT_FLOAT_EQ(s.PrinterFontSize, c.printerFontSize);

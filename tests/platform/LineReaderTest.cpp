@@ -38,7 +38,7 @@ Read readLines(const QByteArray& bytes, qsizetype chunk, Runs taken = Runs::View
 {
     QTemporaryFile file;
     const int fd = openWith(file, bytes);
-    LineReader reader(fd, chunk);
+    LineReader reader(fd, TextFileBound, chunk);
     Read read;
     LineReader::Read status;
     if (taken == Runs::Viewed) {
@@ -124,7 +124,7 @@ TEST(LineReader, ARunNeverEndsBetweenTheHalvesOfACrLf)
         for (qsizetype chunk = 1; chunk <= 8; ++chunk) {
             QTemporaryFile file;
             const int fd = openWith(file, utf16);
-            LineReader reader(fd, chunk);
+            LineReader reader(fd, TextFileBound, chunk);
             reader.setUnit(unit);
             QStringList runs;
             QByteArrayView run;
@@ -151,7 +151,7 @@ TEST(LineReader, TheStartIsReadForTheEncodingAndAMarkCanBeSkipped)
     const char bytes[] = "\xff\xfe" "a\0\n\0b\0";
     QTemporaryFile file;
     const int fd = openWith(file, QByteArray(bytes, 8));
-    LineReader reader(fd, 1);
+    LineReader reader(fd, TextFileBound, 1);
     EXPECT_EQ(reader.start(), QByteArrayView("\xff\xfe"));
     reader.skip(2);
     reader.setUnit(LineUnit::Utf16LE);
@@ -164,51 +164,88 @@ TEST(LineReader, TheStartIsReadForTheEncodingAndAMarkCanBeSkipped)
     ::close(fd);
 }
 
-// A line that outgrows the cap without its end fails the read, however the chunks cut it: a
-// sparse file of 64 GiB is refused once the cap is passed, not read to its end.
-TEST(LineReader, ALineThatOutgrowsTheCapFailsTheRead)
+// The bounds of a file hold to the byte, whatever the chunks it is read in, so that every
+// reader of one file takes the same lines: a line at its bound is read and one byte more fails
+// the read once the lines before it are handed out, and so does a file one byte past its bound.
+// A sparse file of 64 GiB is refused once a bound is passed, not read to its end.
+TEST(LineReader, TheBoundsOfAFileHoldToTheByteWhateverTheChunks)
 {
-    constexpr qsizetype Cap = 16;
+    constexpr FileBound LineBound{16, 4096};
+    constexpr FileBound Bound{16, 64};
+    const QByteArray atCap = "0123456789abcdef";
     const struct {
         const char* what;
+        FileBound bound;
         QByteArray bytes;
         qint64 sparseTo;  // 0: as it is
-        LineReader::Read end;
+        int error;        // 0: read to its end
+        QByteArray before;  // the runs handed out before a line past the bound
     } cases[] = {
-        {"lines within the cap", "0123456789abcdef\r\nshort\r\n", 0, LineReader::Read::End},
-        {"a last line within the cap", "first\r\n0123456789abcdef", 0, LineReader::Read::End},
-        {"a line past the cap", "first\r\n" + QByteArray(200, 'x') + "\r\nlast\r\n", 0, LineReader::Read::Failed},
-        {"a sparse file", "first\r\n", qint64(64) << 30, LineReader::Read::Failed},
+        {"a line at the bound", LineBound, "first\r\n" + atCap + "\r\nshort\r\n", 0, 0, {}},
+        {"a last line at the bound without its end", LineBound, "first\r\n" + atCap, 0, 0, {}},
+        {"a line one byte past the bound", LineBound, "first\r\n" + atCap + "x\r\nlast\r\n", 0, LineTooLong,
+         "first\r\n"},
+        {"a last line one byte past the bound", LineBound, "first\nsecond\n" + atCap + "x", 0, LineTooLong,
+         "first\nsecond\n"},
+        {"a line far past the bound", LineBound, "first\r\n" + QByteArray(200, 'x') + "\r\nlast\r\n", 0,
+         LineTooLong, "first\r\n"},
+        {"a sparse file", LineBound, "first\r\n", qint64(64) << 30, LineTooLong, "first\r\n"},
+        {"a file at its bound", Bound, QByteArray("0123456789abcd\r\n").repeated(4), 0, 0, {}},
+        {"a file one byte past its bound", Bound, QByteArray("0123456789abcd\r\n").repeated(4) + "x", 0, FileTooLarge,
+         {}},
+        {"a file past its bound in short lines", Bound, QByteArray("12345\n").repeated(40), 0, FileTooLarge, {}},
     };
     for (const auto& c : cases) {
-        for (const qsizetype chunk : {1, 5, 64}) {
+        for (const qsizetype chunk : {1, 5, 16, 17, 64, 4096}) {
             SCOPED_TRACE(testing::Message() << c.what << ", chunk " << chunk);
             QTemporaryFile file;
             const int fd = openWith(file, c.bytes);
             if (c.sparseTo > 0) {
                 ASSERT_TRUE(file.resize(c.sparseTo));
             }
-            LineReader reader(fd, chunk, Cap);
+            LineReader reader(fd, c.bound, chunk);
             QByteArrayView run;
             LineReader::Read read;
             QByteArray runs;
             while ((read = reader.nextRun(run)) == LineReader::Read::Run)
                 runs += run.toByteArray();
             ::close(fd);
-            EXPECT_EQ(read, c.end);
-            if (read == LineReader::Read::Failed) {
-                EXPECT_EQ(reader.errorNumber(), LineTooLong);
-                EXPECT_EQ(runs, "first\r\n");
-            } else {
+            EXPECT_EQ(read, c.error == 0 ? LineReader::Read::End : LineReader::Read::Failed);
+            EXPECT_EQ(reader.errorNumber(), c.error);
+            if (c.error == 0)
                 EXPECT_EQ(runs, c.bytes);
-            }
+            else if (c.error == LineTooLong)
+                EXPECT_EQ(runs, c.before);
+            else
+                EXPECT_TRUE(c.bytes.startsWith(runs)) << runs.toStdString();
         }
+    }
+}
+
+// A line of UTF-16 text is measured in bytes as well, two to a character.
+TEST(LineReader, AWideLineIsBoundInBytes)
+{
+    for (const qsizetype characters : {8, 9}) {
+        SCOPED_TRACE(characters);
+        QTemporaryFile file;
+        QByteArray bytes;
+        for (qsizetype i = 0; i < characters; ++i)
+            bytes += QByteArray("x\0", 2);
+        const int fd = openWith(file, bytes + QByteArray("\r\0\n\0", 4));
+        LineReader reader(fd, FileBound{16, 1024}, 3);
+        reader.setUnit(LineUnit::Utf16LE);
+        QByteArrayView run;
+        LineReader::Read read;
+        while ((read = reader.nextRun(run)) == LineReader::Read::Run) {
+        }
+        ::close(fd);
+        EXPECT_EQ(read, characters == 8 ? LineReader::Read::End : LineReader::Read::Failed);
     }
 }
 
 TEST(LineReader, AFailedReadIsReported)
 {
-    LineReader reader(-1);
+    LineReader reader(-1, TextFileBound);
     QByteArrayView run;
     EXPECT_EQ(reader.nextRun(run), LineReader::Read::Failed);
     EXPECT_EQ(reader.errorNumber(), EBADF);

@@ -2,9 +2,11 @@
 
 #include "ProgramFolder.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PrivateCopy.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +92,7 @@ TEST(SharedFile, AReadTakesTheFileWholeWithinItsBoundOrSaysWhyNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QString::fromLatin1(c.name));
-        const SharedFileRead whole = readSharedFile(path, 16);
+        const SharedFileRead whole = readSharedFile(path, {16, 16});
         EXPECT_EQ(whole.bytes, c.whole);
         EXPECT_EQ(whole.errorNumber, c.wholeError);
         EXPECT_EQ(whole.error, c.wholeError == 0 ? QString() : sharedFileError(c.wholeError));
@@ -99,7 +101,7 @@ TEST(SharedFile, AReadTakesTheFileWholeWithinItsBoundOrSaysWhyNot)
         EXPECT_EQ(streamed.bytes, c.streamed);
         EXPECT_EQ(streamed.errorNumber, c.streamedError);
     }
-    EXPECT_TRUE(readSharedFile(folder.filePath(QStringLiteral("missing.txt")), 16).missing());
+    EXPECT_TRUE(readSharedFile(folder.filePath(QStringLiteral("missing.txt")), {16, 16}).missing());
     EXPECT_EQ(sharedFileError(FileTooLarge), QStringLiteral("too large to be read"));
     EXPECT_EQ(sharedFileError(LineTooLong), QStringLiteral("a line too long to be read"));
 }
@@ -126,6 +128,64 @@ TEST(SharedFile, AReopenedFileIsTheFileOpenedFirst)
     char bytes[8] = {};
     EXPECT_EQ(::read(again.fd, bytes, 5), 5);
     EXPECT_EQ(QByteArray(bytes, 5), "first");
+}
+
+// A file set aside takes the first free name beside it, in an instant whatever its size, and
+// keeps what it holds; nothing that stood under a name is replaced.
+TEST(SharedFile, AFileSetAsideTakesTheFirstFreeNameUnread)
+{
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("Aside.txt"), "taken\r\n");
+    folder.write(QStringLiteral("Aside2.txt"), "taken too\r\n");
+    folder.write(QStringLiteral("giant.txt"), "first\r\n");
+    folder.extend(QStringLiteral("giant.txt"), qint64(64) << 30);
+    folder.write(QStringLiteral("small.txt"), "small\r\n");
+
+    int error = 0;
+    EXPECT_EQ(setFileAside(folder.filePath(QStringLiteral("giant.txt")), QStringLiteral("Aside.txt"), error),
+              folder.filePath(QStringLiteral("Aside3.txt")));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("Aside3.txt"))).size(), qint64(64) << 30);
+    EXPECT_EQ(setFileAside(folder.filePath(QStringLiteral("small.txt")), QStringLiteral("Other.txt"), error),
+              folder.filePath(QStringLiteral("Other.txt")));
+    EXPECT_EQ(folder.read(QStringLiteral("Other.txt")), "small\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("Aside.txt")), "taken\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("Aside2.txt")), "taken too\r\n");
+    EXPECT_FALSE(folder.exists(QStringLiteral("giant.txt")));
+
+    EXPECT_TRUE(setFileAside(folder.filePath(QStringLiteral("gone.txt")), QStringLiteral("Other.txt"), error).isEmpty());
+    EXPECT_EQ(error, ENOENT);
+}
+
+// A program handed a file gets a copy of it that only the program's user can read, made through
+// the gate within the file's bound: what the shared name holds afterwards is not what it shows.
+TEST(SharedFile, APrivateCopyIsTheFileAsItWasAndOnlyItsUserReadsIt)
+{
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("REPORT.TXT"), "report\r\n");
+    folder.write(QStringLiteral("outside.txt"), "private\r\n");
+    int error = 0;
+    const QString copy = privateCopy(folder.filePath(QStringLiteral("REPORT.TXT")), {1024, 1024}, error);
+    ASSERT_FALSE(copy.isEmpty()) << error;
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("REPORT.TXT"));
+    EXPECT_NE(QFileInfo(copy).absolutePath(), QFileInfo(folder.filePath(QStringLiteral("REPORT.TXT"))).absolutePath());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(copy).absolutePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    // The shared name swapped for a link after the copy was made.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("REPORT.TXT"))));
+    ASSERT_EQ(::symlink("outside.txt", QFile::encodeName(folder.filePath(QStringLiteral("REPORT.TXT"))).constData()), 0);
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "report\r\n");
+
+    // A link is no file to copy, nor one past the bound.
+    EXPECT_TRUE(privateCopy(folder.filePath(QStringLiteral("REPORT.TXT")), {1024, 1024}, error).isEmpty());
+    EXPECT_EQ(error, NotRegularFile);
+    EXPECT_TRUE(privateCopy(folder.filePath(QStringLiteral("outside.txt")), {4, 4}, error).isEmpty());
+    EXPECT_EQ(error, FileTooLarge);
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)
 }
 
 // The operations file of the program folder made a sparse file of 64 GiB, as anyone who can
-// write the folder can in an instant: the station starts, an unknown badge's message (whose
-// entry would rotate the file, reading it whole) is refused with a warning that names the file,
-// and the next badge is tested and logged. The file stays as it was.
+// write the folder can in an instant: the station starts, an unknown badge's message is logged
+// in a new operations file once the giant is set aside unread as the old one, with a warning
+// that names it, and the next badge is tested and logged.
 TEST(StationEndToEnd, AnOperationsFileFarTooLargeLeavesTheStationTesting)
 {
     Station station;
@@ -114,9 +114,9 @@ TEST(StationEndToEnd, AnOperationsFileFarTooLargeLeavesTheStationTesting)
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
     EXPECT_TRUE(korvale.isRunning());
     const QByteArray output = korvale.output();
-    EXPECT_TRUE(output.contains("OPERATION.TXT") && output.contains("too large to be read")) << output.constData();
-    EXPECT_EQ(QFileInfo(station.t.folder.filePath(operations)).size(), Sparse);
-    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("OPERATION_OLD.TXT")));
+    EXPECT_TRUE(output.contains("OPERATION.TXT") && output.contains("set aside unread")) << output.constData();
+    EXPECT_EQ(QFileInfo(station.t.folder.filePath(QStringLiteral("OPERATION_OLD.TXT"))).size(), Sparse);
+    EXPECT_TRUE(station.t.folder.read(operations).contains(", ID not found. "));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -30,6 +32,20 @@ public:
 
 private:
     mode_t m_before;
+};
+
+// The most memory the test process came to hold from its making on, above what it held then:
+// the peak of its resident memory, which the system lets a process start counting afresh.
+// Where it does not, known() is false and nothing is measured.
+class MemoryPeak {
+public:
+    MemoryPeak();
+    bool known() const { return m_known; }
+    qint64 grownBytes() const;
+
+private:
+    bool m_known = false;
+    qint64 m_startBytes = 0;
 };
 
 }  // namespace korvale::test

@@ -14,7 +14,7 @@ constexpr int RefusalSeconds = 2;
 
 QPixmap LoadPictureFile(const MessageCentre& messages, const QString& path)
 {
-    const SharedFileRead file = readSharedFile(resolveFilePath(path), PictureFileBytes);
+    const SharedFileRead file = readSharedFile(resolveFilePath(path), PictureFileBound);
     QPixmap picture;
     if (file.bytes)
         picture.loadFromData(*file.bytes);

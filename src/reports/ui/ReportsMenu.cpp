@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
+#include "platform/PrivateCopy.h"
 #include "platform/SharedFile.h"
 #include "reports/MonthlyReport.h"
 #include "reports/ReportPrompts.h"
@@ -226,7 +227,7 @@ bool ReportsMenu::PrintMonthlyReport()
     QString problem;  // the report's refusal, or why the printout failed, when either says
     {
         BusyCursor busy(ui);
-        const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.MonthlyTxtPath), ViewerFileBytes);
+        const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.MonthlyTxtPath), ShownFileBound);
         problem = file.refused() ? m_program.files.MonthlyTxtPath + QStringLiteral(" is ") + file.error : QString();
         printed = file.bytes && PrintLines(m_printer, splitLines(decodeText(*file.bytes, m_program.codePage())), &problem);
     }
@@ -284,6 +285,18 @@ ReportView ReportsMenu::reportView(const QString& batchName, const QString& capt
     return {batchName, caption, size, size, landscape, {}};
 }
 
+namespace {
+
+// The outside program is given a private copy of the file, never its shared name, which may
+// name another file by the time the program opens it.
+bool startOnCopy(const QString& file, const AltViewerStarter& startAltViewer, int& errorNumber)
+{
+    const QString copy = privateCopy(file, OutsideViewerCopyBound, errorNumber);
+    return !copy.isEmpty() && startAltViewer(copy);
+}
+
+}  // namespace
+
 void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer)
 {
     FileDescriptor file;
@@ -297,19 +310,22 @@ void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerSta
     const BoxAnswer answer = ui.messageBox(QStringLiteral(" Error opening ") + path
                                                + QStringLiteral(" . The file may be too large. Open it with the viewer?"),
                                            BoxButtons::OkCancel, BoxIcon::Question);
-    if (answer == BoxAnswer::Ok)
-        startAltViewer(resolveFilePath(path));
+    int error = 0;
+    if (answer == BoxAnswer::Ok && !startOnCopy(resolveFilePath(path), startAltViewer, error) && error != 0)
+        ui.messageBox(QStringLiteral(" Error opening ") + path + QStringLiteral(": ") + sharedFileError(error),
+                      BoxButtons::Ok);
 }
 
 bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
                       const QString& batchName, ViewerText view, const AltViewerStarter& startAltViewer)
 {
     const QString file = resolveFilePath(path);
-    SharedFileRead read = readSharedFile(file, ViewerSizeLimit);
+    SharedFileRead read = readSharedFile(file, {ViewerSizeLimit, ViewerSizeLimit});
     if (read.errorNumber == FileTooLarge) {
-        if (startAltViewer(file))
+        int error = 0;
+        if (startOnCopy(file, startAltViewer, error))
             return true;
-        read = readSharedFile(file, ViewerFileBytes);
+        read = readSharedFile(file, ShownFileBound);
     }
     if (!read.bytes)
         return false;

@@ -33,23 +33,22 @@ struct ReportView {
 
 // Report files larger than this go to the outside text program instead of the viewer.
 inline constexpr qint64 ViewerSizeLimit = 32000;
-// The most that the viewer and the printer read of a file: a larger one is refused.
-inline constexpr qint64 ViewerFileBytes = 64 << 20;
 
 // Starts the outside text program on a file and says whether it started, after telling the
 // user when not.
 using AltViewerStarter = std::function<bool(const QString& path)>;
 
 // Asks whether a file the viewer could not read should open in the outside program, and
-// starts it when the user wants; a name that is no regular file is only told of.
+// starts it on a private copy of the file when the user wants; a name that is no regular file,
+// or a file too large to copy, is only told of.
 void OfferAltViewer(UserInteraction& ui, const QString& path, const AltViewerStarter& startAltViewer);
 
 // Shows the file at `path` in the viewer, below `view.text` and with the site batch file
 // `batchName`; a printout to a file is named after it, unless `view.document` names the file
-// the printout stands for. The size decides before anything is read: a file larger than the viewer takes
-// is never loaded only to be handed to the outside program; when that program cannot start,
-// the viewer takes the file, up to ViewerFileBytes. False, with nothing shown, when the file
-// cannot be read.
+// the printout stands for. The size decides before anything is read: a file larger than the
+// viewer takes is never loaded only to be handed to the outside program, which gets a private
+// copy of it; when that program cannot start, the viewer takes the file, within the bound of a
+// file shown. False, with nothing shown, when the file cannot be read.
 bool ShowFileInViewer(Program& program, ReportPrinter& printer, QWidget* window, const QString& path,
                       const QString& batchName, ViewerText view, const AltViewerStarter& startAltViewer);
 

@@ -50,9 +50,10 @@ HelpForm::HelpForm(Program& program, QWidget* parent)
 
 void HelpForm::Form_Load()
 {
-    const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.HelpFilePath), HelpFileBytes);
+    const SharedFileRead file = readSharedFile(resolveFilePath(m_program.files.HelpFilePath), HelpFileBound);
     if (!file.bytes) {
-        m_program.ui.messageBox(QStringLiteral(" Error opening help file ") + m_program.files.HelpFilePath,
+        m_program.ui.messageBox(QStringLiteral(" Error opening help file ") + m_program.files.HelpFilePath
+                                    + (file.missing() ? QString() : QStringLiteral(": ") + file.error),
                                 BoxButtons::Ok);
         return;
     }

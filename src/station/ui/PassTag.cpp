@@ -86,7 +86,7 @@ private:
 bool printTemplateTag(Program& program, const EmployeeRecord& employee, QPrinter& printer)
 {
     const QString& path = program.files.ZebraTemplatePath;
-    const SharedFileRead file = readSharedFile(resolveFilePath(path), HandKeptFileBytes);
+    const SharedFileRead file = readSharedFile(resolveFilePath(path), HandKeptFileBound);
     if (!file.bytes) {
         ShowMessage(program.messages(),
                     QStringLiteral("Error opening file") + path + (file.refused() ? QStringLiteral(": ") + file.error : QString()),

@@ -9,10 +9,13 @@
 #include "PdfPrinter.h"
 #include "TestProgram.h"
 #include "common/ProgramFiles.h"
+#include "platform/SharedFile.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/ReportPrinter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -108,23 +111,36 @@ TEST_F(LogView, ACopyOfMoreThan32000BytesOpensInTheOutsideProgram)
 
     show();
 
-    EXPECT_EQ(outside, std::vector<QString>{t.folder.filePath(QStringLiteral("FormattedLog.TXT"))});
+    // A copy of it, made for the outside program alone.
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(QFileInfo(outside[0]).fileName(), QStringLiteral("FormattedLog.TXT"));
+    EXPECT_NE(QFileInfo(outside[0]).absolutePath(), QFileInfo(t.folder.filePath(QStringLiteral("LOG.TXT"))).absolutePath());
+    QFile copy(outside[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), t.folder.read(QStringLiteral("FormattedLog.TXT")));
     EXPECT_EQ(windows.shown, 0);
 }
 
+// Asked whether to open it outside, the answer Ok says why there is nothing to open: the
+// outside program gets a copy of a file, never a name.
 TEST_F(LogView, AMissingLogAsksWhetherToOpenItOutside)
 {
     for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::Ok}) {
         t.ui.boxes.clear();
-        t.ui.boxAnswers = {answer};
+        t.ui.boxAnswers = {answer, BoxAnswer::Ok};
 
         show();
 
-        ASSERT_EQ(t.ui.boxes.size(), 1u);
+        ASSERT_EQ(t.ui.boxes.size(), answer == BoxAnswer::Ok ? 2u : 1u);
         EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral(" Error opening ") + t.program.files.LogFilePath
                                           + QStringLiteral(" . The file may be too large. Open it with the viewer?"));
+        if (answer == BoxAnswer::Ok) {
+            EXPECT_EQ(t.ui.boxes[1].text,
+                      QStringLiteral(" Error opening ") + t.program.files.LogFilePath + QStringLiteral(": ")
+                          + sharedFileError(ENOENT));
+        }
     }
-    EXPECT_EQ(outside, std::vector<QString>{t.program.files.LogFilePath});
+    EXPECT_TRUE(outside.empty());
     EXPECT_EQ(windows.shown, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "EventWait.h"
 #include "ReportsStation.h"
 #include "common/PasswordHash.h"
+#include "platform/SharedFile.h"
 #include "reports/ui/DispForm.h"
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 #include "station/ui/NameForm.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -241,6 +243,19 @@ TEST(ReportsMenu, PrintingTheMonthlyReportWarnsOfARefusedFontAndStopsAtARefusedS
     }
 }
 
+// The outside program was started on a copy of the report at `report`, in a folder of the
+// program's own, not on the report's shared name.
+void expectPrivateCopy(const QByteArray& arguments, const QString& report)
+{
+    const QString copy = QFile::decodeName(arguments.trimmed());
+    EXPECT_EQ(QFileInfo(copy).fileName(), QFileInfo(report).fileName());
+    EXPECT_NE(QFileInfo(copy).absolutePath(), QFileInfo(report).absolutePath());
+    QFile copied(copy);
+    QFile original(report);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+}
+
 TEST_F(ReportsMenuTest, AReportOfMoreThan32000BytesOpensInTheOutsideProgramInstead)
 {
     writeStandIn(t.folder, QStringLiteral("viewer"));
@@ -259,7 +274,7 @@ TEST_F(ReportsMenuTest, AReportOfMoreThan32000BytesOpensInTheOutsideProgramInste
     const QString large = writeFileOfSize(QStringLiteral("LARGE.TXT"), 32001);
     menu.showReportFile(large, view);
     ASSERT_TRUE(test::waitUntil([&] { return t.folder.exists(QStringLiteral("viewer-args.txt")); }, 120s));
-    EXPECT_EQ(t.folder.read(QStringLiteral("viewer-args.txt")), large.toLocal8Bit() + '\n');
+    expectPrivateCopy(t.folder.read(QStringLiteral("viewer-args.txt")), large);
     EXPECT_EQ(windows.shown, 1);
     EXPECT_TRUE(t.ui.boxes.empty());
 }
@@ -273,7 +288,7 @@ TEST_F(ReportsMenuTest, AWindowsPathLeftInTheSettingsOpensLargeReportsWithTheDes
     menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}});
 
     ASSERT_TRUE(test::waitUntil([&] { return t.folder.exists(QStringLiteral("xdg-open-args.txt")); }, 120s));
-    EXPECT_EQ(t.folder.read(QStringLiteral("xdg-open-args.txt")), large.toLocal8Bit() + '\n');
+    expectPrivateCopy(t.folder.read(QStringLiteral("xdg-open-args.txt")), large);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("The alternate viewer C:\\Program Files\\Accessories\\Wordpad.exe is a Windows path.  The "
@@ -300,15 +315,15 @@ TEST_F(ReportsMenuTest, ALargeReportWhoseOutsideProgramCannotStartIsShownInTheVi
     EXPECT_EQ(shown, asShown(QStringLiteral("LARGE.TXT")));
 }
 
-TEST_F(ReportsMenuTest, AMissingReportFileAsksWhetherToOpenItOutsideAndOkTriesTheOutsideProgram)
+// The outside program gets a copy of a file, never a name: asked whether to open a missing file
+// outside, the answer Ok says why there is nothing to open.
+TEST_F(ReportsMenuTest, AMissingReportFileAsksWhetherToOpenItOutsideAndOkSaysWhyItCannot)
 {
     program.settings.AltViewerPath = t.folder.filePath(QStringLiteral("no-such-viewer"));
     const QString missing = t.folder.filePath(QStringLiteral("MISSING.TXT"));
     const QString question =
         QStringLiteral(" Error opening ") + missing + QStringLiteral(" . The file may be too large. Open it with the viewer?");
-    const QString notFound = QStringLiteral(" Could not find ") + program.settings.AltViewerPath
-                             + QStringLiteral(". Please check the path of the alternate viewer in the Setup General "
-                                              "Configuration window.");
+    const QString notFound = QStringLiteral(" Error opening ") + missing + QStringLiteral(": ") + sharedFileError(ENOENT);
     for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::Ok}) {
         t.ui.boxes.clear();
         t.ui.boxAnswers = {answer, BoxAnswer::Ok};

@@ -289,7 +289,9 @@ TEST_F(StationFormTest, AHelpFileThatCannotBeReadIsReported)
         form.HelpBut->click();
         EXPECT_TRUE(viewed.empty());
         ASSERT_EQ(t.ui.boxes.size(), 1u);
-        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral(" Error opening ") + t.program.files.StationsHelpPath);
+        // A file that is there says why it was not shown.
+        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral(" Error opening ") + t.program.files.StationsHelpPath
+                                          + (folderInPlace ? QStringLiteral(": not a regular file") : QString()));
         EXPECT_EQ(t.ui.boxes[0].icon, BoxIcon::Warning);
     }
 }
