@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using korvale::test::Median;
+using korvale::test::NearestRank;
 using korvale::test::LoadAverage;
 
 const QByteArray Reply = "W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
@@ -31,10 +32,8 @@ double maxOf(const std::vector<double>& values)
 
 void printFigures(const char* what, const std::vector<double>& values)
 {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    std::printf("  %-34s median %6.2f ms, 99th percentile %6.2f ms, max %6.2f ms (%zu)\n", what, Median(values), p99,
+    std::printf("  %-34s median %6.2f ms, 99th percentile %6.2f ms, max %6.2f ms (%zu)\n", what, Median(values),
+                NearestRank(values, 0.99),
                 maxOf(values), values.size());
 }
 

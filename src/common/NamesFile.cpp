@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -482,11 +483,13 @@ Outcome readNamesFile(const NamesStore& names)
     if (!opened) {
         if (table.EmployeeCount() > 0)
             return Outcome::failedSilently();
+        // The file is named as the program names it when it makes one, never in a second spelling.
         return Outcome::failed(QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ")
-                                   + shownPath
-                                   + QStringLiteral(" file, or set the path to the correct Names.txt file location in "
-                                                    "the directories window, or manually generate a new file by "
-                                                    "entering names in the Setup All User Information window. ")
+                                   + shownPath + QStringLiteral(" file, or set the path to the correct ")
+                                   + QFileInfo(shownPath).fileName()
+                                   + QStringLiteral(" file location in the directories window, or manually generate "
+                                                    "a new file by entering names in the Setup All User Information "
+                                                    "window. ")
                                    + (opening.errorNumber < 0
                                           ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
                                           : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description),

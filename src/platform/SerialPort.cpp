@@ -129,10 +129,10 @@ QString SerialDevicePath(int number, const QString& programDir)
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
 }
 
-QString SerialDeviceNote(qint64 number, const QString& programDir)
+namespace {
+
+QString deviceTried(qint64 number, const QString& programDir)
 {
-    if (number < 1 || number > HighestSerialPortNumber)
-        return {};
     const MappedDevice mapped = mappedSerialDevice(number, programDir);
     if (!mapped.device.isEmpty())
         return QStringLiteral("  Device tried: %1, which COMPORTS.TXT of the program folder maps to port %2.")
@@ -145,6 +145,18 @@ QString SerialDeviceNote(qint64 number, const QString& programDir)
     return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder maps no device to port %2.")
         .arg(number - 1)
         .arg(number);
+}
+
+}  // namespace
+
+QString SerialDeviceNote(qint64 number, const QString& programDir, const QString& systemReason)
+{
+    if (number < 1 || number > HighestSerialPortNumber)
+        return {};
+    QString note = deviceTried(number, programDir);
+    if (!systemReason.isEmpty())
+        note += QStringLiteral("  The system's reason: %1.").arg(systemReason);
+    return note;
 }
 
 SerialPort::SerialPort(QObject* parent)

@@ -97,10 +97,11 @@ QString SerialDevicePath(int number, const QString& programDir);
 // Port numbers run from 1 to this; a higher one names no port.
 constexpr qint64 HighestSerialPortNumber = 256;
 
-// For the message about a port that would not open: the device tried for port `number` and
-// where it came from, so a site sees whether COMPORTS.TXT is wrong or the device is. Empty
-// for a number that names no port.
-QString SerialDeviceNote(qint64 number, const QString& programDir);
+// For the message about a port that would not open: the device tried for port `number`, where
+// it came from and the system's reason for refusing it (the port's lastError(): no such device,
+// permission denied), so a site sees whether COMPORTS.TXT, the device or its rights are wrong.
+// Empty for a number that names no port.
+QString SerialDeviceNote(qint64 number, const QString& programDir, const QString& systemReason);
 
 // The port over QSerialPort.
 class SerialPort final : public AbstractSerialPort {

@@ -57,12 +57,13 @@ public:
     {
     }
 
-    void failed()
+    // `systemReason`: why the system refused the port, when that is what failed.
+    void failed(const QString& systemReason = {})
     {
         if (m_reported)
             return;
         m_reported = true;
-        m_server.reportPortError(m_pass, m_station, com);
+        m_server.reportPortError(m_pass, m_station, com, systemReason);
     }
 
     qint64 com = 0;
@@ -179,8 +180,10 @@ AbstractSerialPort& StationServer::reopenPort(int index, qint64 com, const QStri
     if (!port.setSettings(settings))
         steps.failed();
     port.setNullDiscard(discardNulls);
-    if (!numbered || !port.open())
+    if (!numbered)
         steps.failed();
+    else if (!port.open())
+        steps.failed(port.lastError());
     return port;
 }
 
@@ -202,12 +205,12 @@ void StationServer::openReaderPort(int index, qint64 com, PortSteps& steps)
     port.readAll();
 }
 
-void StationServer::reportPortError(Pass& pass, int station, qint64 com)
+void StationServer::reportPortError(Pass& pass, int station, qint64 com, const QString& systemReason)
 {
     setStat(station, StatError);
     const QString text = pass.errorText + SignedNumberText(com)
                          + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
-                         + SerialDeviceNote(com, m_program.files.ProgramDir);
+                         + SerialDeviceNote(com, m_program.files.ProgramDir, systemReason);
     if (pass.windowShown) {
         // Logged as the window would have logged itself.
         AppendOperationsLog(m_program.operationsLog(), PortProblemCaption + QStringLiteral(". ") + text);

@@ -115,7 +115,7 @@ private:
     void openMeterPort(int port, qint64 com, const QString& settings, PortSteps& steps);
     void openReaderPort(int port, qint64 com, PortSteps& steps);
     bool setPortNumber(AbstractSerialPort& port, qint64 com);
-    void reportPortError(Pass& pass, int station, qint64 com);
+    void reportPortError(Pass& pass, int station, qint64 com, const QString& systemReason);
     void resetInactive(int port);
     bool replyArriving(int station) const;
     bool badgeArriving(int station) const;

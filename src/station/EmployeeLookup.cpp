@@ -99,6 +99,35 @@ qint32 CatchAllEmployee(const EmployeeTable& table)
     return EmployeeIdNumber(table[0].EmpId) == QLatin1String("???") ? 0 : -1;
 }
 
+bool TypedListEntryNamesNobody(const EmployeeTable& table, const QString& typed)
+{
+    QString letters;
+    QString digits;
+    for (const QChar c : typed)
+        (c >= u'0' && c <= u'9' ? digits : letters).append(c);
+    if (!letters.isEmpty()) {
+        const auto& records = table.records();
+        const bool named = std::any_of(records.begin(), records.end(), [&](const EmployeeRecord& employee) {
+            return employee.EmpFullName.startsWith(letters, Qt::CaseInsensitive);
+        });
+        if (!named)
+            return true;
+    }
+    if (digits.isEmpty())
+        return false;
+    // A number too long for a line is no line either.
+    bool ok = false;
+    const qint64 line = digits.size() <= 10 ? digits.toLongLong(&ok) : 0;
+    return !ok || line < 1 || line > table.EmployeeCount();
+}
+
+QString TypedListEntryNamesNobodyText(const QString& typed)
+{
+    return QStringLiteral("\"%1\" names nobody in the list: nobody was tested. Type the beginning of your name or "
+                          "your line number, or select your name, and press Enter.")
+        .arg(typed);
+}
+
 QChar LeaveLetterOn(const EmployeeRecord& employee, QDate day)
 {
     const int index = day.dayOfYear() - 1;

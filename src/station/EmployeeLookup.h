@@ -58,6 +58,15 @@ qint32 FindEmployeeInTable(const EmployeeTable& table, const QString& entry, con
 // Employee 0 stands for every unknown entry when its ID number is "???"; 0 then, else -1.
 qint32 CatchAllEmployee(const EmployeeTable& table);
 
+// Whether what was typed on the name list, letters and digits in the order typed, names
+// nobody there: its letters begin no employee's full name, or its digits are no line number
+// of the list. Enter then starts no test, so the line left highlighted is not tested in the
+// name of someone else. Nothing typed names nobody neither.
+bool TypedListEntryNamesNobody(const EmployeeTable& table, const QString& typed);
+
+// The message that tells why Enter started no test after `typed`.
+QString TypedListEntryNamesNobodyText(const QString& typed);
+
 // The leave letter of `day` (1 January is the first letter); a blank when the calendar is
 // shorter.
 QChar LeaveLetterOn(const EmployeeRecord& employee, QDate day);

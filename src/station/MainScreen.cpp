@@ -1,7 +1,6 @@
 #include "station/MainScreen.h"
 
 #include "common/CurrentTest.h"
-#include "common/EmployeeTable.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
 #include "platform/LocaleFormats.h"
@@ -125,15 +124,14 @@ QString ClockText(const LocaleFormats& formats, const QDateTime& now)
 }
 
 std::optional<QString> LastPersonText(const Settings& settings, const StationLanguage& language,
-                                      const EmployeeTable& employees, const CurrentTest& test)
+                                      const CurrentTest& test)
 {
-    if (!settings.ShowLastPerson || test.LastTestedEmployee < 0 || !employees.isValidPosition(employees.CurrentEmployee)
-        || employees.CurrentEmployee >= employees.MaxUsers)
+    if (!settings.ShowLastPerson || test.LastTestedEmployee < 0 || test.LastTestedName.isEmpty())
         return std::nullopt;
     QString heading = StationText(language, 116).trimmed();
     if (heading.isEmpty())
         heading = QStringLiteral(" Last tested:");
-    return heading + QLatin1Char(' ') + employees[employees.CurrentEmployee].EmpFullName;
+    return heading + QLatin1Char(' ') + test.LastTestedName;
 }
 
 }  // namespace korvale

@@ -12,7 +12,6 @@
 namespace korvale {
 
 class LocaleFormats;
-class EmployeeTable;
 struct CurrentTest;
 struct Settings;
 struct StationLanguage;
@@ -54,9 +53,9 @@ std::vector<MenuItemEnabling> EnableMenuesFor(const Settings& settings, qint16 e
 // The clock line of the typed and badge modes: the time, three blanks and the long date.
 QString ClockText(const LocaleFormats& formats, const QDateTime& now);
 
-// The last tested person line, when it is to be shown: the employee identified last, once a
-// test window has been shown since the settings were read.
+// The last tested person line, when it is to be shown: the employee the last test window
+// tested, as that window named them, once one has been shown since the settings were read.
 std::optional<QString> LastPersonText(const Settings& settings, const StationLanguage& language,
-                                      const EmployeeTable& employees, const CurrentTest& test);
+                                      const CurrentTest& test);
 
 }  // namespace korvale

@@ -481,7 +481,7 @@ const Case cases[] = {
      [](Site&, Odd) {}, true, "NetList.txt"},
     {"the map of serial ports",
      [](Site&) { return QStringLiteral("COMPORTS.TXT"); },
-     [](Site& s) { return std::vector<QString>{SerialDeviceNote(1, s.t.program.files.ProgramDir)}; },
+     [](Site& s) { return std::vector<QString>{SerialDeviceNote(1, s.t.program.files.ProgramDir, QString())}; },
      [](Site&, Odd) {}, true, "COMPORTS.TXT"},
     {"a report mailed",
      [](Site&) { return QStringLiteral("REPORT.TXT"); },

@@ -368,6 +368,7 @@ const std::vector<GalleryEntry> Gallery = {
          auto scene = std::make_unique<MainWindow>(*s.form);
          s.program.employees.CurrentEmployee = 1;
          s.program.test.LastTestedEmployee = 1;
+         s.program.test.LastTestedName = s.program.employees[1].EmpFullName;
          s.form->Timer2_Timer();
          return scene;
      }},

@@ -1001,8 +1001,9 @@ TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmpt
     const QString& path = program.files.NamesFilePath;
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("Error opening ") + path + QStringLiteral(".  Either add the ") + path
-        + QStringLiteral(" file, or set the path to the correct Names.txt file location in the directories window, or "
+        + QStringLiteral(" file, or set the path to the correct NAMES.TXT file location in the directories window, or "
                          "manually generate a new file by entering names in the Setup All User Information window. ")));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/NAMES.TXT"))) << qPrintable(path);
     EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
 
     program.employees.append(sampleEmployee(1));

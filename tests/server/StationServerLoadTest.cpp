@@ -28,5 +28,29 @@ TEST(StationServerLoad, SixteenStationsServedForAMinuteLogEveryTestOnceAndAnswer
                 test::LoadAverage().constData());
 }
 
+// The figures printed are values that were measured: a percentile of few values is one of
+// them, never beyond the largest.
+TEST(StationServerLoad, PercentilesAreNearestRanks)
+{
+    std::vector<double> twenty;
+    for (int i = 20; i >= 1; --i)
+        twenty.push_back(i);
+    const struct {
+        std::vector<double> values;
+        double fraction;
+        double expected;
+    } cases[] = {
+        {twenty, 0.99, 20}, {twenty, 0.95, 19}, {twenty, 0.5, 10}, {twenty, 1.0, 20},
+        {twenty, 0.0, 1},   {twenty, 1.5, 20},  {twenty, -1, 1},   {{7}, 0.99, 7},
+        {{}, 0.99, 0},      {std::vector<double>(100, 1.0), 0.99, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::NearestRank(c.values, c.fraction), c.expected) << c.values.size() << " " << c.fraction;
+    std::vector<double> hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred.push_back(i);
+    EXPECT_EQ(test::NearestRank(hundred, 0.99), 99);  // not the largest: 0.99 x 100 is taken as 99
+}
+
 }  // namespace
 }  // namespace korvale

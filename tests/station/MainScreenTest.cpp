@@ -202,23 +202,19 @@ TEST(EnableMenues, ImportingTheLogWaitsForAResultsDatabase)
     }
 }
 
-TEST(LastPersonText, NamesTheEmployeeIdentifiedLastOnceATestWindowWasShown)
+TEST(LastPersonText, NamesWhomTheLastTestWindowTestedOnceOneWasShown)
 {
     test::TestProgram t;
     Program& p = t.program;
-    for (const char* name : {"Doe", "Chen"})
-        p.employees.append(test::EmployeeBuilder().names(QString::fromLatin1(name), QStringLiteral("Jo")).build());
-    p.employees.CurrentEmployee = 1;
     p.settings.ShowLastPerson = FlagTrue;
+    p.test.LastTestedName = QStringLiteral("Chen, Jo");
 
-    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
+    // No test window since the settings were read.
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.test), std::nullopt);
     p.test.LastTestedEmployee = 0;
-    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), QStringLiteral(" Last tested: Chen, Jo"));
-    p.employees.CurrentEmployee = 2;
-    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
-    p.employees.CurrentEmployee = 0;
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.test), QStringLiteral(" Last tested: Chen, Jo"));
     p.settings.ShowLastPerson = 0;
-    EXPECT_EQ(LastPersonText(p.settings, p.language, p.employees, p.test), std::nullopt);
+    EXPECT_EQ(LastPersonText(p.settings, p.language, p.test), std::nullopt);
 }
 
 }  // namespace

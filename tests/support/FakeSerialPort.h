@@ -53,6 +53,8 @@ public:
     QByteArray readOf(const QByteArray& bytes);
 
     bool failOpen = false;
+    // What lastError() says once an opening failed: the system's reason.
+    QString openRefusal;
     int opens = 0;
     int inputClears = 0;
     int outputClears = 0;
@@ -75,7 +77,7 @@ public:
     bool dtr() const { return m_dtr; }
     bool setRts(bool on) override;
     bool rts() const { return m_rts; }
-    QString lastError() const override { return {}; }
+    QString lastError() const override { return failOpen ? openRefusal : QString(); }
 
 private:
     const Clock& m_clock;

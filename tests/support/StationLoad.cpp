@@ -59,12 +59,18 @@ QString badgeOf(int station, int employee)
 
 double StationLoadResult::percentile(double fraction) const
 {
-    if (latenciesMs.empty())
+    return NearestRank(latenciesMs, fraction);
+}
+
+double NearestRank(std::vector<double> values, double fraction)
+{
+    if (values.empty())
         return 0;
-    std::vector<double> sorted = latenciesMs;
-    std::sort(sorted.begin(), sorted.end());
-    const auto index = size_t(std::ceil(fraction * double(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
+    std::sort(values.begin(), values.end());
+    // The rank is rounded up, less a hair for the binary fraction (0.99 x 100 is not quite 99).
+    const double rank = std::ceil(std::clamp(fraction, 0.0, 1.0) * double(values.size()) - 1e-9);
+    const size_t index = rank < 1 ? 0 : std::min(size_t(rank) - 1, values.size() - 1);
+    return values[index];
 }
 
 double Median(std::vector<double> values)

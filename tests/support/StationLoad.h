@@ -61,6 +61,11 @@ struct TogetherResult {
 // The median of `values` (0 when there are none).
 double Median(std::vector<double> values);
 
+// The nearest-rank percentile: the smallest of `values` that at least `fraction` of them do
+// not exceed (0.99 of 20 values is the 20th, the largest), so it always is one of the values,
+// never beyond the largest. `fraction` is clamped to 0..1; 0 for no values.
+double NearestRank(std::vector<double> values, double fraction);
+
 // The machine's load average over the last minute, as the kernel gives it ("?" if unreadable),
 // printed beside a benchmark's figures.
 QByteArray LoadAverage();

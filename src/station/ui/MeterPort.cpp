@@ -186,6 +186,7 @@ void MeterPort::OpenMeterPort()
     Comm1.setCommPort(p.settings.ComboComport, p.files.ProgramDir);
     Comm1.setSettings(settings);
     if (!Comm1.open()) {
+        const QString reason = Comm1.lastError();
         CloseMessageWindow(p.messages());
         if (hooks.beep)
             hooks.beep();
@@ -193,7 +194,7 @@ void MeterPort::OpenMeterPort()
             p.messages(), QStringLiteral("Com port problem."),
             QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
                 + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
-                + SerialDeviceNote(p.settings.ComboComport, p.files.ProgramDir),
+                + SerialDeviceNote(p.settings.ComboComport, p.files.ProgramDir, reason),
             8, FlagFalse);
     }
     // Lines the pseudo-terminals of a test bench refuse are recorded by the port; the port

@@ -952,7 +952,7 @@ void NameForm::Timer2_Timer()
     }
 
     TimeLabel->setText(ClockText(p.formats, p.clock.now()));
-    if (const std::optional<QString> lastPerson = LastPersonText(p.settings, p.language, p.employees, p.test))
+    if (const std::optional<QString> lastPerson = LastPersonText(p.settings, p.language, p.test))
         LastPersonLabel->setText(*lastPerson);
     PromptBlinkPhase = toFlag(!PromptBlinkPhase);
     setForeColour(TypeYourNameLabel, PromptBlinkPhase ? TypeLabelColor : BgrBlack);

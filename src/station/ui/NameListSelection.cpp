@@ -1,12 +1,16 @@
 #include "station/ui/NameListSelection.h"
 
+#include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
+#include "station/EmployeeLookup.h"
 #include "station/ui/Identification.h"
 #include "station/ui/VirtualKey.h"
 
 #include <QKeyEvent>
 #include <QListView>
+
+#include <utility>
 
 namespace korvale {
 
@@ -18,6 +22,22 @@ constexpr int BlankKey = 32;
 // The Enter that closed the test window, or a reader's line end arriving with it, must not
 // start the next test.
 constexpr qint64 EnterAfterCloseMs = 100;
+constexpr int TypedNobodySeconds = 5;
+
+bool movesTheSelection(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -70,6 +90,7 @@ void NameListSelection::List1N_Click()
 
 void NameListSelection::List1N_DblClick()
 {
+    ListTypedEntry.clear();
     ListTypedText.clear();
     ListTypedNumber = 0;
     clamp();
@@ -79,6 +100,7 @@ void NameListSelection::List1N_DblClick()
 
 void NameListSelection::List1N_MouseUp()
 {
+    ListTypedEntry.clear();
     ListTypedNumber = 0;
     clamp();
     select();
@@ -100,6 +122,7 @@ void NameListSelection::List1N_KeyPress(int keyCode)
     if (keyCode == BackspaceKey) {
         ListTypedNumber /= 10;
         ListTypedText.chop(1);
+        ListTypedEntry.chop(1);
         return;
     }
     if (keyCode == EnterKey) {
@@ -109,13 +132,20 @@ void NameListSelection::List1N_KeyPress(int keyCode)
             return;
         ListTypedText.clear();
         ListTypedNumber = 0;
+        const QString typed = std::exchange(ListTypedEntry, QString());
         clamp();
         select();
         if (m_testWindowJustClosed != 0 && m_program.settings.BarCodeFlag != BarCode::Keyboard)
             return;
+        if (TypedListEntryNamesNobody(employees, typed)) {
+            ShowMessage(m_program.messages(), TypedListEntryNamesNobodyText(typed), TypedNobodySeconds);
+            return;
+        }
         m_identification.StartEmployee(ExpiredIdRefusal::MessageBox);
         return;
     }
+    if (keyCode >= BlankKey)
+        ListTypedEntry += QChar(char16_t(keyCode));
     if (keyCode >= '0' && keyCode <= '9') {
         // No further digit can make a line number once the number is above a tenth of them.
         if (qint64(ListTypedNumber) * 10 > employees.EmployeeCount())
@@ -150,8 +180,13 @@ bool NameListSelection::eventFilter(QObject* watched, QEvent* event)
     if (watched == static_cast<QObject*>(&m_list)) {
         if (event->type() == QEvent::KeyPress) {
             const int code = KeyCharacterCode(*static_cast<QKeyEvent*>(event));
-            if (code == 0)
-                return false;  // arrows and the like move the selection as usual
+            if (code == 0) {
+                // Arrows and the like move the selection as usual; a line moved to by hand is
+                // chosen whatever was typed before (a shift key changes nothing).
+                if (movesTheSelection(static_cast<QKeyEvent*>(event)->key()))
+                    ListTypedEntry.clear();
+                return false;
+            }
             List1N_KeyPress(code);
             return code == EnterKey || code == BackspaceKey || code >= BlankKey;
         }

@@ -16,7 +16,8 @@ class Program;
 // The name list of the main window, List1N: line i is employee i. A click (or an arrow key)
 // selects a line, typing a name or a line number moves to it, and a mouse release, a double
 // click or Enter starts the selected employee's test. Lines after the last employee select the
-// last one; an empty list selects nobody.
+// last one; an empty list selects nobody. Enter after typing that names nobody in the list
+// tests nobody: the line left highlighted is someone else.
 class NameListSelection : public QObject {
     Q_OBJECT
 
@@ -38,6 +39,9 @@ public:
 
     QString ListTypedText;
     qint32 ListTypedNumber = 0;
+    // Every character typed since a line was last chosen otherwise (arrow keys, the mouse,
+    // the start of a test), letters and digits in the order typed.
+    QString ListTypedEntry;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

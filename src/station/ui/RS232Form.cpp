@@ -225,6 +225,8 @@ void RS232Form::Form_Load()
     const EmployeeRecord* employee = std::as_const(m_program.employees).current();
     NameLabel->setText(employee ? employee->EmpFullName : QString());
     m_program.test.LastTestedEmployee = m_program.employees.CurrentEmployee;
+    m_program.test.LastTestedName = employee ? employee->EmpFullName : QString();
+    m_program.test.LastTestedId = employee ? employee->EmpId : QString();
 
     showLimits();
 

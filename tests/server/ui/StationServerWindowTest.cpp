@@ -156,7 +156,8 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
                                                                     "setup menu.  Device tried: ")
                                                      + w.ports[5]->devicePath()
                                                      + QStringLiteral(", which COMPORTS.TXT of the program folder maps "
-                                                                      "to port 5.")});
+                                                                      "to port 5.  The system's reason: No such file or "
+                                                                      "directory.")});
     w.ports[5] = std::make_unique<test::PseudoTerminal>();
     w.writeComPorts();
     form.CheckClosedComportsTimer_Timer();
@@ -190,7 +191,8 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.portProblems().back(), QStringLiteral("Error trying to read Com port  40.  Please make sure the "
                                                       "correct com port is selected in the setup menu.  Device tried: ")
                                            + w.t.folder.filePath(QStringLiteral("no-such-device"))
-                                           + QStringLiteral(", which COMPORTS.TXT of the program folder maps to port 40."));
+                                           + QStringLiteral(", which COMPORTS.TXT of the program folder maps to port "
+                                                            "40.  The system's reason: No such file or directory."));
     EXPECT_EQ(w.openPorts(), 2 * Stations - 1);
     EXPECT_TRUE(w.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Com port problem.. Error trying to read "
                                                                           "Com port  40."));

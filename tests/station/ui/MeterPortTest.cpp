@@ -476,13 +476,15 @@ TEST(MeterPort, APortThatWillNotOpenIsReported)
     MeterStation s;
     s.t.program.settings.ComboComport = 3;
     s.port->failOpen = true;
+    s.port->openRefusal = QStringLiteral("Permission denied");
     s.meter->OpenMeterPort();
     ASSERT_EQ(s.t.ui.messages.size(), 1u);
     EXPECT_EQ(s.t.ui.messages[0].caption, QStringLiteral("Com port problem."));
+    // The system's reason tells a missing device from a missing right to it (the dialout group).
     EXPECT_EQ(s.t.ui.messages[0].text, QStringLiteral("Error trying to read Com port  3.  Please make sure the correct "
                                                       "com port is selected in the setup menu.  Device tried: "
                                                       "/dev/ttyS2, as COMPORTS.TXT of the program folder maps no "
-                                                      "device to port 3."));
+                                                      "device to port 3.  The system's reason: Permission denied."));
     EXPECT_EQ(s.t.ui.messages[0].ticks, 9);  // eight ticks of 250 ms, closed at the next
     EXPECT_EQ(s.beeps, 1);
     EXPECT_EQ(s.t.ui.busyDepth, 0);

@@ -401,13 +401,38 @@ TEST_F(ClockTicks, TypedEntryShowsTheClockTheLastPersonAndABlinkingPrompt)
     EXPECT_TRUE(form->LastPersonLabel->text().isEmpty());
     EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), form->TypeLabelColor);
 
-    p.test.LastTestedEmployee = 1;
     p.employees.CurrentEmployee = 1;
+    form->meter().LoadTestWindow();
+    form->meter().requestTestWindowClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     station.t.clock.advance(std::chrono::seconds(1));
     tick();
     EXPECT_TRUE(form->TimeLabel->text().startsWith(QStringLiteral("8:30:06")));
     EXPECT_EQ(form->LastPersonLabel->text(), QStringLiteral(" Last tested: Tarrow, Fen"));
     EXPECT_EQ(foreColourOf(form->TypeYourNameLabel), 0);
+}
+
+// The line names whom the last test window tested, whoever holds that table position after
+// the names file is read again or another employee is identified without a test.
+TEST_F(ClockTicks, TheLastTestedLineKeepsWhoTestedWhateverTheTableHoldsLater)
+{
+    start(true);
+    Program& p = station.t.program;
+    p.employees.CurrentEmployee = 1;
+    form->meter().LoadTestWindow();
+    form->meter().requestTestWindowClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.test.LastTestedId, QStringLiteral("PRD-2"));
+
+    station.t.folder.write(QStringLiteral("Names.txt"), "Aaron, Abe, PRD-9:99\r\nDoe, Jane, PRD-1:11\r\n");
+    tick(16);
+    ASSERT_EQ(p.employees[1].EmpFullName, QStringLiteral("Doe, Jane"));
+    EXPECT_EQ(form->LastPersonLabel->text(), QStringLiteral(" Last tested: Tarrow, Fen"));
+
+    // Nor does the table position matter: the last one of a full table is shown too.
+    p.employees.CurrentEmployee = 100000;
+    tick();
+    EXPECT_EQ(form->LastPersonLabel->text(), QStringLiteral(" Last tested: Tarrow, Fen"));
 }
 
 TEST_F(ClockTicks, InStationServerModeATickOnlyChecksTheNamesFile)

@@ -119,15 +119,18 @@ TEST(NameList, TypingALineNumberMovesToIt)
 
     ListStation few({named("A", "A", 1), named("B", "B", 2), named("C", "C", 3), named("D", "D", 4),
                      named("E", "E", 5), named("F", "F", 6), named("G", "G", 7), named("H", "H", 8)});
+    few.clock.advance(std::chrono::seconds(1));
     few.type("9");
     EXPECT_EQ(few.selection->ListIndex(), 0);
     EXPECT_EQ(few.selection->ListTypedNumber, 9);
     few.type("1");
     EXPECT_EQ(few.selection->ListTypedNumber, 9);
-    few.enter();  // Enter starts line 1 and forgets the number
-    EXPECT_EQ(few.testedName(), QStringLiteral("A, A"));
-    few.endTest();
-    few.clock.advance(std::chrono::seconds(1));
+    // Line 1 is still highlighted, but 91 is no line: Enter tests nobody and forgets the number.
+    few.enter();
+    EXPECT_EQ(few.meter->testWindow(), nullptr);
+    ASSERT_EQ(few.script.messages.size(), 1u);
+    EXPECT_TRUE(few.script.messages[0].text.startsWith(QStringLiteral("\"91\" names nobody in the list")));
+    EXPECT_EQ(few.selection->ListTypedNumber, 0);
     few.type("0");
     EXPECT_EQ(few.selection->ListTypedNumber, 0);
     EXPECT_EQ(few.selection->ListIndex(), 0);
@@ -153,6 +156,65 @@ TEST(NameList, TypingANameMovesToTheFirstNameThatBeginsWithIt)
     s.type(Qt::Key_I, QStringLiteral("I"));
     EXPECT_EQ(s.selection->ListIndex(), 1);
     EXPECT_EQ(s.meter->testWindow(), nullptr);
+}
+
+// What was typed decides whom Enter tests: the line it moved to, or nobody when it names
+// nobody, never the line left highlighted before the typing.
+TEST(NameList, EnterAfterTypingThatNamesNobodyTestsNobody)
+{
+    const struct {
+        const char* typed;
+        bool arrowAfter;   // Down pressed after the typing: the line is then chosen by hand
+        const char* tested; // nullptr: nobody
+    } cases[] = {
+        {"PRD-1002", false, nullptr},  // an ID: the list takes names and line numbers
+        {"1002", false, nullptr},      // no such line; the first digit moved to line 1
+        {"prd", false, nullptr},
+        {"smyq", false, nullptr},
+        {"chen", false, "Chen, Jo"},
+        {"CH", false, "Chen, Jo"},
+        {"3", false, "Smith, Al"},
+        {"03", false, "Smith, Al"},
+        {"4", false, nullptr},
+        {"0", false, nullptr},
+        {"PRD-1002", true, "Chen, Jo"},
+        {"", false, "Alvarez, Ana"},
+    };
+    for (const auto& c : cases) {
+        ListStation s({named("Alvarez", "Ana", 1001), named("Chen", "Jo", 1002), named("Smith", "Al", 1003)});
+        s.clock.advance(std::chrono::seconds(1));
+        s.type(c.typed);
+        if (c.arrowAfter)
+            s.type(Qt::Key_Down);
+        s.enter();
+        if (c.tested) {
+            EXPECT_EQ(s.testedName(), QString::fromLatin1(c.tested)) << c.typed;
+            EXPECT_TRUE(s.script.messages.empty()) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(s.meter->testWindow(), nullptr) << c.typed;
+        ASSERT_EQ(s.script.messages.size(), 1u) << c.typed;
+        EXPECT_EQ(s.script.messages[0].text,
+                  QStringLiteral("\"%1\" names nobody in the list: nobody was tested. Type the beginning of your "
+                                 "name or your line number, or select your name, and press Enter.")
+                      .arg(QString::fromLatin1(c.typed)))
+            << c.typed;
+        // The typing is forgotten: the next Enter tests the highlighted line.
+        s.clock.advance(std::chrono::seconds(1));
+        s.enter();
+        EXPECT_FALSE(s.testedName().isEmpty()) << c.typed;
+    }
+
+    // Backspace takes back what names nobody; a shift key between the letters changes nothing.
+    ListStation s({named("Alvarez", "Ana", 1001), named("Smith", "Al", 1003)});
+    s.clock.advance(std::chrono::seconds(1));
+    s.type("s");
+    s.type(Qt::Key_Shift);
+    s.type("Mq");
+    s.type(Qt::Key_Backspace, QStringLiteral("\b"));
+    s.enter();
+    EXPECT_EQ(s.testedName(), QStringLiteral("Smith, Al"));
+    EXPECT_TRUE(s.script.messages.empty());
 }
 
 TEST(NameList, EnterStartsTheSelectedEmployeeButNotRightAfterATest)
