@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Odbc.h"
 #include "platform/UserInteraction.h"
+#include "remotedb/EmployeeLookup.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteNamesTable.h"
 #include "remotedb/ResultInsert.h"
@@ -37,12 +38,14 @@ QString queryFailureText(const odbc::Error& error)
     return QStringLiteral("Problem getting query or finding employee from the remote data base. ") + error.detail();
 }
 
-// Puts an employee that a look-up found into the imported employees, in place of the one with
-// his ID (the look-up's answer is the newer), else added when the table has room.
+// Puts an employee that a look-up found into the imported employees, in place of the one the
+// look-up took him for (the look-up's answer is the newer, a new work group included), else
+// added when the table has room.
 void keepLookedUp(std::vector<EmployeeRecord>& records, const EmployeeRecord& found)
 {
-    const auto sameId = std::find_if(records.begin(), records.end(), [&found](const EmployeeRecord& r) {
-        return r.EmpId.compare(found.EmpId, Qt::CaseInsensitive) == 0;
+    const QString number = GetIdNumber(found.EmpId);
+    const auto sameId = std::find_if(records.begin(), records.end(), [&](const EmployeeRecord& r) {
+        return IsRemoteEmployee(r, number, found.EmpBadge);
     });
     if (sameId != records.end())
         *sameId = found;

@@ -52,6 +52,18 @@ QStringView idNumberOf(QStringView id)
     return rest.trimmed();
 }
 
+}  // namespace
+
+bool IsRemoteEmployee(const EmployeeRecord& employee, QStringView idNumber, QStringView badge)
+{
+    const QStringView number = idNumberOf(employee.EmpId);
+    if (idNumber.isEmpty())
+        return number.isEmpty() && !badge.isEmpty() && employee.EmpBadge == badge;
+    return number == idNumber;
+}
+
+namespace {
+
 enum class Requirements { Kept, FromRemote };
 
 // The change that gives the employee stored as `oldId` and `oldBadge` the remote name, badge and
@@ -335,7 +347,8 @@ qint32 Lookup::updateUnknownBadge(const RemoteEmployee& remote)
     const QString fullName = remote.last + QStringLiteral(", ") + remote.first;
     for (qint32 at = 0; at < table.EmployeeCount(); ++at) {
         const EmployeeRecord& e = table[at];
-        if (idNumberOf(e.EmpId) == remote.id && (e.EmpFirstName == remote.first || e.EmpLastName == remote.last)) {
+        if (IsRemoteEmployee(e, remote.id, remote.badge)
+            && (e.EmpFirstName == remote.first || e.EmpLastName == remote.last)) {
             const QString newId = remote.group + QLatin1Char('-') + remote.id;
             save(rewriteEmployee(e.EmpId, e.EmpBadge, remote, newId, Requirements::Kept), newId, remote.badge);
             show(QStringLiteral("Hello ") + remote.first + u' ' + remote.last
@@ -359,7 +372,7 @@ qint32 Lookup::updateById(const RemoteEmployee& remote)
     EmployeeTable& table = m_names.employees;
     for (qint32 at = 0; at < table.EmployeeCount(); ++at) {
         const EmployeeRecord& e = std::as_const(table)[at];
-        if (idNumberOf(e.EmpId) != remote.id)
+        if (!IsRemoteEmployee(e, remote.id, remote.badge))
             continue;
         const QString newId = remote.group + QLatin1Char('-') + remote.id;
         const bool changed = e.EmpFirstName != remote.first || e.EmpLastName != remote.last

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EmployeeTable.h"
 #include "common/Job.h"
 #include "common/MessageWindow.h"
 #include "common/NamesStore.h"
@@ -33,5 +34,11 @@ struct RemoteLookups {
 // badge meanwhile counts as not found or is looked up in the names file.
 qint32 FindEmployeeInRemoteDb(const NamesStore& names, const MessageCentre& messages, RemoteLookups& lookups,
                               const QString& key, qint16 alsoBadge);
+
+// Whether `employee` is the one a remote row of ID number `idNumber` (and `badge`) is: the
+// look-up knows an employee by the number part of his ID alone, whatever his work group, so
+// every merge of remote employees into the table does too. An empty number tells nobody apart:
+// the badge does then.
+bool IsRemoteEmployee(const EmployeeRecord& employee, QStringView idNumber, QStringView badge);
 
 }  // namespace korvale

@@ -39,10 +39,16 @@ float readingOf(const QString& text)
 }
 
 // The record of a test as the test itself made it when it ended, so that both roads make one
-// row of it.
-RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const QDateTime& now)
-{
+// row of it; with the values the line lacks and the station assumed.
+struct LineRecord {
     RemoteTestResult record;
+    QList<RemoteResultField> assumed;
+};
+
+LineRecord recordOf(const LogLine& line, const Settings& settings, const QDateTime& now)
+{
+    LineRecord made;
+    RemoteTestResult& record = made.record;
     record.DateText = line.LogDateS;
     record.TimeText = line.LogTimeS;
     // An ID field without work group ("-2001", "-") is read as an ID that starts with the dash:
@@ -68,15 +74,26 @@ RemoteTestResult recordOf(const LogLine& line, const Settings& settings, const Q
     // of the meter with the wider range, each reading becomes what the test's own insert wrote.
     record.TwoDecimalMeter = FlagFalse;
     record.Station = line.Station.isEmpty() ? settings.TestStationId : line.Station;
+    if (line.Station.isEmpty())
+        made.assumed.append(RemoteResultField::Station);
+    // The difference in force when the test was taken, as its own insert wrote it; the zone
+    // may have moved since, so any the table holds may be this test's.
+    const QDateTime at(QDate::fromString(line.LogDateS.trimmed(), QStringLiteral("MM-dd-yyyy")),
+                       QTime::fromString(line.LogTimeS.trimmed(), QStringLiteral("HH:mm:ss")), now.timeZone());
+    const QDateTime when = at.isValid() ? at : now;
     record.GmtTimeDiff = line.GmtTimeDiff.isEmpty()
-                             ? QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())))
+                             ? QString::number(std::lround(GetGmtTimeDiff(when, when.timeZone())))
                              : line.GmtTimeDiff;
-    return record;
+    if (line.GmtTimeDiff.isEmpty())
+        made.assumed.append(RemoteResultField::GmtDiff);
+    return made;
 }
 
 // Sends records one after another on one connection, in statements of many rows once the
 // first has gone in alone: a row per statement would cost a round trip each, which makes the
-// first transfer of a large log take tens of minutes. A statement of many rows that fails is
+// first transfer of a large log take tens of minutes. Each record is looked for in the table
+// first (many in one query), so a test already there by whatever road or writer goes in no
+// second time, even into a table without a unique key. A statement of many rows that fails is
 // sent again row by row, so a duplicate is counted and a failing record stops the run where
 // it stands. Runs on the worker thread; touches only what it was given.
 class ExportRun {
@@ -85,8 +102,9 @@ public:
         qint32 line = 0;  // of the log, counted from 1
         RemoteTestResult record;
         ResultInsertRun run;
-        // Refused under a unique key whose row could not be told to be this test.
+        // Found in the table, or refused under a unique key whose row could not be told to be this test.
         std::optional<HeldRow> held;
+        bool foundBefore = false;  // there already, so not sent
     };
     struct Sent {
         qint32 done = 0;  // leading lines done with
@@ -106,13 +124,16 @@ public:
     const Sent& sent() const { return m_sent; }
 
     // The record of log line `line` (counted from 1).
-    void add(qint32 line, RemoteTestResult record)
+    void add(qint32 line, LineRecord record)
     {
+        Pending pending{line, std::move(record.record), {}, std::nullopt};
+        pending.row = RemoteResultRowOf(pending.record, m_settings);
+        pending.row.assumed = std::move(record.assumed);
         if (!m_sent.first) {
-            sendAlone(line, std::move(record));
+            sendAlone(pending);
             return;
         }
-        m_pending.append({line, std::move(record)});
+        m_pending.append(std::move(pending));
         if (m_pending.size() == BatchRows)
             flush();
     }
@@ -130,45 +151,128 @@ private:
     struct Pending {
         qint32 line;
         RemoteTestResult record;
+        RemoteResultRow row;
+        std::optional<HeldRow> found;  // what the table held of it before it was sent
     };
 
-    void sendAlone(qint32 line, RemoteTestResult record)
+    static QList<odbc::Value> valuesOf(const RemoteResultRow& row)
     {
-        // The prepared statement belongs to the connection, which a lost one replaces.
-        m_batch.reset();
-        Insert insert{line, std::move(record), {}, {}};
-        insert.run = runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql,
-                                     resultInsertValues(insert.record, m_settings), m_connection);
-        const ResultInsertRun& run = insert.run;
-        bool sent = run.opened && run.rows.ok();
-        if (run.opened && !run.rows.ok() && run.rows.error().isDuplicateKey()) {
-            // Dropping the line is right only when the row holding the key is this test, sent
-            // before; another station's test of the same ID and second holds it just as well.
-            HeldRow held = readHeldRow(*m_connection, m_statement, RemoteResultRowOf(insert.record, m_settings));
-            sent = held.kind == HeldRow::Kind::ThisTest;
-            if (!sent)
-                insert.held = std::move(held);
+        QList<odbc::Value> values;
+        for (const QString& value : row.values)
+            values.append(value);
+        return values;
+    }
+
+    bool connected() const { return m_connection && !m_connection->isDead(); }
+
+    // Looks for `pending` in the table; a table that cannot be read leaves them to its key.
+    void lookFor(QList<Pending>& pending)
+    {
+        if (!connected())
+            return;
+        QList<RemoteResultRow> rows;
+        for (const Pending& each : pending)
+            rows.append(each.row);
+        const std::vector<HeldRow> held = readHeldRows(*m_connection, m_statement, rows);
+        for (qsizetype i = 0; i < pending.size() && size_t(i) < held.size(); ++i) {
+            if (held[size_t(i)].kind == HeldRow::Kind::ThisTest || held[size_t(i)].kind == HeldRow::Kind::Changed)
+                pending[i].found = held[size_t(i)];
         }
-        if (sent && (!run.rows.ok() || run.rows.value() != 1))
-            ++m_sent.duplicates;
+    }
+
+    void record(Insert insert, bool sent)
+    {
         (m_sent.first ? m_sent.failure : m_sent.first) = std::move(insert);
         if (!sent) {
             m_stopped = true;
             return;
         }
         m_sent.failure.reset();
-        m_sent.done = line;
+    }
+
+    void sendAlone(Pending pending)
+    {
+        // The prepared statement belongs to the connection, which a lost one replaces.
+        m_batch.reset();
+        Insert insert{pending.line, std::move(pending.record), {}, {}};
+        if (!connected()) {
+            m_connection.reset();
+            odbc::Result<odbc::Connection> db =
+                odbc::Connection::open(m_settings.RemoteDbLogConnectString, m_timeout);
+            if (!db.ok()) {
+                insert.run = {false, db.error(), {}};
+                record(std::move(insert), false);
+                return;
+            }
+            m_connection.emplace(std::move(db.value()));
+        }
+        if (!pending.found) {
+            QList<Pending> one{pending};
+            lookFor(one);
+            pending.found = one.first().found;
+        }
+        if (pending.found) {
+            // There already, or held otherwise: nothing is sent.
+            const bool there = pending.found->kind == HeldRow::Kind::ThisTest;
+            insert.run = {true, qint64(0), {}};
+            insert.foundBefore = there;
+            if (there) {
+                ++m_sent.duplicates;
+                m_sent.done = insert.line;
+            } else {
+                insert.held = pending.found;
+            }
+            record(std::move(insert), there);
+            return;
+        }
+        insert.run =
+            runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql, valuesOf(pending.row), m_connection);
+        const ResultInsertRun& run = insert.run;
+        bool sent = run.opened && run.rows.ok();
+        if (run.opened && !run.rows.ok() && run.rows.error().isDuplicateKey()) {
+            // Dropping the line is right only when the row holding the key is this test, sent
+            // before; another station's test of the same ID and second holds it just as well.
+            HeldRow held = readHeldRow(*m_connection, m_statement, pending.row);
+            sent = held.kind == HeldRow::Kind::ThisTest;
+            if (!sent) {
+                held.refusal = odbc::maskPasswords(run.rows.error().records.value(0).text.simplified());
+                insert.held = std::move(held);
+            }
+        }
+        if (sent && (!run.rows.ok() || run.rows.value() != 1))
+            ++m_sent.duplicates;
+        if (sent)
+            m_sent.done = insert.line;
+        record(std::move(insert), sent);
     }
 
     void flush()
     {
-        const QList<Pending> pending = std::exchange(m_pending, {});
-        if (pending.size() == BatchRows && sendTogether(pending)) {
+        QList<Pending> pending = std::exchange(m_pending, {});
+        if (pending.isEmpty())
+            return;
+        lookFor(pending);
+        // Those found there are counted; the rest before the first that stops the run go together.
+        QList<Pending> toSend;
+        qsizetype stop = pending.size();
+        qint32 found = 0;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (!pending[i].found) {
+                toSend.append(pending[i]);
+            } else if (pending[i].found->kind == HeldRow::Kind::ThisTest) {
+                ++found;
+            } else {
+                stop = i;
+                break;
+            }
+        }
+        if (stop == pending.size() && !toSend.isEmpty() && sendTogether(toSend)) {
+            m_sent.duplicates += found;
             m_sent.done = pending.last().line;
             return;
         }
-        for (const Pending& each : pending) {
-            sendAlone(each.line, each.record);
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            sendAlone(pending[i]);
             if (m_stopped)
                 return;
         }
@@ -176,18 +280,20 @@ private:
 
     bool sendTogether(const QList<Pending>& pending)
     {
-        if (!m_connection || m_connection->isDead())
+        if (!connected())
             return false;
-        if (!m_batch) {
+        if (!m_batch || m_batchRows != pending.size()) {
+            m_batch.reset();
             odbc::Result<odbc::Statement> prepared =
                 m_connection->prepare(resultInsertSql(m_statement, int(pending.size())));
             if (!prepared.ok())
                 return false;
             m_batch.emplace(std::move(prepared.value()));
+            m_batchRows = pending.size();
         }
         QList<odbc::Value> values;
         for (const Pending& each : pending)
-            values.append(resultInsertValues(each.record, m_settings));
+            values.append(valuesOf(each.row));
         const odbc::Result<qint64> rows = m_batch->execute(values);
         return rows.ok() && rows.value() == pending.size();
     }
@@ -197,6 +303,7 @@ private:
     const std::chrono::seconds m_timeout;
     std::optional<odbc::Connection> m_connection;
     std::optional<odbc::Statement> m_batch;
+    qsizetype m_batchRows = 0;
     QList<Pending> m_pending;
     Sent m_sent;
     bool m_stopped = false;
@@ -216,50 +323,18 @@ QString keptLineText(const TestLogWriter& log, const Settings& settings, const E
              record.DateText, record.TimeText, record.Station.trimmed(), kept);
 }
 
-// Why the row that holds the key of a line could not be told to be its test, and what lets
-// the line go.
-struct HeldRowText {
-    QString why;
-    QString fix;
-};
-
-HeldRowText heldRowText(const HeldRow& held)
-{
-    const QString moveOut = QStringLiteral(", or move the line out of the log.");
-    switch (held.kind) {
-    case HeldRow::Kind::Unread:
-        if (held.error.isPermissionDenied())
-            return {QStringLiteral("The remote test result table holds a row under the same unique key, which this "
-                                   "station's login may not read back to tell whether it is this test. "),
-                    QStringLiteral("To let them go, grant the login SELECT on the table (see the help)") + moveOut};
-        return {QStringLiteral("The remote test result table holds a row under the same unique key, which could not be "
-                               "read back to tell whether it is this test: ")
-                    + held.error.detail() + u' ',
-                QStringLiteral("To let them go, transfer them again once the table can be read") + moveOut};
-    case HeldRow::Kind::Changed: {
-        const QString columns = held.columns.join(QLatin1String(", "));
-        return {QStringLiteral("The remote test result table holds a row of this test's date and time, ID and station "
-                               "whose %1 from the values sent: the table changes a row as it goes in (a trigger, a "
-                               "default or the type of a column), so this test cannot be told to be there. ")
-                    .arg(held.columns.size() == 1 ? QStringLiteral("column %1 differs").arg(columns)
-                                                  : QStringLiteral("columns %1 differ").arg(columns)),
-                QStringLiteral("To let them go, make the table keep the values as they are sent") + moveOut};
-    }
-    case HeldRow::Kind::ThisTest:
-    case HeldRow::Kind::AnotherTest:
-        break;
-    }
-    return {QStringLiteral("The remote test result table holds another test under the same unique key: most likely a "
-                           "test of another station in the same second. "),
-            QStringLiteral("To let them go, put the station column in the table's unique key (see the help)") + moveOut};
-}
-
 // Tells what became of `insert`, as a single insert tells it, saying which line stays and how to
 // clear it when the table refused it. Why a row under the key is not taken for the test is told
 // even when quiet: it stops the transfer of a line that may look sent.
 void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, const ExportRun::Insert& insert,
                 Flag quiet, const QString& sql)
 {
+    if (insert.foundBefore) {
+        // Found in the table before it was sent.
+        if (!quiet)
+            ShowMessage(target.messages, DuplicateRecordText(insert.record), 2);
+        return;
+    }
     if (!insert.held) {
         const bool refused = insert.run.opened && !insert.run.rows.ok();
         resultInsertOutcome(target, insert.record, quiet, sql, insert.run,
@@ -270,7 +345,7 @@ void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, cons
                                     : QString());
         return;
     }
-    const HeldRowText text = heldRowText(*insert.held);
+    const HeldRowText text = heldRowText(*insert.held, true);
     ShowMessage(target.messages, text.why + keptLineText(log, target.settings, insert) + text.fix, 2);
 }
 

@@ -3,6 +3,7 @@
 #include "common/EmployeeTable.h"
 #include "common/NumberText.h"
 #include "common/Settings.h"
+#include "remotedb/RemoteDateText.h"
 
 #include <cmath>
 
@@ -149,6 +150,64 @@ bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stor
             return *heldNumber == *givenNumber;
     }
     return held.compare(given, letterCase) == 0;
+}
+
+namespace {
+
+bool isBlank(const std::optional<QString>& value)
+{
+    return !value || value->trimmed().isEmpty();
+}
+
+// Whether the date and time `stored` falls in the second of `sent`.
+bool sameSecond(const std::optional<QString>& stored, const QString& sent)
+{
+    const QDateTime sentAt = ReadRemoteDateTime(sent, 2000);
+    const QDateTime storedAt =
+        stored ? ReadRemoteDateTime(*stored, sentAt.isValid() ? sentAt.date().year() : 2000) : QDateTime();
+    if (!sentAt.isValid() || !storedAt.isValid())
+        return SameRemoteValue(RemoteResultField::DateTime, stored, sent);
+    const QTime storedTime = storedAt.time();
+    return storedAt.date() == sentAt.date()
+           && QTime(storedTime.hour(), storedTime.minute(), storedTime.second()) == sentAt.time();
+}
+
+}  // namespace
+
+RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored)
+{
+    using Field = RemoteResultField;
+    RemoteRowMatch match;
+    bool identified = false;
+    for (qsizetype i = 0; i < sent.columns.size() && i < stored.size(); ++i) {
+        const Field field = sent.fields[i];
+        const std::optional<QString>& held = stored[i];
+        const QString& given = sent.values[i];
+        if (field == Field::DateTime) {
+            if (!sameSecond(held, given))
+                return {};
+            continue;
+        }
+        // Another writer may leave them out; the road may not know them.
+        const bool open = (field == Field::Station || field == Field::GmtDiff)
+                          && (isBlank(held) || sent.assumed.contains(field));
+        if (field == Field::Id || field == Field::Station) {
+            if (!open && !SameRemoteValue(field, held, given, Qt::CaseInsensitive))
+                return {};
+            identified = true;
+        }
+        if (open || SameRemoteValue(field, held, given))
+            continue;
+        match.columns.append(sent.columns[i]);
+        match.stored.append(held ? held->trimmed() : QStringLiteral("NULL"));
+    }
+    if (match.columns.isEmpty())
+        match.kind = RemoteRowMatch::Kind::ThisTest;
+    else if (identified)
+        match.kind = RemoteRowMatch::Kind::Changed;
+    else
+        match = {};
+    return match;
 }
 
 }  // namespace korvale

@@ -35,6 +35,9 @@ struct RemoteResultRow {
     QStringList columns;
     QList<RemoteResultField> fields;
     QStringList values;
+    // The values a road put in for want of the test's own (a log line without station or GMT
+    // difference gets the station's): whatever a row holds there, it may be this test.
+    QList<RemoteResultField> assumed;
 };
 
 // Every road that sends a test to the table (the insert of a test as it ends, the transfer of
@@ -53,5 +56,26 @@ RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings
 // is the blank of an employee without ID number. NULL stands for the blank.
 bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
                      Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
+
+// What a row read back from the table is to the test `sent`.
+struct RemoteRowMatch {
+    enum class Kind {
+        ThisTest,     // the test, whichever road or program wrote it
+        Changed,      // a row of the test's second, ID and station whose other values differ
+        AnotherTest,  // not the test
+    };
+    Kind kind = Kind::AnotherTest;
+    // Changed: the columns whose values differ, with the value the row holds (NULL as "NULL").
+    QStringList columns;
+    QStringList stored;
+};
+
+// The one identity of a test in the remote table, whatever road sent it and whatever another
+// program stored: its date and time to the second (a fraction another writer kept does not
+// count), its ID, and its station; a blank or NULL station or GMT difference in the row, and a
+// value the road assumed, stand for whatever the test has. Letter case does not tell tests
+// apart (a trigger may change it). Without ID and station columns, only a row equal in every
+// column is the test.
+RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored);
 
 }  // namespace korvale

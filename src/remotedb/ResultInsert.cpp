@@ -7,6 +7,7 @@
 #include "platform/Odbc.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
+#include "remotedb/RemoteDateText.h"
 #include "remotedb/RemoteResultRow.h"
 
 #include <QRegularExpression>
@@ -50,11 +51,13 @@ QString statementFailureText(const RemoteResultTarget& target, qint32 number, co
                              const QString& sql, const QString& note)
 {
     QString text = QStringLiteral("Error inserting test data in the Remote Test Result data base. ");
+    // The administrator's detail holds the driver's words already.
     const QString detail = detailForAdministrator(target, number, error);
     if (!detail.isEmpty())
         text += detail + u'\r';
-    for (const odbc::DiagnosticRecord& record : error.records)
-        text += odbc::maskPasswords(record.text.simplified()) + u':' + QString::number(record.nativeCode) + u'\r';
+    else
+        for (const odbc::DiagnosticRecord& record : error.records)
+            text += odbc::maskPasswords(record.text.simplified()) + u':' + QString::number(record.nativeCode) + u'\r';
     if (!note.isEmpty())
         text += note;
     if (target.login.AdminUnlocked)
@@ -75,7 +78,7 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
     settings.RemoteDbLogConnectString = settings.RemoteDbLogConnectString.trimmed();
     if (settings.RemoteDbLogConnectString.size() < 10 || settings.RemoteDbLogSqlWritePrefix.size() < 8
         || settings.RemoteDbLogDateTimeField.isEmpty())
-        return {ResultDatabase::NotSetUp, {}, {}, {}, {}};
+        return {ResultDatabase::NotSetUp, {}, {}, {}, {}, {}};
 
     // The columns written do not depend on the record.
     const RemoteResultRow row = RemoteResultRowOf(RemoteTestResult(), settings);
@@ -87,6 +90,7 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
                         .arg(column),
                     {},
                     {},
+                    {},
                     {}};
     }
     const QString table = prefixTable(settings.RemoteDbLogSqlWritePrefix);
@@ -96,6 +100,7 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
                                "test goes to that data base."),
                 {},
                 {},
+                {},
                 {}};
     const QString markers =
         u'(' + QStringList(row.columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) + u')';
@@ -103,8 +108,8 @@ ResultInsertStatement resultInsertStatement(Settings& settings)
     return {ResultDatabase::Inserted, {},
             settings.RemoteDbLogSqlWritePrefix + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ") + markers,
             markers,
-            QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
-                + row.columns.first() + QStringLiteral(" = ?")};
+            QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE "),
+            row.columns.first()};
 }
 
 QString resultInsertSql(const ResultInsertStatement& statement, int rows)
@@ -128,56 +133,148 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
         connection.reset();
         odbc::Result<odbc::Connection> db = odbc::Connection::open(connectString, timeout);
         if (!db.ok())
-            return {false, db.error()};
+            return {false, db.error(), {}};
         connection.emplace(std::move(db.value()));
     }
     if (opened)
         opened->store(true);
     connection->setStatementTimeout(timeout);
-    return {true, connection->execute(sql, values)};
+    return {true, connection->execute(sql, values), {}};
 }
 
-HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row)
+namespace {
+
+// The bounds of the second of `dateTime` as the program writes it and as ISO writes it, each
+// with its fractions: the table compares them by the type of its column, and a text column may
+// hold either form.
+QList<odbc::Value> secondBounds(const QString& dateTime)
+{
+    QList<odbc::Value> bounds{dateTime, dateTime + QStringLiteral(".999")};
+    const QDateTime at = ReadRemoteDateTime(dateTime, 2000);
+    if (at.isValid()) {
+        const QString iso = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        bounds << iso << iso + QStringLiteral(".999");
+    } else {
+        bounds << dateTime << dateTime;
+    }
+    return bounds;
+}
+
+}  // namespace
+
+std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInsertStatement& statement,
+                                  const QList<RemoteResultRow>& rows)
 {
     using Kind = HeldRow::Kind;
-    const auto unread = [](const odbc::Error& error) { return HeldRow{Kind::Unread, {}, error}; };
-    odbc::Result<odbc::Statement> query = connection.prepare(statement.held);
+    const auto unread = [&rows](const odbc::Error& error) {
+        return std::vector<HeldRow>(size_t(rows.size()), HeldRow{Kind::Unread, {}, {}, {}, error, {}});
+    };
+    if (rows.isEmpty())
+        return {};
+    const QString range = QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(statement.dateTime);
+    QList<odbc::Value> values;
+    for (const RemoteResultRow& row : rows)
+        values.append(secondBounds(row.values.first()));
+    odbc::Result<odbc::Statement> query = connection.prepare(
+        statement.select + QStringList(values.size() / 2, range).join(QLatin1String(" OR ")));
     if (!query.ok())
         return unread(query.error());
-    // The date and time are compared by the table, which knows the type of its column.
-    if (const odbc::Result<qint64> ran = query.value().execute({row.values.first()}); !ran.ok())
+    if (const odbc::Result<qint64> ran = query.value().execute(values); !ran.ok())
         return unread(ran.error());
-    const bool identified = row.fields.contains(RemoteResultField::Id) || row.fields.contains(RemoteResultField::Station);
-    std::optional<QStringList> changed;
+    std::vector<HeldRow> held(size_t(rows.size()));
+    const qsizetype columns = rows.first().columns.size();
     for (;;) {
         const odbc::Result<bool> next = query.value().next();
         if (!next.ok())
             return unread(next.error());
         if (!next.value())
             break;
-        QStringList differing;
-        // A trigger may change the letter case of the ID or the station as well.
-        bool sameTest = identified;
-        for (int i = 0; i < row.columns.size(); ++i) {
-            const odbc::Result<std::optional<QString>> value = query.value().text(i);
+        QList<std::optional<QString>> stored;
+        for (qsizetype i = 0; i < columns; ++i) {
+            const odbc::Result<std::optional<QString>> value = query.value().text(int(i));
             if (!value.ok())
                 return unread(value.error());
-            const RemoteResultField field = row.fields[i];
-            if (field == RemoteResultField::DateTime || SameRemoteValue(field, value.value(), row.values[i]))
-                continue;
-            differing.append(row.columns[i]);
-            if ((field == RemoteResultField::Id || field == RemoteResultField::Station)
-                && !SameRemoteValue(field, value.value(), row.values[i], Qt::CaseInsensitive))
-                sameTest = false;
+            stored.append(value.value());
         }
-        if (differing.isEmpty())
-            return {Kind::ThisTest, {}, {}};
-        if (sameTest && (!changed || differing.size() < changed->size()))
-            changed = differing;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            HeldRow& best = held[size_t(r)];
+            if (best.kind == Kind::ThisTest)
+                continue;
+            const RemoteRowMatch match = MatchRemoteRow(rows[r], stored);
+            if (match.kind == RemoteRowMatch::Kind::ThisTest) {
+                best = {};
+                best.kind = Kind::ThisTest;
+            } else if (match.kind == RemoteRowMatch::Kind::Changed
+                       && (best.kind != Kind::Changed || match.columns.size() < best.columns.size())) {
+                best.kind = Kind::Changed;
+                best.columns = match.columns;
+                best.stored = match.stored;
+                best.sent.clear();
+                for (const QString& column : match.columns)
+                    best.sent.append(rows[r].values[rows[r].columns.indexOf(column)].trimmed());
+            }
+        }
     }
-    if (changed)
-        return {Kind::Changed, *changed, {}};
-    return {};
+    return held;
+}
+
+HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row)
+{
+    return readHeldRows(connection, statement, {row}).front();
+}
+
+HeldRowText heldRowText(const HeldRow& held, bool line)
+{
+    const QString lead = line ? QStringLiteral("To let them go, ") : QStringLiteral("To have such tests stored, ");
+    const QString moveOut = line ? QStringLiteral(", or move the line out of the log.") : QStringLiteral(".");
+    const QString test = QStringLiteral("this test");
+    switch (held.kind) {
+    case HeldRow::Kind::Unread:
+        if (held.error.isPermissionDenied())
+            return {QStringLiteral("The remote test result table holds a row under the same unique key, which this "
+                                   "station's login may not read back to tell whether it is %1. ")
+                        .arg(test),
+                    lead + QStringLiteral("grant the login SELECT on the table (see the help)")
+                        + moveOut};
+        return {QStringLiteral("The remote test result table holds a row under the same unique key, which could not be "
+                               "read back to tell whether it is %1: ")
+                        .arg(test)
+                    + held.error.detail() + u' ',
+                lead + (line ? QStringLiteral("transfer them again once the table can be read")
+                             : QStringLiteral("transfer the log once the table can be read"))
+                    + moveOut};
+    case HeldRow::Kind::Changed: {
+        QStringList differences;
+        for (qsizetype i = 0; i < held.columns.size(); ++i)
+            differences.append(QStringLiteral("%1 holds \"%2\" where the test has \"%3\"")
+                                   .arg(held.columns[i], held.stored.value(i), held.sent.value(i)));
+        return {QStringLiteral("The remote test result table holds a row of this test's date and time, ID and station "
+                               "whose values differ (%1): another program stored this test otherwise, %2or the table "
+                               "changes a row as it goes in (a trigger, a default or the type of a column), so %3 "
+                               "cannot be told to be there. ")
+                    .arg(differences.join(QLatin1String("; ")),
+                         line ? QStringLiteral("the line was changed after the test went in, ") : QString(), test),
+                lead + QStringLiteral("make the row and the test agree, or make the table keep the values as they are sent")
+                    + moveOut};
+    }
+    case HeldRow::Kind::ThisTest:
+    case HeldRow::Kind::AnotherTest:
+        break;
+    }
+    QString why = QStringLiteral("The remote test result table holds another test under the same unique key: most "
+                                 "likely a test of another station in the same second");
+    if (!held.refusal.isEmpty())
+        why += QStringLiteral(" (the data base said: %1)").arg(held.refusal);
+    return {why + QStringLiteral(". "),
+            lead + QStringLiteral("make the table's unique key the date and time, ID and station and drop any older "
+                                  "key without the station (see the help: A TABLE MADE FROM AN EARLIER HELP)")
+                + moveOut};
+}
+
+QString DuplicateRecordText(const RemoteTestResult& record)
+{
+    return QStringLiteral("Duplicate record exists in data base for DateTime= ") + record.DateText + u' '
+           + record.TimeText + QStringLiteral(" ID= ") + GetIdNumber(record.IdText);
 }
 
 qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestResult& record, Flag quiet,
@@ -193,13 +290,27 @@ qint32 resultInsertOutcome(const RemoteResultTarget& target, const RemoteTestRes
     const odbc::Error& error = run.rows.error();
     const bool duplicate = error.isDuplicateKey();
     const qint32 number = duplicate ? ResultDatabase::DuplicateOrRowCount : errorNumber(error);
-    if (!quiet) {
-        const QString text = duplicate ? QStringLiteral("Duplicate record exists in data base for DateTime= ")
-                                             + record.DateText + u' ' + record.TimeText + QStringLiteral(" ID= ")
-                                             + GetIdNumber(record.IdText)
-                                       : statementFailureText(target, number, error, sql, refusalNote);
-        ShowMessage(target.messages, text, MessageSeconds);
+    if (quiet)
+        return number;
+    if (duplicate && run.held && run.held->kind != HeldRow::Kind::ThisTest) {
+        // Not this test under the key: it is not in the table, and the message says why.
+        HeldRow held = *run.held;
+        if (!error.records.isEmpty())
+            held.refusal = odbc::maskPasswords(error.records.first().text.simplified());
+        const HeldRowText text = heldRowText(held, false);
+        ShowMessage(target.messages,
+                    text.why
+                        + QStringLiteral("This test (%1 %2, ID %3, %4 %5, station %6) is kept in the log. ")
+                              .arg(record.LastName.trimmed(), record.FirstName.trimmed(),
+                                   GetIdNumber(record.IdText).trimmed(), record.DateText, record.TimeText,
+                                   record.Station.trimmed())
+                        + text.fix,
+                    MessageSeconds);
+        return number;
     }
+    ShowMessage(target.messages, duplicate ? DuplicateRecordText(record)
+                                           : statementFailureText(target, number, error, sql, refusalNote),
+                MessageSeconds);
     return number;
 }
 
@@ -224,9 +335,17 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
         const BusyCursor busy(target.messages.ui);
         run = RunRemoteCall(insertKind, settings,
                             [connectString = settings.RemoteDbLogConnectString, timeout = RemoteDbTimeout(settings),
-                             sql = statement.sql, values = resultInsertValues(record, settings), opened] {
+                             statement, row = RemoteResultRowOf(record, settings), opened] {
                                 std::optional<odbc::Connection> connection;
-                                return runResultInsert(connectString, timeout, sql, values, connection, opened.get());
+                                QList<odbc::Value> values;
+                                for (const QString& value : row.values)
+                                    values.append(value);
+                                ResultInsertRun ran =
+                                    runResultInsert(connectString, timeout, statement.sql, values, connection, opened.get());
+                                // A refusal under the key is this test only when the row holding it is.
+                                if (ran.opened && !ran.rows.ok() && ran.rows.error().isDuplicateKey())
+                                    ran.held = readHeldRow(*connection, statement, row);
+                                return ran;
                             });
     }
     switch (run.end) {
@@ -248,7 +367,9 @@ qint32 WriteTestResultToRemoteDb(const RemoteResultTarget& target, const RemoteT
     const bool connected = opened->load();
     const odbc::Error error = RemoteCallUnanswered(run.end, connected ? QStringLiteral("execute") : QStringLiteral("connect"),
                                                    RemoteCallDeadline(settings));
-    return resultInsertOutcome(target, record, quiet, statement.sql, {connected, error});
+    return resultInsertOutcome(target, record, quiet, statement.sql, {connected, error, {}},
+                               QStringLiteral("This test is kept in the log. Check that the data base server and the "
+                                              "network to it are up."));
 }
 
 }  // namespace korvale

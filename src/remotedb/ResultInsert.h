@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace korvale {
 
@@ -52,7 +53,8 @@ struct ResultInsertStatement {
     QString refusal;
     QString sql;      // for one row
     QString markers;  // the markers of one row: "(?, ?, ...)"
-    QString held;     // every column of `sql` of the rows of a date and time, given that value
+    QString select;   // every column of `sql` from the table, up to its WHERE
+    QString dateTime;  // the date-time column
 };
 ResultInsertStatement resultInsertStatement(Settings& settings);
 
@@ -62,11 +64,32 @@ QString resultInsertSql(const ResultInsertStatement& statement, int rows);
 // The values of `record` for the statement's markers.
 QList<odbc::Value> resultInsertValues(const RemoteTestResult& record, const Settings& settings);
 
+// What the table holds of a test: looked for before it is sent, and under the unique key that
+// refused its row. A refusal shows only that some row holds the key, which may be another
+// test's (another station's in the same second): the test is there only when a row read back
+// is the test itself (MatchRemoteRow).
+struct HeldRow {
+    enum class Kind {
+        ThisTest,     // the test, sent before by whichever road or program
+        Changed,      // a row of the test's date and time, ID and station whose other values differ
+        AnotherTest,  // no row of the test's ID and station, or no ID and station to tell by
+        Unread,       // the table could not be read
+    };
+    Kind kind = Kind::AnotherTest;
+    QStringList columns;  // Changed: the columns whose values differ from those sent
+    QStringList stored;   // Changed: what the row holds in them
+    QStringList sent;     // Changed: what the test has there
+    odbc::Error error;    // Unread
+    QString refusal;      // the data base's words when it refused the row under its key
+};
+
 // What running the insert gave: the connection could not be opened, or the statement's rows
 // or error. Made on any thread; nothing is shown.
 struct ResultInsertRun {
     bool opened = true;
     odbc::Result<qint64> rows = odbc::Error{};
+    // A row refused under the table's unique key, read back: whether it is this test.
+    std::optional<HeldRow> held;
 };
 
 // Runs `sql` with `values` on `connection` while the driver does not know it lost, else on a
@@ -77,21 +100,21 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
                                 const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
                                 std::atomic<bool>* opened = nullptr);
 
-// What the table holds under the unique key that refused a test's row. The refusal shows only
-// that some row holds the key, which may be another test's (another station's in the same
-// second): the test is there only when the row read back is the test itself.
-struct HeldRow {
-    enum class Kind {
-        ThisTest,     // the test, sent before by whichever road
-        Changed,      // a row of the test's date and time, ID and station whose other values differ
-        AnotherTest,  // no row of the test's ID and station, or no ID and station to tell by
-        Unread,       // the table could not be read
-    };
-    Kind kind = Kind::AnotherTest;
-    QStringList columns;  // Changed: the columns whose values differ from those sent
-    odbc::Error error;    // Unread
-};
+// What the table holds of each of `rows`, read in one query: the rows of each test's second.
+std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInsertStatement& statement,
+                                  const QList<RemoteResultRow>& rows);
 HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row);
+
+// Why a row the table holds is not taken for the test, and what lets the test go: for a line of
+// Log.txt (`line`), or for a test as it ends, which stays in Log.txt.
+struct HeldRowText {
+    QString why;
+    QString fix;
+};
+HeldRowText heldRowText(const HeldRow& held, bool line);
+
+// "Duplicate record exists in data base for DateTime= ... ID= ...": the table holds the test.
+QString DuplicateRecordText(const RemoteTestResult& record);
 
 // The result of `run` for `record`, its failure shown as WriteTestResultToRemoteDb shows it;
 // `refusalNote` is added to the message of a statement the table refused.

@@ -468,7 +468,8 @@ TEST_P(EmployeeTransfer, CancelGivesUpATransferThatWaitsOnALockedTable)
 }
 
 // Look-ups answered from the remote table while the import's read was out are newer than the
-// read: the new hire a look-up added stays, and so does the new badge a look-up stored; the
+// read: the new hire a look-up added stays, and so do the new badge and the new work group a
+// look-up stored, each in place of the employee the look-up took him for (by ID number); the
 // employees no look-up found are as the import read them.
 TEST(EmployeeImport, WhomALookUpFoundWhileTheReadWasOutStaysInTheImportedTable)
 {
@@ -479,23 +480,27 @@ TEST(EmployeeImport, WhomALookUpFoundWhileTheReadWasOutStaysInTheImportedTable)
     EmployeeRecord maxNow = max;
     maxNow.EmpBadge = QStringLiteral("71");
     const EmployeeRecord nora = EmployeeBuilder().names("Hire", "Nora").id("PRD-5555").badge("888").build();
+    const EmployeeRecord ray = EmployeeBuilder().names("Roe", "Ray").id("QA-1002").badge("5002").build();
+    EmployeeRecord rayNow = ray;
+    rayNow.EmpId = QStringLiteral("MFG-1002");
     ImportedNames imported;
     imported.kind = ImportedNames::Kind::Read;
-    imported.employees = {max, jane};
+    imported.employees = {max, jane, ray};
 
     const EmployeeTurn importing(t.program.employeeWork, EmployeeJob::Import);
     // What the look-ups stored meanwhile, as they store it: the names file rewritten and read.
-    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes({jane, rick, maxNow, nora}));
+    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes({jane, rick, maxNow, nora, rayNow}));
     ASSERT_TRUE(ReadNamesFile(t.program.names(), t.program.messages()));
     t.program.employeeWork.foundByLookUp(QStringLiteral("PRD-5555"), QStringLiteral("888"));
     t.program.employeeWork.foundByLookUp(QStringLiteral("QA-7"), QStringLiteral("71"));
+    t.program.employeeWork.foundByLookUp(QStringLiteral("MFG-1002"), QStringLiteral("5002"));
     EXPECT_TRUE(ApplyImportedNames(t.program.names(), t.program.messages(), imported));
 
-    test::expectSameTable(t.program.employees, {maxNow, jane, nora});
+    test::expectSameTable(t.program.employees, {maxNow, jane, rayNow, nora});
     test::TestProgram other;
     other.program.files.NamesFilePath = t.program.files.NamesFilePath;
     ASSERT_TRUE(ReadNamesFile(other.program.names(), other.program.messages()));
-    test::expectSameTable(other.program.employees, {maxNow, jane, nora});
+    test::expectSameTable(other.program.employees, {maxNow, jane, rayNow, nora});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, EmployeeTransfer, test::AllBackends,

@@ -7,14 +7,17 @@
 #include "remotedb/RemoteResultDatabase.h"
 
 #include "EmployeeBuilder.h"
+#include "LoopbackProxy.h"
 #include "OdbcDrivers.h"
 #include "RemoteBackend.h"
 #include "RemoteResultSettings.h"
 #include "TestProgram.h"
+#include "common/Job.h"
 #include "common/LogLine.h"
 #include "common/TestLog.h"
 #include "platform/Odbc.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -162,17 +167,31 @@ protected:
     }
 
     // The statements of the help file `file` that make its table, named `table` instead of
-    // `helpTable`, in the order the help gives them.
-    static QStringList helpStatements(const char* file, const QString& helpTable, const QString& table)
+    // `helpTable`, in the order the help gives them; those of its part headed `section` alone
+    // when one is given.
+    static QStringList helpStatements(const char* file, const QString& helpTable, const QString& table,
+                                      const char* section = nullptr)
     {
         QFile help(QStringLiteral(KORVALE_HELP_FOLDER) + QLatin1StringView(file));
         if (!help.open(QIODevice::ReadOnly))
             return {};
+        QString text = QString::fromLatin1(help.readAll());
+        if (section) {
+            static const QRegularExpression heading(QStringLiteral("^[A-Z][A-Z ]+$"),
+                                                    QRegularExpression::MultilineOption);
+            const qsizetype start = text.indexOf(u'\n' + QLatin1StringView(section) + u'\n');
+            if (start < 0)
+                return {};
+            text = text.mid(start + 1);
+            const QRegularExpressionMatch next = heading.match(text, qsizetype(std::strlen(section)) + 1);
+            if (next.hasMatch())
+                text.truncate(next.capturedStart());
+        }
         static const QRegularExpression statement(
             QStringLiteral("^ +((?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)\\b.*?);"),
             QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
         QStringList statements;
-        for (const QRegularExpressionMatch& match : statement.globalMatch(QString::fromLatin1(help.readAll())))
+        for (const QRegularExpressionMatch& match : statement.globalMatch(text))
             statements.append(match.captured(1).replace(helpTable, table));
         return statements;
     }
@@ -180,8 +199,8 @@ protected:
     // The result table exactly as the help tells a site to make it.
     void createHelpsResultTable()
     {
-        const QStringList statements =
-            helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table);
+        const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
+                                                      m_table, "A TABLE THAT WORKS");
         ASSERT_FALSE(statements.isEmpty());
         for (const QString& sql : statements)
             execute(sql);
@@ -555,7 +574,9 @@ TEST_P(LogTransfer, AKeyHeldByAnotherStationsTestKeepsTheLineAndNamesTheClash)
                                                    "unique key")))
         << shown[0].toStdString();
     for (const char* named : {"Line 1 of ", "Doe Jane, ID 456, 03-15-2026 09:00:00, station B02",
-                              "sent again after each test", "put the station column in the table's unique key"})
+                              "sent again after each test",
+                              "make the table's unique key the date and time, ID and station and drop any older key "
+                              "without the station (see the help: A TABLE MADE FROM AN EARLIER HELP)"})
         EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
 }
 
@@ -596,7 +617,9 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
          },
          m_connect,
          {QStringLiteral("the table changes a row as it goes in"),
-          QStringLiteral("columns %1, %2 differ").arg(lastName, firstName),
+          QStringLiteral("whose values differ (%1 holds \"DOE\" where the test has \"Doe\"; %2 holds \"JANE\" where "
+                         "the test has \"Jane\")")
+              .arg(lastName, firstName),
           QStringLiteral("make the table keep the values as they are sent")}},
     };
     settings().LogDbUsage = LogUsage::FileOnly;
@@ -629,7 +652,7 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
         const QString shown = t.ui.messageTexts().front();
         for (const QString& named : c.named + QStringList{QStringLiteral("Line 1 of ")})
             EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("station column"))) << c.what << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("unique key the date"))) << c.what << ": " << shown.toStdString();
         EXPECT_EQ(log(), line) << c.what;
     }
 }
@@ -778,19 +801,57 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
     const struct {
         const char* file;
         const char* table;
+        const char* section;
         QStringList indexes;
     } helps[] = {
-        {"HelpRemoteResultsDataBase.txt", "esd_results", {QStringLiteral("date_time,empid,station")}},
-        {"HelpRemoteNamesDataBase.txt", "esd_emp_badge", {QStringLiteral("badge"), QStringLiteral("empid")}},
+        {"HelpRemoteResultsDataBase.txt", "esd_results", "A TABLE THAT WORKS", {QStringLiteral("date_time,empid,station")}},
+        {"HelpRemoteNamesDataBase.txt", "esd_emp_badge", nullptr, {QStringLiteral("badge"), QStringLiteral("empid")}},
     };
     int round = 0;
     for (const auto& help : helps) {
         const QString table = m_table + QStringLiteral("_%1").arg(++round);
-        const QStringList statements = helpStatements(help.file, QString::fromLatin1(help.table), table);
+        const QStringList statements = helpStatements(help.file, QString::fromLatin1(help.table), table, help.section);
         ASSERT_FALSE(statements.isEmpty()) << help.file;
         for (const QString& sql : statements)
             execute(sql);
         EXPECT_EQ(indexedColumns(table), help.indexes) << help.file;
+    }
+    if (!isPostgres(GetParam()))
+        return;  // the statements for a table of an earlier help are PostgreSQL's
+
+    // Tables as earlier helps made them, and the current one: the statements for such a table
+    // leave the one key of date and time, ID and station, whichever key it had.
+    const QString columns = QStringLiteral("date_time timestamp, empid text, last_name text, first_name text, dept "
+                                           "text, wrist_status text, lfoot_status text, rfoot_status text, "
+                                           "wrist_resistance text, lfoot_resistance text, rfoot_resistance text, "
+                                           "station text, gmt_diff text");
+    const struct {
+        const char* what;
+        QStringList made;  // "%1" the table
+    } earlier[] = {
+        {"a key of the date and time and ID in the table",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + QStringLiteral(", UNIQUE (date_time, empid))")}},
+        {"a key of the date and time and ID added",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + u')',
+          QStringLiteral("ALTER TABLE %1 ADD UNIQUE (date_time, empid)")}},
+        {"a key with the station in the table",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + QStringLiteral(", UNIQUE (date_time, empid, station))")}},
+        {"the help's table, twice over",
+         helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), QStringLiteral("%1"),
+                        "A TABLE THAT WORKS")},
+    };
+    for (const auto& made : earlier) {
+        const QString table = m_table + QStringLiteral("_%1").arg(++round);
+        for (const QString& sql : made.made)
+            execute(QString(sql).replace(QStringLiteral("%1"), table));
+        const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
+                                                      table, "A TABLE MADE FROM AN EARLIER HELP");
+        ASSERT_EQ(statements.size(), 3);
+        for (int run = 0; run < 2; ++run) {
+            for (const QString& sql : statements)
+                execute(sql);
+        }
+        EXPECT_EQ(indexedColumns(table), QStringList{QStringLiteral("date_time,empid,station")}) << made.what;
     }
 }
 
@@ -842,6 +903,152 @@ TEST_P(LogTransfer, ALineAppendedWhileTheImportReadsIsKeptAfterTheImportedOnes)
     EXPECT_TRUE(appended);
     EXPECT_TRUE(log().endsWith(late)) << log().constData();
     EXPECT_EQ(logFields().mid(0, imported.size()), imported);
+}
+
+// Rows that other programs stored in the help's table, imported into Log.txt and sent back as a
+// station with usage 1 does: a fraction of a second, a blank or NULL station and a NULL GMT
+// difference do not hide a row, so each is found and none goes in a second time.
+TEST_P(LogTransfer, RowsOtherProgramsStoredAreFoundWhenTheirImportedLinesAreSentBack)
+{
+    createHelpsResultTable();
+    test::useResultTable(settings(), m_connect, m_table.toLower());
+    settings().LogDbUsage = LogUsage::Both;
+    const char* const pass = "'Pass', 'Pass', 'Pass', '01.25', '00.95', '01.10'";
+    const struct {
+        const char* dateTime;
+        const char* station;
+        const char* gmt;
+    } rows[] = {
+        {"'2026-03-15 08:30:00'", "'A01'", "'-5'"},
+        {"'2026-03-15 08:30:01.25'", "'A01'", "'-5'"},
+        {"'2026-03-15 08:30:02'", "' '", "'-5'"},
+        {"'2026-03-15 08:30:03'", "NULL", "'-5'"},
+        {"'2026-03-15 08:30:04'", "'A01'", "NULL"},
+        {"'2026-03-15 08:30:05.999'", "NULL", "NULL"},
+        {"'2026-03-15 08:30:06'", "''", "''"},
+    };
+    int id = 0;
+    for (const auto& row : rows) {
+        ++id;
+        execute(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', 'Name%3', 'Al', 'QA', %4, %5, %6)")
+                    .arg(m_table, QLatin1StringView(row.dateTime))
+                    .arg(id)
+                    .arg(QLatin1StringView(pass), QLatin1StringView(row.station), QLatin1StringView(row.gmt)));
+    }
+    ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
+    ASSERT_EQ(logFields().size(), 7) << log().constData();
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 7);
+    EXPECT_EQ(rowCount(), 7);
+    EXPECT_EQ(t.ui.messageTexts(),
+              (std::vector<QString>{
+                  QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote database."),
+                  QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 08:30:00 ID= 1"),
+                  QStringLiteral("There were 7 duplicate records already in the remote log data base that were not "
+                                 "inserted")}));
+}
+
+// A station without an ID writes no GMT difference into its lines; its row got the one in force
+// then. Sent again after the zone moved, the line is still found, and a row that truly differs
+// names its values.
+TEST_P(LogTransfer, ALineSentAgainAfterTheStationsZoneMovedIsFoundAndATrueDifferenceNamesItsValues)
+{
+    createHelpsResultTable();
+    test::useResultTable(settings(), m_connect, m_table.toLower());
+    settings().TestStationId.clear();
+    settings().LogDbUsage = LogUsage::Both;
+    t.program.resultDatabase = &m_here;
+    t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-4 * 3600)));
+    ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok());
+    ASSERT_EQ(rowCount(), 1);
+    t.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0), QTimeZone(-5 * 3600)));
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(t.ui.messageTexts().back(),
+              QStringLiteral("There were 1 duplicate records already in the remote log data base that were not "
+                             "inserted"));
+
+    // Another program changed a reading: the line stays and the message says what differs.
+    execute(QStringLiteral("UPDATE %1 SET wrist_resistance = '07.50'").arg(m_table));
+    t.ui.messages.clear();
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0);
+    EXPECT_EQ(rowCount(), 1);
+    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
+    const QString shown = t.ui.messageTexts().front();
+    for (const QString& named :
+         {QStringLiteral("whose values differ (wrist_resistance holds \"07.50\" where the test has \"01.25\")"),
+          QStringLiteral("another program stored this test otherwise"), QStringLiteral("Line 1 of "),
+          QStringLiteral("make the row and the test agree")})
+        EXPECT_TRUE(shown.contains(named)) << named.toStdString() << "\n" << shown.toStdString();
+}
+
+// A test as it ends, refused under an older key of the date and time and ID by another
+// station's test: the message says the test is not in the table but kept in the log, and what
+// to do; the help's statements for such a table then let the line go.
+TEST_P(LogTransfer, ATestRefusedUnderAnOlderKeyByAnotherStationsTestSaysItIsKeptAndTheHelpLetsItGo)
+{
+    execute(test::createResultTable(m_table, true));
+    setUpTwoBufferStations();
+    for (test::TestProgram* station : {&t, &other})
+        station->program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+    const EmployeeRecord employee = test::EmployeeBuilder().names("Doe", "Jane").id("QA-1008").build();
+    ASSERT_TRUE(testAt(t, employee).ok());
+    (void)testAt(other, employee);
+    EXPECT_EQ(rowCount(), 1);
+    const QByteArray kept = other.folder.read(QStringLiteral("LOG.TXT"));
+    EXPECT_TRUE(kept.contains("Doe, Jane") && kept.contains("B02")) << kept.constData();
+    const std::vector<QString> shown = other.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("Duplicate"))) << shown[0].toStdString();
+    for (const char* named :
+         {"The remote test result table holds another test under the same unique key: most likely a test of another "
+          "station in the same second",
+          "same second (the data base said: ",
+          ". This test (Doe Jane, ID 1008, 03-15-2026 09:00:00, station B02) is kept in the log. ",
+          "To have such tests stored, make the table's unique key the date and time, ID and station and drop any "
+          "older key without the station (see the help: A TABLE MADE FROM AN EARLIER HELP)."})
+        EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
+    if (!isPostgres(GetParam()))
+        return;  // the help's statements for such a table are PostgreSQL's
+
+    for (const QString& sql : helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table,
+                                             "A TABLE MADE FROM AN EARLIER HELP"))
+        execute(sql);
+    const RemoteResultTarget there{other.program.settings, other.program.login, other.program.messages()};
+    EXPECT_EQ(ExportLogToRemoteDb(there, other.program.testLog()), 1);
+    EXPECT_EQ(rowCount(), 2);
+}
+
+// An insert whose statement the network leaves unanswered is given up at its deadline: the
+// message says so once, even to the administrator, and that the test is kept.
+TEST_P(LogTransfer, AnInsertGivenUpOnSaysOnceThatTheDataBaseDidNotAnswerAndThatTheTestIsKept)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "a network path stands between a station and a database server only";
+    execute(test::createResultTable(m_table, true));
+    test::LoopbackProxy proxy(m_connect, {.stallOn = "INSERT INTO"});
+    ASSERT_NE(proxy.port(), 0);
+    settings().RemoteDbLogConnectString = proxy.connectString();
+    settings().DbLoginTimeout = 1;
+    settings().LogDbUsage = LogUsage::Both;
+    t.program.resultDatabase = &m_here;
+    t.program.login.AdminUnlocked = FlagTrue;
+
+    EXPECT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok());
+    EXPECT_EQ(proxy.stalled(), 1);
+    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
+    const QString shown = t.ui.messageTexts().front();
+    EXPECT_EQ(shown.count(QStringLiteral("did not answer within 4 seconds")), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("This test is kept in the log. Check that the data base server and the "
+                                              "network to it are up.")))
+        << shown.toStdString();
+    EXPECT_TRUE(logHoldsRecords(t));
+    proxy.resume();
+    ASSERT_TRUE(WaitForJobWorkers(60s));
+    QCoreApplication::processEvents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LogTransfer, test::AllBackends, test::backendName);

@@ -163,6 +163,55 @@ TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
     EXPECT_TRUE(SameRemoteValue(Field::Station, QStringLiteral("A01"), QStringLiteral("a01"), Qt::CaseInsensitive));
 }
 
+// One identity of a test whatever another writer stored: the row as the sample record makes
+// it, compared with rows that differ from it in one way each.
+TEST(RemoteResultRow, ARowIsTheTestWhateverAnotherWriterStoredForFractionsBlanksAndNulls)
+{
+    using Kind = RemoteRowMatch::Kind;
+    test::TestProgram t;
+    const RemoteResultRow sent = RemoteResultRowOf(sampleRecord(), t.program.settings);
+    const qsizetype station = sent.fields.indexOf(RemoteResultField::Station);
+    const qsizetype gmt = sent.fields.indexOf(RemoteResultField::GmtDiff);
+    const qsizetype id = sent.fields.indexOf(RemoteResultField::Id);
+    const qsizetype wrist = sent.fields.indexOf(RemoteResultField::WristReading);
+    const struct {
+        const char* what;
+        qsizetype column;
+        std::optional<QString> stored;
+        Kind kind;
+        bool gmtAssumed = false;
+    } cases[] = {
+        {"as sent", 1, QStringLiteral("456"), Kind::ThisTest},
+        {"a fraction of the second", 0, QStringLiteral("03-15-2026 08:01:02.75"), Kind::ThisTest},
+        {"an ISO timestamp with a fraction", 0, QStringLiteral("2026-03-15 08:01:02.999999"), Kind::ThisTest},
+        {"the next second", 0, QStringLiteral("2026-03-15 08:01:03"), Kind::AnotherTest},
+        {"a blank station", station, QStringLiteral("  "), Kind::ThisTest},
+        {"a NULL station", station, std::nullopt, Kind::ThisTest},
+        {"a station in other letters", station, QStringLiteral("a01"), Kind::Changed},
+        {"another station", station, QStringLiteral("B02"), Kind::AnotherTest},
+        {"a NULL GMT difference", gmt, std::nullopt, Kind::ThisTest},
+        {"another GMT difference", gmt, QStringLiteral("-4"), Kind::Changed},
+        {"another GMT difference where the road assumed one", gmt, QStringLiteral("-4"), Kind::ThisTest, true},
+        {"another ID", id, QStringLiteral("457"), Kind::AnotherTest},
+        {"another reading", wrist, QStringLiteral("07.50"), Kind::Changed},
+    };
+    for (const auto& c : cases) {
+        QList<std::optional<QString>> stored;
+        for (const QString& value : sent.values)
+            stored.append(value);
+        stored[c.column] = c.stored;
+        RemoteResultRow road = sent;
+        if (c.gmtAssumed)
+            road.assumed.append(RemoteResultField::GmtDiff);
+        const RemoteRowMatch match = MatchRemoteRow(road, stored);
+        EXPECT_EQ(match.kind, c.kind) << c.what;
+        if (match.kind == Kind::Changed) {
+            EXPECT_EQ(match.columns, QStringList{sent.columns[c.column]}) << c.what;
+            EXPECT_EQ(match.stored, QStringList{c.stored.value_or(QString())}) << c.what;
+        }
+    }
+}
+
 // The table as a site would make it, with a unique key so that a second copy is refused.
 QString createTable(const QString& table, bool lowerCase)
 {
