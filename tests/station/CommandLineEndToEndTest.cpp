@@ -113,6 +113,10 @@ TEST(CommandLine, OptionsAnswerWithoutStartingTheStationAndNoDisplayIsTold)
         {{QStringLiteral("--help")}, Display::None, 0, "--hash-employee-passwords", nullptr},
         {{QStringLiteral("-h")}, Display::None, 0, "--hash-employee-passwords", nullptr},
         {{QStringLiteral("--version")}, Display::None, 0, "korvale 10.", nullptr},
+        // The toolkit's own options (the session manager's, a site's style) are no unknown ones.
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-session"), QStringLiteral("s1"),
+          QStringLiteral("--version")},
+         Display::None, 0, "korvale 10.", nullptr},
         {{QStringLiteral("--bogus")}, Display::None, 2, nullptr, "korvale: unknown option --bogus\nUsage: korvale"},
         {{QStringLiteral("--hash-employee-password")}, Display::None, 2, nullptr,
          "korvale: unknown option --hash-employee-password\nUsage: korvale"},
