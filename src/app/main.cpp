@@ -53,6 +53,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -84,21 +85,31 @@ int hashEmployeePasswords(int argc, char* argv[])
     return outcome.ok() ? 0 : 1;
 }
 
+constexpr char Usage[] = "Usage: korvale [--hash-employee-passwords | --help | --version]\n";
+
 // korvale --help and --version: answered before anything that needs a display or the program
 // folder, so that they work wherever the program can start at all.
 int printUsage()
 {
-    std::fputs("Usage: korvale [--hash-employee-passwords | --help | --version]\n"
-               "Runs the ESD protection test station in the current folder, its program folder, where\n"
-               "KORVALE.INI, Names.txt, LOG.TXT and the other files of the station are kept.\n"
+    std::fputs(Usage, stdout);
+    std::fputs("Runs the ESD protection test station in the current folder, its program folder, where\n"
+               "KORVALE.INI, Names.txt, LOG.TXT and the other files of the station are kept. The station\n"
+               "needs a desktop; the options below need none.\n"
                "\n"
                "  --hash-employee-passwords  hash every employee test password that Names.txt still\n"
-               "                             holds in clear, say how many on standard error and end;\n"
-               "                             it needs no display\n"
-               "  --help                     show this text and end\n"
+               "                             holds in clear, say how many on standard error and end\n"
+               "  -h, --help                 show this text and end\n"
                "  --version                  show the version and end\n",
                stdout);
     return 0;
+}
+
+// An option korvale does not know (a typo of a real one, say) starts nothing: the station it
+// would start in the current folder is not what was asked for.
+int refuseOption(const char* option)
+{
+    std::fprintf(stderr, "korvale: unknown option %s\n%sSee korvale --help.\n", option, Usage);
+    return 2;
 }
 
 int printVersion()
@@ -112,6 +123,72 @@ int printVersion()
 bool hasArgument(int argc, char* argv[], std::string_view argument)
 {
     return std::find(argv + 1, argv + argc, argument) != argv + argc;
+}
+
+// The first argument that is neither one of korvale's options nor one of the toolkit's own
+// (which the desktop's session manager and a site's scripts may pass, each with its value), or
+// none.
+const char* unknownArgument(int argc, char* argv[])
+{
+    static constexpr std::string_view own[] = {"--help", "-h", "--version", "--hash-employee-passwords"};
+    static constexpr std::string_view toolkitFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    static constexpr std::string_view toolkitWithValue[] = {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
+        "-qwindowtitle", "-session", "-display", "-geometry", "-style", "-stylesheet", "-name", "-title"};
+#if defined(KORVALE_TEST_SEAMS)
+    static constexpr std::string_view seamsWithValue[] = {"--screenshot"};
+#else
+    static constexpr std::span<const std::string_view> seamsWithValue;
+#endif
+    const auto among = [](const auto& names, std::string_view argument) {
+        return std::find(std::begin(names), std::end(names), argument) != std::end(names);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const std::string_view name = argument.substr(0, argument.find('='));
+        if (among(own, argument) || among(toolkitFlags, argument) || among(toolkitWithValue, name)
+            || among(seamsWithValue, argument)) {
+            if ((among(toolkitWithValue, argument) || among(seamsWithValue, argument)) && i + 1 < argc)
+                ++i;
+            continue;
+        }
+        return argv[i];
+    }
+    return nullptr;
+}
+
+// Whether the toolkit can be asked for a display at all: told by the environment the desktop
+// sets, or by a platform named for it (a virtual display, offscreen pictures).
+bool displayNamed(int argc, char* argv[])
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return hasArgument(argc, argv, "-platform") || hasArgument(argc, argv, "-display");
+}
+
+constexpr char NeedsADesktop[] =
+    "korvale needs a desktop: it could not reach a display to show its windows on. Start it in a desktop\n"
+    "session, or on a virtual display (xvfb-run -a korvale). korvale --help lists the options that need none.\n";
+
+// The toolkit ends the process when the display it was told of cannot be reached: korvale says
+// why in its own words, and ends with a failure status instead of an abort.
+QtMessageHandler toolkitMessages = nullptr;
+
+void endWithoutADisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (toolkitMessages)
+            toolkitMessages(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fputs(NeedsADesktop, stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 // Ends the process once the windows have unloaded: by then the ports are closed and their lock
@@ -144,7 +221,9 @@ int main(int argc, char* argv[])
 
     ShareAllocatorArenas();
     ignoreFileSizeLimitSignal();
-    if (hasArgument(argc, argv, "--help"))
+    if (const char* unknown = unknownArgument(argc, argv))
+        return refuseOption(unknown);
+    if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h"))
         return printUsage();
     if (hasArgument(argc, argv, "--version"))
         return printVersion();
@@ -153,7 +232,13 @@ int main(int argc, char* argv[])
     // This thread answers the meters: on a busy processor it should run as soon as a reply
     // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
     AskForShortTurns();
+    if (!displayNamed(argc, argv)) {
+        std::fputs(NeedsADesktop, stderr);
+        return 1;
+    }
+    toolkitMessages = qInstallMessageHandler(endWithoutADisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(toolkitMessages);
     QApplication::setApplicationName(QStringLiteral("korvale"));
     // Message and title windows come and go while the main window is hidden; only the
     // program's end (NameForm::EndProgram) ends it.

@@ -15,16 +15,29 @@ MailingOutcome stopped(const QString& text, const QString& detail)
     return {true, {{text + QStringLiteral("  ") + detail, MailFailureSeconds}}};
 }
 
-// Said after why a message did not go: a run is stamped whatever becomes of its mail, so the
-// operations log must tell what to send again by hand, and to whom.
+// Said after why a message did not go: the operations log tells what did not reach whom, to
+// send it by hand when it is needed before the scheduler runs its entry again.
 QString notSent(const QString& what, const QString& addresses)
 {
     return QStringLiteral("  Not sent: ") + what + QStringLiteral(" to ") + addresses;
 }
 
+QString quoted(const MailMessage& message)
+{
+    return QLatin1Char('"') + message.subject + QLatin1Char('"');
+}
+
 QString notSent(const MailMessage& message, const QString& addresses)
 {
-    return notSent(QLatin1Char('"') + message.subject + QLatin1Char('"'), addresses);
+    return notSent(quoted(message), addresses);
+}
+
+QString notSent(const std::vector<MailMessage>& messages, const QString& addresses)
+{
+    QStringList subjects;
+    for (const MailMessage& message : messages)
+        subjects.append(quoted(message));
+    return notSent(subjects.join(QStringLiteral(", ")), addresses);
 }
 
 }  // namespace
@@ -90,7 +103,10 @@ MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<
     SendmailTransport sendmail(sendmailProgram);
     if (!sendmail.available()) {
         return stopped(QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd, "),
-                       QStringLiteral("The mail transfer agent ") + sendmailProgram + QStringLiteral(" is missing"));
+                       QStringLiteral("The mail transfer agent ") + sendmailProgram
+                           + QStringLiteral(" is missing: install a mail transfer program (on Debian the package "
+                                            "msmtp-mta, set up for the site's mail server) or choose SMTP in Setup email")
+                           + notSent(messages, addressList));
     }
     // Each address gets its own messages; a failure leaves the earlier addresses' mail sent.
     const QStringList addresses = MailAddresses(addressList);

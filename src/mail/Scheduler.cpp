@@ -61,10 +61,14 @@ bool Scheduler::ReadAutoFile()
     m_table.clear();
     m_unreadText.reset();
     const SharedFileRead file = readSharedFile(path, HandKeptFileBound);
+    // A PC that has no schedule yet has an empty one, as the first save will write it.
+    if (file.missing()) {
+        m_program.run.ScheduleFileTime.clear();
+        return true;
+    }
     if (!file.bytes) {
-        show(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
-                 + QStringLiteral("  ") + file.error,
-             MailFailureSeconds);
+        refuse(QStringLiteral(" Error opening to read the file ") + m_program.files.ScheduleFilePath
+               + QStringLiteral("  ") + file.error);
         return false;
     }
     const QByteArray& bytes = *file.bytes;
@@ -73,12 +77,30 @@ bool Scheduler::ReadAutoFile()
     m_table = std::move(read.table);
     if (read.error) {
         m_unreadText = decodeText(bytes, m_program.codePage());
-        show(read.error->text, MailFailureSeconds);
-        ScheduleStopFlag = true;
+        refuse(read.error->text);
         return false;
     }
     m_program.run.ScheduleFileTime = time;
     return true;
+}
+
+void Scheduler::refuse(const QString& text)
+{
+    show(text, MailFailureSeconds);
+    stop(text);
+}
+
+void Scheduler::stop(const QString& reason)
+{
+    ScheduleStopFlag = true;
+    m_stopReason = reason.trimmed();
+}
+
+bool Scheduler::Start()
+{
+    ScheduleStopFlag = false;
+    m_stopReason.clear();
+    return ReadAutoFile();
 }
 
 void Scheduler::ReReadAutoFileIfNeeded()
@@ -131,6 +153,9 @@ Scheduler::TickEnd Scheduler::tick()
     const QDateTime local = m_program.clock.now();
     m_now = WallClock(local);
     m_gmtDiff = GetGmtTimeDiff(local, m_zone);
+    // A file read again that was refused runs nothing, not even the lines before the refused one.
+    if (ScheduleStopFlag)
+        return TickEnd::Halted;
     const std::size_t count = m_table.size();
     for (std::size_t i = 0; i < count; ++i) {
         // A stop asked for during an entry's waits ends the tick before the next one.
@@ -144,7 +169,8 @@ Scheduler::TickEnd Scheduler::tick()
         if (runEntry(i) == TickEnd::HaltedWithoutReportType)
             return TickEnd::HaltedWithoutReportType;
     }
-    return TickEnd::Running;
+    // A mail of the last entry that did not go stops the scheduler now, not at the next tick.
+    return ScheduleStopFlag ? TickEnd::Halted : TickEnd::Running;
 }
 
 Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
@@ -152,7 +178,8 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     ScheduleLine& line = m_table[index];
     const QDate stampedDate = line.LastRunDate;
     const QTime stampedTime = line.LastRunTime;
-    // Stamped before it runs, so that a run that fails is not repeated until Clear times.
+    // Stamped before it runs, so that a run that fails is not repeated until Clear times; only
+    // a mail that did not go takes the stamp back (below).
     line.LastRunDate = m_now.date();
     line.LastRunTime = m_now.time();
     const ScheduledReportType type = line.ReportType;
@@ -160,6 +187,7 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     m_program.report = ScheduledReportParameters(line, m_now, m_gmtDiff, m_program.report);
     if (type == ScheduledReportType::None) {
         show(QStringLiteral("No such case of report"), MailFailureSeconds);
+        m_stopReason = QStringLiteral("No such case of report");
         return TickEnd::HaltedWithoutReportType;
     }
 
@@ -190,8 +218,15 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     }
     for (const Notice& notice : mail.notices)
         show(notice.text, notice.seconds);
-    if (mail.stopsScheduler)
-        ScheduleStopFlag = true;
+    // A mail that did not go stops the scheduler, and the entry keeps its old stamp, so that
+    // Start runs it again and its mail goes once the cause is mended.
+    if (mail.stopsScheduler) {
+        stop(mail.notices.isEmpty() ? QString() : mail.notices.constLast().text);
+        if (index < m_table.size()) {
+            m_table[index].LastRunDate = stampedDate;
+            m_table[index].LastRunTime = stampedTime;
+        }
+    }
 
     const QString text = DisplayVars();
     if (displayed)

@@ -23,10 +23,16 @@ public:
     Scheduler(Program& program, ReportMailer& mailer, ScheduledTasks tasks,
               QTimeZone zone = QTimeZone::systemTimeZone());
 
-    // Reads the file into the table; false after showing why not: a line that cannot be read
-    // (which also sets the stop flag), or a file that cannot be opened (which leaves the
-    // table empty).
+    // Reads the file into the table; false after showing why not: a line that cannot be read,
+    // or a file that cannot be opened (which leaves the table empty); either sets the stop flag
+    // with its reason. An absent file is an empty schedule.
     bool ReadAutoFile();
+    // Start: clears the stop and reads the file; false, with the reason kept, when the file was
+    // not read, and then the scheduler must not run.
+    bool Start();
+    // Why the scheduler stopped by itself (the read refused, a mail that did not go, an entry
+    // without a report type); empty while it may run and after a stop by a person.
+    QString stopReason() const { return m_stopReason; }
     // Reads the file again when it changed since the last read or save.
     void ReReadAutoFileIfNeeded();
     // The schedule's text for the edit box: the table in fixed columns, or after a failed
@@ -66,6 +72,9 @@ public:
 
 private:
     TickEnd runEntry(std::size_t index);
+    // Shows why the file was refused and stops the scheduler for it.
+    void refuse(const QString& text);
+    void stop(const QString& reason);
     void show(const QString& text, int seconds);
     QString fileTime() const;
 
@@ -76,6 +85,7 @@ private:
     ScheduleTable m_table;
     // The file's text when its last read failed.
     std::optional<QString> m_unreadText;
+    QString m_stopReason;
     bool m_tickRunning = false;
     QDateTime m_now;
     double m_gmtDiff = 0;

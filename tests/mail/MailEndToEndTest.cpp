@@ -319,10 +319,19 @@ TEST_F(SendmailStandIn, WithoutAMailTransferAgent)
     mailer.sendmailProgram = t.folder.filePath(QStringLiteral("no-such-sendmail"));
     // An entry that mails nothing does not fail for want of one.
     EXPECT_FALSE(mailReport(QStringLiteral("no ")).stopsScheduler);
-    const MailingOutcome outcome = mailer.SendEmailMsgTo(QStringLiteral("a@example.com"), QStringLiteral("LogSort was run"));
+    // The message keeps its place in the operations log: why it did not go on this PC, what to
+    // do about it, and what was not sent to whom.
+    const MailingOutcome outcome =
+        mailer.SendEmailMsgTo(QStringLiteral("a@example.com;b@example.com"), QStringLiteral("LogSort was run"));
     EXPECT_TRUE(outcome.stopsScheduler);
-    EXPECT_TRUE(outcome.notices[0].text.startsWith(
-        QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd, ")));
+    ASSERT_EQ(outcome.notices.size(), 1);
+    EXPECT_EQ(outcome.notices[0].text,
+              QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd,   The mail "
+                             "transfer agent ")
+                  + mailer.sendmailProgram
+                  + QStringLiteral(" is missing: install a mail transfer program (on Debian the package msmtp-mta, "
+                                   "set up for the site's mail server) or choose SMTP in Setup email  Not sent: "
+                                   "\"LogSort was run on 3/15/2026\" to a@example.com;b@example.com"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/NamesFile.h"
 #include "mail/Scheduler.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -161,30 +162,42 @@ struct CountedTasks {
     }
 };
 
-TEST_F(SchedulerRun, AMailFailureStopsAfterItsEntryAndTheNextRunsAfterStart)
+// A mail that did not go stops the scheduler with its entry unstamped and the mail recorded as
+// not sent; Start runs the entry again, and once the mail goes it is stamped.
+TEST_F(SchedulerRun, AMailFailureStopsAtItsEntryUnstampedAndStartRunsItAgain)
 {
     t.program.settings.EmailMethod = 0;
-    mailer.sendmailProgram = t.folder.filePath(QStringLiteral("no-sendmail"));
+    mailer.sendmailProgram = t.folder.filePath(QStringLiteral("sendmail"));
     writeSchedule("mo 7:00 logsort ALL qa@example.com\r\nmo 7:00 getnames ALL qa@example.com\r\n");
     CountedTasks counted;
     Scheduler scheduler(t.program, mailer, counted.tasks(), QTimeZone::utc());
-    ASSERT_TRUE(scheduler.ReadAutoFile());
+    ASSERT_TRUE(scheduler.Start());
     EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Halted);
     EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
     EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 0);
     ASSERT_FALSE(t.ui.messages.empty());
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error2b")));
     EXPECT_GT(t.ui.messages[0].ticks, 0);  // it closed by itself
+    EXPECT_TRUE(scheduler.stopReason().startsWith(QStringLiteral("Error2b"))) << scheduler.stopReason().toStdString();
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT"))
+                    .contains("Not sent: \"LogSort was run on 3/16/2026\" to qa@example.com"));
+    EXPECT_FALSE(schedule().contains("3/16/2026")) << schedule().constData();
 
-    // The stamp of the first reached the file.
-    EXPECT_TRUE(schedule().contains("3/16/2026 07:00"));
-    scheduler.ScheduleStopFlag = false;
-    ASSERT_TRUE(scheduler.ReadAutoFile());
-    // Its mail fails as well; the flag stops the tick after it, at the next entry or tick.
-    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 2))), TickEnd::Running);
-    EXPECT_TRUE(scheduler.ScheduleStopFlag);
-    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
+    // Started again without a mail transfer agent, it stops at the same entry.
+    ASSERT_TRUE(scheduler.Start());
+    EXPECT_TRUE(scheduler.stopReason().isEmpty());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 2))), TickEnd::Halted);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 2);
+    EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 0);
+
+    // With one, both run and are stamped.
+    t.folder.write(QStringLiteral("sendmail"), "#!/bin/sh\ncat > /dev/null\n");
+    QFile::setPermissions(mailer.sendmailProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(scheduler.Start());
+    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 3))), TickEnd::Running);
+    EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 3);
     EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 1);
+    EXPECT_EQ(schedule().count("3/16/2026 07:00"), 2) << schedule().constData();
 }
 
 // A run that the program's end cut short (a merge stopped half-way, its lines left aside) is
@@ -282,16 +295,42 @@ TEST_F(SchedulerRun, AnUnreadableScheduleIsNeverSavedShorter)
     EXPECT_EQ(schedule(), text);
 }
 
-TEST_F(SchedulerRun, AMissingScheduleIsToldAndRunsNothing)
+// A PC that has no schedule yet has an empty one; a file under its name that cannot be read is
+// told, and the scheduler does not start on it.
+TEST_F(SchedulerRun, AnAbsentScheduleIsEmptyAndOneThatCannotBeReadIsTold)
 {
-    Scheduler scheduler(t.program, mailer, {}, QTimeZone::utc());
-    EXPECT_FALSE(scheduler.ReadAutoFile());
-    ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error opening to read the file ")
-                                                 + t.program.files.ScheduleFilePath + QStringLiteral("  ")));
-    EXPECT_FALSE(scheduler.ScheduleStopFlag);
-    EXPECT_TRUE(scheduler.DisplayVars().isEmpty());
-    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(9, 0))), TickEnd::Running);
+    const struct {
+        const char* what;
+        bool folderInItsPlace;
+        bool read;
+    } cases[] = {
+        {"no file", false, true},
+        {"a folder under its name", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram station;
+        if (c.folderInItsPlace) {
+            ASSERT_TRUE(QDir(station.folder.path()).mkdir(QStringLiteral("GENREPORTS.TXT")));
+        }
+        ReportMailer stationMailer{station.program.settings, station.clock, station.formats};
+        Scheduler scheduler(station.program, stationMailer, {}, QTimeZone::utc());
+        EXPECT_EQ(scheduler.Start(), c.read);
+        EXPECT_TRUE(scheduler.DisplayVars().isEmpty());
+        if (c.read) {
+            EXPECT_TRUE(station.ui.messages.empty()) << station.ui.messages[0].text.toStdString();
+            EXPECT_FALSE(scheduler.ScheduleStopFlag);
+            station.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+            EXPECT_EQ(scheduler.tick(), TickEnd::Running);
+        } else {
+            ASSERT_EQ(station.ui.messages.size(), 1u);
+            EXPECT_TRUE(station.ui.messages[0].text.startsWith(QStringLiteral(" Error opening to read the file ")
+                                                               + station.program.files.ScheduleFilePath
+                                                               + QStringLiteral("  ")));
+            EXPECT_TRUE(scheduler.ScheduleStopFlag);
+            EXPECT_TRUE(scheduler.stopReason().startsWith(QStringLiteral("Error opening to read the file ")));
+        }
+    }
 }
 
 TEST(TaskBatch, StartsTheSiteFileDetachedInTheProgramFolder)

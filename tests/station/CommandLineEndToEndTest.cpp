@@ -1,5 +1,5 @@
-// The command line as a site scripts against it over a remote shell: no display, maybe no
-// settings file, nobody to answer a window. Messages go to standard error, so that a script
+// The command line of korvale, the program users run, as a site scripts against it over a remote
+// shell: no display, maybe no settings file, nobody to answer a window. Messages go to standard error, so that a script
 // that throws the output away still sees its failures.
 #include "../common/NamesTestData.h"
 #include "ProgramFolder.h"
@@ -21,16 +21,21 @@ struct CommandRun {
     QByteArray err;
 };
 
-// Runs korvale with `argument` in `folder` with no display of any kind in its environment.
-CommandRun runCommand(const test::ProgramFolder& folder, const QString& argument)
+enum class Display { None, Offscreen };
+
+// Runs korvale, the program users run, with `arguments` in `folder`: with no display of any
+// kind in its environment, or on Qt's offscreen platform.
+CommandRun runCommand(const test::ProgramFolder& folder, const QStringList& arguments, Display display = Display::None)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    if (display == Display::Offscreen)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());
-    process.start(QStringLiteral(KORVALE_EXECUTABLE), {argument});
+    process.start(QStringLiteral(KORVALE_USER_EXECUTABLE), arguments);
     CommandRun run;
     // Bounded only against a command that waits on a window nobody will ever close.
     run.ended = process.waitForFinished(120'000);
@@ -42,6 +47,11 @@ CommandRun runCommand(const test::ProgramFolder& folder, const QString& argument
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+CommandRun runCommand(const test::ProgramFolder& folder, const QString& argument)
+{
+    return runCommand(folder, QStringList{argument});
 }
 
 TEST(HashCommand, RunsWithoutADisplaySaysWhatItDidOnStandardErrorAndEndsWithItsStatus)
@@ -85,25 +95,57 @@ TEST(HashCommand, RunsWithoutADisplaySaysWhatItDidOnStandardErrorAndEndsWithItsS
     }
 }
 
-// The answers to --help and --version need neither a display nor a program folder.
-TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay)
+// The answers to the options need neither a display nor a program folder, and an option korvale
+// does not know (a typo of a real one, say) starts nothing: it is told with the usage, with or
+// without a display. Without a display and without an option, korvale says that it needs a
+// desktop.
+TEST(CommandLine, OptionsAnswerWithoutStartingTheStationAndNoDisplayIsTold)
 {
+    const QByteArray clearNames =
+        test::namesFileBytes({test::EmployeeBuilder().names("Doe", "Jane").id("A-1").password("kx7pw").build()});
     const struct {
-        const char* argument;
-        const char* printed;
+        QStringList arguments;
+        Display display;
+        int exitCode;
+        const char* printed;  // on standard output
+        const char* said;     // on standard error
     } cases[] = {
-        {"--help", "--hash-employee-passwords"},
-        {"--version", "korvale 10."},
+        {{QStringLiteral("--help")}, Display::None, 0, "--hash-employee-passwords", nullptr},
+        {{QStringLiteral("-h")}, Display::None, 0, "--hash-employee-passwords", nullptr},
+        {{QStringLiteral("--version")}, Display::None, 0, "korvale 10.", nullptr},
+        // The toolkit's own options (the session manager's, a site's style) are no unknown ones.
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-session"), QStringLiteral("s1"),
+          QStringLiteral("--version")},
+         Display::None, 0, "korvale 10.", nullptr},
+        {{QStringLiteral("--bogus")}, Display::None, 2, nullptr, "korvale: unknown option --bogus\nUsage: korvale"},
+        {{QStringLiteral("--hash-employee-password")}, Display::None, 2, nullptr,
+         "korvale: unknown option --hash-employee-password\nUsage: korvale"},
+        {{}, Display::None, 1, nullptr, "korvale needs a desktop"},
+        {{QStringLiteral("-h")}, Display::Offscreen, 0, "--hash-employee-passwords", nullptr},
+        {{QStringLiteral("--bogus")}, Display::Offscreen, 2, nullptr, "korvale: unknown option --bogus\nUsage: korvale"},
+        {{QStringLiteral("--hash-employee-password")}, Display::Offscreen, 2, nullptr,
+         "korvale: unknown option --hash-employee-password\nUsage: korvale"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.argument);
+        SCOPED_TRACE(qPrintable(c.arguments.join(u' ')
+                                + (c.display == Display::None ? QStringLiteral(" without") : QStringLiteral(" with"))
+                                + QStringLiteral(" a display")));
         test::ProgramFolder folder;
-        const CommandRun run = runCommand(folder, QString::fromLatin1(c.argument));
+        folder.write(QStringLiteral("Names.txt"), clearNames);
+        const CommandRun run = runCommand(folder, c.arguments, c.display);
         ASSERT_TRUE(run.ended) << "still waiting: " << run.err.constData();
-        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-        EXPECT_TRUE(run.out.contains(c.printed)) << run.out.constData();
-        EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
-        EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "the answer wrote into the program folder";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
+        if (c.printed) {
+            EXPECT_TRUE(run.out.contains(c.printed)) << run.out.constData();
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+        } else {
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+            EXPECT_TRUE(run.err.contains(c.said)) << run.err.constData();
+        }
+        // Nothing started: the folder holds its names file, as it was, and nothing else.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Names.txt")});
+        EXPECT_EQ(folder.read(QStringLiteral("Names.txt")), clearNames);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "EndToEndStation.h"
 #include "LoopbackListener.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <csignal>
@@ -60,10 +61,11 @@ protected:
     test::EndToEndStation station;
 };
 
-// Start-up restarts the scheduler, which cannot read its missing task file and says so while
-// the first badge's result shows.
+// Start-up restarts the scheduler, which cannot read its task file (a folder stands under its
+// name) and says so while the first badge's result shows.
 TEST_F(MessageOverTestWindow, TheSchedulersStartUpMessageOutlivesTheFirstTestsResultWindow)
 {
+    ASSERT_TRUE(QDir(station.t.folder.path()).mkdir(QStringLiteral("GENREPORTS.TXT")));
     ASSERT_NO_FATAL_FAILURE(station.start());
     ASSERT_NO_FATAL_FAILURE(passTest(1));
     ASSERT_NO_FATAL_FAILURE(livesOnAfter(QStringLiteral("Error opening to read the file")));

@@ -34,6 +34,8 @@ namespace korvale {
 
 namespace {
 
+const QString Title = QStringLiteral("Automatically generate and email reports");
+
 // The design is laid out in twips; 15 make a pixel at 96 dots per inch.
 QRect twips(int x, int y, int width, int height)
 {
@@ -71,7 +73,7 @@ AutoFrm::~AutoFrm() = default;
 
 void AutoFrm::buildControls()
 {
-    setWindowTitle(QStringLiteral("Automatically generate and email reports"));
+    setWindowTitle(Title);
     resize(11160 / 15, 6225 / 15);
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8.25);
@@ -231,8 +233,11 @@ void AutoFrm::fitToTexts()
 
 void AutoFrm::setEditText(const QString& text)
 {
-    // Setting the same text again is no change for the flag and the undo ring.
-    if (GenEdit->toPlainText() != text)
+    // Setting the same text again is no change for the flag and the undo ring. The edit box
+    // keeps its lines apart by line feeds alone, whatever ends them in a file shown as it stands.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (GenEdit->toPlainText() != lines)
         GenEdit->setPlainText(text);
 }
 
@@ -274,6 +279,11 @@ bool AutoFrm::passGate()
 void AutoFrm::setState(State state)
 {
     m_state = state;
+    if (std::exchange(m_stopShown, false)) {
+        setWindowTitle(Title);
+        SmtpStatusLabel->setToolTip(QString());
+        showMailMode();
+    }
     const bool editing = state == State::Editing;
     const bool running = state == State::Running;
     const bool halted = state == State::Halted || state == State::HaltedWithoutReportType;
@@ -294,6 +304,18 @@ void AutoFrm::setState(State state)
     }
 }
 
+void AutoFrm::showStopped(State state)
+{
+    setState(state);
+    m_stopShown = true;
+    setWindowTitle(Title + QStringLiteral(" - stopped"));
+    // The whole reason is also in the operations log; the status line shows what fits of it.
+    const QString text = QStringLiteral("Stopped: ") + m_scheduler.stopReason();
+    SmtpStatusLabel->setToolTip(text);
+    SmtpStatusLabel->setText(
+        SmtpStatusLabel->fontMetrics().elidedText(text, Qt::ElideRight, SmtpStatusLabel->contentsRect().width()));
+}
+
 void AutoFrm::Form_Load()
 {
     SchedulerWindowActive = false;
@@ -305,15 +327,22 @@ void AutoFrm::Form_Load()
     m_program.report.DailyFromTime = QTime(0, 0, 0);
     m_undo.clear();
     m_state = State::Editing;
-    m_scheduler.ReadAutoFile();
+    const bool read = m_scheduler.Start();
     setEditText(m_scheduler.DisplayVars());
     m_changed = false;
     setState(State::Editing);
     const QDateTime now = m_program.clock.now();
     showClock(now, GetGmtTimeDiff(now));
     showMailMode();
-    if (m_program.settings.AutoStartEmailServer)
+    if (!m_program.settings.AutoStartEmailServer)
+        return;
+    // The scheduler the site left running starts again only on a schedule that was read; a
+    // refused one shows it stopped, without a password to edit it, and is tried again at the
+    // next start.
+    if (read)
         StartBut_Click();
+    else
+        showStopped(State::Halted);
 }
 
 void AutoFrm::Form_Unload()
@@ -340,11 +369,16 @@ void AutoFrm::StartBut_Click()
     }
     if (m_changed)
         AskSaveSchedule();
-    m_scheduler.ScheduleStopFlag = false;
+    // Nothing runs on a schedule that was not read: the window says why and stays stopped, and
+    // auto-start stays as it was.
+    const bool read = m_scheduler.Start();
+    setEditText(m_scheduler.DisplayVars());
+    if (!read) {
+        showStopped(m_state == State::Editing ? State::Editing : State::Halted);
+        return;
+    }
     m_program.settings.AutoStartEmailServer = FlagTrue;
     writeSettings();
-    m_scheduler.ReadAutoFile();
-    setEditText(m_scheduler.DisplayVars());
     setState(State::Running);
 }
 
@@ -477,9 +511,9 @@ void AutoFrm::Timer1_Timer()
     // Pause or Cancel during the tick has already put the window in its new state.
     if (m_state == State::Running) {
         if (end == Scheduler::TickEnd::HaltedWithoutReportType)
-            setState(State::HaltedWithoutReportType);
+            showStopped(State::HaltedWithoutReportType);
         else if (end == Scheduler::TickEnd::Halted)
-            setState(State::Halted);
+            showStopped(State::Halted);
         else
             Timer1->start();
     }

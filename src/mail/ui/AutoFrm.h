@@ -103,6 +103,9 @@ private:
     void attachmentClicked(QCheckBox* box, qint16 bit);
     void AskSaveSchedule();
     void setState(State state);
+    // The scheduler stopped by itself (or was refused at Start): the state, and the reason in
+    // the status line and the title, which shows in the task bar when the window is minimised.
+    void showStopped(State state);
     void showClock(const QDateTime& local, double gmtDiff);
     void showMailMode();
     void writeSettings();
@@ -123,6 +126,7 @@ private:
     UndoRing m_undo;
     State m_state = State::Closed;
     bool m_changed = false;
+    bool m_stopShown = false;
     bool m_settingText = false;
     // Asked for while a tick was running, done when it has unwound.
     bool m_startPending = false;

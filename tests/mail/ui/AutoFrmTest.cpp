@@ -98,13 +98,15 @@ TEST_F(AutoFrmWindow, FourStatesAndTheirButtons)
     EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help Setup"));
     EXPECT_FALSE(form.Timer1->isActive());
 
-    // A line that cannot be read halts it at the first tick, with Setup email disabled. The
-    // redisplay at the last Start is a change not yet saved, so Start asks first.
+    EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("Stopped: No such case of report"));
+
+    // A line that cannot be read is refused at Start: it stays halted, with Setup email
+    // disabled. The redisplay at the last Start is a change not yet saved, so Start asks first.
     t.folder.write(Schedule, "xx 7:00 logsort ALL no\r\n");
     t.ui.boxAnswers.push_back(BoxAnswer::No);
     form.StartBut_Click();
-    form.Timer1_Timer();
     EXPECT_EQ(form.state(), State::Halted);
+    EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help"));
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 
@@ -116,6 +118,79 @@ TEST_F(AutoFrmWindow, FourStatesAndTheirButtons)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(t.program.settings.AutoStartEmailServer, FlagFalse);
     EXPECT_NE(t.folder.read(QStringLiteral("KORVALE.INI")).indexOf(" 0, Auto start the email server"), -1);
+}
+
+// A scheduler that does not run never looks as if it ran: a schedule refused at Start, or a mail
+// that did not go, leaves the window stopped, with its reason, the clock off and the entry as it
+// was; Start turns auto-start on only once the scheduler runs, and a stop keeps it as it was.
+TEST_F(AutoFrmWindow, AScheduleRefusedAtStartOrAFailedMailLeavesTheWindowStoppedWithItsReason)
+{
+    const struct {
+        const char* what;
+        QByteArray schedule;
+        bool withProgram;  // started by the program's start, not by a click
+        bool tick;
+        State state;
+        const char* buttons;
+        const char* reason;
+        int runs;
+        const char* autoStart;  // as KORVALE.INI keeps it
+    } cases[] = {
+        {"a line refused at Start",
+         "MoTuWeThFr 00:00 logsort ALL no\r\nMoTuWeThFr 07:30 DailyLog ALL Boss<boss@example.com>\r\n", false, false,
+         State::Editing, "Start Clear Cancel Help Setup",
+         "Did not find a legitimate e-mail address (one without <, > or a comma) in line  2", 0,
+         " 0, Auto start the email server"},
+        {"a line refused at the program's start",
+         "MoTuWeThFr 00:00 logsort ALL no\r\nMoTuWeThFr 07:30 DailyLog ALL Boss<boss@example.com>\r\n", true, false,
+         State::Halted, "Start Pause Clear Cancel Help",
+         "Did not find a legitimate e-mail address (one without <, > or a comma) in line  2", 0,
+         " 1, Auto start the email server"},
+        {"a mail that did not go", "MoTuWeThFr 00:00 logsort ALL boss@example.com\r\n", false, true, State::Halted,
+         "Start Pause Clear Cancel Help", "Error2b trying to open MsMapi32.ocx", 1, " 1, Auto start the email server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgram station;
+        station.clock.set(QDateTime(QDate(2026, 3, 16), QTime(9, 0, 0)));  // a Monday
+        station.program.settings.EmailMethod = 0;
+        station.program.settings.AutoStartEmailServer = c.withProgram ? FlagTrue : FlagFalse;
+        WriteSettingsFile(station.program.settingsStore());
+        station.folder.write(Schedule, c.schedule);
+        runs = 0;
+        AutoFrm form(station.program, {}, tasks());
+        form.mailer().sendmailProgram = station.folder.filePath(QStringLiteral("no-sendmail"));
+        if (c.withProgram) {
+            StartSchedulerWithProgram(form, false);
+        } else {
+            form.Form_Load();
+            form.StartBut_Click();
+        }
+        if (c.tick)
+            form.Timer1_Timer();
+
+        EXPECT_EQ(form.state(), c.state);
+        EXPECT_EQ(enabledButtons(form), QLatin1StringView(c.buttons));
+        EXPECT_FALSE(form.Timer1->isActive());
+        EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+        EXPECT_TRUE(form.SmtpStatusLabel->toolTip().startsWith(QStringLiteral("Stopped: ") + QLatin1StringView(c.reason)))
+            << form.SmtpStatusLabel->toolTip().toStdString();
+        EXPECT_TRUE(form.SmtpStatusLabel->text().startsWith(QStringLiteral("Stopped: ")));
+        EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - stopped"))) << form.windowTitle().toStdString();
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_FALSE(station.folder.read(Schedule).contains("3/16/2026")) << station.folder.read(Schedule).constData();
+        EXPECT_NE(station.folder.read(QStringLiteral("KORVALE.INI")).indexOf(c.autoStart), -1);
+
+        // Started again once the cause is mended, it runs and says so no more.
+        station.folder.write(Schedule, "MoTuWeThFr 00:00 logsort ALL no\r\n");
+        if (c.state == State::Halted)
+            form.PauseBut_Click();
+        form.StartBut_Click();
+        EXPECT_EQ(form.state(), State::Running);
+        EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("Sendmail mode"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Automatically generate and email reports"));
+        form.Form_Unload();
+    }
 }
 
 TEST_F(AutoFrmWindow, StartAsksToSaveTypedChangesAndRunsOnTheFile)
