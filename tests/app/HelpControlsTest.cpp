@@ -37,7 +37,7 @@ const std::vector<HelpRow>& HelpRows()
         {"HelpAutoGen.TXT",
          {"scheduler", "email-methods"},
          {QStringLiteral(";"), QStringLiteral("no"), QStringLiteral("<subject>"), QStringLiteral(", Smtp spare param2"),
-          QStringLiteral("1, Smtp spare param2")}},
+          QStringLiteral("1, Smtp spare param2"), QStringLiteral("- stopped")}},
     };
     return rows;
 }
