@@ -415,27 +415,31 @@ struct PlacedLines {
     QList<int> extraLines;                     // numbered from 1
 };
 
-// The station blocks stand in the order of the file, whatever station their labels name: a
-// station line begins the next block where its label names another station than the block
-// before, or repeats a line that block has, as a block copied without renumbering its labels
-// does. Each labelled station line gets the block it stands in; a line of a block past the
-// last station the program keeps holds no setting and goes to the end.
+// The station blocks stand in the order of the file, whatever station their labels name. A
+// station line belongs to the latest block of its label that lacks that line, so a line moved
+// within or between blocks finds its block again; where there is none it begins the next
+// block, as the first line of a block copied without renumbering its labels does. Each
+// labelled station line gets the block it stands in; a line of a block past the last station
+// the program keeps holds no setting and goes to the end.
 void numberBlocksInOrder(std::vector<std::optional<LinePlace>>& labelled, PlacedLines& placed)
 {
-    std::array<bool, StationLines.size()> seen{};
+    std::vector<std::array<bool, StationLines.size()>> linesOf;  // of each block, those it has
     for (std::optional<LinePlace>& place : labelled) {
         if (!place || !place->isStation())
             continue;
         const qint32 label = place->station + 1;
         const size_t line = size_t(place->stationLine);
-        if (placed.blockLabels.empty() || placed.blockLabels.back() != label || seen[line]) {
+        qsizetype block = qsizetype(linesOf.size()) - 1;
+        while (block >= 0 && (placed.blockLabels[size_t(block)] != label || linesOf[size_t(block)][line]))
+            --block;
+        if (block < 0) {
+            block = qsizetype(linesOf.size());
             placed.blockLabels.push_back(label);
-            seen.fill(false);
+            linesOf.emplace_back();
         }
-        seen[line] = true;
-        const qint32 block = qint32(placed.blockLabels.size()) - 1;
+        linesOf[size_t(block)][line] = true;
         if (block < MaxRemoteMeters)
-            place->station = block;
+            place->station = qint32(block);
         else
             place = LinePlace{qsizetype(Lines.size())};
     }

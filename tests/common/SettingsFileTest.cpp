@@ -580,7 +580,8 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         Remove,
         RelabelBlock,  // the station block at the line gets labels ending in `damaged`
         RemoveBlock,   // the station block at the line is removed
-        Cut,           // the file ends within the line, which holds `damaged`, without a line end
+        Cut,           // the file ends with the line, which holds `damaged` (without a line end unless given)
+        Move,          // the line is moved to stand after line `movedAfter`
     };
     struct Case {
         const char* what;
@@ -593,6 +594,7 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         bool foreignLabels = false;  // every label but the header's is not the program's
         QByteArray count = {};       // the station count written instead, when given
         const char* warning = nullptr;  // the warning, "%1" the file's path, where no other says it
+        int movedAfter = 0;
     };
     const int stations = 2;
     const int portCheck = lineOfSetting(96, stations);
@@ -676,6 +678,7 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
          "Warning - Lines 74-78 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
          "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
          "in that order."},
+        {"a station line moved into the next block", stations, 72, {}, false, {}, Edit::Move, false, {}, nullptr, 78},
         {"a middle block removed", 3, 74, {}, true, {}, Edit::RemoveBlock, false, "2",
          "Warning - Lines 74-78 of %1, labelled station 3, are read as station 2, as the station blocks are read in "
          "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
@@ -700,6 +703,12 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
          "settings after it, \"Smtp server name (e.g. smtp.example.com)\" to \"DisableWrist=4  DisableLeftFoot=2  "
          "DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the settings writes the "
          "defaults there."},
+        {"the file ended on a line without a label of the program's", stations, lineOfSetting(103, stations),
+         "B07, Station\r\n", true, {}, Edit::Cut, false, {},
+         "Warning - Line 113 of %1 ends the file without a label of this program, so the file is taken as cut after "
+         "it and the 24 settings after it, \"Smtp server name (e.g. smtp.example.com)\" to \"DisableWrist=4  "
+         "DisableLeftFoot=2  DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the "
+         "settings writes the defaults there."},
         {"the file cut inside the last label", stations, lastLine, "5, DisableWrist=4  DisableLeft", true,
          "0, DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports", Edit::Cut, false, {},
          "Warning - Line 137 of %1 is cut off where the file ends, so its value is not used and the setting of that "
@@ -730,6 +739,8 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         } else if (c.edit == Edit::RelabelBlock) {
             for (qsizetype i = c.line - 1; i < c.line - 1 + block; ++i)
                 damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + c.damaged;
+        } else if (c.edit == Edit::Move) {
+            damaged.move(c.line - 1, c.movedAfter - 1);
         } else if (c.edit == Edit::RemoveBlock) {
             damaged.remove(c.line - 1, block);
             expectedStations = c.stations - 1;
