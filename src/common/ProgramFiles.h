@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace korvale {
 
 struct Settings;
@@ -14,6 +16,10 @@ struct ProgramFiles {
     ProgramFiles();
 
     QString ProgramDir;  // the current folder at the last reading of the settings, with "/"
+    // Which folder settings (in the order of FolderSettings) were blank when the settings were
+    // read and so stand for the program folder: written back blank while they still name it,
+    // so a station folder copied elsewhere keeps its own files.
+    std::array<bool, 4> BlankFolders{true, true, true, true};
 
     // In the program folder.
     QString ScheduleFilePath;

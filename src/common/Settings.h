@@ -255,6 +255,11 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The four folder settings, of the names, the log, the text reports and the CSV reports. A
+// blank one is the program folder.
+inline constexpr std::array<QString Settings::*, 4> FolderSettings{&Settings::NamesDir, &Settings::LogDir,
+                                                                 &Settings::ReportTxtDir, &Settings::ReportCsvDir};
+
 // Gives every setting that has a default its default, the station entries 0 to 15 theirs.
 void SetSettingsDefaults(Settings& settings);
 

@@ -411,15 +411,50 @@ struct PlacedLines {
     std::array<qsizetype, PlaceCount> lineAt;  // -1: none
     std::optional<qint32> blocks;              // the station blocks; none when the file ends before them
     bool blocksLabelled = false;               // told by the station lines' labels, not by the count
+    std::vector<qint32> blockLabels;           // the station each labelled block's labels name, in file order
     QList<int> extraLines;                     // numbered from 1
 };
+
+// The station blocks stand in the order of the file, whatever station their labels name. A
+// station line belongs to the latest block of its label that lacks that line, so a line moved
+// within or between blocks finds its block again; where there is none it begins the next
+// block, as the first line of a block copied without renumbering its labels does. Each
+// labelled station line gets the block it stands in; a line of a block past the last station
+// the program keeps holds no setting and goes to the end.
+void numberBlocksInOrder(std::vector<std::optional<LinePlace>>& labelled, PlacedLines& placed)
+{
+    std::vector<std::array<bool, StationLines.size()>> linesOf;  // of each block, those it has
+    for (std::optional<LinePlace>& place : labelled) {
+        if (!place || !place->isStation())
+            continue;
+        const qint32 label = place->station + 1;
+        const size_t line = size_t(place->stationLine);
+        qsizetype block = qsizetype(linesOf.size()) - 1;
+        while (block >= 0 && (placed.blockLabels[size_t(block)] != label || linesOf[size_t(block)][line]))
+            --block;
+        if (block < 0) {
+            block = qsizetype(linesOf.size());
+            placed.blockLabels.push_back(label);
+            linesOf.emplace_back();
+        }
+        linesOf[size_t(block)][line] = true;
+        if (block < MaxRemoteMeters)
+            place->station = qint32(block);
+        else
+            place = LinePlace{qsizetype(Lines.size())};
+    }
+    if (!placed.blockLabels.empty()) {
+        placed.blocks = std::min(qint32(placed.blockLabels.size()), MaxRemoteMeters);
+        placed.blocksLabelled = true;
+    }
+}
 
 // A line whose label the writer writes goes to the place it names; any other line to the place
 // after the line before it, as the file is written. So a line inserted, removed or relabelled
 // by hand shifts no labelled line. Where two lines come to one place, a labelled line comes
 // before one placed by its position and the first before a later one; the other holds no
-// setting of its own. The station blocks are those the station lines' labels name, or as many
-// as the count says when no station line has its label.
+// setting of its own. The station blocks are those the station lines' labels mark out, in the
+// order they stand, or as many as the count says when no station line has its label.
 PlacedLines placeLines(const QStringList& lines)
 {
     PlacedLines placed;
@@ -429,13 +464,10 @@ PlacedLines placeLines(const QStringList& lines)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<LinePlace> place = labelledPlace(lines.at(i));
         labelled[size_t(i)] = place;
-        if (place && place->isStation()) {
-            placed.blocks = std::max(placed.blocks.value_or(0), place->station + 1);
-            placed.blocksLabelled = true;
-        } else if (place && place->fixed == qsizetype(CountLine) && !countLabelled) {
+        if (place && !place->isStation() && place->fixed == qsizetype(CountLine) && !countLabelled)
             countLabelled = i;
-        }
     }
+    numberBlocksInOrder(labelled, placed);
 
     std::array<bool, PlaceCount> labelledAt{};
     const auto blocks = [&] {
@@ -485,6 +517,34 @@ PlacedLines placeLines(const QStringList& lines)
     if (!placed.blocks && placed.lineAt[CountLine] >= 0)
         blocks();
     return placed;
+}
+
+// Whether a place's line is read into a setting: every one but the reserved line.
+bool placeHoldsSetting(const LinePlace& place)
+{
+    return place.isStation() || !std::holds_alternative<std::monostate>(Lines[size_t(place.fixed)].setting);
+}
+
+// The blocks read as another station than their labels name, with the lines they stand on.
+QList<RenumberedBlock> renumberedBlocks(const PlacedLines& placed)
+{
+    QList<RenumberedBlock> renumbered;
+    const qint32 blocks = placed.blocks.value_or(0);
+    for (qint32 block = 0; block < blocks && block < qint32(placed.blockLabels.size()); ++block) {
+        const qint32 label = placed.blockLabels[size_t(block)];
+        if (label == block + 1)
+            continue;
+        RenumberedBlock found{0, 0, label, block + 1};
+        for (qsizetype line = 0; line < qsizetype(StationLines.size()); ++line) {
+            const qsizetype at = placed.lineAt[LinePlace{0, block, line}.index()];
+            if (at < 0)
+                continue;
+            found.firstLine = found.firstLine == 0 ? int(at) + 1 : std::min(found.firstLine, int(at) + 1);
+            found.lastLine = std::max(found.lastLine, int(at) + 1);
+        }
+        renumbered.append(found);
+    }
+    return renumbered;
 }
 
 // Writing
@@ -601,6 +661,53 @@ QString linesText(const QList<int>& lines)
     return (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + numbers.join(QStringLiteral(", "));
 }
 
+// "a", "a and b", "a, b and c".
+QString listText(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+// The settings that keep their defaults as the file ends: "the setting <where> ("a") keeps its
+// default" or "the 3 settings <where>, "a" to "c", keep their defaults".
+QString settingsKeptText(const QStringList& labels, QLatin1StringView where)
+{
+    if (labels.size() == 1)
+        return QStringLiteral("the setting ") + where + QStringLiteral(" (\"") + labels.front()
+               + QStringLiteral("\") keeps its default");
+    return QStringLiteral("the %1 settings ").arg(labels.size()) + where + QStringLiteral(", \"") + labels.front()
+           + QStringLiteral("\" to \"") + labels.back() + QStringLiteral("\", keep their defaults");
+}
+
+// What follows the number of the line that ends a file cut short.
+QString fileEndText(const SettingsFileFindings& found)
+{
+    QString text;
+    QStringList kept = found.settingsAfter;
+    QLatin1StringView where("after it");
+    switch (found.end) {
+    case SettingsFileEnd::CutInLine:
+        if (found.cutSetting.isEmpty()) {
+            text = QStringLiteral(" is cut off where the file ends and was not read");
+        } else {
+            text = QStringLiteral(" is cut off where the file ends, so its value is not used");
+            kept.prepend(found.cutSetting);
+            where = QLatin1StringView(kept.size() == 1 ? "of that line" : "from that line on");
+        }
+        break;
+    case SettingsFileEnd::NoLineEnd:
+        text = QStringLiteral(" ends the file without its line end, so the file was cut after it");
+        break;
+    case SettingsFileEnd::UnknownLabel:
+        text = QStringLiteral(" ends the file without a label of this program, so the file is taken as cut after it");
+        break;
+    case SettingsFileEnd::Complete:
+        break;
+    }
+    return kept.isEmpty() ? text : text + QStringLiteral(" and ") + settingsKeptText(kept, where);
+}
+
 // One warning for all a reading found: each kind of finding in a clause of its own, the first
 // naming the file. It says every other setting was read only when that is so.
 QString settingsFileWarning(const SettingsFileFindings& found, const QString& path)
@@ -634,6 +741,21 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
                              .arg(found.stationBlocks)
                              .arg(oneOrMore(found.stationBlocks, "station", "stations")));
     }
+    if (!found.renumberedBlocks.isEmpty()) {
+        QStringList blocks;
+        for (const RenumberedBlock& block : found.renumberedBlocks) {
+            const QString where = block.firstLine == block.lastLine
+                                      ? QStringLiteral("line %1").arg(block.firstLine)
+                                      : QStringLiteral("lines %1-%2").arg(block.firstLine).arg(block.lastLine);
+            blocks.append(where + (blocks.isEmpty() ? inFile(" of ") : QString())
+                          + QStringLiteral(", labelled station %1, ").arg(block.label)
+                          + (blocks.isEmpty() ? QStringLiteral("are read as station %1")
+                                              : QStringLiteral("as station %1"))
+                                .arg(block.station));
+        }
+        blocks.front()[0] = blocks.front()[0].toUpper();
+        clauses.append(listText(blocks) + QStringLiteral(", as the station blocks are read in the order they stand"));
+    }
     if (const qsizetype count = found.extraLines.size()) {
         clauses.append(lines(found.extraLines)
                        + oneOrMore(count, " holds no setting of its own and was not read",
@@ -643,6 +765,8 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
         clauses.append(missing(found.missingLines)
                        + oneOrMore(count, ", so its setting keeps its default", ", so their settings keep their defaults"));
     }
+    if (found.end != SettingsFileEnd::Complete)
+        clauses.append(lines({found.endLine}) + fileEndText(found));
     if (clauses.isEmpty())
         return {};
 
@@ -651,10 +775,15 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
     QString text = QStringLiteral("Warning - ") + clauses.join(QStringLiteral("; "));
     if (found.missingLines.isEmpty() && !found.endedEarly)
         text += QStringLiteral("; every other setting was read");
-    const bool defaultsOnly = found.countLine == 0 && found.extraLines.isEmpty();
+    const bool renumbered = !found.renumberedBlocks.isEmpty();
+    if (renumbered && clauses.size() == 1)
+        return text + QStringLiteral(".  The next change of the settings numbers their labels in that order.");
+    const bool defaultsOnly = found.countLine == 0 && found.extraLines.isEmpty() && !renumbered;
     return text
-           + (defaultsOnly ? QStringLiteral(".  The next change of the settings writes the defaults there.")
-                           : QStringLiteral(".  The next change of the settings writes them as they were read."));
+           + (defaultsOnly ? QStringLiteral(".  The next change of the settings writes the defaults there")
+                           : QStringLiteral(".  The next change of the settings writes them as they were read"))
+           + (renumbered ? QStringLiteral(" and numbers the labels of the station blocks in that order.")
+                         : QStringLiteral("."));
 }
 
 // `reason` says why a file that is there was not used.
@@ -693,9 +822,11 @@ void readIniFile(Program& p, StagedSettings& staged)
         staged = stagedBefore;
         result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &found);
     }
-    staged.FileWarning = settingsFileWarning(found, p.files.IniFilePath);
+    // A file not used says so alone.
     if (result == SettingsFileRead::FirstPartFailed)
         warnFileNotUsed(p);
+    else
+        staged.FileWarning = settingsFileWarning(found, p.files.IniFilePath);
 }
 
 }  // namespace
@@ -703,13 +834,26 @@ void readIniFile(Program& p, StagedSettings& staged)
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSettings& staged,
                                    SettingsFileFindings* findings)
 {
-    const QStringList lines = splitLines(text);
+    QStringList lines = splitLines(text);
     if (lines.isEmpty())
         return SettingsFileRead::FirstPartFailed;
-    const PlacedLines placed = placeLines(lines);
+    // The last line with something on it tells how the file ends. One without its line end and
+    // without a label was cut off within it: it is placed by its position but not read.
+    qsizetype last = lines.size() - 1;
+    while (last > 0 && lines.at(last).trimmed().isEmpty())
+        --last;
+    const bool lastLabelled = labelledPlace(lines.at(last)).has_value();
+    const bool unended = !text.endsWith(u'\n') && !text.endsWith(u'\r');
+    const bool cutInLine = unended && !lastLabelled && last == lines.size() - 1 && last > 0;
+    if (cutInLine)
+        lines.last().clear();
+    PlacedLines placed = placeLines(lines);
     const qint32 blocks = placed.blocks.value_or(0);
     SettingsFileFindings found;
     found.extraLines = placed.extraLines;
+    if (cutInLine)
+        found.extraLines.removeAll(int(last) + 1);  // named with the end of the file
+    std::optional<LinePlace> cutPlace;
 
     // The places in file order. The file ends with the last place that has a line: a place
     // before it without one is a missing line, one after it is a setting of a later version.
@@ -723,12 +867,39 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
                 order.push_back(LinePlace{0, station, qsizetype(line)});
         }
     }
+    if (cutInLine) {
+        const auto cut = std::find_if(order.begin(), order.end(), [&](const LinePlace& place) {
+            return placed.lineAt[place.index()] == last;
+        });
+        if (cut != order.end()) {
+            cutPlace = *cut;
+            placed.lineAt[cut->index()] = -1;
+        }
+    }
+    const auto isCut = [&](const LinePlace& place) { return cutPlace && cutPlace->index() == place.index(); };
     const auto end = std::find_if(order.rbegin(), order.rend(), [&](const LinePlace& place) {
                          return placed.lineAt[place.index()] >= 0;
                      }).base();
     found.endedEarly = end != order.end();
 
+    // A file ends early as an older version's file does only on a whole line, ended and labelled.
+    if (cutInLine || (found.endedEarly && (unended || !lastLabelled))) {
+        found.end = cutInLine ? SettingsFileEnd::CutInLine
+                    : unended ? SettingsFileEnd::NoLineEnd
+                              : SettingsFileEnd::UnknownLabel;
+        found.endLine = int(last) + 1;
+        found.endedEarly = true;
+        if (cutPlace && placeHoldsSetting(*cutPlace))
+            found.cutSetting = placeLabel(*cutPlace);
+        for (auto place = end; place != order.end(); ++place) {
+            if (!isCut(*place) && placeHoldsSetting(*place))
+                found.settingsAfter.append(placeLabel(*place));
+        }
+    }
+
     for (auto place = order.begin(); place != end; ++place) {
+        if (isCut(*place))
+            continue;  // named with the end of the file
         const qsizetype at = placed.lineAt[place->index()];
         if (place->isStation()) {
             const StationLine& stationLine = StationLines[size_t(place->stationLine)];
@@ -766,12 +937,13 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
         }
     }
     std::sort(found.unreadLines.begin(), found.unreadLines.end());
+    found.renumberedBlocks = renumberedBlocks(placed);
     if (findings)
         *findings = std::move(found);
 
-    if (lines.size() < qsizetype(1 + FirstPartLines))
+    if (lines.size() - (cutInLine ? 1 : 0) < qsizetype(1 + FirstPartLines))
         return SettingsFileRead::FirstPartFailed;
-    return end == order.end() ? SettingsFileRead::Complete : SettingsFileRead::EndedEarly;
+    return end == order.end() && !cutPlace ? SettingsFileRead::Complete : SettingsFileRead::EndedEarly;
 }
 
 QString SettingsFileText(const Settings& s)
@@ -809,6 +981,12 @@ void WriteSettingsFile(const SettingsStore& store)
     if (s.UnknownIdMessage == store.defaultUnknownIdMessage
         || s.UnknownIdMessage == LoadStationString(158 + store.language.LanguageOffset))
         written.UnknownIdMessage.clear();
+    // A folder that was blank and is still the program folder stays blank, so the file keeps
+    // meaning whatever folder the program is started in.
+    for (size_t i = 0; i < FolderSettings.size(); ++i) {
+        if (store.files.BlankFolders[i] && written.*FolderSettings[i] == store.files.ProgramDir)
+            (written.*FolderSettings[i]).clear();
+    }
 
     AtomicWriteOptions options;
     options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

@@ -32,6 +32,24 @@ enum class SettingsFileRead {
     FirstPartFailed,  // the file ended within the first seven lines
 };
 
+// A station block whose labels name another station than the one it is read as, by the order
+// the blocks stand in: a block copied or left after a removed one. The next write renumbers it.
+struct RenumberedBlock {
+    int firstLine = 0;
+    int lastLine = 0;
+    qint32 label = 0;    // the station its labels name
+    qint32 station = 0;  // the station it is read as
+};
+
+// How the file ends when it ends before its last setting otherwise than an older version's file
+// does, whose last line is whole, ended and labelled.
+enum class SettingsFileEnd {
+    Complete,      // the last setting's line, or an older version's last line
+    CutInLine,     // the last line has neither its line end nor a label: its value is not used
+    NoLineEnd,     // the last line is whole but has no line end: the file was cut after it
+    UnknownLabel,  // the last line bears no label of this program's
+};
+
 // What a reading found besides the values, lines numbered from 1 (the header is line 1).
 struct SettingsFileFindings {
     QList<int> unreadLines;    // values their settings cannot take, which keep their values
@@ -39,15 +57,22 @@ struct SettingsFileFindings {
     QStringList missingLines;  // the labels of settings whose lines are missing before the file ends
     int countLine = 0;         // the station count's line when it is no count of the blocks read; -1 missing
     qint32 stationBlocks = 0;  // the blocks read then
+    QList<RenumberedBlock> renumberedBlocks;
     bool endedEarly = false;   // the file ends before its last setting
+    SettingsFileEnd end = SettingsFileEnd::Complete;
+    int endLine = 0;           // the line that ends the file when `end` says it was cut
+    QString cutSetting;        // the label of the setting of a line cut within, if it has one
+    QStringList settingsAfter; // the labels of the settings after the line that ends a cut file
 };
 
 // Reads the lines of a settings file over the values already in place. A value is taken by
 // the type of its setting: a number setting takes a number and nothing else, that fits it. A
 // line that cannot be read (one with nothing on it, text for a number) keeps its setting as it
-// was. The station blocks are those the labels of the station lines name; a station count that
-// disagrees with them is not used. Only a file without those labels has as many blocks as its
-// count says.
+// was. The station blocks are those the labels of the station lines mark out, in the order
+// they stand (a block whose labels repeat those of the block before is the next station); a
+// station count that disagrees with them is not used. Only a file without those labels has as
+// many blocks as its count says. A last line without its line end and without a label was cut
+// off within it: its value is not used, as if the file ended before it.
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged,
                                    SettingsFileFindings* findings = nullptr);
 

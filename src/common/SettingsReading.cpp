@@ -255,10 +255,13 @@ void CorrectSettings(Program& p, const StagedSettings& t)
 
     const QStringList damaged = setAsideDamagedPaths(s, p.files.ProgramDir);
 
-    // A blank folder is the program folder, and the next write stores it.
-    for (QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir}) {
-        if (folder->trimmed().isEmpty())
-            *folder = p.files.ProgramDir;
+    // A blank folder is the program folder; the next write stores it blank again while it
+    // still is.
+    for (size_t i = 0; i < FolderSettings.size(); ++i) {
+        QString& folder = s.*FolderSettings[i];
+        p.files.BlankFolders[i] = folder.trimmed().isEmpty();
+        if (p.files.BlankFolders[i])
+            folder = p.files.ProgramDir;
     }
 
     if (s.CertTrainingMonths <= 0)

@@ -189,23 +189,24 @@ void expectSameSettings(const Settings& read, const Settings& written)
 }
 
 // Each case folder holds the files a station starts with and the settings file it writes
-// from its settings ("defaults": a fresh station's).
+// from the settings it reads there ("defaults": a fresh station's, which has none). Blank
+// folder settings stand for the program folder and are written back blank.
 TEST(SettingsFile, EachCaseFolderIsWrittenByteForByte)
 {
     const std::vector<test::FolderCase> cases =
         test::CaseFolders(QStringLiteral(KORVALE_COMMON_TEST_DATA "SettingsFile"));
-    ASSERT_FALSE(cases.empty());
+    ASSERT_GE(cases.size(), 2u);
     for (const test::FolderCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         test::TestProgram t;
         c.copyInputTo(t.folder);
+        if (t.folder.exists(Ini))
+            ReadSettingsFile(t.program);
+        EXPECT_EQ(t.program.settings.LogDir, t.folder.path());
         WriteSettingsFile(t.program.settingsStore());
         EXPECT_TRUE(t.folder.read(Ini).endsWith("\r\n"));
         EXPECT_TRUE(t.ui.messages.empty());
-
-        // The folder settings hold the program folder, which differs from run to run.
-        QByteArray written = t.folder.read(Ini);
-        t.folder.write(Ini, written.replace(QFile::encodeName(t.folder.path()), "/opt/korvale/"));
+        EXPECT_TRUE(t.ui.boxes.empty());
         EXPECT_TRUE(c.matches(t.folder));
     }
 }
@@ -543,6 +544,22 @@ QString countLineWarning(const QString& subject, int stations)
                  .arg(QLatin1StringView(stations == 1 ? "" : "s"));
 }
 
+constexpr int StationLinesEach = 5;
+
+// A file as written with `stations` stations from `written`, whose station block at `line` was
+// removed: the count is theirs and the later blocks' labels are numbered on from the block's.
+QByteArrayList stationsRemoved(const QByteArrayList& written, int line, int stations)
+{
+    QByteArrayList lines = written;
+    lines.remove(line - 1, StationLinesEach);
+    lines[67] = QByteArray::number(stations) + ", Number of remote meters connected to this computer";
+    for (int i = line - 1; i < 68 + StationLinesEach * stations; ++i) {
+        const qsizetype blank = lines[i].lastIndexOf(' ');
+        lines[i] = lines[i].left(blank + 1) + QByteArray::number(lines[i].mid(blank + 1).toInt() - 1);
+    }
+    return lines;
+}
+
 // Every line of the file but the header with a label of another program.
 QByteArrayList withForeignLabels(QByteArrayList lines)
 {
@@ -557,7 +574,15 @@ QByteArrayList withForeignLabels(QByteArrayList lines)
 // was, which reads back the same.
 TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
 {
-    enum class Edit { Replace, Insert, Remove };
+    enum class Edit {
+        Replace,
+        Insert,
+        Remove,
+        RelabelBlock,  // the station block at the line gets labels ending in `damaged`
+        RemoveBlock,   // the station block at the line is removed
+        Cut,           // the file ends with the line, which holds `damaged` (without a line end unless given)
+        Move,          // the line is moved to stand after line `movedAfter`
+    };
     struct Case {
         const char* what;
         int stations;
@@ -567,6 +592,9 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         QByteArray rewritten;  // the line as the next write stores it; empty: as first written
         Edit edit = Edit::Replace;
         bool foreignLabels = false;  // every label but the header's is not the program's
+        QByteArray count = {};       // the station count written instead, when given
+        const char* warning = nullptr;  // the warning, "%1" the file's path, where no other says it
+        int movedAfter = 0;
     };
     const int stations = 2;
     const int portCheck = lineOfSetting(96, stations);
@@ -634,6 +662,60 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         // A file with labels of its own is read by position.
         {"labels not the program's", stations, 45, "", true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)",
          Edit::Replace, true},
+        // Station blocks added or removed by hand: the blocks are the stations in the order they
+        // stand, whatever their labels say, and the next write numbers the labels so.
+        {"a block copied with its labels unchanged", stations, 74, "1", true, {}, Edit::RelabelBlock, false, {},
+         "Warning - Lines 74-78 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
+         "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
+         "in that order."},
+        {"a block copied with its labels unchanged, the count not raised", stations, 74, "1", true, {},
+         Edit::RelabelBlock, false, "1",
+         "Warning - Line 68 of %1 holds no station count that matches the station blocks that follow it, so the "
+         "blocks are read as they stand (2 stations); lines 74-78, labelled station 1, are read as station 2, as the "
+         "station blocks are read in the order they stand; every other setting was read.  The next change of the "
+         "settings writes them as they were read and numbers the labels of the station blocks in that order."},
+        {"a block copied between two others", 3, 74, "1", true, {}, Edit::RelabelBlock, false, {},
+         "Warning - Lines 74-78 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
+         "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
+         "in that order."},
+        {"a station line moved into the next block", stations, 72, {}, false, {}, Edit::Move, false, {}, nullptr, 78},
+        {"a middle block removed", 3, 74, {}, true, {}, Edit::RemoveBlock, false, "2",
+         "Warning - Lines 74-78 of %1, labelled station 3, are read as station 2, as the station blocks are read in "
+         "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
+         "in that order."},
+        // A file cut short within a line: that line is not used, and the warning names it and the
+        // settings after it.
+        {"the file cut inside a value", stations, lineOfSetting(103, stations), "B0", true, "A01, Test Station ID",
+         Edit::Cut, false, {},
+         "Warning - Line 113 of %1 is cut off where the file ends, so its value is not used and the 25 settings from "
+         "that line on, \"Test Station ID\" to \"DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some "
+         "reports\", keep their defaults.  The next change of the settings writes the defaults there."},
+        {"the file cut inside a label", stations, lineOfSetting(80, stations),
+         "WR, Remote test result storage data base WRIST_RE", true,
+         "WRIST_RESISTANCE, Remote test result storage data base WRIST_RESISTANCE field", Edit::Cut, false, {},
+         "Warning - Line 90 of %1 is cut off where the file ends, so its value is not used and the 47 settings from "
+         "that line on, \"Remote test result storage data base WRIST_RESISTANCE field\" to \"DisableWrist=4  "
+         "DisableLeftFoot=2  DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the "
+         "settings writes the defaults there."},
+        {"the file cut after a line without its end", stations, lineOfSetting(103, stations), "B07, Test Station ID",
+         true, {}, Edit::Cut, false, {},
+         "Warning - Line 113 of %1 ends the file without its line end, so the file was cut after it and the 24 "
+         "settings after it, \"Smtp server name (e.g. smtp.example.com)\" to \"DisableWrist=4  DisableLeftFoot=2  "
+         "DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the settings writes the "
+         "defaults there."},
+        {"the file ended on a line without a label of the program's", stations, lineOfSetting(103, stations),
+         "B07, Station\r\n", true, {}, Edit::Cut, false, {},
+         "Warning - Line 113 of %1 ends the file without a label of this program, so the file is taken as cut after "
+         "it and the 24 settings after it, \"Smtp server name (e.g. smtp.example.com)\" to \"DisableWrist=4  "
+         "DisableLeftFoot=2  DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the "
+         "settings writes the defaults there."},
+        {"the file cut inside the last label", stations, lastLine, "5, DisableWrist=4  DisableLeft", true,
+         "0, DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports", Edit::Cut, false, {},
+         "Warning - Line 137 of %1 is cut off where the file ends, so its value is not used and the setting of that "
+         "line (\"DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports\") keeps its default.  The "
+         "next change of the settings writes the defaults there."},
+        {"a whole file without its last line end", stations, lastLine,
+         "5, DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 from some reports", false, {}, Edit::Cut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ", line " << c.line);
@@ -642,19 +724,40 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         WriteSettingsFile(writer.program.settingsStore());
         const QByteArrayList written = iniLines(writer.folder.read(Ini));
         QByteArrayList damaged = c.foreignLabels ? withForeignLabels(written) : written;
-        if (c.edit == Edit::Replace)
+        if (!c.count.isEmpty())
+            damaged[67] = c.count + count;
+        // What the next write stores: as first written, but for the stations removed.
+        QByteArrayList expected = written;
+        int expectedStations = c.stations;
+        const qsizetype block = StationLinesEach;
+        if (c.edit == Edit::Replace) {
             damaged[c.line - 1] = c.damaged;
-        else if (c.edit == Edit::Insert)
+        } else if (c.edit == Edit::Insert) {
             damaged.insert(c.line - 1, c.damaged);
-        else
+        } else if (c.edit == Edit::Remove) {
             damaged.removeAt(c.line - 1);
+        } else if (c.edit == Edit::RelabelBlock) {
+            for (qsizetype i = c.line - 1; i < c.line - 1 + block; ++i)
+                damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + c.damaged;
+        } else if (c.edit == Edit::Move) {
+            damaged.move(c.line - 1, c.movedAfter - 1);
+        } else if (c.edit == Edit::RemoveBlock) {
+            damaged.remove(c.line - 1, block);
+            expectedStations = c.stations - 1;
+            expected = stationsRemoved(written, c.line, expectedStations);
+        }
+        QByteArray file = joinedLines(damaged);
+        if (c.edit == Edit::Cut)
+            file = joinedLines(damaged.mid(0, c.line - 1)) + c.damaged;
 
         test::TestProgram t;
-        t.folder.write(Ini, joinedLines(damaged));
+        t.folder.write(Ini, file);
         ReadSettingsFile(t.program);
         const Program& p = t.program;
         QString warning;
-        if (c.edit == Edit::Insert) {
+        if (c.warning) {
+            warning = QString::fromUtf8(c.warning).arg(p.files.IniFilePath);
+        } else if (c.edit == Edit::Insert) {
             warning = extraLineWarning(p, c.line);
         } else if (c.edit == Edit::Remove && c.line == 68) {
             warning = countLineWarning(
@@ -673,15 +776,22 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
             warning = unreadLineWarning(p, c.line);
         }
         EXPECT_TRUE(t.ui.boxes.empty());
-        EXPECT_EQ(t.ui.messageTexts(), c.named ? std::vector<QString>{warning} : std::vector<QString>{})
-            << warning.toStdString();
-        EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, c.stations);
+        const std::vector<QString> messages = t.ui.messageTexts();
+        EXPECT_EQ(messages, c.named ? std::vector<QString>{warning} : std::vector<QString>{})
+            << (messages.empty() ? std::string() : messages.front().toStdString());
+        EXPECT_EQ(t.program.settings.NumberOfRemoteMeters, expectedStations);
 
         WriteSettingsFile(t.program.settingsStore());
-        QByteArrayList expected = written;
         if (!c.rewritten.isEmpty())
             expected[c.line - 1] = c.rewritten;
-        EXPECT_EQ(iniLines(t.folder.read(Ini)), expected);
+        QByteArrayList rewritten = iniLines(t.folder.read(Ini));
+        if (c.edit == Edit::Cut) {
+            // The settings after the cut keep their defaults, which AFileThatEndsEarlyKeepsTheLaterDefaults shows.
+            EXPECT_EQ(rewritten.size(), expected.size());
+            rewritten = rewritten.mid(0, c.line);
+            expected = expected.mid(0, c.line);
+        }
+        EXPECT_EQ(rewritten, expected);
 
         test::TestProgram again;
         again.folder.write(Ini, t.folder.read(Ini));

@@ -51,6 +51,12 @@ public:
     void start()
     {
         writeSettings();
+        startWithFolderAsItIs();
+    }
+
+    // Starts the program on the settings file the folder holds and waits until its ports are open.
+    void startWithFolderAsItIs()
+    {
         ASSERT_TRUE(meter.isValid() && reader.isValid());
         ASSERT_TRUE(korvale.start());
         // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none,

@@ -13,6 +13,19 @@ using namespace std::chrono_literals;
 using test::DateAndTime;
 using Station = test::EndToEndStation;
 
+// Jane's badge and a passing reply: her test is the first line of the station's log.
+void testJaneAndFindHerLineInTheLog(Station& station)
+{
+    test::KorvaleProcess& korvale = station.korvale;
+    ASSERT_TRUE(station.reader.send("777\r"));
+    ASSERT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 10s));
+    ASSERT_TRUE(station.meter.send(test::PassingReply));
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 10s);
+    ASSERT_EQ(log.size(), 1) << korvale.output().constData();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
+}
+
 TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAndLogged)
 {
     Station station;
@@ -105,18 +118,29 @@ TEST(StationEndToEnd, AnOperationsFileFarTooLargeLeavesTheStationTesting)
     const qsizetype windows = korvale.steps("message window shown");
     ASSERT_TRUE(station.reader.send("999\r"));
     ASSERT_TRUE(korvale.waitForStep("message window shown", windows + 1, 20s)) << korvale.output().constData();
-    ASSERT_TRUE(station.reader.send("777\r"));
-    ASSERT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
-    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 10s));
-    ASSERT_TRUE(station.meter.send(test::PassingReply));
-    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 10s);
-    ASSERT_EQ(log.size(), 1) << korvale.output().constData();
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
+    ASSERT_NO_FATAL_FAILURE(testJaneAndFindHerLineInTheLog(station));
     EXPECT_TRUE(korvale.isRunning());
     const QByteArray output = korvale.output();
     EXPECT_TRUE(output.contains("OPERATION.TXT") && output.contains("set aside unread")) << output.constData();
     EXPECT_EQ(QFileInfo(station.t.folder.filePath(QStringLiteral("OPERATION_OLD.TXT"))).size(), Sparse);
     EXPECT_TRUE(station.t.folder.read(operations).contains(", ID not found. "));
+}
+
+// A site sets up a second station by copying a configured station's folder: the copy's blank
+// folder settings mean its own folder, so its tests go to its own log and not the original's.
+TEST(StationEndToEnd, AStationFolderCopiedElsewhereLogsIntoItsOwnFolder)
+{
+    const QString ini = QStringLiteral("KORVALE.INI");
+    Station original;
+    original.writeSettings();
+    Station copy;
+    copy.t.folder.write(ini, original.t.folder.read(ini));
+    ASSERT_NO_FATAL_FAILURE(copy.startWithFolderAsItIs());
+
+    ASSERT_NO_FATAL_FAILURE(testJaneAndFindHerLineInTheLog(copy));
+    EXPECT_FALSE(original.t.folder.exists(QStringLiteral("LOG.TXT")));
+    EXPECT_FALSE(original.t.folder.exists(QStringLiteral("OPERATION.TXT")));
+    EXPECT_TRUE(copy.korvale.isRunning());
 }
 
 }  // namespace

@@ -327,9 +327,6 @@ TEST(StationFormSettingsFile, TheSettingsFileAfterOkHoldsTheStationsStored)
         EXPECT_TRUE(t.ui.boxAnswers.empty());
 
         WriteSettingsFile(t.program.settingsStore());
-        // The folder settings hold the program folder, which differs from run to run.
-        QByteArray written = t.folder.read(Ini);
-        t.folder.write(Ini, written.replace(QFile::encodeName(t.folder.path()), "/opt/korvale/"));
         EXPECT_TRUE(c.matches(t.folder));
     }
 }
