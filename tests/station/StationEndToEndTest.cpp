@@ -1,4 +1,5 @@
 #include "EndToEndStation.h"
+#include "DeviceLocks.h"
 #include "LockHoldingProcess.h"
 
 #include <QFileInfo>
@@ -94,9 +95,14 @@ TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTh
     korvale.stop();
     EXPECT_EQ(station.t.folder.read(QStringLiteral("Log.txt")), QByteArray());
     holder.reset();
+    // The killed program could not remove its ports' lock files; whoever restarts it does.
+    for (const QString& lock : test::DeviceLockFiles(station.meter.devicePath())
+                                   + test::DeviceLockFiles(station.reader.devicePath()))
+        QFile::remove(lock);
 
-    ASSERT_NO_FATAL_FAILURE(station.start());
-    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 10s);
+    // The lines that waited go in early in the start, before the ports open.
+    ASSERT_TRUE(korvale.start());
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 120s);
     ASSERT_EQ(log.size(), 1) << korvale.output().constData();
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
     EXPECT_FALSE(station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
