@@ -173,7 +173,7 @@ QString StateDriver::leftBehind(State state) const
         return problems.join(QStringLiteral("; "));
     }
     const QString log
-        = state == State::LogErrorMessage ? QStringLiteral("UNRECORDED.TXT") : QStringLiteral("Log.txt");
+        = state == State::LogErrorMessage ? QStringLiteral("PENDINGLOG.TXT") : QStringLiteral("Log.txt");
     if (const qsizetype logged = korvale.lines(log).size(); logged != m_judged)
         problems << QStringLiteral("%1 holds %2 tests of %3").arg(log).arg(logged).arg(m_judged);
     return problems.join(QStringLiteral("; "));

@@ -70,7 +70,7 @@ public:
 
     // Once the program has ended: what it should not have left as it did, in words (empty when
     // all is well). Every port's lock file is gone; every judged test is in the log or, when the
-    // log could not take it, where such tests go; a report cut short leaves no pair.
+    // log could not take it, where it waits for the log; a report cut short leaves no pair.
     QString leftBehind(State state) const;
 
 private:
