@@ -26,6 +26,7 @@ void MessageWindowLogic::loaded(const MessageWindowRequest& request)
 
 void MessageWindowLogic::retimed(const MessageWindowRequest& request)
 {
+    m_untilAcknowledged = request.untilAcknowledged;
     m_messages.state.MessageTicks = request.ticks;
     m_messages.state.MessageBeep = request.beep;
 }
@@ -44,6 +45,8 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
         --BeepsLeft;
         return tick;
     }
+    if (m_untilAcknowledged)
+        return tick;  // only OK closes it
     if (m_messages.settings.BarCodeFlag == BarCode::Keyboard && state.MessageTicks == 0)
         return tick;  // no time asked for and no badge reader: wait for OK
     state.MessageTicks = -1;
@@ -53,7 +56,7 @@ MessageWindowEvents::Tick MessageWindowLogic::ticked()
 
 bool MessageWindowLogic::okButtonShown() const
 {
-    return m_messages.settings.BarCodeFlag == BarCode::Keyboard;
+    return m_untilAcknowledged || m_messages.settings.BarCodeFlag == BarCode::Keyboard;
 }
 
 void MessageWindowLogic::unloaded(const QString& caption, const QString& text)
@@ -61,20 +64,33 @@ void MessageWindowLogic::unloaded(const QString& caption, const QString& text)
     const QString message = caption.isEmpty() ? text : caption + QStringLiteral(". ") + text;
     AppendOperationsLog(m_messages.log, message);
     m_messages.state.MessageShowing = 0;
+    m_messages.state.awaitingPerson.clear();
 }
 
 void CloseMessageWindow(const MessageCentre& messages)
 {
-    if (messages.state.MessageShowing)
+    // A message that waits for a person is closed by them alone.
+    if (messages.state.MessageShowing && messages.state.awaitingPerson.isEmpty())
         messages.ui.closeMessageWindow();
 }
 
-void ShowMessage(const MessageCentre& messages, const QString& text, int seconds)
-{
-    CloseMessageWindow(messages);
+namespace {
 
+void showMessage(const MessageCentre& messages, const QString& text, int seconds, bool untilAcknowledged)
+{
     MessageWindowRequest request;
-    request.text = maskSecrets(text);
+    const QString awaiting = messages.state.MessageShowing ? messages.state.awaitingPerson : QString();
+    if (awaiting.isEmpty()) {
+        CloseMessageWindow(messages);
+    } else {
+        // The message that waits for a person stays: the new one is shown beneath it.
+        untilAcknowledged = true;
+        seconds = 0;
+    }
+    request.untilAcknowledged = untilAcknowledged;
+    request.text = maskSecrets(awaiting.isEmpty() ? text : awaiting + QStringLiteral("\n\n") + text);
+    if (untilAcknowledged)
+        messages.state.awaitingPerson = request.text;
     request.ticks = qint16(seconds < 0 ? -seconds : seconds * 4);
     request.beep = FlagFalse;
     request.designColours = false;
@@ -85,10 +101,22 @@ void ShowMessage(const MessageCentre& messages, const QString& text, int seconds
     messages.ui.showMessageWindow(request, logic);
 }
 
+}  // namespace
+
+void ShowMessage(const MessageCentre& messages, const QString& text, int seconds)
+{
+    showMessage(messages, text, seconds, false);
+}
+
+void ShowMessageUntilAcknowledged(const MessageCentre& messages, const QString& text)
+{
+    showMessage(messages, text, 0, true);
+}
+
 bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome)
 {
     for (const Notice& notice : outcome.notices)
-        ShowMessage(messages, notice.text, notice.seconds);
+        showMessage(messages, notice.text, notice.seconds, notice.untilAcknowledged);
     return outcome.ok();
 }
 

@@ -17,6 +17,9 @@ struct MessageWindowState {
     qint16 MessageTicks = -1;
     Flag MessageBeep = FlagTrue;
     Flag MessageShowing = 0;
+    // The text of the message showing that only OK closes (empty: none); a later message is
+    // shown beneath it, never in its place.
+    QString awaitingPerson;
 };
 
 // What showing messages works on: the message state, the user, the badge-reader setting
@@ -51,15 +54,21 @@ public:
 
 private:
     MessageCentre m_messages;
+    bool m_untilAcknowledged = false;
 };
 
-// Closes the message window when one is showing (it logs itself as it closes).
+// Closes the message window when one is showing (it logs itself as it closes), unless it waits
+// for a person's OK.
 void CloseMessageWindow(const MessageCentre& messages);
 
 // Shows `text` in the message window and returns when it has closed: after about `seconds`
 // seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
 // still showing is closed (and logged) first.
 void ShowMessage(const MessageCentre& messages, const QString& text, int seconds);
+
+// ShowMessage for a message that only OK closes, whatever the badge reader: it tells of
+// something that still needs a person.
+void ShowMessageUntilAcknowledged(const MessageCentre& messages, const QString& text);
 
 // Shows the notices of `outcome` one after the other, each for its own time; true when the
 // work was done.

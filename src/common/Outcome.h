@@ -9,6 +9,8 @@ namespace korvale {
 struct Notice {
     QString text;
     int seconds = 0;
+    // Only a person's OK closes it: it tells of something that still needs them.
+    bool untilAcknowledged = false;
 
     friend bool operator==(const Notice&, const Notice&) = default;
 };
@@ -30,6 +32,7 @@ struct Outcome {
     static Outcome busy() { return {Kind::Busy, {}}; }
     static Outcome failed(const QString& text, int seconds) { return {Kind::Failed, {{text, seconds}}}; }
     static Outcome failedSilently() { return {Kind::Failed, {}}; }
+    static Outcome failedUntilAcknowledged(const QString& text) { return {Kind::Failed, {{text, 0, true}}}; }
 
     bool ok() const { return kind == Kind::Done; }
 

@@ -70,6 +70,7 @@ void BuildProgramDirPaths(ProgramFiles& f, const QString& programDir)
     f.NetworkHelpPath = programDir + QStringLiteral("NETWORK.TXT");
     f.IniFilePath = programDir + QStringLiteral("KORVALE.INI");
     f.LocalUnrecordedFilePath = programDir + QStringLiteral("UNRECORDED.TXT");
+    f.PendingLogFilePath = programDir + QStringLiteral("PENDINGLOG.TXT");
     f.ZebraTemplatePath = programDir + QStringLiteral("ZEBRA.TXT");
     f.DistributorLogoPath = programDir + QStringLiteral("DistributorLogo.bmp");
     f.CustomerLogoPath = programDir + QStringLiteral("CustomerLogo.bmp");

@@ -36,6 +36,9 @@ struct ProgramFiles {
     // The test lines that neither the log nor UnrecordedFilePath took, on the program's own disk,
     // which an outage of the volume holding the shared folders does not reach.
     QString LocalUnrecordedFilePath;
+    // The test lines the log could not take at once (held by another program, not there), made
+    // durable here at once and moved into the log when it takes them or at the next start.
+    QString PendingLogFilePath;
     QString ZebraTemplatePath;
     QString DistributorLogoPath;
     QString CustomerLogoPath;

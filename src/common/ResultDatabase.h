@@ -2,6 +2,7 @@
 
 #include "platform/Flag.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace korvale {
@@ -55,6 +56,8 @@ public:
 struct LogTransferState {
     bool running = false;
     bool pending = false;
+    // Test lines that no file took, in their order: they go with the next line a file takes.
+    QByteArray heldLines;
 };
 
 }  // namespace korvale

@@ -330,30 +330,76 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
     if (line != text)
         NoteCleanedText(log.operationsLog, log.files.LogFilePath, QStringLiteral("in the line ") + line);
     const QString path = resolveFilePath(log.files.LogFilePath);
-    const QByteArray bytes = encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
+    LogTransferState& state = log.transfer;
+    // Lines that no file took before go first, in their order.
+    const QByteArray bytes =
+        state.heldLines + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
     const bool lockRequired = log.settings.LockLogFile != 0;
     const bool bufferMode = log.settings.LogDbUsage == LogUsage::Buffer;
 
     AppendResult result = AppendResult::NotOpened;
     QString error;
-    const bool appended = retryLettingEventsRun(log.clock, AppendAttempts, AppendRetryPause, [&](int attempt) {
-        // The writers of this machine always take the lock, so a rewrite of the log keeps their
-        // lines. Without the lock setting the lock does not stop a line, though: a file system
-        // without locks, or a lock that another program keeps through every attempt, is written past.
-        // The transfer of this station holds the lock meanwhile and keeps what is appended.
-        result = appendLineToFile(path, bytes, !log.transfer.running, &error);
+    // The writers of this machine always take the lock, so a rewrite of the log keeps their
+    // lines. Without the lock setting the lock does not stop a line, though: a file system
+    // without locks, or a lock that another program keeps through every attempt, is written past.
+    // The transfer of this station holds the lock meanwhile and keeps what is appended.
+    const auto attempt = [&](int number, const std::function<AppendResult(bool lock)>& write) {
+        result = write(!log.transfer.running);
         if (!lockRequired
-            && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && attempt == AppendAttempts)))
-            result = appendLineToFileUnlocked(path, bytes, log.clock, &error, log.beforeUnlockedWrite);
+            && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number == AppendAttempts)))
+            result = write(false);
         if (result == AppendResult::Appended)
             return Attempt::Done;
         // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays, as
         // does a log that is no regular file.
         return result == AppendResult::NotWritten || result == AppendResult::NotRegular ? Attempt::GiveUp
                                                                                          : Attempt::Again;
-    });
-    if (appended)
+    };
+    const auto appendLine = [&](bool lock) {
+        return lock ? appendLineToFile(path, bytes, true, &error)
+                    : appendLineToFileUnlocked(path, bytes, log.clock, &error, log.beforeUnlockedWrite);
+    };
+
+    // Lines that wait in the program folder are older: this one goes behind them.
+    const bool earlierPending = sharedNameTaken(pendingPath);
+    bool appended = !earlierPending && attempt(1, appendLine) == Attempt::Done;
+    bool pending = false;
+    if (!appended && (earlierPending || (result != AppendResult::NotWritten && result != AppendResult::NotRegular))) {
+        // The retries below let events run, and a signal may end the program in any of them: the
+        // line reaches the program's own disk first, and goes from there into the log.
+        QString pendingError;
+        pending = appendDurably(pendingPath, bytes, &pendingError) == AppendResult::Appended;
+        if (pending) {
+            state.heldLines.clear();
+            appended = retryLettingEventsRun(log.clock, AppendAttempts, AppendRetryPause, [&](int number) {
+                return attempt(number, [&](bool lock) {
+                    return movePendingLines(path, pendingPath, lock, log.clock, &error, log.beforeUnlockedWrite);
+                });
+            });
+        } else {
+            appended = retryLettingEventsRun(log.clock, AppendAttempts - 1, AppendRetryPause, [&](int number) {
+                return attempt(number + 1, appendLine);
+            });
+        }
+    } else if (appended && sharedNameTaken(pendingPath)) {
+        // Lines that came during this one's write wait no longer than it did.
+        movePendingLines(path, pendingPath, !log.transfer.running, log.clock);
+    }
+    if (appended) {
+        state.heldLines.clear();
         return bufferMode ? TransferBufferedLog(log) : Outcome::done();
+    }
+    const QString reason = result == AppendResult::LockHeld ? QStringLiteral("locked by another program") : error;
+    const QString notRecorded = QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
+                                + log.files.LogFilePath + QStringLiteral(" (") + reason + QStringLiteral(").  ");
+    if (pending) {
+        // It reaches the log with the next line the log takes, or at the next start; a buffered
+        // transfer sends it from there.
+        return Outcome::failed(notRecorded + QStringLiteral("Its line waits in ") + log.files.PendingLogFilePath
+                                   + QStringLiteral(" and goes into the log once the log takes it."),
+                               2);
+    }
 
     // Kept where it can be recovered from, before anything lets events run: the line as the log
     // would hold it, in a file that nothing rotates or rewrites. The log and the reports often
@@ -367,20 +413,33 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
             break;
         }
     }
-    const bool kept = !keptIn.isEmpty();
-    if (!kept)
-        std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
-                     qPrintable(keepError), qPrintable(line));
-    // The test was kept, so the message says where and why instead of asking for another.
-    const QString reason = result == AppendResult::LockHeld ? QStringLiteral("locked by another program") : error;
-    const Outcome outcome = Outcome::failed(
-        QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
-            + QStringLiteral(" (") + reason + QStringLiteral(").  Its line was kept in ")
-            + (kept ? keptIn : QStringLiteral("the error output")) + QLatin1Char('.'),
-        2);
     if (bufferMode)
         insertRecord(log, record);
-    return outcome;
+    if (keptIn.isEmpty()) {
+        // No file takes it: the program holds it, and writes it with the next line a file takes.
+        // Until then it is only in memory, which a person must know of before ending the program.
+        state.heldLines = bytes;
+        std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
+                     qPrintable(keepError), qPrintable(line));
+        return Outcome::failedUntilAcknowledged(
+            notRecorded + QStringLiteral("No file could keep it either (") + keepError
+            + QStringLiteral(").  The program holds it and writes it with the next test that is recorded: "
+                             "do not end the program before then."));
+    }
+    state.heldLines.clear();
+    // The test was kept, so the message says where and why instead of asking for another.
+    return Outcome::failed(notRecorded + QStringLiteral("Its line was kept in ") + keptIn + QLatin1Char('.'), 2);
+}
+
+void MovePendingLogLines(const TestLogWriter& log)
+{
+    const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
+    if (!sharedNameTaken(pendingPath))
+        return;
+    const QString path = resolveFilePath(log.files.LogFilePath);
+    const AppendResult result = movePendingLines(path, pendingPath, true, log.clock);
+    if (log.settings.LockLogFile == 0 && (result == AppendResult::NotLocked || result == AppendResult::LockHeld))
+        movePendingLines(path, pendingPath, false, log.clock);
 }
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)

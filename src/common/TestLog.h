@@ -88,15 +88,23 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
                       const TestOutcome& test, QString& stationText);
 
 // Appends `line` (no line end) to Log.txt on a line of its own, line breaks and control
-// characters as blanks, which OPERATION.TXT notes: up to 13 attempts 0.25 s
-// apart while events run, under the write lock. With LockLogFile set a lock that stays held is
-// a failure; without it the line is then written past the lock, and written again to a log
-// that a rewrite replaced meanwhile unless the rewrite took it along. A line that could not be
-// written goes to UNRECORDED.TXT (or the error output) and the outcome fails with a message
-// that says why and where the line was kept.
+// characters as blanks, which OPERATION.TXT notes, under the write lock. When the log does not
+// take it at once (held by another program, not there) or earlier lines still wait, the line
+// is first made durable in PENDINGLOG.TXT of the program folder, and the pending lines are then
+// moved into the log in up to 13 attempts 0.25 s apart while events run; lines left there go in
+// with the next line the log takes, or at the next start. With LockLogFile set a lock that stays
+// held is a failure; without it the lines are then written past the lock, and written again to
+// a log that a rewrite replaced meanwhile unless the rewrite took them along. A line the log
+// refuses for good (a full disk, a name that is no file) and that could not wait goes to
+// UNRECORDED.TXT; when no file takes it, the program holds it and writes it before the next
+// line that a file takes, under a message that only OK closes. A failure says why and where
+// the line is.
 // In buffer mode the log is then transferred, or, when the line could not be written,
 // `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);
+
+// Moves the lines that wait in PENDINGLOG.TXT into the log, once, when it takes them (at start).
+void MovePendingLogLines(const TestLogWriter& log);
 
 // Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines
 // that stations without the lock append meanwhile are carried over once the new file is in

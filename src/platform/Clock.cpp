@@ -43,12 +43,10 @@ void SystemClock::waitLettingEventsRun(std::chrono::milliseconds duration)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         // An open wait like a job's: work asked for meanwhile starts once the pause is over.
-        // A program that is ending enters no loop any more: the rest of the wait passes
-        // without events, as the caller still counts on its length (a lock held elsewhere).
-        if (RunWaitLoop(loop) < 0) {
-            std::this_thread::sleep_for(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+        // A program that is ending enters no loop any more, and the wait ends at once: the
+        // program ends within its bound, and a retry that waited stops (ProgramEnding).
+        if (RunWaitLoop(loop) < 0)
             return;
-        }
     }
 }
 

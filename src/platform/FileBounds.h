@@ -41,6 +41,10 @@ inline constexpr FileBound NamesFileBound{TextLineBytes, (NamesFileRecords + 2) 
 // good and is streamed.
 inline constexpr FileBound TestLogBound{TextLineBytes, StreamedFileBytes};
 
+// The test lines that the log could not take when they came, in the program folder until the log
+// takes them: a few, or those of the days a share was gone.
+inline constexpr FileBound PendingLinesBound{TextLineBytes, 64 << 20};
+
 // A station's Log.txt and the same log aside while it is merged (LogMerging.txt): the tests of
 // one station since the last merge, some hundred bytes a test, so more than a year of a busy
 // station's tests. The merge, its check, the archive and the finishing of a merge that was

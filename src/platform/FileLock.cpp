@@ -1,5 +1,6 @@
 #include "platform/FileLock.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
@@ -84,8 +85,9 @@ QString openingError(const QString& path, const Opened& opened)
     return errnoText(what, path, opened.errorNumber);
 }
 
-// Writes `bytes` at the end of the open file `fd` and closes it.
-AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes, bool ownLine, QString* error)
+// Writes `bytes` at the end of the open file `fd`; with `durable`, on to the disk.
+AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine, bool durable,
+                        QString* error)
 {
     QFile file;
     file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
@@ -93,12 +95,25 @@ AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes,
     AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
                                       &reason);
     file.close();
-    if (::close(fd) != 0 && result == AppendResult::Appended) {
+    if (result == AppendResult::Appended && durable && ::fdatasync(fd) != 0) {
         result = AppendResult::NotWritten;
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (result != AppendResult::Appended && error)
         *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    return result;
+}
+
+// Writes `bytes` at the end of the open file `fd` and closes it.
+AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes, bool ownLine, QString* error,
+                           bool durable = false)
+{
+    AppendResult result = writeAtEnd(fd, path, bytes, ownLine, durable, error);
+    if (::close(fd) != 0 && result == AppendResult::Appended) {
+        result = AppendResult::NotWritten;
+        if (error)
+            *error = errnoText(QStringLiteral("Cannot write"), path);
+    }
     return result;
 }
 
@@ -113,17 +128,138 @@ AppendResult append(const QString& path, const QByteArray& bytes, bool lock, boo
     return writeAndClose(opened.fd, path, bytes, ownLine, error);
 }
 
-// Whether the file `fd` holds `line` (with its line end) as a line of its own.
-bool holdsLine(int fd, const QByteArray& line)
+// The last part of the file `fd` where lines just appended are looked for: `lines` and as much
+// again as the longest line of a test log, so a check never reads a file whole, whatever its
+// size (a sparse file of any size is made in an instant).
+QByteArray lastPart(int fd, qsizetype lines)
 {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
-        return false;
-    const QByteArray content = file.readAll();
-    return content.startsWith(line) || content.contains('\n' + line);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    const qint64 length = std::min<qint64>(status.st_size, lines + TestLogBound.lineBytes);
+    QByteArray part(qsizetype(length), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, part.data() + done, size_t(length - done), status.st_size - length + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    part.truncate(qsizetype(done));
+    return part;
+}
+
+// Whether `part` (the last part of a file) holds `line` (with its line end) as a line of its own.
+bool partHoldsLine(const QByteArray& part, const QByteArray& line)
+{
+    return part.startsWith(line) || part.contains('\n' + line);
+}
+
+// Of `lines` (each with its line end), those that the last part of the file `fd` does not hold.
+QByteArray linesNotHeld(int fd, const QByteArray& lines)
+{
+    const QByteArray part = lastPart(fd, lines.size());
+    QByteArray missing;
+    qsizetype from = 0;
+    while (from < lines.size()) {
+        const qsizetype end = lines.indexOf('\n', from);
+        const qsizetype next = end < 0 ? lines.size() : end + 1;
+        QByteArray line = lines.mid(from, next - from);
+        if (end < 0)
+            line += "\r\n";  // a last line that a writer cut short counts whole
+        if (line.trimmed().size() > 0 && !partHoldsLine(part, line))
+            missing += line;
+        from = next;
+    }
+    return missing;
+}
+
+// Makes the entry of the file `path` in its folder durable.
+void syncFolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Takes the first `moved` bytes off the file of pending lines `path`: what a writer put there
+// meanwhile stays.
+void dropMovedLines(const QString& path, qsizetype moved)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const SharedFileRead now = readSharedFile(path, PendingLinesBound);
+    if (!now.bytes || now.bytes->size() <= moved) {
+        ::unlink(name.constData());
+    } else {
+        const QByteArray rest = now.bytes->mid(moved);
+        replaceFileAtomically(path, [&](QIODevice& out) { return out.write(rest) == rest.size(); });
+    }
+    syncFolderOf(name);
 }
 
 }  // namespace
+
+AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const Opened opened = openLocked(name, false, O_RDWR | O_APPEND | O_CREAT);
+    if (opened.fd < 0) {
+        if (error)
+            *error = openingError(path, opened);
+        return opened.failure;
+    }
+    const AppendResult result = writeAndClose(opened.fd, path, lines, true, error, true);
+    if (result == AppendResult::Appended)
+        syncFolderOf(name);
+    return result;
+}
+
+AppendResult movePendingLines(const QString& path, const QString& pendingPath, bool lock, Clock& clock,
+                              QString* error, const std::function<void()>& beforeWrite)
+{
+    const SharedFileRead pending = readSharedFile(pendingPath, PendingLinesBound);
+    if (pending.missing())
+        return AppendResult::Appended;
+    if (!pending.bytes) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(pendingPath, pending.error);
+        return pending.refused() ? AppendResult::NotRegular : AppendResult::NotOpened;
+    }
+    const qsizetype moved = pending.bytes->size();
+    const QByteArray name = QFile::encodeName(path);
+    const Opened opened = openLocked(name, lock, O_RDWR | O_APPEND | O_CREAT);
+    if (opened.fd < 0) {
+        if (error)
+            *error = openingError(path, opened);
+        return opened.failure;
+    }
+    // A line the log already holds got there before the pending file could be cleared (the
+    // program was killed in between): it is not written again.
+    const QByteArray missing = linesNotHeld(opened.fd, *pending.bytes);
+    AppendResult result = AppendResult::Appended;
+    if (lock) {
+        // The pending file is cleared under the log's lock, so no other station's move sees
+        // both.
+        if (!missing.isEmpty())
+            result = writeAtEnd(opened.fd, path, missing, true, true, error);
+        if (result == AppendResult::Appended)
+            dropMovedLines(pendingPath, moved);
+        ::close(opened.fd);
+        return result;
+    }
+    ::close(opened.fd);
+    if (!missing.isEmpty())
+        result = appendLineToFileUnlocked(path, missing, clock, error, beforeWrite);
+    if (result == AppendResult::Appended)
+        dropMovedLines(pendingPath, moved);
+    return result;
+}
 
 LockOutcome tryLockWholeFile(int fd, bool exclusive)
 {
@@ -177,14 +313,19 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
         const bool lock = !lockRefused && attempt < FileWriteLock::DefaultAttempts;
         const Opened now = openLocked(name, lock, O_RDWR | O_APPEND | O_CREAT);
         if (now.fd < 0) {
+            lockRefused = now.failure == AppendResult::NotLocked;
+            if (now.failure == AppendResult::NotOpened || now.failure == AppendResult::NotRegular) {
+                // Nothing that could be the log stands under the name now (a link, a folder, no
+                // file): the line stays in the file that was the log, and goes nowhere else.
+                result = AppendResult::Appended;
+                return Attempt::GiveUp;
+            }
             result = now.failure;
             if (error)
                 *error = openingError(path, now);
-            lockRefused = now.failure == AppendResult::NotLocked;
-            return now.failure == AppendResult::NotOpened || now.failure == AppendResult::NotRegular ? Attempt::GiveUp
-                                                                                                      : Attempt::Again;
+            return Attempt::Again;
         }
-        if (holdsLine(now.fd, line)) {
+        if (partHoldsLine(lastPart(now.fd, line.size()), line)) {
             ::close(now.fd);
             result = AppendResult::Appended;
         } else {

@@ -47,11 +47,27 @@ AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool 
 // file (read, a new file renamed over it, what was appended meanwhile copied over) does not
 // wait for such a writer, whose line may then reach the old file only: when the file written
 // is no longer the one `path` names, the line is appended to the new one too, unless the
-// rewrite took it along. That is judged under the new file's lock, tried like the others
+// rewrite took it along (the new file's last part is looked at, never the whole of it), and not
+// when nothing that could be the log stands under the name any more (a link, a folder): the line
+// stays where it went. That is judged under the new file's lock, tried like the others
 // while events run. `beforeWrite` runs between the opening and the write (tests delay the
 // write there).
 AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock,
                                       QString* error = nullptr, const std::function<void()>& beforeWrite = {});
+
+// Appends `lines` to `path` as appendLineToFile does without the lock, and makes them and the
+// file's name durable before it returns: for lines that must outlive a crash of the program or
+// of the machine.
+AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error = nullptr);
+
+// Moves the lines of the file `pendingPath` (lines that `path` could not take when they came)
+// to the end of `path`, made durable, and then takes them off the pending file (removed when
+// nothing else came meanwhile): under the write lock of `path` with `lock`, else as
+// appendLineToFileUnlocked writes. A line that the last part of `path` already holds is not
+// written again: a program killed between the write and the clearing of the pending file
+// moves it once. Appended when there were none.
+AppendResult movePendingLines(const QString& path, const QString& pendingPath, bool lock, Clock& clock,
+                              QString* error = nullptr, const std::function<void()>& beforeWrite = {});
 
 // Writes `bytes` whole at the end of `file` (open for appending). When only part of them goes
 // through (a full disk, a quota, the file size limit), the file is cut back to where it ended,

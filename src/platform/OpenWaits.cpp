@@ -25,6 +25,7 @@ struct PutOff {
     std::function<void()> work;
 };
 thread_local int openWaits = 0;
+thread_local bool ending = false;
 thread_local int openQuestions = 0;
 thread_local std::vector<PutOff> putOff;
 
@@ -88,7 +89,14 @@ OpenQuestion::~OpenQuestion()
 int RunWaitLoop(QEventLoop& loop)
 {
     const OpenWait wait;
-    return loop.exec();
+    const int returned = loop.exec();
+    ending = returned < 0;
+    return returned;
+}
+
+bool ProgramEnding()
+{
+    return ending;
 }
 
 bool WaitOpen()

@@ -54,6 +54,10 @@ public:
 // the loop was not entered).
 int RunWaitLoop(QEventLoop& loop);
 
+// Whether the program is ending on this thread: the last wait loop was refused (see RunWaitLoop).
+// Retries stop then, as nothing waited for any more can come in time.
+bool ProgramEnding();
+
 // Whether a wait is open on this thread.
 bool WaitOpen();
 

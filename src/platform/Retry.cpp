@@ -1,6 +1,7 @@
 #include "platform/Retry.h"
 
 #include "platform/Clock.h"
+#include "platform/OpenWaits.h"
 
 namespace korvale {
 
@@ -16,8 +17,12 @@ bool retryLettingEventsRun(Clock& clock, int attempts, std::chrono::milliseconds
         case Attempt::Again:
             break;
         }
-        if (number < attempts)
+        if (number < attempts) {
             clock.waitLettingEventsRun(pause);
+            // The program is ending: whatever the attempts wait for cannot come in time.
+            if (ProgramEnding())
+                return false;
+        }
     }
     return false;
 }

@@ -16,7 +16,8 @@ enum class Attempt {
 
 // Makes up to `attempts` attempts (numbered from 1), `pause` apart, while events run; true
 // when one was Done. Nothing is waited for inside the system: a lock or file that another
-// program keeps must not freeze the station, so the wait is always bounded.
+// program keeps must not freeze the station, so the wait is always bounded. A program that is
+// ending makes no more attempts: false, after the attempt before.
 //
 // Re-entry: timers, serial events and windows run during the pauses, and one of them may call
 // the same writer again. Writers of shared files are guarded against that: each holds a

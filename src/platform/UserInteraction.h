@@ -17,6 +17,7 @@ struct MessageWindowRequest {
     Flag beep = FlagFalse;
     bool designColours = true;  // the designed red look; false: menu colour, black text
     double sizeFactor = 1.0;    // long texts get a larger window
+    bool untilAcknowledged = false;  // only OK closes it, whatever the time and the badge reader
 };
 
 // The message window forwards its load, its 250 ms ticks and its unload to the logic that

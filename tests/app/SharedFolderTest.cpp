@@ -315,7 +315,8 @@ const Case cases[] = {
      false},
     {"the file of unrecorded tests",
      [](Site& s) {
-         QDir(s.t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
+         // A log refused for what it is: the line is not worth waiting for it.
+         EXPECT_EQ(::symlink("nowhere", QFile::encodeName(s.path(QStringLiteral("LOG.TXT"))).constData()), 0);
          return QStringLiteral("UNRECORDED.TXT");
      },
      [](Site& s) {

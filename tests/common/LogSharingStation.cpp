@@ -42,6 +42,9 @@ int main(int argc, char* argv[])
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
     program.files.UnrecordedFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/UNRECORDED") + number + QStringLiteral(".TXT");
+    // Each station has a program folder of its own.
+    program.files.PendingLogFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/PENDINGLOG") + number + QStringLiteral(".TXT");
 
     if (task == "rewrite") {
         // A drop needs a log to rewrite: start once the appending stations have made it.
@@ -79,16 +82,17 @@ int main(int argc, char* argv[])
         QString station = QStringLiteral("S") + number;
         WriteTestLogLine(program.testLog(), program.messages(), program.employees, program.test, station);
         // Stations that rewrite the log back to back can hold its lock through all of an
-        // append's tries on a busy machine; the line is then kept aside, and this station tests
-        // again so that every line it wrote reaches the log.
+        // append's tries on a busy machine; the line then waits in the station's program folder
+        // and goes into the log with the next one.
         const bool logBusy = ui.messages.size() == 1
-                             && ui.messages.front().text.contains(QLatin1StringView(" (locked by another program).  "));
-        if (logBusy) {
+                             && ui.messages.front().text.contains(QLatin1StringView(" (locked by another program).  "))
+                             && ui.messages.front().text.contains(QLatin1StringView("Its line waits in "));
+        if (logBusy)
             ui.messages.clear();
-            --i;
-            continue;
-        }
         clock.nextSecond();
     }
+    // The last lines may still wait: they go in as at the next start.
+    while (QFileInfo::exists(program.files.PendingLogFilePath))
+        MovePendingLogLines(program.testLog());
     return ui.messages.empty() ? 0 : 1;
 }

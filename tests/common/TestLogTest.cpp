@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +71,18 @@ void expectNotRecorded(const QString& message, const Program& program, const QSt
         << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("in use"))) << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("try again"))) << qPrintable(message) << ": it was kept";
+}
+
+// The message when the log did not take the line at once and it waits in the program folder.
+void expectWaiting(const QString& message, const Program& program, const QString& reason)
+{
+    EXPECT_TRUE(message.startsWith(QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
+                                   + program.files.LogFilePath + QStringLiteral(" (")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(reason + QStringLiteral(").  "))) << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Its line waits in ") + program.files.PendingLogFilePath
+                                 + QStringLiteral(" and goes into the log once the log takes it.")))
+        << qPrintable(message);
 }
 
 // A station in a zone five hours behind UTC, with Jane Doe at the meter.
@@ -440,13 +453,14 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
         std::chrono::milliseconds waited;  // opens are tried 13 times; a failed write is not retried
         const char* reason;
         bool fullDisk;  // the file size limit stands in for a full disk: the log opens and locks, the write fails
+        bool waits = false;  // worth the attempts: it waits in the program folder meanwhile, and stays there
     } cases[] = {
         {"missing folder", [](test::TestProgram& t) { return t.folder.filePath(QStringLiteral("missing/LOG.TXT")); },
-         12 * 250ms, "No such file or directory", false},
+         12 * 250ms, "No such file or directory", false, true},
         {"a folder", [](test::TestProgram& t) {
              QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
-         }, 12 * 250ms, "Is a directory", false},
+         }, 12 * 250ms, "Is a directory", false, true},
         {"a link to a file elsewhere", [](test::TestProgram& t) {
              t.folder.write(QStringLiteral("elsewhere.txt"), "");
              const QString log = t.folder.filePath(QStringLiteral("LOG.TXT"));
@@ -483,15 +497,24 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                 EXPECT_EQ(f.t.clock.waited, c.waited);
                 const std::vector<QString> messages = f.t.ui.messageTexts();
                 ASSERT_EQ(messages.size(), 1u);
-                expectNotRecorded(messages[0], f.t.program, f.t.program.files.UnrecordedFilePath,
-                                  QString::fromLatin1(c.reason));
-                const QByteArray kept = f.t.folder.read(QStringLiteral("UNRECORDED.TXT"));
+                if (c.waits) {
+                    expectWaiting(messages[0], f.t.program, QString::fromLatin1(c.reason));
+                    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT"))) << "kept once";
+                } else {
+                    expectNotRecorded(messages[0], f.t.program, f.t.program.files.UnrecordedFilePath,
+                                      QString::fromLatin1(c.reason));
+                    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT"))) << "kept once";
+                }
+                const QByteArray kept =
+                    f.t.folder.read(c.waits ? QStringLiteral("PENDINGLOG.TXT") : QStringLiteral("UNRECORDED.TXT"));
                 EXPECT_TRUE(kept.startsWith(exitLine ? Start.toLatin1() + "Out,  *,  *"
                                                      : Start.toLatin1() + "Wok, Lok, Rok"))
                     << kept.constData();
                 EXPECT_TRUE(kept.endsWith("\r\n")) << kept.constData();
-                ASSERT_EQ(database.inserted.size(), bufferMode ? 1u : 0u) << "buffer mode inserts the test directly";
-                if (bufferMode) {
+                // A line that waits is sent from the log, once it is there.
+                ASSERT_EQ(database.inserted.size(), bufferMode && !c.waits ? 1u : 0u)
+                    << "buffer mode inserts a test no log will take directly";
+                if (bufferMode && !c.waits) {
                     EXPECT_EQ(database.inserted[0].WristStatus, exitLine ? QStringLiteral("Out") : QStringLiteral("Wok"));
                 }
                 EXPECT_EQ(database.exports, 0);
@@ -520,6 +543,20 @@ TEST(TestLog, EveryUnrecordedTestCanBeFoundAfterwards)
     EXPECT_EQ(f.t.ui.messageTexts().size(), 300u);
 }
 
+// Writes the test's line while no file may grow past `bytes` (a full volume); what went to the
+// error output.
+std::string writeOnAFullVolume(LogFixture& f, rlim_t bytes)
+{
+    QString station = QStringLiteral("A01");
+    testing::internal::CaptureStderr();
+    {
+        const test::FileSizeLimit volumeFull(bytes);
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+    }
+    return testing::internal::GetCapturedStderr();
+}
+
 // The log and the file of unrecorded tests often share one volume, which a single outage fills
 // (or makes read-only): the line is then kept in the program folder, on the program's own disk,
 // and only when that refuses too does it go to the error output.
@@ -537,14 +574,7 @@ TEST(TestLog, ALineThatNeitherSharedFileTakesIsKeptInTheProgramFolder)
         f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("share/UNRECORDED.TXT"));
         if (!programFolderTakesIt)
             f.t.folder.write(QStringLiteral("UNRECORDED.TXT"), full);
-        QString station = QStringLiteral("A01");
-        testing::internal::CaptureStderr();
-        {
-            const test::FileSizeLimit volumeFull(FullBytes);
-            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
-                             station);
-        }
-        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string errors = writeOnAFullVolume(f, FullBytes);
 
         const std::vector<QString> messages = f.t.ui.messageTexts();
         ASSERT_EQ(messages.size(), 1u);
@@ -556,7 +586,8 @@ TEST(TestLog, ALineThatNeitherSharedFileTakesIsKeptInTheProgramFolder)
             EXPECT_TRUE(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")).contains(line));
             EXPECT_TRUE(errors.empty()) << errors;
         } else {
-            expectNotRecorded(messages[0], f.t.program, QStringLiteral("the error output"));
+            // Held by the program until the next line that a file takes.
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("No file could keep it either"))) << qPrintable(messages[0]);
             EXPECT_NE(errors.find(line), std::string::npos) << errors;
         }
     }
@@ -582,16 +613,121 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
         if (lockSetting) {
             const std::vector<QString> messages = f.t.ui.messageTexts();
             ASSERT_EQ(messages.size(), 1u);
-            expectNotRecorded(messages[0], f.t.program, f.t.program.files.UnrecordedFilePath,
-                              QStringLiteral("locked by another program"));
+            expectWaiting(messages[0], f.t.program, QStringLiteral("locked by another program"));
             EXPECT_EQ(f.logLines(), QStringList{QStringLiteral("first")});
-            EXPECT_TRUE(f.t.folder.read(QStringLiteral("UNRECORDED.TXT")).contains("PRD-1234"));
+            EXPECT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("PRD-1234"));
         } else {
             EXPECT_TRUE(f.t.ui.messages.empty());
             ASSERT_EQ(f.logLines().size(), 2);
             EXPECT_TRUE(f.logLines()[1].startsWith(QStringLiteral("Doe, Jane")));
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
         }
     }
+}
+
+// A log that another program holds (a merge, a transfer, another station) does not take the
+// line at once: before the first pause lets anything end the program, the line is on the
+// program's own disk, and from there it reaches the log once, whoever takes it there: this
+// write when the lock comes free, the next line, or the next start after the program was killed
+// (also between the write to the log and the clearing of the pending file).
+TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
+{
+    enum class Then { LockFreed, NextLine, NextStart, NextStartAfterKillBeforeClearing };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"the lock comes free during the pauses", Then::LockFreed},
+        {"the lock stays held, the next line takes it along", Then::NextLine},
+        {"killed while it waited, the next start moves it", Then::NextStart},
+        {"killed after it reached the log, before the pending file was cleared",
+         Then::NextStartAfterKillBeforeClearing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        std::optional<test::LockHoldingProcess> holder(std::in_place, f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        ASSERT_TRUE(holder->holdsLock());
+        QByteArray pendingAtFirstPause;
+        QTimer::singleShot(0, [&] {
+            pendingAtFirstPause = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
+            if (c.then == Then::LockFreed)
+                holder->release();
+        });
+        QString station = QStringLiteral("A01");
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+        EXPECT_TRUE(pendingAtFirstPause.contains("PRD-1234")) << "on disk before anything could end the program";
+        const QByteArray line = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
+
+        switch (c.then) {
+        case Then::LockFreed:
+            EXPECT_TRUE(f.t.ui.messages.empty());
+            break;
+        case Then::NextLine:
+            holder.reset();
+            f.setClock(QTime(8, 31, 0), -5 * 3600);
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
+            break;
+        case Then::NextStartAfterKillBeforeClearing:
+            // The line went into the log; the kill came before the pending file was cleared.
+            holder.reset();
+            f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n" + line + "later\r\n");
+            [[fallthrough]];
+        case Then::NextStart:
+            holder.reset();
+            MovePendingLogLines(f.t.program.testLog());
+            break;
+        }
+        const QStringList lines = f.logLines();
+        EXPECT_EQ(lines.filter(QStringLiteral("08:30:00")).size(), 1) << qPrintable(lines.join(QLatin1Char('|')));
+        EXPECT_EQ(lines.first(), QStringLiteral("first"));
+        if (c.then == Then::NextLine) {
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_TRUE(lines[1].contains(QStringLiteral("08:30:00"))) << "in the order they were judged";
+            EXPECT_TRUE(lines[2].contains(QStringLiteral("08:31:00")));
+        }
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
+    }
+}
+
+// With the shared folders and the program folder full (or read-only) no file takes the line:
+// the program holds it under a message that only OK closes, whatever the badge reader, and
+// writes it before the next line that a file takes, once and in order.
+TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
+{
+    constexpr rlim_t FullBytes = 1024;
+    LogFixture f;
+    f.t.program.settings.BarCodeFlag = 4;  // a badge reader: other messages close by themselves
+    const QByteArray full(qsizetype(FullBytes), 'x');
+    for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
+        f.t.folder.write(QString::fromLatin1(name), full + "\r\n");
+    const std::string errors = writeOnAFullVolume(f, FullBytes);
+    QString station = QStringLiteral("A01");
+    EXPECT_NE(errors.find("PRD-1234           , 03-15-2026, 08:30:00"), std::string::npos) << errors;
+    ASSERT_EQ(f.t.ui.messages.size(), 1u);
+    const auto& shown = f.t.ui.messages[0];
+    EXPECT_TRUE(shown.okButton);
+    EXPECT_TRUE(shown.closedByOk) << "only a person closes it";
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
+    for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
+        EXPECT_FALSE(f.t.folder.read(QString::fromLatin1(name)).contains("PRD-1234")) << name;
+
+    // Room again: the next test takes the held one along, before it.
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+    f.setClock(QTime(8, 31, 0), -5 * 3600);
+    WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    const QStringList lines = f.logLines();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('|')));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("08:30:00")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("08:31:00")));
+    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+    EXPECT_TRUE(f.t.program.logTransfer.heldLines.isEmpty());
 }
 
 // A scheduler tick comes while the line waits in a retry pause for a lock another program
@@ -629,7 +765,9 @@ TEST(TestLog, WorkAskedForDuringALockRetryPauseStartsAfterTheLineIsWritten)
 
 // A station that writes past a lock that another program keeps may open the log just before a
 // rewrite replaces it and write just after the rewrite copied the old log's last lines over:
-// the line is written to the new log, once, whether or not the rewrite took it along.
+// the line is written to the new log, once, whether or not the rewrite took it along. When a
+// link to another file takes the log's name instead, the line stays in the file it went to and
+// goes nowhere else. The new file is looked at only at its end, whatever its size.
 TEST(TestLog, ALineWrittenPastTheLockWhileTheLogIsReplacedEndsUpInTheNewLog)
 {
     // The line the station writes, as a log that takes it holds it.
@@ -640,25 +778,67 @@ TEST(TestLog, ALineWrittenPastTheLockWhileTheLogIsReplacedEndsUpInTheNewLog)
     ASSERT_EQ(golden.logLines().size(), 1);
     const QByteArray line = golden.logLines()[0].toLatin1() + "\r\n";
 
-    for (const bool takenAlong : {false, true}) {
-        SCOPED_TRACE(takenAlong ? "the rewrite took it along" : "the rewrite missed it");
+    enum class Replaced { RewriteMissedIt, RewriteTookItAlong, LinkToAnotherFile, SparseGiant };
+    for (const Replaced replaced :
+         {Replaced::RewriteMissedIt, Replaced::RewriteTookItAlong, Replaced::LinkToAnotherFile, Replaced::SparseGiant}) {
+        SCOPED_TRACE(int(replaced));
         LogFixture f;
         f.t.program.settings.LockLogFile = FlagFalse;
         const QString path = f.t.folder.filePath(QStringLiteral("LOG.TXT"));
         f.t.folder.write(QStringLiteral("LOG.TXT"), "old\r\nfirst\r\n");
+        f.t.folder.write(QStringLiteral("other.txt"), "other\r\n");
         test::LockHoldingProcess holder(path);
         ASSERT_TRUE(holder.holdsLock());
+        // The file the line goes to, open under the old name.
+        const int old = ::open(qPrintable(path), O_RDONLY);
+        ASSERT_GE(old, 0);
 
         TestLogWriter writer = f.t.program.testLog();
         writer.beforeUnlockedWrite = [&] {
-            // The rewrite: the new log, with what it took of the old one, renamed over it.
-            f.t.folder.write(QStringLiteral("NEWLOG.TXT"), takenAlong ? "first\r\n" + line : QByteArray("first\r\n"));
-            ASSERT_EQ(::rename(qPrintable(f.t.folder.filePath(QStringLiteral("NEWLOG.TXT"))), qPrintable(path)), 0);
+            const QString fresh = f.t.folder.filePath(QStringLiteral("NEWLOG.TXT"));
+            switch (replaced) {
+            case Replaced::RewriteMissedIt:
+            case Replaced::RewriteTookItAlong:
+                // The rewrite: the new log, with what it took of the old one, renamed over it.
+                f.t.folder.write(QStringLiteral("NEWLOG.TXT"),
+                                 replaced == Replaced::RewriteTookItAlong ? "first\r\n" + line : QByteArray("first\r\n"));
+                break;
+            case Replaced::LinkToAnotherFile:
+                ASSERT_EQ(::symlink("other.txt", qPrintable(fresh)), 0);
+                break;
+            case Replaced::SparseGiant:
+                // Far more than the memory a read of it whole could have.
+                f.t.folder.write(QStringLiteral("NEWLOG.TXT"), "first\r\n");
+                f.t.folder.extend(QStringLiteral("NEWLOG.TXT"), qint64(64) << 30);
+                break;
+            }
+            ASSERT_EQ(::rename(qPrintable(fresh), qPrintable(path)), 0);
         };
         EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
                                  QStringLiteral("A01"), f.t.clock.now())
                         .ok());
-        EXPECT_EQ(f.log(), "first\r\n" + line);
+        QFile oldFile;
+        ASSERT_TRUE(oldFile.open(old, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QByteArray wentTo = oldFile.readAll();
+        switch (replaced) {
+        case Replaced::RewriteMissedIt:
+        case Replaced::RewriteTookItAlong:
+            EXPECT_EQ(f.log(), "first\r\n" + line);
+            break;
+        case Replaced::LinkToAnotherFile:
+            EXPECT_EQ(wentTo, "old\r\nfirst\r\n" + line);
+            EXPECT_EQ(f.t.folder.read(QStringLiteral("other.txt")), "other\r\n");
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
+            break;
+        case Replaced::SparseGiant: {
+            QFile giant(path);
+            ASSERT_TRUE(giant.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(giant.seek(giant.size() - line.size()));
+            EXPECT_EQ(giant.read(line.size()), line);
+            break;
+        }
+        }
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
     }
 }
 

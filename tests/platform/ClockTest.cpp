@@ -1,4 +1,6 @@
 #include "platform/Clock.h"
+#include "platform/OpenWaits.h"
+#include "platform/Retry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,24 +23,29 @@ TEST(SystemClock, AWaitLetsTimersRunAndLastsItsTime)
     EXPECT_GE(elapsed.elapsed(), 60);
 }
 
-// Once the program is ending no loop runs: a wait still lasts its time (a lock held elsewhere
-// is waited for as long as before) but runs no events, and does not spin.
-TEST(SystemClock, AWaitAfterTheProgramsEndLastsItsTimeWithoutEvents)
+// Once the program is ending no loop runs: a wait ends at once without events, and a retry
+// makes no more attempts, so the end is not held by pauses for a lock or a file that cannot
+// come in time (the line waiting for the log is already on disk).
+TEST(SystemClock, AWaitAfterTheProgramsEndEndsAtOnceAndARetryStops)
 {
     SystemClock clock;
     int fired = 0;
-    qint64 waited = 0;
+    int attempts = 0;
+    bool retried = true;
     QTimer::singleShot(0, [&] {
         QCoreApplication::exit(0);
         QTimer::singleShot(0, [&fired] { ++fired; });
-        QElapsedTimer elapsed;
-        elapsed.start();
-        clock.waitLettingEventsRun(std::chrono::milliseconds(60));
-        waited = elapsed.elapsed();
+        retried = retryLettingEventsRun(clock, 13, std::chrono::milliseconds(250), [&](int) {
+            ++attempts;
+            return Attempt::Again;
+        });
     });
     QCoreApplication::exec();
-    EXPECT_GE(waited, 60);
+    EXPECT_FALSE(retried);
+    EXPECT_EQ(attempts, 1);
     EXPECT_EQ(fired, 0);
+    clock.waitLettingEventsRun(std::chrono::milliseconds(1));
+    EXPECT_FALSE(ProgramEnding()) << "once a loop runs again, the program goes on";
 }
 
 }  // namespace

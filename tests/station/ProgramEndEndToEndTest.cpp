@@ -6,6 +6,7 @@
 #include "common/PasswordHash.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <csignal>
 
@@ -23,6 +24,8 @@ struct Case {
     State state;
     int signal;  // FileExit: the user chooses File > Exit instead
     bool adminPassword = false;  // the administrator password is set
+    // How long after the state was reached the end is asked for.
+    std::chrono::seconds after{0};
 };
 
 // Its name where the test's listing would show its bytes.
@@ -121,6 +124,8 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     ASSERT_TRUE(station.launch(why) && station.ready(why)) << qPrintable(why);
     ASSERT_TRUE(station.reach(c.state, why)) << qPrintable(why);
 
+    if (c.after > 0s)
+        QThread::sleep(static_cast<unsigned long>(c.after.count()));
     if (c.signal == FileExit) {
         ASSERT_NO_FATAL_FAILURE(chooseFileExit());
     } else {
@@ -144,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"Idle", State::Idle, SIGTERM}, Case{"TestWindow", State::TestWindow, SIGTERM},
                       Case{"RetestAfterFail", State::RetestAfterFail, SIGTERM},
                       Case{"RetestAfterFailOnSigint", State::RetestAfterFail, SIGINT},
+                      // The end closes the simulator shown for the retest, which judges nothing.
+                      Case{"RetestWithSimulator1sIn", State::RetestAfterFailWithSimulator, SIGTERM, false, 1s},
+                      Case{"RetestWithSimulator8sIn", State::RetestAfterFailWithSimulator, SIGTERM, false, 8s},
+                      Case{"NewBadgeAfterFailWithSimulator", State::NewBadgeAfterFailWithSimulator, SIGTERM},
                       Case{"LogErrorMessage", State::LogErrorMessage, SIGTERM},
                       Case{"NotFoundMessage", State::NotFoundMessage, SIGTERM},
                       Case{"EnrolmentQuestion", State::EnrolmentQuestion, SIGTERM},

@@ -61,6 +61,13 @@ bool StateDriver::prepare(State state, QString& why)
     case State::EnrolmentQuestion:
         s.AddUnknownId = UnknownId::Add;
         break;
+    case State::RetestAfterFailWithSimulator:
+    case State::NewBadgeAfterFailWithSimulator:
+        // The simulator shows again for the retest, with readings in its boxes; the retest
+        // time is long, so the window still waits whenever the program is asked to end.
+        s.Simulation = -1;
+        s.RetestSeconds = 30;
+        break;
     case State::SchedulerWindow:
         // The scheduler runs with the program, its window shown with the main window.
         s.AutoStartEmailServer = FlagTrue;
@@ -112,6 +119,7 @@ bool StateDriver::reach(State state, QString& why)
     case State::TestWindow:
         return test({}, why);
     case State::RetestAfterFail:
+    case State::RetestAfterFailWithSimulator:
         m_judged = 1;
         if (!test(FailingReply, why))
             return false;
@@ -122,6 +130,13 @@ bool StateDriver::reach(State state, QString& why)
         if (korvale.waitForLines(QStringLiteral("Log.txt"), 1, StepPatience).size() != 1)
             return failWithOutput(why, QStringLiteral("the failed test was not logged"));
         return true;
+    case State::NewBadgeAfterFailWithSimulator:
+        // A badge ends the retest of the failed test and starts a test of its own.
+        if (!reach(State::RetestAfterFailWithSimulator, why) || !badge("777\r\n", why))
+            return false;
+        if (!korvale.waitForTestWindows(2, StepPatience))
+            return failWithOutput(why, QStringLiteral("no second test window"));
+        return waitForStep("test window ready for a reply", 2, why);
     case State::LogErrorMessage:
         m_judged = 1;
         return test(PassingReply, why) && waitForStep("message window shown", messages + 1, why);
@@ -158,7 +173,7 @@ QString StateDriver::leftBehind(State state) const
         return problems.join(QStringLiteral("; "));
     }
     const QString log
-        = state == State::LogErrorMessage ? QStringLiteral("UNRECORDED.TXT") : QStringLiteral("Log.txt");
+        = state == State::LogErrorMessage ? QStringLiteral("PENDINGLOG.TXT") : QStringLiteral("Log.txt");
     if (const qsizetype logged = korvale.lines(log).size(); logged != m_judged)
         problems << QStringLiteral("%1 holds %2 tests of %3").arg(log).arg(logged).arg(m_judged);
     return problems.join(QStringLiteral("; "));

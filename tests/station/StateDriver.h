@@ -16,6 +16,8 @@ enum class State {
     Idle,
     TestWindow,
     RetestAfterFail,
+    RetestAfterFailWithSimulator,
+    NewBadgeAfterFailWithSimulator,
     LogErrorMessage,
     NotFoundMessage,
     EnrolmentQuestion,
@@ -33,6 +35,8 @@ inline constexpr StateName States[] = {
     {State::Idle, "idle"},
     {State::TestWindow, "test-window"},
     {State::RetestAfterFail, "retest-after-fail"},
+    {State::RetestAfterFailWithSimulator, "retest-after-fail-with-simulator"},
+    {State::NewBadgeAfterFailWithSimulator, "new-badge-after-fail-with-simulator"},
     {State::LogErrorMessage, "log-error-message"},
     {State::NotFoundMessage, "not-found-message"},
     {State::EnrolmentQuestion, "enrolment-question"},
@@ -66,7 +70,7 @@ public:
 
     // Once the program has ended: what it should not have left as it did, in words (empty when
     // all is well). Every port's lock file is gone; every judged test is in the log or, when the
-    // log could not take it, where such tests go; a report cut short leaves no pair.
+    // log could not take it, where it waits for the log; a report cut short leaves no pair.
     QString leftBehind(State state) const;
 
 private:

@@ -1,9 +1,14 @@
 #include "EndToEndStation.h"
+#include "DeviceLocks.h"
+#include "LockHoldingProcess.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
 
 namespace korvale {
 namespace {
@@ -77,6 +82,43 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
         }
     }
     EXPECT_TRUE(korvale.isRunning());
+}
+
+// A test answered while another program holds the log's lock is on the program folder's disk
+// before anything can end the program: killed then, the station puts it in the log at its next
+// start, once.
+TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTheNextStart)
+{
+    Station station;
+    station.t.program.settings.LockLogFile = FlagTrue;
+    station.t.folder.write(QStringLiteral("Log.txt"), "");
+    std::optional<test::LockHoldingProcess> holder(std::in_place, station.t.folder.filePath(QStringLiteral("Log.txt")));
+    ASSERT_TRUE(holder->holdsLock());
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+    ASSERT_TRUE(station.reader.send("777\r\n"));
+    ASSERT_TRUE(korvale.waitForTestWindows(1, 10s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 10s));
+    ASSERT_TRUE(station.meter.send(test::PassingReply));
+    EXPECT_EQ(station.meter.receive(2, 10s).size(), 2) << "answered";
+    ASSERT_TRUE(korvale.waitUntil(
+        [&] { return station.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("PRD-1234"); }, 10s))
+        << korvale.output().constData();
+    ASSERT_TRUE(korvale.signal(SIGKILL));
+    korvale.stop();
+    EXPECT_EQ(station.t.folder.read(QStringLiteral("Log.txt")), QByteArray());
+    holder.reset();
+    // The killed program could not remove its ports' lock files; whoever restarts it does.
+    for (const QString& lock : test::DeviceLockFiles(station.meter.devicePath())
+                                   + test::DeviceLockFiles(station.reader.devicePath()))
+        QFile::remove(lock);
+
+    // The lines that waited go in early in the start, before the ports open.
+    ASSERT_TRUE(korvale.start());
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 120s);
+    ASSERT_EQ(log.size(), 1) << korvale.output().constData();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
+    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
 TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)

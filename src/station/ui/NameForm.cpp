@@ -456,6 +456,8 @@ StartUpOutcome NameForm::Form_Load()
         return StartUpOutcome::Refused;
     }
 
+    // Tests that waited for the log when the program last ended go in before any new one.
+    runStartUpStep(m_unloaded, [&] { MovePendingLogLines(p.testLog()); });
     runStartUpStep(m_unloaded, [&] {
         ScreenSaverWasActive = IsScreenSaverActive();
         if (p.settings.DisableScreenSaver)

@@ -245,9 +245,13 @@ void SimForm::SimulateBut_KeyDown(int keyCode)
         m_meter.requestTestWindowClose();
 }
 
-void SimForm::reject()
+void SimForm::keyPressEvent(QKeyEvent* event)
 {
-    SimulateBut_Click();
+    if (VirtualKeyCode(*event) == EscKey && event->modifiers() == Qt::NoModifier) {
+        SimulateBut_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool SimForm::eventFilter(QObject* watched, QEvent* event)

@@ -71,11 +71,12 @@ public:
     QRadioButton* FootOption1 = nullptr;
     QPushButton* SimulateBut = nullptr;
 
-    // Esc elsewhere in the window presses Simulate, the window's cancel button.
-    void reject() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc elsewhere in the window presses Simulate, the window's cancel button. A close that is
+    // no key (the program's end closing its windows, the desktop) only closes it: it judges no
+    // reply that nobody sent.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void placeBesideTestWindow();
