@@ -32,7 +32,9 @@ const std::vector<HelpRow>& HelpRows()
         {"HelpMultipleStations.TXT",
          {"multiple-reader-configuration", "employee-selection-configuration"},
          {QStringLiteral("Setup problem."), QStringLiteral("Com port problem."), QStringLiteral(":"),
-          QStringLiteral("No such file or directory"), QStringLiteral("Permission denied")}},
+          QStringLiteral("No such file or directory"), QStringLiteral("Permission denied"),
+          // labels of the settings file's station block, which the help tells how to copy
+          QStringLiteral("Name of remote meter"), QStringLiteral("Exit relay")}},
         {"HelpVacation.TXT", {"leave-editor"}, {QStringLiteral("A")}},
         {"HelpAutoGen.TXT",
          {"scheduler", "email-methods"},
