@@ -34,7 +34,8 @@ const std::vector<HelpRow>& HelpRows()
          {QStringLiteral("Setup problem."), QStringLiteral("Com port problem."), QStringLiteral(":"),
           QStringLiteral("No such file or directory"), QStringLiteral("Permission denied"),
           // labels of the settings file's station block, which the help tells how to copy
-          QStringLiteral("Name of remote meter"), QStringLiteral("Exit relay")}},
+          QStringLiteral("Number of remote meters"), QStringLiteral("Name of remote meter"),
+          QStringLiteral("Exit relay")}},
         {"HelpVacation.TXT", {"leave-editor"}, {QStringLiteral("A")}},
         {"HelpAutoGen.TXT",
          {"scheduler", "email-methods"},
