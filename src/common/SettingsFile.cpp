@@ -361,6 +361,7 @@ struct LinePlace {
     qsizetype fixed = 0;        // its entry in Lines; -1 the header, Lines.size() the end
     qint32 station = -1;        // for a line of a station block, the station's entry
     qsizetype stationLine = 0;  // and its entry in StationLines
+    qint32 label = 0;           // a station line's label number, which need not be its station
 
     bool isStation() const { return station >= 0; }
     bool isSetting() const { return isStation() || (fixed >= 0 && fixed < qsizetype(Lines.size())); }
@@ -373,14 +374,24 @@ struct LinePlace {
 
 constexpr qsizetype PlaceCount = qsizetype(Lines.size() + MaxRemoteMeters * StationLines.size());
 
-// The place a line's label names, when it is a label the writer writes: the text after the
-// line's last comma, the blanks around it aside; a station line's label ends in its station.
-std::optional<LinePlace> labelledPlace(QStringView line)
+// The text after a line's last comma, the blanks around it aside, where its label stands.
+std::optional<QStringView> labelText(QStringView line)
 {
     const qsizetype comma = line.lastIndexOf(u',');
     if (comma < 0)
         return std::nullopt;
-    const QStringView label = line.sliced(comma + 1).trimmed();
+    return line.sliced(comma + 1).trimmed();
+}
+
+// The place a line's label names, when it is a label the writer writes. A station line's label
+// ends in a number, which the blocks' order turns into a station (numberBlocksInOrder): a block
+// labelled 0 or -1 by hand is a block all the same.
+std::optional<LinePlace> labelledPlace(QStringView line)
+{
+    const std::optional<QStringView> text = labelText(line);
+    if (!text)
+        return std::nullopt;
+    const QStringView label = *text;
     for (size_t i = 0; i < Lines.size(); ++i) {
         if (label == latin1(labelOf(Lines[i].comment)))
             return LinePlace{qsizetype(i)};
@@ -390,11 +401,21 @@ std::optional<LinePlace> labelledPlace(QStringView line)
         if (!label.startsWith(name))
             continue;
         bool isNumber = false;
-        const int station = label.sliced(name.size()).trimmed().toInt(&isNumber);
-        if (isNumber && station >= 1 && station <= MaxRemoteMeters)
-            return LinePlace{0, station - 1, qsizetype(i)};
+        const int number = label.sliced(name.size()).trimmed().toInt(&isNumber);
+        if (isNumber)
+            return LinePlace{0, 0, qsizetype(i), number};
     }
     return std::nullopt;
+}
+
+// The place of an entry among all the places a setting may have.
+LinePlace placeOfIndex(qsizetype index)
+{
+    if (index < qsizetype(Lines.size()))
+        return LinePlace{index};
+    const qsizetype stationIndex = index - qsizetype(Lines.size());
+    const qsizetype each = qsizetype(StationLines.size());
+    return LinePlace{0, qint32(stationIndex / each), stationIndex % each};
 }
 
 // The label a line missing from its place would have, as the writer writes it.
@@ -415,23 +436,56 @@ struct PlacedLines {
     QList<int> extraLines;                     // numbered from 1
 };
 
-// The station blocks stand in the order of the file, whatever station their labels name. A
+// Whether the station lines from `from` on, up to a line of another label, are of two kinds at
+// least: the start of a block, not one line repeated.
+bool startsBlock(const std::vector<std::optional<LinePlace>>& labelled, size_t from)
+{
+    const qint32 label = labelled[from]->label;
+    std::array<bool, StationLines.size()> kinds{};
+    int count = 0;
+    for (size_t i = from; i < labelled.size(); ++i) {
+        const std::optional<LinePlace>& place = labelled[i];
+        if (!place)
+            continue;
+        if (!place->isStation() || place->label != label)
+            break;
+        if (!std::exchange(kinds[size_t(place->stationLine)], true) && ++count >= 2)
+            return true;
+    }
+    return false;
+}
+
+// The station blocks stand in the order of the file, whatever number their labels end in. A
 // station line belongs to the latest block of its label that lacks that line, so a line moved
-// within or between blocks finds its block again; where there is none it begins the next
-// block, as the first line of a block copied without renumbering its labels does. Each
-// labelled station line gets the block it stands in; a line of a block past the last station
-// the program keeps holds no setting and goes to the end.
+// within or between blocks finds its block again. Where there is none, it begins the next
+// block when the block of its label before it is whole and lines of other kinds follow it, as
+// the first line of a block copied without renumbering its labels does; otherwise it repeats a
+// line of that block and holds no setting of its own. Each labelled station line gets the
+// block it stands in; a line of a block past the last station the program keeps holds no
+// setting and goes to the end.
 void numberBlocksInOrder(std::vector<std::optional<LinePlace>>& labelled, PlacedLines& placed)
 {
     std::vector<std::array<bool, StationLines.size()>> linesOf;  // of each block, those it has
-    for (std::optional<LinePlace>& place : labelled) {
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        std::optional<LinePlace>& place = labelled[i];
         if (!place || !place->isStation())
             continue;
-        const qint32 label = place->station + 1;
+        const qint32 label = place->label;
         const size_t line = size_t(place->stationLine);
+        const auto ofLabel = [&](qsizetype block) { return placed.blockLabels[size_t(block)] == label; };
         qsizetype block = qsizetype(linesOf.size()) - 1;
-        while (block >= 0 && (placed.blockLabels[size_t(block)] != label || linesOf[size_t(block)][line]))
+        while (block >= 0 && (!ofLabel(block) || linesOf[size_t(block)][line]))
             --block;
+        if (block < 0) {
+            qsizetype repeated = qsizetype(linesOf.size()) - 1;
+            while (repeated >= 0 && !ofLabel(repeated))
+                --repeated;
+            const bool whole = repeated >= 0
+                               && std::all_of(linesOf[size_t(repeated)].begin(), linesOf[size_t(repeated)].end(),
+                                              [](bool has) { return has; });
+            if (repeated >= 0 && (!whole || !startsBlock(labelled, i)))
+                block = repeated;
+        }
         if (block < 0) {
             block = qsizetype(linesOf.size());
             placed.blockLabels.push_back(label);
@@ -517,6 +571,22 @@ PlacedLines placeLines(const QStringList& lines)
     if (!placed.blocks && placed.lineAt[CountLine] >= 0)
         blocks();
     return placed;
+}
+
+// Whether the last line, which has no line end, was cut within the label of the place it stands
+// at: "STATION, Test Station ID" where "Test Station ID field name" belongs is the start of that
+// label, not the whole label of a later setting. A cut label is no label.
+bool cutWithinLabel(QStringList lines)
+{
+    const std::optional<QStringView> text = labelText(lines.last());
+    const QString label = text ? text->toString() : QString();
+    lines.last().clear();
+    const PlacedLines placed = placeLines(lines);
+    const auto at = std::find(placed.lineAt.begin(), placed.lineAt.end(), lines.size() - 1);
+    if (at == placed.lineAt.end())
+        return false;
+    const QString belongs = placeLabel(placeOfIndex(at - placed.lineAt.begin()));
+    return belongs.size() > label.size() && belongs.startsWith(label);
 }
 
 // Whether a place's line is read into a setting: every one but the reserved line.
@@ -842,9 +912,12 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
     qsizetype last = lines.size() - 1;
     while (last > 0 && lines.at(last).trimmed().isEmpty())
         --last;
-    const bool lastLabelled = labelledPlace(lines.at(last)).has_value();
     const bool unended = !text.endsWith(u'\n') && !text.endsWith(u'\r');
-    const bool cutInLine = unended && !lastLabelled && last == lines.size() - 1 && last > 0;
+    const bool lastUnended = unended && last == lines.size() - 1 && last > 0;
+    bool lastLabelled = labelledPlace(lines.at(last)).has_value();
+    if (lastLabelled && lastUnended && cutWithinLabel(lines))
+        lastLabelled = false;
+    const bool cutInLine = lastUnended && !lastLabelled;
     if (cutInLine)
         lines.last().clear();
     PlacedLines placed = placeLines(lines);

@@ -69,10 +69,12 @@ struct SettingsFileFindings {
 // the type of its setting: a number setting takes a number and nothing else, that fits it. A
 // line that cannot be read (one with nothing on it, text for a number) keeps its setting as it
 // was. The station blocks are those the labels of the station lines mark out, in the order
-// they stand (a block whose labels repeat those of the block before is the next station); a
-// station count that disagrees with them is not used. Only a file without those labels has as
-// many blocks as its count says. A last line without its line end and without a label was cut
-// off within it: its value is not used, as if the file ended before it.
+// they stand, whatever number the labels end in (a block whose labels repeat those of a whole
+// block before is the next station; a line pasted twice inside a block holds no setting of its
+// own); a station count that disagrees with them is not used. Only a file without those labels
+// has as many blocks as its count says. A last line without its line end and without a label,
+// or with only the start of the label of its place, was cut off within it: its value is not
+// used, as if the file ended before it.
 SettingsFileRead ReadSettingsItems(const QString& text, Settings& settings, StagedSettings& staged,
                                    SettingsFileFindings* findings = nullptr);
 

@@ -14,14 +14,16 @@ namespace korvale {
 struct SendResult {
     enum class Kind {
         Sent,
-        Refused,  // the server or the connection said no: told, and mailing goes on
-        Failed,   // the message could not be made or handed over here: mailing stops
+        Refused,   // the server or the connection said no: told, and mailing goes on
+        Deferred,  // the server could not be reached, timed out or said to try later: it may go later
+        Failed,    // the message could not be made or handed over here: mailing stops
     };
     Kind kind = Kind::Sent;
     QString explanation;  // never holds a password
 
     static SendResult sent() { return {}; }
     static SendResult refused(const QString& text) { return {Kind::Refused, text}; }
+    static SendResult deferred(const QString& text) { return {Kind::Deferred, text}; }
     static SendResult failed(const QString& text) { return {Kind::Failed, text}; }
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 MailingOutcome stopped(const QString& text, const QString& detail)
 {
-    return {true, {{text + QStringLiteral("  ") + detail, MailFailureSeconds}}};
+    return {true, false, {{text + QStringLiteral("  ") + detail, MailFailureSeconds}}};
 }
 
 // Said after why a message did not go: the operations log tells what did not reach whom, to
@@ -38,6 +38,18 @@ QString notSent(const std::vector<MailMessage>& messages, const QString& address
     for (const MailMessage& message : messages)
         subjects.append(quoted(message));
     return notSent(subjects.join(QStringLiteral(", ")), addresses);
+}
+
+// Mail that may go later: the rest of this mailing is not tried, and the scheduler runs the
+// entry again, whose last run stays as it was.
+MailingOutcome deferred(const QString& explanation, const std::vector<MailMessage>& messages, const QString& addresses)
+{
+    return {false,
+            true,
+            {{explanation + notSent(messages, addresses)
+                  + QStringLiteral(".  The entry keeps its last run and is tried again in %1 minutes")
+                        .arg(MailRetryMinutes),
+              MailFailureSeconds}}};
 }
 
 }  // namespace
@@ -82,16 +94,22 @@ MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<
         options.certificateAuthorities = certificateAuthorities;
         SmtpTransport smtp(options, m_status);
         const QStringList recipients = MailAddresses(addressList);
-        for (const MailMessage& message : messages) {
-            const SendResult result = smtp.send(form, recipients, message);
+        for (auto message = messages.begin(); message != messages.end(); ++message) {
+            const SendResult result = smtp.send(form, recipients, *message);
+            if (result.kind == SendResult::Kind::Deferred) {
+                const MailingOutcome later = deferred(result.explanation, std::vector<MailMessage>(message, messages.end()), addressList);
+                outcome.notices.append(later.notices);
+                outcome.tryAgain = true;
+                return outcome;
+            }
             if (result.kind == SendResult::Kind::Refused) {
-                outcome.notices.append({result.explanation + notSent(message, addressList), MailRefusalSeconds});
+                outcome.notices.append({result.explanation + notSent(*message, addressList), MailRefusalSeconds});
             } else if (result.kind == SendResult::Kind::Failed) {
                 const MailingOutcome failed = stopped(
                     (report ? QStringLiteral(" Error4 sending email to ")
                             : QStringLiteral(" Error3 sending message to email address "))
                         + addressList,
-                    result.explanation + notSent(message, addressList));
+                    result.explanation + notSent(*message, addressList));
                 outcome.notices.append(failed.notices);
                 outcome.stopsScheduler = true;
                 return outcome;
@@ -102,17 +120,21 @@ MailingOutcome ReportMailer::send(const QString& addressList, const std::vector<
 
     SendmailTransport sendmail(sendmailProgram);
     if (!sendmail.available()) {
-        return stopped(QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd, "),
-                       QStringLiteral("The mail transfer agent ") + sendmailProgram
+        // What is missing on this PC and its remedy come first: the status line of the
+        // scheduler shows them.
+        return stopped(QStringLiteral(" The mail transfer agent ") + sendmailProgram
                            + QStringLiteral(" is missing: install a mail transfer program (on Debian the package "
-                                            "msmtp-mta, set up for the site's mail server) or choose SMTP in Setup email")
-                           + notSent(messages, addressList));
+                                            "msmtp-mta, set up for the site's mail server) or choose SMTP in Setup "
+                                            "email (Error2b)"),
+                       notSent(messages, addressList).trimmed());
     }
     // Each address gets its own messages; a failure leaves the earlier addresses' mail sent.
     const QStringList addresses = MailAddresses(addressList);
     for (qsizetype a = 0; a < addresses.size(); ++a) {
         for (const MailMessage& message : messages) {
             const SendResult result = sendmail.send(form, {addresses[a]}, message);
+            if (result.kind == SendResult::Kind::Deferred)
+                return deferred(result.explanation, messages, addresses.sliced(a).join(u';'));
             if (result.kind != SendResult::Kind::Sent) {
                 return stopped((report ? QStringLiteral(" Error1 sending email to ")
                                        : QStringLiteral(" Error2 sending message to email address "))

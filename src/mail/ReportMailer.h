@@ -17,12 +17,16 @@ struct Settings;
 inline constexpr int MailFailureSeconds = 10;
 // A server's refusal shows briefly and mailing goes on.
 inline constexpr int MailRefusalSeconds = 2;
+// How long after a mail that may go later (its server unreachable, silent or saying "not now")
+// the scheduler runs its entry again.
+inline constexpr int MailRetryMinutes = 5;
 
 // What a mailing did: the notices to show in order, and whether it failed in a way that
-// stops the scheduler. A notice of a message that did not go names its subject and the
-// addresses it did not reach.
+// stops the scheduler or that a later try may mend. A notice of a message that did not go
+// names its subject and the addresses it did not reach.
 struct MailingOutcome {
     bool stopsScheduler = false;
+    bool tryAgain = false;
     QList<Notice> notices;
 };
 

@@ -60,6 +60,7 @@ bool Scheduler::ReadAutoFile()
     const QString path = resolveFilePath(m_program.files.ScheduleFilePath);
     m_table.clear();
     m_unreadText.reset();
+    m_tryAgainAt.clear();
     const SharedFileRead file = readSharedFile(path, HandKeptFileBound);
     // A PC that has no schedule yet has an empty one, as the first save will write it.
     if (file.missing()) {
@@ -138,6 +139,7 @@ bool Scheduler::SaveAutoGenFile(const QString& text)
 
 void Scheduler::ClearTimes()
 {
+    m_tryAgainAt.clear();
     for (ScheduleLine& line : m_table) {
         line.LastRunDate = QDate();
         line.LastRunTime = QTime();
@@ -165,6 +167,8 @@ Scheduler::TickEnd Scheduler::tick()
         if (i >= m_table.size())
             break;
         if (!IsDue(m_table[i], m_now, m_gmtDiff))
+            continue;
+        if (const auto wait = m_tryAgainAt.find(i); wait != m_tryAgainAt.end() && m_now < wait->second)
             continue;
         if (runEntry(i) == TickEnd::HaltedWithoutReportType)
             return TickEnd::HaltedWithoutReportType;
@@ -218,14 +222,17 @@ Scheduler::TickEnd Scheduler::runEntry(std::size_t index)
     }
     for (const Notice& notice : mail.notices)
         show(notice.text, notice.seconds);
-    // A mail that did not go stops the scheduler, and the entry keeps its old stamp, so that
-    // Start runs it again and its mail goes once the cause is mended.
-    if (mail.stopsScheduler) {
+    // A mail that did not go keeps the entry's old stamp, so that its mail goes once the cause
+    // is mended: one that may go later is tried again after a while, and any other stops the
+    // scheduler until Start.
+    if (mail.stopsScheduler)
         stop(mail.notices.isEmpty() ? QString() : mail.notices.constLast().text);
-        if (index < m_table.size()) {
-            m_table[index].LastRunDate = stampedDate;
-            m_table[index].LastRunTime = stampedTime;
-        }
+    m_tryAgainAt.erase(index);
+    if (mail.tryAgain)
+        m_tryAgainAt[index] = m_now.addSecs(qint64(MailRetryMinutes) * 60);
+    if ((mail.stopsScheduler || mail.tryAgain) && index < m_table.size()) {
+        m_table[index].LastRunDate = stampedDate;
+        m_table[index].LastRunTime = stampedTime;
     }
 
     const QString text = DisplayVars();

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <map>
 
 namespace korvale {
 
@@ -41,7 +42,7 @@ public:
     QString DisplayVars() const;
     // Saves the edit box's text, whole or not at all; false after showing why not.
     bool SaveAutoGenFile(const QString& text);
-    // Forgets every last run (in the table only).
+    // Forgets every last run (in the table only) and every wait before a mail is tried again.
     void ClearTimes();
 
     // Set by a read error, a mail failure, Pause and Cancel: the tick stops before its next
@@ -85,6 +86,8 @@ private:
     ScheduleTable m_table;
     // The file's text when its last read failed.
     std::optional<QString> m_unreadText;
+    // The entries whose mail may go later, by their place in the table: not run before then.
+    std::map<std::size_t, QDateTime> m_tryAgainAt;
     QString m_stopReason;
     bool m_tickRunning = false;
     QDateTime m_now;

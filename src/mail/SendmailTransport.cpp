@@ -13,6 +13,9 @@ namespace {
 
 constexpr int SendmailLimitMs = 5 * 60 * 1000;
 constexpr int StepMs = 100;  // how soon a cancel is noticed
+// The exit status of a mail transfer agent that could not hand the mail on for now (the
+// server unreachable, timed out or saying to try later) and kept none of it.
+constexpr int TemporaryFailure = 75;
 
 }  // namespace
 
@@ -75,8 +78,9 @@ SendResult SendmailTransport::send(const MailForm& form, const QStringList& reci
     if (!started)
         return SendResult::failed(output);
     if (exitCode != 0) {
-        return SendResult::failed(output.isEmpty() ? QStringLiteral("sendmail ended with code ") + QString::number(exitCode)
-                                                   : output);
+        const QString why =
+            output.isEmpty() ? QStringLiteral("sendmail ended with code ") + QString::number(exitCode) : output;
+        return exitCode == TemporaryFailure ? SendResult::deferred(why) : SendResult::failed(why);
     }
     return SendResult::sent();
 }

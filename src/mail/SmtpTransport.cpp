@@ -85,9 +85,13 @@ QString explanation(CURLcode code, const char* detail)
     return maskSecrets(text);
 }
 
-// Failures of the connection or the server's answers are refusals; the rest happened here.
-SendResult resultOf(CURLcode code, const char* detail)
+// A server that cannot be reached, that falls silent or that answers "not now" (a reply of
+// 4xx) may take the mail later; any other answer of the server or the connection is a
+// refusal; the rest happened here.
+SendResult resultOf(CURL* curl, CURLcode code, const char* detail)
 {
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
     switch (code) {
     case CURLE_OK:
         return SendResult::sent();
@@ -97,7 +101,13 @@ SendResult resultOf(CURLcode code, const char* detail)
     case CURLE_BAD_FUNCTION_ARGUMENT:
     case CURLE_UNKNOWN_OPTION:
         return SendResult::failed(explanation(code, detail));
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+        return SendResult::deferred(explanation(code, detail));
     default:
+        if (reply >= 400 && reply < 500)
+            return SendResult::deferred(explanation(code, detail));
         return SendResult::refused(explanation(code, detail));
     }
 }
@@ -142,7 +152,8 @@ SendResult popLogIn(const SmtpOptions& options, JobControl& control)
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discard);
     secure(curl.get(), options, true);
     stopWhenCancelled(curl.get(), control);
-    return resultOf(curl_easy_perform(curl.get()), detail);
+    const CURLcode code = curl_easy_perform(curl.get());
+    return resultOf(curl.get(), code, detail);
 }
 
 // The whole conversation with the servers, on the job's worker.
@@ -224,7 +235,8 @@ SendResult sendMessage(const SmtpOptions& options, const MailForm& form, const Q
     }
 
     stopWhenCancelled(handle, control);
-    return resultOf(curl_easy_perform(handle), detail);
+    const CURLcode code = curl_easy_perform(handle);
+    return resultOf(handle, code, detail);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct StationServer::Pass {
     QString errorText;
     qint16 ticks = 0;
     bool windowShown = false;
+    QList<int> withoutMeterPort;  // the stations, numbered as the grid numbers them
 };
 
 // The steps on one port: the first that fails is reported, later failures of the same port
@@ -223,14 +224,31 @@ void StationServer::reportPortError(Pass& pass, int station, qint64 com, const Q
     ShowMessageWindow(m_program.messages(), PortProblemCaption, text, pass.ticks, FlagFalse);
 }
 
-// A station needs a meter or exit relay port; one without stops the start-up or check there.
-bool StationServer::missingMeterPortReported(int station)
+// A station needs a meter or exit relay port; one without cannot test, which its grid row
+// shows, and the ports of the stations after it are opened all the same.
+void StationServer::noMeterPort(Pass& pass, int station, bool active)
 {
-    if (MeterComPort(m_program.settings, station))
-        return false;
+    setStat(station, active ? StatError : StatInactive);
+    pass.withoutMeterPort.append(station + 1);
+}
+
+// One message for the pass names every station without a meter or relay port.
+void StationServer::reportMissingMeterPorts(const Pass& pass)
+{
+    const QList<int>& stations = pass.withoutMeterPort;
+    if (stations.isEmpty())
+        return;
+    QStringList numbers;
+    for (const int station : stations)
+        numbers.append(QString::number(station));
+    const QString list = stations.size() == 1
+                             ? numbers.front()
+                             : numbers.first(numbers.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+                                   + numbers.back();
     ShowMessage(m_program.messages(),
-                QStringLiteral("There is no meter nor relay comport defined for station ") + QString::number(station), 2);
-    return true;
+                QStringLiteral("There is no meter nor relay comport defined for station")
+                    + (stations.size() == 1 ? QStringLiteral(" ") : QStringLiteral("s ")) + list,
+                2);
 }
 
 void StationServer::resetInactive(int port)
@@ -276,7 +294,7 @@ int StationServer::StartRemoteStations(Flag& portsReady)
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
-    Pass pass{QStringLiteral("Error trying to read Com port "), 8};
+    Pass pass{QStringLiteral("Error trying to read Com port "), 8, false, {}};
     for (int port = 0; port < UsedPortCount(s); ++port) {
         const int station = StationOfPort(port, shared);
         StationRecord& record = table.stations[size_t(station)];
@@ -301,15 +319,17 @@ int StationServer::StartRemoteStations(Flag& portsReady)
             }
             record.StationReaderBuffer.clear();
         } else {
-            if (missingMeterPortReported(station))
-                return 0;
-            steps.com = *MeterComPort(s, station);
-            if (!mapPort(steps.com, port))
-                steps.failed();
-            if (active)
-                openMeterPort(port, steps.com, shared ? SharedPortSettings() : MeterPortSettings(s, station), steps);
-            if (shared)
-                setStat(station, !active ? StatInactive : StationComPort(port).isOpen() ? StatOk : StatNotOpen);
+            if (const std::optional<qint64> com = MeterComPort(s, station); !com) {
+                noMeterPort(pass, station, active);
+            } else {
+                steps.com = *com;
+                if (!mapPort(steps.com, port))
+                    steps.failed();
+                if (active)
+                    openMeterPort(port, steps.com, shared ? SharedPortSettings() : MeterPortSettings(s, station), steps);
+                if (shared)
+                    setStat(station, !active ? StatInactive : StationComPort(port).isOpen() ? StatOk : StatNotOpen);
+            }
             record.StationMeterBuffer.clear();
             if (shared) {
                 record.StationTestEnded = FlagFalse;
@@ -318,6 +338,7 @@ int StationServer::StartRemoteStations(Flag& portsReady)
         }
         table.PortStates[size_t(port)] = PortState::Idle;
     }
+    reportMissingMeterPorts(pass);
     portsReady = FlagTrue;
     return s.PortCheckSeconds > 0 ? milliseconds(s.PortCheckSeconds) : 0;
 }
@@ -331,7 +352,7 @@ void StationServer::CheckClosedComports(Flag& portsReady)
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
-    Pass pass{QStringLiteral("Error trying to reopen Com port "), 1};
+    Pass pass{QStringLiteral("Error trying to reopen Com port "), 1, false, {}};
     for (int port = 0; port < UsedPortCount(s); ++port) {
         const int station = StationOfPort(port, shared);
         StationRecord& record = table.stations[size_t(station)];
@@ -356,10 +377,13 @@ void StationServer::CheckClosedComports(Flag& portsReady)
                 resetInactive(port);
                 record.Employee.clear();
             }
+        } else if (const std::optional<qint64> com = MeterComPort(s, station); !com) {
+            // Nothing can be under way on a meter that has no port.
+            noMeterPort(pass, station, active);
+            resetInactive(port);
+            record.StationMeterBuffer.clear();
         } else {
-            if (missingMeterPortReported(station))
-                return;
-            steps.com = *MeterComPort(s, station);
+            steps.com = *com;
             if (!mapPort(steps.com, port))
                 steps.failed();
             if (active && !serial.isOpen())
@@ -379,6 +403,7 @@ void StationServer::CheckClosedComports(Flag& portsReady)
         if ((shared || IsReaderPort(port, shared)) && (!active || !badgeArriving(station)))
             record.StationReaderBuffer.clear();
     }
+    reportMissingMeterPorts(pass);
     portsReady = FlagTrue;
 }
 

@@ -119,7 +119,8 @@ private:
     void resetInactive(int port);
     bool replyArriving(int station) const;
     bool badgeArriving(int station) const;
-    bool missingMeterPortReported(int station);
+    void noMeterPort(Pass& pass, int station, bool active);
+    void reportMissingMeterPorts(const Pass& pass);
     void startTimer(int port, qint32 intervalMs);
 
     // Queued work of `station` (NoStation: a log line, which answers do not wait for): runs now

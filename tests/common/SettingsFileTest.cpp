@@ -578,7 +578,7 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         Replace,
         Insert,
         Remove,
-        RelabelBlock,  // the station block at the line gets labels ending in `damaged`
+        RelabelBlock,  // the station blocks from the line on get labels ending in the numbers of `damaged`
         RemoveBlock,   // the station block at the line is removed
         Cut,           // the file ends with the line, which holds `damaged` (without a line end unless given)
         Move,          // the line is moved to stand after line `movedAfter`
@@ -679,6 +679,27 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
          "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
          "in that order."},
         {"a station line moved into the next block", stations, 72, {}, false, {}, Edit::Move, false, {}, nullptr, 78},
+        {"blocks labelled 0, 1 and 2", 3, 69, "0 1 2", true, {}, Edit::RelabelBlock, false, {},
+         "Warning - Lines 69-73 of %1, labelled station 0, are read as station 1, lines 74-78, labelled station 1, as "
+         "station 2 and lines 79-83, labelled station 2, as station 3, as the station blocks are read in the order "
+         "they stand; every other setting was read.  The next change of the settings numbers their labels in that "
+         "order."},
+        {"blocks labelled -1 and 1", stations, 69, "-1 1", true, {}, Edit::RelabelBlock, false, {},
+         "Warning - Lines 69-73 of %1, labelled station -1, are read as station 1 and lines 74-78, labelled station "
+         "1, as station 2, as the station blocks are read in the order they stand; every other setting was read.  "
+         "The next change of the settings numbers their labels in that order."},
+        // A station line pasted twice repeats a line of its block: it begins no block of its own.
+        {"the reader line of the only block twice", 1, 71, "10, ComPort number of remote card reader at meter  1",
+         true, {}, Edit::Insert},
+        {"the name line of the first block twice", stations, 70, "Door 1, Name of remote meter 1", true, {},
+         Edit::Insert},
+        {"the reader line of the first of two blocks twice", stations, 71,
+         "10, ComPort number of remote card reader at meter  1", true, {}, Edit::Insert},
+        {"the status line of the middle block twice", 3, 78, "Active, Station Status (Active or Inactive) 2", true, {},
+         Edit::Insert},
+        {"the last line of a block twice", stations, 79,
+         "3106, Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs  2", true, {},
+         Edit::Insert},
         {"a middle block removed", 3, 74, {}, true, {}, Edit::RemoveBlock, false, "2",
          "Warning - Lines 74-78 of %1, labelled station 3, are read as station 2, as the station blocks are read in "
          "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
@@ -697,6 +718,11 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
          "that line on, \"Remote test result storage data base WRIST_RESISTANCE field\" to \"DisableWrist=4  "
          "DisableLeftFoot=2  DisableRightFoot=1 from some reports\", keep their defaults.  The next change of the "
          "settings writes the defaults there."},
+        {"the file cut within a label that begins as a later setting's label", stations, lineOfSetting(84, stations),
+         "STN, Test Station ID", true, "STATION, Test Station ID field name", Edit::Cut, false, {},
+         "Warning - Line 94 of %1 is cut off where the file ends, so its value is not used and the 43 settings from "
+         "that line on, \"Test Station ID field name\" to \"DisableWrist=4  DisableLeftFoot=2  DisableRightFoot=1 "
+         "from some reports\", keep their defaults.  The next change of the settings writes the defaults there."},
         {"the file cut after a line without its end", stations, lineOfSetting(103, stations), "B07, Test Station ID",
          true, {}, Edit::Cut, false, {},
          "Warning - Line 113 of %1 ends the file without its line end, so the file was cut after it and the 24 "
@@ -737,8 +763,12 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         } else if (c.edit == Edit::Remove) {
             damaged.removeAt(c.line - 1);
         } else if (c.edit == Edit::RelabelBlock) {
-            for (qsizetype i = c.line - 1; i < c.line - 1 + block; ++i)
-                damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + c.damaged;
+            qsizetype first = c.line - 1;
+            for (const QByteArray& label : c.damaged.split(' ')) {
+                for (qsizetype i = first; i < first + block; ++i)
+                    damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + label;
+                first += block;
+            }
         } else if (c.edit == Edit::Move) {
             damaged.move(c.line - 1, c.movedAfter - 1);
         } else if (c.edit == Edit::RemoveBlock) {

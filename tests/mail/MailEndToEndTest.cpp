@@ -326,12 +326,10 @@ TEST_F(SendmailStandIn, WithoutAMailTransferAgent)
     EXPECT_TRUE(outcome.stopsScheduler);
     ASSERT_EQ(outcome.notices.size(), 1);
     EXPECT_EQ(outcome.notices[0].text,
-              QStringLiteral(" Error2b trying to open MsMapi32.ocx, make sure it is installed and registerd,   The mail "
-                             "transfer agent ")
-                  + mailer.sendmailProgram
+              QStringLiteral(" The mail transfer agent ") + mailer.sendmailProgram
                   + QStringLiteral(" is missing: install a mail transfer program (on Debian the package msmtp-mta, "
-                                   "set up for the site's mail server) or choose SMTP in Setup email  Not sent: "
-                                   "\"LogSort was run on 3/15/2026\" to a@example.com;b@example.com"));
+                                   "set up for the site's mail server) or choose SMTP in Setup email (Error2b)  Not "
+                                   "sent: \"LogSort was run on 3/15/2026\" to a@example.com;b@example.com"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvale {
@@ -123,24 +125,82 @@ TEST_F(SchedulerRun, AScheduledExceptionReportHeadsThePeriodItUsed)
     EXPECT_EQ(lines[1], "For Wrist strap, Left Heel, and Right Heel    \r");
 }
 
-// The run is stamped whatever becomes of its mail, so a server that cannot be reached loses
-// it: the operations log names the report and the addresses, to send it again by hand.
-TEST_F(SchedulerRun, AnUnreachableServerLeavesTheReportAndItsAddressesInTheOperationsLog)
+// A mail that may go later (its server down, on either mail road) keeps the entry's old stamp
+// and says so: the scheduler runs on and tries the entry again once the wait is over, until
+// the mail goes and the entry is stamped. The operations log names the report and the
+// addresses meanwhile.
+TEST_F(SchedulerRun, AnUnreachableServerLeavesTheEntryUnstampedAndItIsTriedAgain)
 {
-    t.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
-    t.program.settings.SmtpPort = 1;  // nothing listens there
-    writeSchedule("mo 7:00 ex ALL boss@example.com;qa@example.com\r\n");
-    Scheduler scheduler(t.program, mailer, ProgramTasks(t.program), QTimeZone::utc());
-    ASSERT_TRUE(scheduler.ReadAutoFile());
+    const struct {
+        const char* what;
+        std::function<void(TestProgram&, ReportMailer&)> serverDown;
+        std::function<void(TestProgram&, ReportMailer&, SmtpSink&)> serverUp;
+        const char* why;
+    } cases[] = {
+        {"SMTP to a closed port",
+         [](TestProgram& down, ReportMailer&) { down.program.settings.SmtpPort = 1; },
+         [](TestProgram& up, ReportMailer&, SmtpSink& server) {
+             up.program.settings.SmtpPort = static_cast<qint16>(server.port());
+         },
+         "Couldn't connect to server"},
+        // A mail transfer agent that could not reach its server for now exits with 75.
+        {"a mail transfer agent whose server is down",
+         [](TestProgram& down, ReportMailer& agent) {
+             down.program.settings.EmailMethod = 0;
+             agent.sendmailProgram = down.folder.filePath(QStringLiteral("sendmail"));
+             down.folder.write(QStringLiteral("sendmail"), "#!/bin/sh\ncat > /dev/null\necho 'cannot connect' >&2\nexit 75\n");
+             QFile::setPermissions(agent.sendmailProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         },
+         [](TestProgram& up, ReportMailer&, SmtpSink&) {
+             up.folder.write(QStringLiteral("sendmail"), "#!/bin/sh\ncat >> \"$(dirname \"$0\")/sent\"\n");
+         },
+         "cannot connect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram station;
+        station.program.settings = t.program.settings;
+        station.folder.write(QStringLiteral("LOG.TXT"), sharedFixture("LOG.TXT"));
+        station.folder.write(QStringLiteral("GENREPORTS.TXT"), "mo 7:00 ex ALL boss@example.com;qa@example.com\r\n");
+        ReportMailer stationMailer{station.program.settings, station.clock, station.formats};
+        c.serverDown(station, stationMailer);
+        Scheduler scheduler(station.program, stationMailer, ProgramTasks(station.program), QTimeZone::utc());
+        ASSERT_TRUE(scheduler.Start());
+        const auto tick = [&](QTime time) {
+            station.clock.set(QDateTime(QDate(2026, 3, 16), time));
+            return scheduler.tick();
+        };
+        const auto schedule = [&] { return station.folder.read(QStringLiteral("GENREPORTS.TXT")); };
+        const auto notSent = [&] {
+            return QString::fromLatin1(station.folder.read(QStringLiteral("OPERATION.TXT")))
+                .count(QStringLiteral("Not sent: \"") + station.program.files.ExceptCsvPath
+                       + QStringLiteral(" for 3/16/2026 is attached\" to boss@example.com;qa@example.com.  The entry "
+                                        "keeps its last run and is tried again in 5 minutes"));
+        };
 
-    EXPECT_EQ(tickAt(scheduler, QDateTime(QDate(2026, 3, 16), QTime(7, 0, 1))), TickEnd::Running);
+        EXPECT_EQ(tick(QTime(7, 0, 1)), TickEnd::Running);
+        EXPECT_FALSE(scheduler.ScheduleStopFlag);
+        EXPECT_FALSE(schedule().contains("3/16/2026")) << schedule().constData();
+        EXPECT_EQ(notSent(), 1) << station.folder.read(QStringLiteral("OPERATION.TXT")).constData();
+        ASSERT_FALSE(station.ui.messages.empty());
+        EXPECT_TRUE(station.ui.messages.back().text.contains(QLatin1StringView(c.why)))
+            << station.ui.messages.back().text.toStdString();
 
-    EXPECT_FALSE(scheduler.ScheduleStopFlag);
-    EXPECT_TRUE(schedule().contains("3/16/2026 07:00"));
-    const QString operations = QString::fromLatin1(t.folder.read(QStringLiteral("OPERATION.TXT")));
-    EXPECT_TRUE(operations.contains(QStringLiteral("Not sent: \"") + t.program.files.ExceptCsvPath
-                                    + QStringLiteral(" for 3/16/2026 is attached\" to boss@example.com;qa@example.com")))
-        << operations.toStdString();
+        // Not before the wait is over.
+        EXPECT_EQ(tick(QTime(7, 4, 59)), TickEnd::Running);
+        EXPECT_EQ(notSent(), 1);
+
+        // The server is back: the next try after the wait sends the mail and stamps the entry.
+        c.serverUp(station, stationMailer, sink);
+        EXPECT_EQ(tick(QTime(7, 5, 2)), TickEnd::Running);
+        EXPECT_EQ(notSent(), 1);
+        EXPECT_TRUE(schedule().contains("3/16/2026 07:05")) << schedule().constData();
+        EXPECT_EQ(tick(QTime(7, 11)), TickEnd::Running);
+        EXPECT_EQ(schedule().count("3/16/2026"), 1);
+    }
+    const auto received = sink.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].envelopeTo, QStringList({QStringLiteral("boss@example.com"), QStringLiteral("qa@example.com")}));
 }
 
 // Tasks given to the scheduler, counting their runs.
@@ -176,9 +236,13 @@ TEST_F(SchedulerRun, AMailFailureStopsAtItsEntryUnstampedAndStartRunsItAgain)
     EXPECT_EQ(counted.runs[ScheduledReportType::LogSort], 1);
     EXPECT_EQ(counted.runs[ScheduledReportType::GetNames], 0);
     ASSERT_FALSE(t.ui.messages.empty());
-    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" Error2b")));
+    // What is missing on this PC comes first, with its remedy.
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith(QStringLiteral(" The mail transfer agent ") + mailer.sendmailProgram
+                                                 + QStringLiteral(" is missing: install a mail transfer program")))
+        << t.ui.messages[0].text.toStdString();
     EXPECT_GT(t.ui.messages[0].ticks, 0);  // it closed by itself
-    EXPECT_TRUE(scheduler.stopReason().startsWith(QStringLiteral("Error2b"))) << scheduler.stopReason().toStdString();
+    EXPECT_TRUE(scheduler.stopReason().startsWith(QStringLiteral("The mail transfer agent ")))
+        << scheduler.stopReason().toStdString();
     EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT"))
                     .contains("Not sent: \"LogSort was run on 3/16/2026\" to qa@example.com"));
     EXPECT_FALSE(schedule().contains("3/16/2026")) << schedule().constData();

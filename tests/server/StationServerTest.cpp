@@ -116,7 +116,8 @@ struct Server {
 
 TEST(StationServerStartUp, OpensThePortsOfTheActiveStationsAndSaysHowEachWent)
 {
-    const QString noMeter = QStringLiteral("There is no meter nor relay comport defined for station 1");
+    // Stations are named as the grid numbers them.
+    const QString noMeter = QStringLiteral("There is no meter nor relay comport defined for station ");
     const struct {
         const char* what;
         std::function<void(Server&)> setUp;
@@ -141,24 +142,41 @@ TEST(StationServerStartUp, OpensThePortsOfTheActiveStationsAndSaysHowEachWent)
          {},
          FlagTrue,
          60000},
-        // The start-up stops at the station, after its reader; the check is not started.
+        // A station that cannot test shows it; the ports of the stations after it open.
+        {"the first station without meter and relay",
+         [](Server& x) { x.t.program.settings.StationMeterPort[0] = QStringLiteral("0"); },
+         {"**ERROR**", "OK", "OK"},
+         {0, 2, 3, 4, 5},
+         {noMeter + QStringLiteral("1")},
+         FlagTrue,
+         60000},
         {"a station without meter and relay",
          [](Server& x) { x.t.program.settings.StationMeterPort[1] = QStringLiteral("0"); },
-         {"OK", "OK", ""},
-         {0, 1, 2},
-         {noMeter},
-         FlagFalse,
-         0},
+         {"OK", "**ERROR**", "OK"},
+         {0, 1, 2, 4, 5},
+         {noMeter + QStringLiteral("2")},
+         FlagTrue,
+         60000},
         {"an inactive station without meter and relay",
          [](Server& x) {
              x.t.program.settings.StationMeterPort[1] = QStringLiteral("0");
              x.t.program.settings.StationStatus[1] = QStringLiteral("Not Active");
          },
-         {"OK", "Inactive", ""},
-         {0, 1},
-         {noMeter},
-         FlagFalse,
-         0},
+         {"OK", "Inactive", "OK"},
+         {0, 1, 4, 5},
+         {noMeter + QStringLiteral("2")},
+         FlagTrue,
+         60000},
+        {"two stations without meter and relay",
+         [](Server& x) {
+             x.t.program.settings.StationMeterPort[0] = QStringLiteral("");
+             x.t.program.settings.StationMeterPort[2] = QStringLiteral("0");
+         },
+         {"**ERROR**", "OK", "**ERROR**"},
+         {0, 2, 3, 4},
+         {QStringLiteral("There is no meter nor relay comport defined for stations 1 and 3")},
+         FlagTrue,
+         60000},
         {"the port check switched off",
          [](Server& x) { x.t.program.settings.PortCheckSeconds = 0; },
          {"OK", "OK", "OK"},
@@ -561,16 +579,17 @@ TEST(StationServerCheck, DoesNothingUntilTheServerRunsOrWhenSwitchedOff)
     }
 }
 
-TEST(StationServerCheck, StopsAtAStationWithoutMeterAndRelayOnEveryTick)
+TEST(StationServerCheck, GoesPastAStationWithoutMeterAndRelayAndSaysSoOnEveryTick)
 {
     Running x;
-    x.t.program.settings.StationMeterPort[1] = QStringLiteral("");
+    x.t.program.settings.StationMeterPort[0] = QStringLiteral("");
     x.port(4).close();
     x.check();
     x.check();
     EXPECT_EQ(x.t.ui.messageTexts(),
               std::vector<QString>(2, QStringLiteral("There is no meter nor relay comport defined for station 1")));
-    EXPECT_FALSE(x.port(4).isOpen());
+    EXPECT_TRUE(x.port(4).isOpen());
+    EXPECT_EQ(x.stat(0), QStringLiteral("**ERROR**"));
     EXPECT_EQ(x.t.ui.busyDepth, 0);
 }
 

@@ -37,6 +37,9 @@ namespace {
 const QString Title = QStringLiteral("Automatically generate and email reports");
 
 // The design is laid out in twips; 15 make a pixel at 96 dots per inch.
+// The room between controls and around them.
+constexpr int ControlGap = 120 / 15;
+
 QRect twips(int x, int y, int width, int height)
 {
     return QRect(x / 15, y / 15, width / 15, height / 15);
@@ -136,6 +139,9 @@ void AutoFrm::buildControls()
     ZoneLabel = label(QString(), twips(9720, 5760, 1400, 240));
     Label11 = label(QStringLiteral("Smtp status:"), twips(120, 6000, 1000, 240));
     SmtpStatusLabel = label(QString(), twips(1140, 6000, 9900, 240));
+    // A reason to stop names its remedy, which is shown whole over as many lines as it needs.
+    SmtpStatusLabel->setWordWrap(true);
+    SmtpStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -147,7 +153,7 @@ void AutoFrm::fitToTexts()
 {
     // The design's places, each control as large as its text needs at the desktop's fonts;
     // what follows a grown control moves right or down.
-    const int gap = 120 / 15;
+    const int gap = ControlGap;
     // Each heading over its column of the schedule's lines, wherever the edit box's font puts
     // it; the addresses follow a work group of three letters, as sites name them. A heading is
     // as wide as its text, so that only a text too wide for its column moves the next heading
@@ -292,7 +298,8 @@ void AutoFrm::setState(State state)
     StartBut->setEnabled(editing || halted);
     ClearBut->setEnabled(editing || halted);
     PauseBut->setEnabled(running || halted);
-    SetupBut->setEnabled(editing || state == State::HaltedWithoutReportType);
+    // A stop's reason may name the mail setup as its remedy.
+    SetupBut->setEnabled(editing || halted);
     SaveBut->setEnabled(editing && m_changed);
     UndoBut->setEnabled(editing && m_undo.canUndo());
     if (running) {
@@ -309,11 +316,15 @@ void AutoFrm::showStopped(State state)
     setState(state);
     m_stopShown = true;
     setWindowTitle(Title + QStringLiteral(" - stopped"));
-    // The whole reason is also in the operations log; the status line shows what fits of it.
+    // The whole reason, which is also in the operations log; the window grows to show it.
     const QString text = QStringLiteral("Stopped: ") + m_scheduler.stopReason();
     SmtpStatusLabel->setToolTip(text);
-    SmtpStatusLabel->setText(
-        SmtpStatusLabel->fontMetrics().elidedText(text, Qt::ElideRight, SmtpStatusLabel->contentsRect().width()));
+    SmtpStatusLabel->setText(text);
+    SmtpStatusLabel->resize(SmtpStatusLabel->width(), std::max(SmtpStatusLabel->height(),
+                                                               SmtpStatusLabel->heightForWidth(SmtpStatusLabel->width())));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitAroundControls(this, ControlGap);
+    setFixedSize(size());
 }
 
 void AutoFrm::Form_Load()

@@ -100,14 +100,14 @@ TEST_F(AutoFrmWindow, FourStatesAndTheirButtons)
 
     EXPECT_EQ(form.SmtpStatusLabel->text(), QStringLiteral("Stopped: No such case of report"));
 
-    // A line that cannot be read is refused at Start: it stays halted, with Setup email
-    // disabled. The redisplay at the last Start is a change not yet saved, so Start asks first.
+    // A line that cannot be read is refused at Start: it stays halted, Setup email at hand as
+    // in every stop. The redisplay at the last Start is a change not yet saved, so Start asks first.
     t.folder.write(Schedule, "xx 7:00 logsort ALL no\r\n");
     t.ui.boxAnswers.push_back(BoxAnswer::No);
     form.StartBut_Click();
     EXPECT_EQ(form.state(), State::Halted);
     EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help"));
+    EXPECT_EQ(enabledButtons(form), QStringLiteral("Start Pause Clear Cancel Help Setup"));
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 
     t.ui.boxAnswers.push_back(BoxAnswer::No);
@@ -143,11 +143,12 @@ TEST_F(AutoFrmWindow, AScheduleRefusedAtStartOrAFailedMailLeavesTheWindowStopped
          " 0, Auto start the email server"},
         {"a line refused at the program's start",
          "MoTuWeThFr 00:00 logsort ALL no\r\nMoTuWeThFr 07:30 DailyLog ALL Boss<boss@example.com>\r\n", true, false,
-         State::Halted, "Start Pause Clear Cancel Help",
+         State::Halted, "Start Pause Clear Cancel Help Setup",
          "Did not find a legitimate e-mail address (one without <, > or a comma) in line  2", 0,
          " 1, Auto start the email server"},
+        // The reason names Setup email, which works in this state.
         {"a mail that did not go", "MoTuWeThFr 00:00 logsort ALL boss@example.com\r\n", false, true, State::Halted,
-         "Start Pause Clear Cancel Help", "Error2b trying to open MsMapi32.ocx", 1, " 1, Auto start the email server"},
+         "Start Pause Clear Cancel Help Setup", "The mail transfer agent ", 1, " 1, Auto start the email server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +176,11 @@ TEST_F(AutoFrmWindow, AScheduleRefusedAtStartOrAFailedMailLeavesTheWindowStopped
         EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
         EXPECT_TRUE(form.SmtpStatusLabel->toolTip().startsWith(QStringLiteral("Stopped: ") + QLatin1StringView(c.reason)))
             << form.SmtpStatusLabel->toolTip().toStdString();
-        EXPECT_TRUE(form.SmtpStatusLabel->text().startsWith(QStringLiteral("Stopped: ")));
+        // The whole reason shows, remedy and all, within the line's room and the window.
+        const QLabel& status = *form.SmtpStatusLabel;
+        EXPECT_EQ(status.text(), status.toolTip());
+        EXPECT_LE(status.heightForWidth(status.width()), status.height());
+        EXPECT_TRUE(form.rect().contains(status.geometry())) << form.width() << "x" << form.height();
         EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - stopped"))) << form.windowTitle().toStdString();
         EXPECT_EQ(runs, c.runs);
         EXPECT_FALSE(station.folder.read(Schedule).contains("3/16/2026")) << station.folder.read(Schedule).constData();
