@@ -1,5 +1,6 @@
 #include "mail/ui/AutoFrm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/AdminGate.h"
@@ -78,7 +79,7 @@ void AutoFrm::buildControls()
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8.25);
     auto label = [&](const QString& text, QRect place) {
-        auto* l = new QLabel(text, this);
+        auto* l = new PlainLabel(text, this);
         l->setFont(small);
         l->setGeometry(place);
         return l;
@@ -311,7 +312,7 @@ void AutoFrm::showStopped(State state)
     setWindowTitle(Title + QStringLiteral(" - stopped"));
     // The whole reason is also in the operations log; the status line shows what fits of it.
     const QString text = QStringLiteral("Stopped: ") + m_scheduler.stopReason();
-    SmtpStatusLabel->setToolTip(text);
+    SmtpStatusLabel->setToolTip(PlainToolTip(text));
     SmtpStatusLabel->setText(
         SmtpStatusLabel->fontMetrics().elidedText(text, Qt::ElideRight, SmtpStatusLabel->contentsRect().width()));
 }
