@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -24,7 +25,9 @@ OpenBrowserForm::OpenBrowserForm(QString commandLine, LauncherServices services,
     }
     if (!m_services.tell) {
         m_services.tell = [this](const QString& text) {
-            QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+            // The address in the text is shown as written: the message box's own function offers
+            // no plain format, so the text goes to it escaped.
+            QMessageBox::information(this, windowTitle(), Qt::convertFromPlainText(text), QMessageBox::Ok);
         };
     }
 
@@ -32,7 +35,9 @@ OpenBrowserForm::OpenBrowserForm(QString commandLine, LauncherServices services,
     QFont look = font();
     look.setPointSize(12);
     setFont(look);
-    Label1 = new QLabel(QStringLiteral("Would you like to check the Korvale website for program updates"), this);
+    Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setText(QStringLiteral("Would you like to check the Korvale website for program updates"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     // The design's twips at 15 to the pixel; where the desktop's font needs more lines for the

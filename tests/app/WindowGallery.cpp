@@ -14,6 +14,7 @@
 #include "common/NamesFile.h"
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/InputPrompt.h"
+#include "common/ui/MessageBox.h"
 #include "common/ui/PassForm.h"
 #include "launcher/OpenBrowserForm.h"
 #include "mail/ScheduleFile.h"
@@ -206,7 +207,7 @@ std::unique_ptr<Scene> openTest(GalleryStation& s)
 {
     s.program.employees.CurrentEmployee = 1;
     OpenTest(s.program, s.form->meter());
-    return std::make_unique<TestWindows>(s.form->meter());
+    return RunningTest(s);
 }
 
 // The result pulse to the meter runs its course at once, the clock moving with it.
@@ -285,7 +286,7 @@ std::unique_ptr<Scene> message(GalleryStation& s, const QString& caption, const 
     request.text = text;
     request.designColours = design;
     request.sizeFactor = std::max(1.0, std::sqrt(double(text.size()) / 160));
-    return std::make_unique<MessageScene>(s.program, request);
+    return MessageWindow(s, request);
 }
 
 // What the viewer shows, in the viewer as it opens.
@@ -309,7 +310,8 @@ std::unique_ptr<Scene> stationServer(GalleryStation& s)
 {
     Settings& settings = s.program.settings;
     settings.NumberOfRemoteMeters = 3;
-    const QString names[] = {QStringLiteral("Line 1 entry"), QStringLiteral("Stores"), QStringLiteral("Exit west")};
+    const QString names[] = {s.fromData(QStringLiteral("Line 1 entry")), QStringLiteral("Stores"),
+                             QStringLiteral("Exit west")};
     for (int station = 0; station < 3; ++station) {
         settings.StationName[size_t(station)] = names[station];
         settings.StationReaderPort[size_t(station)] = QString::number(2 * station + 3);
@@ -379,11 +381,11 @@ const std::vector<GalleryEntry> Gallery = {
     {QStringLiteral("test-communication-failure"), communicationFailure},
     {QStringLiteral("message"),
      [](GalleryStation& s) {
-         return message(s, QString(), QStringLiteral("The name Doe, Jane is already in use."), false);
+         return message(s, QString(), s.fromData(QStringLiteral("The name Doe, Jane is already in use.")), false);
      }},
     {QStringLiteral("message-port-problem"),
      [](GalleryStation& s) {
-         return message(s, QStringLiteral("Com port problem."),
+         return message(s, s.fromData(QStringLiteral("Com port problem.")),
                         QStringLiteral("Error trying to read Com port  3.  Please make sure the correct com port is "
                                        "selected in the setup menu.  Device tried: /dev/serial/by-id/"
                                        "usb-FTDI_FT232R_USB_UART_A10KXYZ1-if00-port0, which COMPORTS.TXT of the "
@@ -395,7 +397,7 @@ const std::vector<GalleryEntry> Gallery = {
          QString text;
          for (int i = 0; i < 12; ++i)
              text += QStringLiteral("Could not reach the station folder /mnt/stations/line%1/ for the log merge. ").arg(i);
-         return message(s, QString(), text, false);
+         return message(s, QString(), s.fromData(text), false);
      }},
     {QStringLiteral("message-very-long-line"),
      [](GalleryStation& s) {
@@ -409,10 +411,11 @@ const std::vector<GalleryEntry> Gallery = {
      }},
     {QStringLiteral("message-box"),
      [](GalleryStation& s) {
-         auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("korvale"),
-                                                  QStringLiteral("Do you want to reset the log file?  The old log is "
-                                                                 "kept as LogOld.txt."),
-                                                  QMessageBox::Yes | QMessageBox::No, s.form.get());
+         auto box = std::make_unique<QMessageBox>(s.form.get());
+         PrepareMessageBox(*box,
+                           s.fromData(QStringLiteral("Do you want to reset the log file?  The old log is kept as "
+                                                     "LogOld.txt.")),
+                           BoxButtons::YesNo, BoxIcon::Question, QStringLiteral("korvale"));
          return std::make_unique<OwnedWindows>(std::move(box));
      }},
     {QStringLiteral("report-work-group-prompt"),
@@ -436,11 +439,12 @@ const std::vector<GalleryEntry> Gallery = {
     {QStringLiteral("help-in-viewer"), helpInViewer},
     {QStringLiteral("report-viewer"),
      [](GalleryStation& s) {
-         QString report = QStringLiteral("Daily Log for 03-15-2026\n\n");
+         QString report = s.fromData(QStringLiteral("Daily Log for 03-15-2026")) + QStringLiteral("\n\n");
          for (int i = 0; i < 40; ++i)
-             report += QStringLiteral("Doe, Jane            PRD-1234    03-15-2026  08:%1:05  Wok, Lok, Rok   01.23  05.00  "
-                                      "04.90\n")
-                           .arg(10 + i);
+             report += s.fromData(QStringLiteral("Doe, Jane            PRD-1234    03-15-2026  08:%1:05  Wok, Lok, Rok   "
+                                                 "01.23  05.00  04.90")
+                                      .arg(10 + i))
+                 + QStringLiteral("\n");
          return viewer(s, {QStringLiteral("Daily Log"), report, s.program.settings.PrinterFontName,
                            s.program.settings.PrinterFontSize + 1, s.program.settings.PrinterFontSize});
      }},
@@ -518,32 +522,38 @@ const std::vector<GalleryEntry> Gallery = {
 
 }  // namespace
 
-GalleryStation::GalleryStation()
+GalleryStation::GalleryStation(const QString& plantedText)
+    : planted(plantedText)
 {
     const QDir help(QStringLiteral(KORVALE_HELP_FOLDER));
     for (const QString& name : help.entryList(QDir::Files))
         QFile::copy(help.filePath(name), t.folder.filePath(name));
-    t.folder.write(QStringLiteral("GENREPORTS.TXT"), Schedule);
+    t.folder.write(QStringLiteral("GENREPORTS.TXT"),
+                   planted.isEmpty() ? Schedule : "; " + planted.toLatin1() + "\r\n" + Schedule);
     QImage logo(320, 240, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     logo.save(t.folder.filePath(QStringLiteral("DistributorLogo.bmp")));
 
+    // Each employee's names and work group, as the names file gives them.
+    const auto employee = [this](const char* last, const char* first, const char* group, const char* number) {
+        return EmployeeBuilder()
+            .names(fromData(QString::fromLatin1(last)), fromData(QString::fromLatin1(first)))
+            .id(fromData(QString::fromLatin1(group)) + QLatin1Char('-') + QString::fromLatin1(number));
+    };
     t.folder.write(QStringLiteral("NAMES.TXT"),
-                   namesFileBytes({EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").build(),
-                                   EmployeeBuilder()
-                                       .names("Vandenberghe-Castellanos", "Maximiliana Josephine")
-                                       .id("MAINTENANCE-1048576")
+                   namesFileBytes({employee("Doe", "Jane", "PRD", "1234").badge("777").build(),
+                                   employee("Vandenberghe-Castellanos", "Maximiliana Josephine", "MAINTENANCE", "1048576")
                                        .badge("4410723")
                                        .build(),
-                                   EmployeeBuilder().names("Poe", "Ed").id("A-99").required(FlagTrue, FlagFalse).build()}));
+                                   employee("Poe", "Ed", "A", "99").required(FlagTrue, FlagFalse).build()}));
     EXPECT_TRUE(ReadNamesFile(program.names(), program.messages()));
 
     Settings& settings = program.settings;
-    settings.CompanyName = QStringLiteral("Northfield Electronics Assembly");
+    settings.CompanyName = fromData(QStringLiteral("Northfield Electronics Assembly"));
     settings.Simulation = FlagTrue;
     settings.AllowVacationChange = FlagTrue;
     settings.AskPasswordEachTest = FlagTrue;
-    settings.TestStationId = QStringLiteral("ST1");
+    settings.TestStationId = fromData(QStringLiteral("ST1"));
 
     NameFormServices services;
     services.printerReady = [] { return true; };
@@ -558,6 +568,11 @@ GalleryStation::~GalleryStation()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString GalleryStation::fromData(const QString& usual) const
+{
+    return planted.isEmpty() ? usual : planted;
+}
+
 FakeSerialPort& GalleryStation::meterPort()
 {
     return static_cast<FakeSerialPort&>(form->Comm1);
@@ -566,6 +581,16 @@ FakeSerialPort& GalleryStation::meterPort()
 const std::vector<GalleryEntry>& WindowGallery()
 {
     return Gallery;
+}
+
+std::unique_ptr<Scene> RunningTest(GalleryStation& station)
+{
+    return std::make_unique<TestWindows>(station.form->meter());
+}
+
+std::unique_ptr<Scene> MessageWindow(GalleryStation& station, const MessageWindowRequest& request)
+{
+    return std::make_unique<MessageScene>(station.program, request);
 }
 
 }  // namespace korvale::test

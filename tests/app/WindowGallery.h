@@ -2,6 +2,7 @@
 
 #include "FakeSerialPort.h"
 #include "TestProgram.h"
+#include "platform/UserInteraction.h"
 #include "reports/ui/ReportPrinter.h"
 
 #include <QPrinter>
@@ -31,16 +32,22 @@ private:
 
 // A single station to open the program's windows on, in its own program folder: fake serial
 // ports, the meter simulator on, the help texts of the program and a few employees, one of
-// them with a long name.
+// them with a long name. With `planted` given, every text the windows take from data (names,
+// ID and work group, station names, the company's name in titles, messages, schedule, log and
+// report lines) is that text instead.
 class GalleryStation {
 public:
-    GalleryStation();
+    explicit GalleryStation(const QString& planted = {});
     ~GalleryStation();
     GalleryStation(const GalleryStation&) = delete;
     GalleryStation& operator=(const GalleryStation&) = delete;
 
     FakeSerialPort& meterPort();
 
+    // The text from data: `usual`, or the planted text.
+    QString fromData(const QString& usual) const;
+
+    const QString planted;
     TestProgram t;
     Program& program = t.program;
     NoPrinter printer;
@@ -66,5 +73,12 @@ struct GalleryEntry {
 
 // Every window of the program.
 const std::vector<GalleryEntry>& WindowGallery();
+
+// The windows of the test running at the station, as they stand. Destroying the scene ends
+// the test.
+std::unique_ptr<Scene> RunningTest(GalleryStation& station);
+
+// The message window as ShowMessage and the station's direct messages show it.
+std::unique_ptr<Scene> MessageWindow(GalleryStation& station, const MessageWindowRequest& request);
 
 }  // namespace korvale::test

@@ -2,6 +2,7 @@
 
 #include "admin/LeaveCalendar.h"
 #include "common/Program.h"
+#include "common/ui/PlainText.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 #include "platform/UserInteraction.h"
@@ -19,7 +20,7 @@ LeaveStatusFrame::LeaveStatusFrame(Program& program, ShowInViewer viewer, QWidge
     , m_program(program)
     , m_viewer(std::move(viewer))
 {
-    StatusLabel = new QLabel(QStringLiteral("Status ="));
+    StatusLabel = new PlainLabel(QStringLiteral("Status ="));
     StatusText = new QLineEdit;
     AOKBut = statusButton(QStringLiteral("&A OK"), u'A');
     HolidayBut = statusButton(QStringLiteral("&Holiday"), u'h');
@@ -34,9 +35,9 @@ LeaveStatusFrame::LeaveStatusFrame(Program& program, ShowInViewer viewer, QWidge
     NoReasonBut = statusButton(QStringLiteral("&No report"), u'N');
     UnplannedBut = statusButton(QStringLiteral("Unplanned"), u'U');
     NotTestedBut = statusButton(QStringLiteral("not tested"), u'n');
-    StartDateLabel = new QLabel(QStringLiteral("Leave date from:"));
+    StartDateLabel = new PlainLabel(QStringLiteral("Leave date from:"));
     StatusStartDateText = new QLineEdit;
-    StopDateLabel = new QLabel(QStringLiteral("through date:"));
+    StopDateLabel = new PlainLabel(QStringLiteral("through date:"));
     StatusStopDateText = new QLineEdit;
     UseBut = new QPushButton(QStringLiteral("&Update"));
     SummaryBut = new QPushButton(QStringLiteral("&Yearly summary"));

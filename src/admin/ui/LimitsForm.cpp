@@ -1,5 +1,6 @@
 #include "admin/ui/LimitsForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/LimitText.h"
@@ -62,7 +63,7 @@ LimitsForm::LimitsForm(Program& program, QWidget* parent)
                                ChangeFootLoCheck1,   ChangeWristStrapCheck1, ChangeFootStrapCheck1};
     int row = 0;
     for (const auto& [label, box] : limits) {
-        grid->addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
+        grid->addWidget(new PlainLabel(QString::fromLatin1(label)), row, 0);
         grid->addWidget(box, row, 1);
         ++row;
     }

@@ -1,6 +1,7 @@
 #include "admin/ui/LogSortForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/LogMerge.h"
@@ -29,19 +30,19 @@ LogSortForm::LogSortForm(Program& program, QWidget* parent)
     , m_program(program)
 {
     setWindowTitle(QStringLiteral("Log Sort"));
-    Label7 = new QLabel(QStringLiteral("Combining two log files."), this);
-    Label9 = new QLabel(QStringLiteral("File Name"), this);
-    Label10 = new QLabel(QStringLiteral("Lines Processed"), this);
-    Label1 = new QLabel(QStringLiteral("Input file 1"), this);
-    Label4 = new QLabel(this);
-    Label11 = new QLabel(this);
-    Label2 = new QLabel(QStringLiteral("Input File 2"), this);
-    Label5 = new QLabel(this);
-    Label12 = new QLabel(this);
-    Label3 = new QLabel(QStringLiteral("Output file"), this);
-    Label6 = new QLabel(this);
-    Label13 = new QLabel(this);
-    DuplicateLab = new QLabel(QStringLiteral("*** Duplicate lines were removed ***"), this);
+    Label7 = new PlainLabel(QStringLiteral("Combining two log files."), this);
+    Label9 = new PlainLabel(QStringLiteral("File Name"), this);
+    Label10 = new PlainLabel(QStringLiteral("Lines Processed"), this);
+    Label1 = new PlainLabel(QStringLiteral("Input file 1"), this);
+    Label4 = new PlainLabel(this);
+    Label11 = new PlainLabel(this);
+    Label2 = new PlainLabel(QStringLiteral("Input File 2"), this);
+    Label5 = new PlainLabel(this);
+    Label12 = new PlainLabel(this);
+    Label3 = new PlainLabel(QStringLiteral("Output file"), this);
+    Label6 = new PlainLabel(this);
+    Label13 = new PlainLabel(this);
+    DuplicateLab = new PlainLabel(QStringLiteral("*** Duplicate lines were removed ***"), this);
     DuplicateLab->hide();
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setDefault(true);

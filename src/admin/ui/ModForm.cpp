@@ -1,6 +1,7 @@
 #include "admin/ui/ModForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/ui/LeaveStatusFrame.h"
@@ -36,7 +37,7 @@ namespace {
 QLineEdit* addBox(QFormLayout* form, const QString& label)
 {
     auto* box = new QLineEdit;
-    form->addRow(label, box);
+    AddPlainRow(*form, label, box);
     return box;
 }
 
@@ -107,7 +108,7 @@ ModForm::ModForm(Program& program, ShowInViewer viewer, QWidget* parent)
     UserNumScroll = new QScrollBar(Qt::Vertical);
     UserNumScroll->setPageStep(10);
     auto* line = new QVBoxLayout;
-    line->addWidget(new QLabel(QStringLiteral("Line")));
+    line->addWidget(new PlainLabel(QStringLiteral("Line")));
     line->addWidget(UserNumText);
     line->addWidget(UserNumScroll, 1);
 

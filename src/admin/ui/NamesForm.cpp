@@ -1,6 +1,7 @@
 #include "admin/ui/NamesForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "admin/NamesCombine.h"
@@ -29,16 +30,16 @@ NamesForm::NamesForm(Program& program, QWidget* parent)
     , m_program(program)
 {
     setWindowTitle(QStringLiteral("Combine Name Information"));
-    Label7 = new QLabel(QStringLiteral("Combining names files."), this);
-    Label9 = new QLabel(QStringLiteral("File Name"), this);
-    Label10 = new QLabel(QStringLiteral("Lines Processed"), this);
-    Label1 = new QLabel(QStringLiteral("Input file"), this);
-    FileLabel = new QLabel(this);
-    LinesLabel = new QLabel(this);
-    Label4 = new QLabel(QStringLiteral("Output file"), this);
-    OutFileLabel = new QLabel(this);
-    OutLinesLabel = new QLabel(this);
-    StatusLabel = new QLabel(QStringLiteral("Removing duplicate names"), this);
+    Label7 = new PlainLabel(QStringLiteral("Combining names files."), this);
+    Label9 = new PlainLabel(QStringLiteral("File Name"), this);
+    Label10 = new PlainLabel(QStringLiteral("Lines Processed"), this);
+    Label1 = new PlainLabel(QStringLiteral("Input file"), this);
+    FileLabel = new PlainLabel(this);
+    LinesLabel = new PlainLabel(this);
+    Label4 = new PlainLabel(QStringLiteral("Output file"), this);
+    OutFileLabel = new PlainLabel(this);
+    OutLinesLabel = new PlainLabel(this);
+    StatusLabel = new PlainLabel(QStringLiteral("Removing duplicate names"), this);
     OKBut = new QPushButton(QStringLiteral("OK"), this);
     OKBut->setDefault(true);
 

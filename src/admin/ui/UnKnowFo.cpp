@@ -1,6 +1,7 @@
 #include "admin/ui/UnKnowFo.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/MessageWindow.h"
@@ -33,17 +34,17 @@ UnKnowFo::UnKnowFo(Program& program, QWidget* parent)
 
     auto* defaults = new QGroupBox(QStringLiteral("Default values"));
     auto* form = new QFormLayout(defaults);
-    form->addRow(new QLabel(QStringLiteral("(Set limits to DIP to automatically read test box settings.)")));
+    form->addRow(new PlainLabel(QStringLiteral("(Set limits to DIP to automatically read test box settings.)")));
     WorkGroupText = new QLineEdit;
     WristHiText = new QLineEdit;
     WristLoText = new QLineEdit;
     FootHiText = new QLineEdit;
     FootLoText = new QLineEdit;
-    form->addRow(QStringLiteral("Work group prefix"), WorkGroupText);
-    form->addRow(QStringLiteral("Wrist Hi Megs:"), WristHiText);
-    form->addRow(QStringLiteral("Wrist Low Megs:"), WristLoText);
-    form->addRow(QStringLiteral("Foot Hi Megs:"), FootHiText);
-    form->addRow(QStringLiteral("Foot Low Megs:"), FootLoText);
+    AddPlainRow(*form, QStringLiteral("Work group prefix"), WorkGroupText);
+    AddPlainRow(*form, QStringLiteral("Wrist Hi Megs:"), WristHiText);
+    AddPlainRow(*form, QStringLiteral("Wrist Low Megs:"), WristLoText);
+    AddPlainRow(*form, QStringLiteral("Foot Hi Megs:"), FootHiText);
+    AddPlainRow(*form, QStringLiteral("Foot Low Megs:"), FootLoText);
     WristCheck1 = new QCheckBox(QStringLiteral("Wrist strap required?"));
     FootCheck1 = new QCheckBox(QStringLiteral("Foot straps required?"));
     form->addRow(WristCheck1);
@@ -58,7 +59,7 @@ UnKnowFo::UnKnowFo(Program& program, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     for (QCheckBox* check : {EnableUnkownCheck1, AskNameCheck1, AllowNameChangeCheck1, AllowIdChangeOnNameCheck1})
         layout->addWidget(check);
-    layout->addWidget(new QLabel(QStringLiteral("Unknown ID message")));
+    layout->addWidget(new PlainLabel(QStringLiteral("Unknown ID message")));
     layout->addWidget(UnknownIDmessageText);
     layout->addWidget(defaults);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "common/ui/ErrMsgFrm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ ErrMsgFrm::ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& re
     TextArea->setFrameShape(QFrame::NoFrame);
     TextArea->setWidgetResizable(true);
     TextArea->viewport()->setAutoFillBackground(false);
-    LabelText = new QLabel(QStringLiteral("Label1"));
+    LabelText = new PlainLabel(QStringLiteral("Label1"));
     LabelText->setObjectName(QStringLiteral("LabelText"));
     LabelText->setWordWrap(true);
     LabelText->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -11,10 +11,14 @@ void PrepareInputPrompt(QInputDialog& box, const QString& title, const QString& 
 {
     box.setWindowTitle(title);
     box.setInputMode(QInputDialog::TextInput);
+    // The dialog makes its label with the first text; made plain before it gets the prompt.
+    box.setLabelText(QString());
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+    }
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
-    for (QLabel* label : box.findChildren<QLabel*>())
-        label->setWordWrap(true);
     FitToDesktop(&box);
 }
 

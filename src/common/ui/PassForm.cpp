@@ -1,5 +1,6 @@
 #include "common/ui/PassForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/PasswordPrompt.h"
@@ -46,7 +47,7 @@ PassForm::PassForm(UserInteraction& ui, QWidget* parent)
     magenta.setColor(QPalette::Window, QColor(255, 0, 255));
     setPalette(magenta);
 
-    PassFormLabel = new QLabel(QStringLiteral("Please enter the password."), this);
+    PassFormLabel = new PlainLabel(QStringLiteral("Please enter the password."), this);
     PassFormLabel->setObjectName(QStringLiteral("PassFormLabel"));
     PassFormLabel->setMinimumHeight(px(615));
     PassFormLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

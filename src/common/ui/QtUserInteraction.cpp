@@ -2,6 +2,7 @@
 
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/InputPrompt.h"
+#include "common/ui/MessageBox.h"
 #include "common/ui/ModalDialog.h"
 #include "common/ui/PassForm.h"
 #include "platform/Diagnostics.h"
@@ -43,42 +44,7 @@ void QtUserInteraction::closeMessageWindow()
 BoxAnswer QtUserInteraction::messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title)
 {
     QMessageBox box;
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box.setText(text);
-    switch (icon) {
-    case BoxIcon::None:
-        break;
-    case BoxIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case BoxIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case BoxIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case BoxIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    switch (buttons) {
-    case BoxButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case BoxButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case BoxButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case BoxButtons::YesNoDefaultNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        break;
-    case BoxButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
+    PrepareMessageBox(box, text, buttons, icon, title);
     qCDebug(lcSteps, "message box shown");
     switch (RunModal(box, QApplication::activeWindow())) {
     case QMessageBox::Yes:

@@ -1,5 +1,7 @@
 #include "common/ui/WrappedCaption.h"
 
+#include "common/ui/PlainText.h"
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -41,7 +43,7 @@ private:
 QWidget* WithWrappedCaption(QRadioButton* button, const QString& caption)
 {
     auto* choice = new QWidget;
-    auto* label = new QLabel(caption, choice);
+    auto* label = new PlainLabel(caption, choice);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     new CaptionOfButton(label, button);

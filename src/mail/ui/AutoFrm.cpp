@@ -1,5 +1,6 @@
 #include "mail/ui/AutoFrm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/AdminGate.h"
@@ -81,7 +82,7 @@ void AutoFrm::buildControls()
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8.25);
     auto label = [&](const QString& text, QRect place) {
-        auto* l = new QLabel(text, this);
+        auto* l = new PlainLabel(text, this);
         l->setFont(small);
         l->setGeometry(place);
         return l;
@@ -318,7 +319,7 @@ void AutoFrm::showStopped(State state)
     setWindowTitle(Title + QStringLiteral(" - stopped"));
     // The whole reason, which is also in the operations log; the window grows to show it.
     const QString text = QStringLiteral("Stopped: ") + m_scheduler.stopReason();
-    SmtpStatusLabel->setToolTip(text);
+    SmtpStatusLabel->setToolTip(PlainToolTip(text));
     SmtpStatusLabel->setText(text);
     SmtpStatusLabel->resize(SmtpStatusLabel->width(), std::max(SmtpStatusLabel->height(),
                                                                SmtpStatusLabel->heightForWidth(SmtpStatusLabel->width())));

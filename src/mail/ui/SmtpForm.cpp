@@ -1,6 +1,7 @@
 #include "mail/ui/SmtpForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/FieldText.h"
@@ -68,7 +69,7 @@ void SmtpForm::buildControls()
     setModal(true);
     resize(7680 / 15, 8400 / 15);
     auto line = [&](QLabel*& label, const QString& caption, QLineEdit*& edit, int y) {
-        label = new QLabel(caption, this);
+        label = new PlainLabel(caption, this);
         label->setGeometry(twips(240, y, 1800, 285));
         edit = new QLineEdit(this);
         edit->setGeometry(twips(2100, y, 5280, 285));
@@ -99,7 +100,7 @@ void SmtpForm::buildControls()
     cboPriority = inFrame(new QComboBox, twips(1800, 300, 1500, 315));
     cboPriority->setToolTip(QStringLiteral("Sets the Prioirty of the Mail Message"));
     cboPriority->installEventFilter(this);
-    lblPort = inFrame(new QLabel(QStringLiteral("Port: (0=default)")), twips(3600, 300, 1500, 285));
+    lblPort = inFrame(new PlainLabel(QStringLiteral("Port: (0=default)")), twips(3600, 300, 1500, 285));
     txtPort = inFrame(new QLineEdit, twips(5160, 300, 900, 285));
     ckHtml = inFrame(new QCheckBox(QStringLiteral("Html")), twips(120, 1080, 1500, 285));
     ckHtml->setToolTip(QStringLiteral("Mail Body is HTML / Plain Text"));
@@ -109,9 +110,9 @@ void SmtpForm::buildControls()
     ckLogin->setToolTip(QStringLiteral("Use Login Authorization When Connecting to a Host"));
     ckPopLogin = inFrame(new QCheckBox(QStringLiteral("POP Login")), twips(120, 2160, 1500, 285));
     ckPopLogin->setToolTip(ckLogin->toolTip());
-    lblUserName = inFrame(new QLabel(QStringLiteral("Username:")), twips(120, 3300, 1500, 285));
+    lblUserName = inFrame(new PlainLabel(QStringLiteral("Username:")), twips(120, 3300, 1500, 285));
     txtUserName = inFrame(new QLineEdit, twips(1800, 3300, 3000, 285));
-    lblPassword = inFrame(new QLabel(QStringLiteral("Password:")), twips(120, 3720, 1500, 285));
+    lblPassword = inFrame(new PlainLabel(QStringLiteral("Password:")), twips(120, 3720, 1500, 285));
     txtPassword = inFrame(new QLineEdit, twips(1800, 3720, 3000, 285));
     // Shown as stars; Password mode also keeps it from being copied out.
     txtPassword->setEchoMode(QLineEdit::Password);

@@ -1,6 +1,7 @@
 #include "remotedb/ui/DbForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 #include "common/ui/WrappedCaption.h"
 
@@ -37,7 +38,7 @@ DbForm::DbForm(Program& program, RemoteNamesDatabase& remote, ShowInViewer viewe
     auto* fields = new QGridLayout;
     const auto row = [&](QLineEdit*& box, const char* label) { box = AddTextRow(fields, label); };
     row(RemoteDbConnectStringText, "Connect string");
-    fields->addWidget(new QLabel(QStringLiteral("Can leave connect string blank if data base does not exist.")),
+    fields->addWidget(new PlainLabel(QStringLiteral("Can leave connect string blank if data base does not exist.")),
                       fields->rowCount(), 1);
     row(SqlReadText, "SQL read prefix");
     row(SqlWriteText, "SQL write prefix");
@@ -72,9 +73,9 @@ DbForm::DbForm(Program& program, RemoteNamesDatabase& remote, ShowInViewer viewe
 
     TimeoutText = new QLineEdit;
     auto* timeout = new QHBoxLayout;
-    timeout->addWidget(new QLabel(QStringLiteral("Max database login secs")));
+    timeout->addWidget(new PlainLabel(QStringLiteral("Max database login secs")));
     timeout->addWidget(TimeoutText);
-    timeout->addWidget(new QLabel(QStringLiteral("Note: some operating system may have an 8 sec min")));
+    timeout->addWidget(new PlainLabel(QStringLiteral("Note: some operating system may have an 8 sec min")));
 
     OKBut = new QPushButton(QStringLiteral("OK"));
     CancelBut = new QPushButton(QStringLiteral("Cancel"));

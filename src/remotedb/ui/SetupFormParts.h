@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/PlainText.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +20,7 @@ inline QLineEdit* AddTextRow(QGridLayout* fields, const char* label)
 {
     auto* box = new QLineEdit;
     const int at = fields->rowCount();
-    fields->addWidget(new QLabel(QString::fromLatin1(label)), at, 0);
+    fields->addWidget(new PlainLabel(QString::fromLatin1(label)), at, 0);
     fields->addWidget(box, at, 1);
     return box;
 }

@@ -1,5 +1,7 @@
 #include "remotedb/ui/TransferProgressDialog.h"
 
+#include "common/ui/PlainText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -62,7 +64,7 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel canc
             } else {
                 dialog->setCancelButton(nullptr);
             }
-            auto* text = new QLabel;
+            auto* text = new PlainLabel;
             text->setWordWrap(true);
             dialog->setLabel(text);
             dialog->setMinimumDuration(1000);

@@ -1,6 +1,7 @@
 #include "reports/ui/IndividualEmployeeSelectionForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/EmployeeTable.h"
@@ -50,7 +51,7 @@ IndividualEmployeeSelectionForm::IndividualEmployeeSelectionForm(const EmployeeT
     EmployeeSelectionCombo->setCurrentIndex(-1);
     EmployeeSelectionCombo->setMinimumSize(twips(4455), twips(315));
 
-    HelpLab = new QLabel(QStringLiteral("If a report is desired for a single employee then click the arrow in the "
+    HelpLab = new PlainLabel(QStringLiteral("If a report is desired for a single employee then click the arrow in the "
                                         "selection box, choose the emplyee, and press the OK button.  If all "
                                         "employees are desired, then either click the All button or do not select "
                                         "any employee and click the OK button.  To cancel the report press the "

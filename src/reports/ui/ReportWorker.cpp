@@ -1,6 +1,7 @@
 #include "reports/ui/ReportWorker.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 
 #include <QDeadlineTimer>
 #include <QLocale>
@@ -33,7 +34,10 @@ std::optional<ReportStatus> RunReportWithProgress(QWidget* parent, const QString
         if (!dialog) {
             if (!showDialog.hasExpired())
                 return;
-            dialog = std::make_unique<QProgressDialog>(progressText(label, 0, total), QString(), 0, 100);
+            dialog = std::make_unique<QProgressDialog>();
+            dialog->setLabel(new PlainLabel);
+            dialog->setCancelButton(nullptr);
+            dialog->setRange(0, 100);
             PlaceOver(*dialog, over);
             dialog->setWindowTitle(label);
             dialog->setWindowModality(Qt::ApplicationModal);

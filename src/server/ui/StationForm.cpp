@@ -1,6 +1,7 @@
 #include "server/ui/StationForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -49,10 +50,10 @@ StationForm::StationForm(Program& program, ShowInViewer viewer, QWidget* parent)
     setWindowTitle(QStringLiteral("Configure multiple reader window"));
     resize(twips(DesignWidth), twips(DesignHeight));
 
-    Label1 = new QLabel(QStringLiteral("Number of reader stations"), this);
+    Label1 = new PlainLabel(QStringLiteral("Number of reader stations"), this);
     Label1->setGeometry(twipsRect(240, 240, 1935, 255));
     NumberOfStationsText = makeBox(this, twipsRect(2160, 240, 495, 285));
-    Label2 = new QLabel(QStringLiteral("Port status check interval (normally 60 secs, 0 to disable)"), this);
+    Label2 = new PlainLabel(QStringLiteral("Port status check interval (normally 60 secs, 0 to disable)"), this);
     Label2->setGeometry(twipsRect(3120, 120, 1935, 615));
     Label2->setWordWrap(true);
     IntervalText = makeBox(this, twipsRect(5040, 240, 495, 285));

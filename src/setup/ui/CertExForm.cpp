@@ -1,6 +1,7 @@
 #include "setup/ui/CertExForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -24,7 +25,7 @@ CertExForm::CertExForm(Program& program, QWidget* parent)
     int row = 0;
     const auto addBox = [&](const QString& text) {
         auto* box = new QLineEdit(this);
-        auto* label = new QLabel(text, this);
+        auto* label = new PlainLabel(text, this);
         label->setBuddy(box);
         label->setWordWrap(true);
         layout->addWidget(box, row, 0);

@@ -1,5 +1,6 @@
 #include "setup/ui/ConFigReaderForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -73,25 +74,25 @@ void ConFigReaderForm::createControls()
     auto* hidLayout = new QGridLayout(HidFrame);
     ProxUseMiddleCharsTextBox = new QLineEdit(HidFrame);
     ProxSkipCharsTextBox = new QLineEdit(HidFrame);
-    hidLayout->addWidget(new QLabel(QStringLiteral("Skip first"), HidFrame), 0, 0);
+    hidLayout->addWidget(new PlainLabel(QStringLiteral("Skip first"), HidFrame), 0, 0);
     hidLayout->addWidget(ProxSkipCharsTextBox, 0, 1);
-    hidLayout->addWidget(new QLabel(QStringLiteral("bits"), HidFrame), 0, 2);
-    hidLayout->addWidget(new QLabel(QStringLiteral("Use middle"), HidFrame), 1, 0);
+    hidLayout->addWidget(new PlainLabel(QStringLiteral("bits"), HidFrame), 0, 2);
+    hidLayout->addWidget(new PlainLabel(QStringLiteral("Use middle"), HidFrame), 1, 0);
     hidLayout->addWidget(ProxUseMiddleCharsTextBox, 1, 1);
     layout->addWidget(HidFrame);
 
     auto* portLayout = new QGridLayout;
     ProxComPortLabel =
-        new QLabel(QStringLiteral("Comm Port for all HID, Cassi Rusco, and general RS232 readers:"), this);
+        new PlainLabel(QStringLiteral("Comm Port for all HID, Cassi Rusco, and general RS232 readers:"), this);
     ProxComPortTextBox = new QLineEdit(this);
     CharsInCard = new QLineEdit(this);
     portLayout->addWidget(ProxComPortLabel, 0, 0);
     portLayout->addWidget(ProxComPortTextBox, 0, 1);
-    auto* cardLengthLabel = new QLabel(QString(CardLengthLabel), this);
+    auto* cardLengthLabel = new PlainLabel(QString(CardLengthLabel), this);
     cardLengthLabel->setBuddy(CharsInCard);
     portLayout->addWidget(cardLengthLabel, 1, 0);
     portLayout->addWidget(CharsInCard, 1, 1);
-    portLayout->addWidget(new QLabel(QStringLiteral("(set to 0 to accept any length)"), this), 1, 2);
+    portLayout->addWidget(new PlainLabel(QStringLiteral("(set to 0 to accept any length)"), this), 1, 2);
     layout->addLayout(portLayout);
 
     const OkCancelButtons buttons = AddOkCancelButtons(layout, this);

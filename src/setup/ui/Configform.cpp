@@ -1,6 +1,7 @@
 #include "setup/ui/Configform.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -52,14 +53,14 @@ public:
     {
         int& row = m_rows[column];
         if (!label.isEmpty()) {
-            auto* boxLabel = new QLabel(label, m_parent);
+            auto* boxLabel = new PlainLabel(label, m_parent);
             boxLabel->setBuddy(widget);
             m_layout->addWidget(boxLabel, row, 3 * column);
         }
         m_layout->addWidget(widget, row, 3 * column + 1);
         ++row;
         if (!note.isEmpty()) {
-            auto* noteLabel = new QLabel(note, m_parent);
+            auto* noteLabel = new PlainLabel(note, m_parent);
             noteLabel->setWordWrap(true);
             m_layout->addWidget(noteLabel, row, 3 * column + 1);
             ++row;
@@ -111,7 +112,7 @@ void Configform::createControls()
     ComPortTextBox = grid.box(0, QStringLiteral("Comm Port:"), QStringLiteral("( Usually 1-4 depending on which comm board.)"));
     PrinterFontSizeTextBox = grid.box(0, QStringLiteral("Printer Font Size:"),
                                       QStringLiteral("( Typically 7.5 , and set Landscape mode for monthly report.)"));
-    PrinterFontNameLabel = new QLabel(this);
+    PrinterFontNameLabel = new PlainLabel(this);
     grid.add(0, QStringLiteral("Printer Font Name:"), PrinterFontNameLabel);
     ChangeFontNameBut = makeButton(this, QStringLiteral("Change Font Name"));
     grid.add(0, {}, ChangeFontNameBut);

@@ -1,6 +1,7 @@
 #include "setup/ui/DirForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/NamesFile.h"
@@ -23,11 +24,11 @@ DirForm::DirForm(Program& program, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Directories"));
     auto* layout = new QGridLayout(this);
-    NoteLabel = new QLabel(QStringLiteral("Normally these are left blank to use the local directory on this computer."), this);
+    NoteLabel = new PlainLabel(QStringLiteral("Normally these are left blank to use the local directory on this computer."), this);
     layout->addWidget(NoteLabel, 0, 0, 1, 2);
     const auto addBox = [&](const QString& label, int row) {
         auto* box = new QLineEdit(this);
-        auto* boxLabel = new QLabel(label, this);
+        auto* boxLabel = new PlainLabel(label, this);
         boxLabel->setBuddy(box);
         layout->addWidget(boxLabel, row, 0);
         layout->addWidget(box, row, 1);

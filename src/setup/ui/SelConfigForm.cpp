@@ -1,6 +1,7 @@
 #include "setup/ui/SelConfigForm.h"
 
 #include "common/ui/ModalDialog.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/HelpFile.h"
@@ -88,7 +89,7 @@ void SelConfigForm::createControls()
     deviceLayout->addWidget(HelpBut, 1, 1);
     layout->addWidget(DeviceFrame);
 
-    IdentifyLabel = new QLabel(QStringLiteral("Identify  Employee"), this);
+    IdentifyLabel = new PlainLabel(QStringLiteral("Identify  Employee"), this);
     layout->addWidget(IdentifyLabel);
     auto* modes = new QButtonGroup(this);
     for (size_t mode = 0; mode < Identify.size(); ++mode) {
@@ -103,7 +104,7 @@ void SelConfigForm::createControls()
         auto* check = new QCheckBox(caption, this);
         options->addWidget(check, row, 2 * column);
         if (!note.isEmpty())
-            options->addWidget(new QLabel(note, this), row, 2 * column + 1);
+            options->addWidget(new PlainLabel(note, this), row, 2 * column + 1);
         return check;
     };
     NoNumbersCheck1 = addCheck(QStringLiteral("Don't show numbers"),

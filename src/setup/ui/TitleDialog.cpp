@@ -1,5 +1,6 @@
 #include "setup/ui/TitleDialog.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -34,7 +35,7 @@ void TitleDialog::unload()
 
 QLabel* TitleLabel(QWidget* parent, const QRect& geometry, qreal points, bool bold)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setGeometry(geometry);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);

@@ -1,6 +1,7 @@
 #include "setup/ui/TitleOther.h"
 
 #include "common/ui/PictureFile.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -22,12 +23,12 @@ TitleOther::TitleOther(Program& program, QWidget* parent)
     setWindowTitle(QStringLiteral("Korvale"));
     resize(twips(7020), twips(5880));
 
-    Image1 = new QLabel(this);
+    Image1 = new PlainLabel(this);
     Image1->setGeometry(twipsRect(0, 0, 6855, 5141));
     Image1->setScaledContents(true);
-    Label1 = new QLabel(this);
+    Label1 = new PlainLabel(this);
     Label1->setGeometry(twipsRect(120, 5280, 3000, 300));
-    Label2 = new QLabel(this);
+    Label2 = new PlainLabel(this);
     Label2->setGeometry(twipsRect(3240, 5280, 2160, 300));
     CommandButton1 = new QPushButton(this);
     CommandButton1->setGeometry(twipsRect(5520, 5205, 1335, 420));

@@ -1,6 +1,7 @@
 #include "station/ui/CartoonForm.h"
 
 #include "common/TestOutcome.h"
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 #include "station/ui/FormLook.h"
 #include "station/ui/MeterPort.h"
@@ -20,7 +21,7 @@ constexpr int WideScreenTwips = 12000;
 
 QLabel* picture(QWidget* parent, const QPixmap& pixmap, const QRect& place, bool visible)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setGeometry(place);
     label->setPixmap(pixmap);
     label->setVisible(visible);

@@ -7,6 +7,7 @@
 #include "common/NumberText.h"
 #include "common/Program.h"
 #include "common/SettingsFile.h"
+#include "common/ui/PlainText.h"
 #include "platform/Clock.h"
 #include "platform/OpenWaits.h"
 #include "platform/ScreenSaver.h"
@@ -167,7 +168,7 @@ QString menuPath(const QMenu& menu, const QAction& item)
 
 QLabel* makeLabel(QWidget* parent, const QRect& geometry, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setGeometry(geometry);
     label->setAlignment(alignment);
     label->setWordWrap(true);
@@ -322,7 +323,7 @@ void NameForm::createControls()
     NameOrIDTextN = new QLineEdit(client);
     NameOrIDTextN->setGeometry(twipsRect(1800, 4680, 5175, 375));
     LastPersonLabel = makeLabel(client, twipsRect(0, 5400, 8895, 495), entryLine);
-    CustomerImage = new QLabel(client);
+    CustomerImage = new PlainLabel(client);
     CustomerImage->setGeometry(twipsRect(1800, 5400, 1095, 495));
 
     StationStatusLabel = makeLabel(client, twipsRect(3240, 0, 1455, 255), Qt::AlignHCenter | Qt::AlignTop);
@@ -336,7 +337,7 @@ void NameForm::createControls()
     StationStatusLabel->hide();
     LogLabel->hide();
 
-    HeldCommandLabel = new QLabel(this);
+    HeldCommandLabel = new PlainLabel(this);
     HeldCommandLabel->setObjectName(QStringLiteral("HeldCommandLabel"));
     HeldCommandLabel->setWordWrap(true);
     statusBar()->addWidget(HeldCommandLabel, 1);

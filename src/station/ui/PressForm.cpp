@@ -1,5 +1,6 @@
 #include "station/ui/PressForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "common/Program.h"
@@ -30,7 +31,7 @@ PressForm::PressForm(Program& program)
     layout->setContentsMargins(0, twips(120), 0, 0);
     layout->setSpacing(0);
     for (QLabel** label : {&Label166, &Label167, &Label168, &Label169}) {
-        *label = new QLabel(this);
+        *label = new PlainLabel(this);
         (*label)->setMinimumHeight(twips(240));
         QSizePolicy keepLine = (*label)->sizePolicy();
         keepLine.setRetainSizeWhenHidden(true);
@@ -41,7 +42,7 @@ PressForm::PressForm(Program& program)
     const QSize frameSize(twips(2625), twips(1725));
     for (int i = 0; i < PressFrameCount; ++i)
         Image1[size_t(i)] = PressButtonFrame(i, frameSize);
-    MainImage = new QLabel(this);
+    MainImage = new PlainLabel(this);
     MainImage->setFixedSize(frameSize);
     layout->addWidget(MainImage);
     layout->addSpacing(twips(DesignHeight - 1200) - frameSize.height());

@@ -1,5 +1,6 @@
 #include "station/ui/PrinterCheckForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 
 #include "station/ui/FormLook.h"
@@ -14,7 +15,7 @@ PrinterCheckForm::PrinterCheckForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Check printer and printer driver"));
     resize(twips(4680), twips(3195));
 
-    Label1 = new QLabel(QStringLiteral("Checking printer.  If there is a problem, please make sure that a printer and "
+    Label1 = new PlainLabel(QStringLiteral("Checking printer.  If there is a problem, please make sure that a printer and "
                                        "printer driver are installed."),
                         this);
     QFont font(QStringLiteral("Arial"));

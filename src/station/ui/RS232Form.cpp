@@ -4,6 +4,7 @@
 #include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
+#include "common/ui/PlainText.h"
 #include "platform/Clock.h"
 #include "platform/FolderLookup.h"
 #include "common/ui/WindowSizing.h"
@@ -49,8 +50,8 @@ void tightenRows(QGridLayout* grid)
 
 void addPair(QGridLayout* grid, int row, int column, QLabel*& caption, QLabel*& value, int columnSpan = 1)
 {
-    caption = new QLabel;
-    value = new QLabel;
+    caption = new PlainLabel;
+    value = new PlainLabel;
     grid->addWidget(caption, row, column);
     grid->addWidget(value, row, column + 1, 1, columnSpan);
 }
@@ -95,10 +96,10 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     Frame120 = new QGroupBox(QStringLiteral("Action"), this);
     Frame120->setMinimumSize(twips(FrameWidth), twips(2295));
     auto* actionGrid = new QGridLayout(Frame120);
-    InsTitleLabel = new QLabel;
+    InsTitleLabel = new PlainLabel;
     InsTitleLabel->setMinimumHeight(twips(615));
     InsTitleLabel->setAlignment(Qt::AlignCenter);
-    InsLabel = new QLabel;
+    InsLabel = new PlainLabel;
     InsLabel->setMinimumHeight(twips(855));
     InsLabel->setWordWrap(true);
     InsLabel->setAlignment(Qt::AlignCenter);
@@ -122,7 +123,7 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     for (QLabel* value : {WristResultLabel, LeftResultLabel, RightResultLabel})
         setBackColour(value, QColor(Qt::white));
 
-    OtherStrapLabel = new QLabel(this);
+    OtherStrapLabel = new PlainLabel(this);
     OtherStrapLabel->setMinimumSize(twips(2400), twips(375));
     OtherStrapLabel->setWordWrap(true);
     OtherStrapLabel->hide();
@@ -158,7 +159,7 @@ RS232Form::RS232Form(Program& program, MeterPort& meter)
     buttons->setColumnStretch(0, 1);
     layout->addLayout(buttons);
 
-    TimeLeftLabel = new QLabel(QStringLiteral("30"), this);
+    TimeLeftLabel = new PlainLabel(QStringLiteral("30"), this);
     TimeLeftLabel->hide();
     FitToDesktop(this);
     // Other windows place themselves by this one before it is shown.

@@ -1,5 +1,6 @@
 #include "station/ui/SimForm.h"
 
+#include "common/ui/PlainText.h"
 #include "common/ui/WindowSizing.h"
 #include "station/ui/RS232Form.h"
 
@@ -132,7 +133,7 @@ SimForm::SimForm(Program& program, MeterPort& meter)
     auto* readings = new QGridLayout(Frame2);
     const auto addReading = [readings](int row, QLabel*& label, QLineEdit*& box, const char* caption,
                                        const char* value) {
-        label = new QLabel(QString::fromLatin1(caption));
+        label = new PlainLabel(QString::fromLatin1(caption));
         box = new QLineEdit(QString::fromLatin1(value));
         readings->addWidget(label, row, 0);
         readings->addWidget(box, row, 1);
