@@ -260,7 +260,7 @@ int main(int argc, char* argv[])
     program.resultDatabase = &remoteResults;
     RemoteEmployeeDatabase remoteNames(program);
     // The printer keeps its font and orientation for the run, as the reports and the viewer set them.
-    SystemPrinter reportPrinter(ui);
+    SystemPrinter reportPrinter;
 
     NameFormServices services;
     services.remoteNames = &remoteNames;

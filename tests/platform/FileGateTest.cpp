@@ -54,9 +54,6 @@ const AllowedRoad AllowedRoads[] = {
     {"korvale_station_ui", "StartUp.cpp", "QLockFile",
      "the lock that keeps a second copy from starting lies in the user's own runtime folder, which no one "
      "else can write, and is created exclusively"},
-    {"korvale_reports_ui", "SystemPrinter.cpp", "a printer's file",
-     "it names the file the printer dialog offers; the printer never writes it, as PrintLines paints a printout "
-     "to a file in memory and writes it through the gate"},
 };
 
 TEST(FileGate, NoBuiltCodeOutsideThePlatformLayerOpensAFileByAnotherRoad)
