@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "platform/PrivateCopy.h"
 #include "platform/ShortTurns.h"
 #include "platform/TerminationSignals.h"
 #include "remotedb/LogImport.h"
@@ -200,6 +201,8 @@ void endWithoutADisplay(QtMsgType type, const QMessageLogContext& context, const
 // with the process, without the program's data being taken down under it.
 int endProcess(int code)
 {
+    // The private copies handed to outside programs go with the program.
+    korvale::removePrivateCopies();
     [[maybe_unused]] const bool workersEnded = korvale::WaitForJobWorkers(std::chrono::seconds(1));
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check runs at a normal exit, once everything has been taken down: the sanitizer
