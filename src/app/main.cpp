@@ -16,8 +16,10 @@
 #include "mail/ui/WindowTasks.h"
 #include "platform/AllocatorArenas.h"
 #include "platform/Clock.h"
+#include "platform/DesktopReach.h"
 #include "platform/FileLock.h"
 #include "platform/LocaleFormats.h"
+#include "platform/PrivateCopy.h"
 #include "platform/ShortTurns.h"
 #include "platform/TerminationSignals.h"
 #include "remotedb/LogImport.h"
@@ -145,50 +147,18 @@ const char* unknownArgument(int argc, char* argv[])
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const std::string_view name = argument.substr(0, argument.find('='));
-        if (among(own, argument) || among(toolkitFlags, argument) || among(toolkitWithValue, name)
+        // The toolkit takes its options with two dashes as well as with one.
+        const std::string_view toolkit = argument.starts_with("--") ? argument.substr(1) : argument;
+        const std::string_view name = toolkit.substr(0, toolkit.find('='));
+        if (among(own, argument) || among(toolkitFlags, toolkit) || among(toolkitWithValue, name)
             || among(seamsWithValue, argument)) {
-            if ((among(toolkitWithValue, argument) || among(seamsWithValue, argument)) && i + 1 < argc)
+            if ((among(toolkitWithValue, toolkit) || among(seamsWithValue, argument)) && i + 1 < argc)
                 ++i;
             continue;
         }
         return argv[i];
     }
     return nullptr;
-}
-
-// Whether the toolkit can be asked for a display at all: told by the environment the desktop
-// sets, or by a platform named for it (a virtual display, offscreen pictures).
-bool displayNamed(int argc, char* argv[])
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return hasArgument(argc, argv, "-platform") || hasArgument(argc, argv, "-display");
-}
-
-constexpr char NeedsADesktop[] =
-    "korvale needs a desktop: it could not reach a display to show its windows on. Start it in a desktop\n"
-    "session, or on a virtual display (xvfb-run -a korvale). korvale --help lists the options that need none.\n";
-
-// The toolkit ends the process when the display it was told of cannot be reached: korvale says
-// why in its own words, and ends with a failure status instead of an abort.
-QtMessageHandler toolkitMessages = nullptr;
-
-void endWithoutADisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtFatalMsg) {
-        if (toolkitMessages)
-            toolkitMessages(type, context, message);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-        return;
-    }
-    std::fputs(NeedsADesktop, stderr);
-    std::fflush(nullptr);
-    std::_Exit(1);
 }
 
 // Ends the process once the windows have unloaded: by then the ports are closed and their lock
@@ -200,6 +170,8 @@ void endWithoutADisplay(QtMsgType type, const QMessageLogContext& context, const
 // with the process, without the program's data being taken down under it.
 int endProcess(int code)
 {
+    // The private copies handed to outside programs go with the program.
+    korvale::removePrivateCopies();
     [[maybe_unused]] const bool workersEnded = korvale::WaitForJobWorkers(std::chrono::seconds(1));
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check runs at a normal exit, once everything has been taken down: the sanitizer
@@ -232,13 +204,13 @@ int main(int argc, char* argv[])
     // This thread answers the meters: on a busy processor it should run as soon as a reply
     // wakes it, not once another program's turn is over. A kernel that refuses only costs time.
     AskForShortTurns();
-    if (!displayNamed(argc, argv)) {
-        std::fputs(NeedsADesktop, stderr);
+    if (!DisplayNamed(argc, argv)) {
+        SayNeedsADesktop("korvale");
         return 1;
     }
-    toolkitMessages = qInstallMessageHandler(endWithoutADisplay);
+    DisplayWatch displayWatch("korvale");
     QApplication app(argc, argv);
-    qInstallMessageHandler(toolkitMessages);
+    displayWatch.displayReached();
     QApplication::setApplicationName(QStringLiteral("korvale"));
     // Message and title windows come and go while the main window is hidden; only the
     // program's end (NameForm::EndProgram) ends it.
@@ -260,7 +232,7 @@ int main(int argc, char* argv[])
     program.resultDatabase = &remoteResults;
     RemoteEmployeeDatabase remoteNames(program);
     // The printer keeps its font and orientation for the run, as the reports and the viewer set them.
-    SystemPrinter reportPrinter(ui);
+    SystemPrinter reportPrinter;
 
     NameFormServices services;
     services.remoteNames = &remoteNames;

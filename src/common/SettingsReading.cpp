@@ -4,6 +4,7 @@
 #include "common/MessageWindow.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
+#include "platform/SharedFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -139,10 +140,10 @@ private:
         if (!exists(manual))
             return;
         QFile::remove(extraCopy(manual));
-        QFile::rename(manual, extraCopy(manual));
+        renameSharedFile(manual, extraCopy(manual));
         QFile::remove(manual);
     }
-    static void restore(const QString& manual) { QFile::rename(extraCopy(manual), manual); }
+    static void restore(const QString& manual) { renameSharedFile(extraCopy(manual), manual); }
 
     EditionConstants& m_e;
 };

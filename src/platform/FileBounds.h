@@ -69,8 +69,8 @@ inline constexpr FileBound HelpFileBound{8 << 20, 8 << 20};
 // than any report a mail server takes.
 inline constexpr FileBound ShownFileBound{64 << 20, 64 << 20};
 
-// The private copy of a report or log that the outside text program is given: a log that large
-// is better read through its reports.
+// The private copy of a report or log that the outside text program is given (a log that large
+// is better read through its reports), or of the manual given to the PDF reader.
 inline constexpr FileBound OutsideViewerCopyBound{256 << 20, 256 << 20};
 
 // A logo of the program folder, a picture a site puts there by hand: a bitmap of a whole screen

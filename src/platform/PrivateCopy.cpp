@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,10 +21,35 @@ namespace {
 
 constexpr qsizetype CopyChunkBytes = 1 << 20;
 
-// The folder of the copies, made on first use with the mode only its owner enters.
-const QTemporaryDir& copiesFolder()
+void removeFolder(QString& folder)
 {
-    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvale-view-XXXXXX"));
+    if (folder.isEmpty())
+        return;
+    QDir(folder).removeRecursively();
+    folder.clear();
+}
+
+// The folder of the copies; it goes at a normal exit too, as well as where the program ends
+// without one.
+QString& copiesFolderPath()
+{
+    static struct Folder {
+        QString path;
+        ~Folder() { removeFolder(path); }
+    } folder;
+    return folder.path;
+}
+
+// The folder of the copies, made on first use with the mode only its owner enters; empty, with
+// errno set, when it cannot be made.
+QString copiesFolder()
+{
+    QString& folder = copiesFolderPath();
+    if (folder.isEmpty()) {
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/korvale-view-XXXXXX"));
+        if (::mkdtemp(name.data()))
+            folder = QFile::decodeName(name);
+    }
     return folder;
 }
 
@@ -75,14 +99,14 @@ QString privateCopy(const QString& path, const FileBound& bound, int& errorNumbe
         errorNumber = source.fd < 0 ? opened.errorNumber : errno;
         return {};
     }
-    const QTemporaryDir& folder = copiesFolder();
-    if (!folder.isValid()) {
-        errorNumber = EACCES;
+    const QString folder = copiesFolder();
+    if (folder.isEmpty()) {
+        errorNumber = errno;
         return {};
     }
     // Under the file's own name, so that the program shows it, made under a name of its own
     // first: a copy shown before is replaced whole, its reader keeping the one it has open.
-    const QString copy = folder.filePath(QFileInfo(path).fileName());
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(path).fileName();
     QByteArray made = QFile::encodeName(copy + QStringLiteral(".XXXXXX"));
     FileDescriptor target;
     target.fd = ::mkostemp(made.data(), O_CLOEXEC);
@@ -98,6 +122,18 @@ QString privateCopy(const QString& path, const FileBound& bound, int& errorNumbe
         return {};
     }
     return copy;
+}
+
+void removePrivateCopy(const QString& copy)
+{
+    const QString& folder = copiesFolderPath();
+    if (!folder.isEmpty() && QFileInfo(copy).absolutePath() == folder)
+        ::unlink(QFile::encodeName(copy).constData());
+}
+
+void removePrivateCopies()
+{
+    removeFolder(copiesFolderPath());
 }
 
 }  // namespace korvale

@@ -182,6 +182,11 @@ QString setFileAside(const QString& path, const QString& asideName, int& errorNu
     return {};
 }
 
+bool renameSharedFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 bool sharedNameTaken(const QString& path)
 {
     struct stat status {};

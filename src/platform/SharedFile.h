@@ -81,6 +81,11 @@ SharedFileRead readSharedLog(const QString& path, const FileBound& bound = TestL
 // an empty one with `errorNumber` set.
 QString setFileAside(const QString& path, const QString& asideName, int& errorNumber);
 
+// Gives the file `from` the name `to`, replacing what `to` named: the name itself moves, a link
+// as a link, and nothing is ever copied by name (a rename across file systems fails with EXDEV
+// rather than writing through a link under `to`). False with errno set.
+bool renameSharedFile(const QString& from, const QString& to);
+
 // Whether `path` names anything at all, a dangling link included.
 bool sharedNameTaken(const QString& path);
 

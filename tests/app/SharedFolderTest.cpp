@@ -179,35 +179,38 @@ struct Site {
         };
     }
 
-    // The station's own printer, on a PC without a printer: the print dialog offers a PDF file.
-    SystemPrinter pdfPrinter{t.ui};
-    QStringList offered;  // the files the print dialog offered
+    // The station's own printer, on a PC without a printer: the printout goes to a PDF file.
+    SystemPrinter pdfPrinter;
+    QStringList offered;  // the files the print dialog was given, and whether it offered one
     test::ModalWindows windows;
-    // The print dialog answered as a user who prints to `name` whatever the dialog offers: Print
-    // to File (PDF) under that name, typed in by hand, and Yes to overwrite what is there.
-    void printToFileAs(const QString& name)
+    // Makes the file odd; by the case's run when the case says so, else before it.
+    std::function<void()> makeOdd;
+    // The print dialog, while it is open, the odd file put under the printout's name (a share
+    // user at work meanwhile); then Print.
+    void printWhileTheNameIsSwapped()
     {
         pdfPrinter.nextJob().setOutputFormat(QPrinter::PdfFormat);
-        windows.then<QPrintDialog>([this, name](QPrintDialog& dialog) {
+        windows.then<QPrintDialog>([this](QPrintDialog& dialog) {
             offered.append(dialog.printer()->outputFileName());
+            if (dialog.testOption(QAbstractPrintDialog::PrintToFile))
+                offered.append(QStringLiteral("a printout to a file"));
+            makeOdd();
             dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog.printer()->setOutputFileName(path(name));
             dialog.done(QDialog::Accepted);
         });
     }
-    // The printout was asked for, its name was neither offered nor written when typed in, both
-    // told, and no new file was left behind.
+    // The printout was asked for, the dialog was given no file to open, the name was not written
+    // and that was told, and no new file was left behind.
     void expectPrintoutRefused(const QString& name) const
     {
         EXPECT_EQ(windows.pending(), 0u);
-        EXPECT_EQ(offered.size(), 1);
-        EXPECT_FALSE(offered.contains(path(name)));
+        EXPECT_EQ(offered, QStringList{QString()});
         const std::vector<QString> said = shown();
         EXPECT_EQ(std::count_if(said.begin(), said.end(),
                                 [&](const QString& text) {
                                     return text.contains(path(name)) && text.contains(QStringLiteral("not a regular file"));
                                 }),
-                  2)
+                  1)
             << testing::PrintToString(said);
         const QString folder = QFileInfo(path(name)).path();
         EXPECT_TRUE(QDir(folder).entryList({QLatin1Char('.') + QFileInfo(name).fileName() + QStringLiteral(".*")},
@@ -235,6 +238,8 @@ struct Case {
     bool tellsWhy = true;
     // Where a sparse one goes, set aside unread, when it is not left where it is.
     const char* setAsideAs = nullptr;
+    // The run makes the file odd itself (Site::makeOdd), once the name was checked.
+    bool madeOddByTheRun = false;
 };
 
 const Case cases[] = {
@@ -395,13 +400,13 @@ const Case cases[] = {
          return QStringLiteral("REPORT.pdf");
      },
      [](Site& s) {
-         s.printToFileAs(QStringLiteral("REPORT.pdf"));
+         s.printWhileTheNameIsSwapped();
          ReportsMenu menu(s.t.program, s.pdfPrinter, nullptr, nullptr);
          EXPECT_EQ(s.pdfPrinter.chooseCopies(nullptr, s.t.program.files.MonthlyTxtPath), 1);
          EXPECT_FALSE(menu.PrintMonthlyReport());
          return s.shown();
      },
-     [](Site& s, Odd) { s.expectPrintoutRefused(QStringLiteral("REPORT.pdf")); }, false},
+     [](Site& s, Odd) { s.expectPrintoutRefused(QStringLiteral("REPORT.pdf")); }, false, nullptr, true, nullptr, true},
     {"the printout of the entire log to a file, in the report folder",
      [](Site& s) {
          s.t.program.settings.LogDir = s.path(QStringLiteral("logs/"));
@@ -413,7 +418,7 @@ const Case cases[] = {
          // Print in the viewer of the log, then Close once the printout has ended.
          s.windows.then<DispForm>(
              [](DispForm& viewer) { QTimer::singleShot(0, viewer.PrintBut, &QPushButton::click); });
-         s.printToFileAs(QStringLiteral("LOG.pdf"));
+         s.printWhileTheNameIsSwapped();
          s.windows.then<DispForm>([](DispForm& viewer) { viewer.CloseBut->click(); });
          ShowEntireLog(s.t.program, s.pdfPrinter, nullptr, s.viewer());
          return s.shown();
@@ -422,7 +427,7 @@ const Case cases[] = {
          s.expectPrintoutRefused(QStringLiteral("LOG.pdf"));
          EXPECT_FALSE(s.t.folder.exists(QStringLiteral("logs/LOG.pdf")));
      },
-     false},
+     false, nullptr, true, nullptr, true},
     {"a logo of the program folder",
      [](Site&) { return QStringLiteral("DistributorLogo.bmp"); },
      [](Site& s) {
@@ -526,25 +531,32 @@ TEST(SharedFolder, OddFilesUnderTheProgramsNamesAreRefusedAndTheWorkGoesOn)
             const QString name = c.arrange(s);
             const QString path = s.path(name);
             const QByteArray encoded = QFile::encodeName(path);
-            switch (odd) {
-            case Odd::LinkOutside:
-                ASSERT_EQ(::symlink(QFile::encodeName(s.path(privateFile)).constData(), encoded.constData()), 0);
-                break;
-            case Odd::Pipe:
-                ASSERT_EQ(::mkfifo(encoded.constData(), 0666), 0);
-                break;
-            case Odd::Device:
-                ASSERT_EQ(::mknod(encoded.constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
-                break;
-            case Odd::DanglingLink:
-                ASSERT_EQ(::symlink(QFile::encodeName(s.path(QStringLiteral("outside/absent.txt"))).constData(),
-                                    encoded.constData()),
-                          0);
-                break;
-            case Odd::Sparse:
-                s.write(name, logLine("Bond", "09:00:00"));
-                s.t.folder.extend(name, SparseSize);
-                break;
+            s.makeOdd = [&s, &name, &encoded, &privateFile, odd] {
+                switch (odd) {
+                case Odd::LinkOutside:
+                    ASSERT_EQ(::symlink(QFile::encodeName(s.path(privateFile)).constData(), encoded.constData()), 0);
+                    break;
+                case Odd::Pipe:
+                    ASSERT_EQ(::mkfifo(encoded.constData(), 0666), 0);
+                    break;
+                case Odd::Device:
+                    ASSERT_EQ(::mknod(encoded.constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+                    break;
+                case Odd::DanglingLink:
+                    ASSERT_EQ(::symlink(QFile::encodeName(s.path(QStringLiteral("outside/absent.txt"))).constData(),
+                                        encoded.constData()),
+                              0);
+                    break;
+                case Odd::Sparse:
+                    s.write(name, logLine("Bond", "09:00:00"));
+                    s.t.folder.extend(name, SparseSize);
+                    break;
+                }
+            };
+            if (!c.madeOddByTheRun) {
+                s.makeOdd();
+                if (HasFatalFailure())
+                    return;
             }
 
             // A run that waits in the pipe never ends, nor one that reads the device: the test

@@ -20,6 +20,13 @@
 // - an inline function or a template is compiled into its caller's object and is seen there by
 //   the out-of-line function it calls in the end (a standard stream by its file buffer's
 //   open, copy_file(from, to) by the copy_file it calls); the roads name those functions.
+// - a text the toolkit takes as rich text when it looks like markup: a label, a message box, a
+//   tooltip, an item of a list or a table and a window title all decide by the text they are
+//   given (or by a format, a value passed to setTextFormat), and rich text loads the pictures
+//   it names by their names. Only the setters that always take markup are functions to see.
+// - a name the toolkit opens itself for what it was handed: a printer's file opened by its
+//   dialog, a file dialog's choice, a style sheet's url(); and a name handed to another program
+//   (the desktop's opener, a process's argument), which that program opens as it likes.
 
 #include <QString>
 #include <QStringList>

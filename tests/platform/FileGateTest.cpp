@@ -21,6 +21,9 @@ const Road FileRoads[] = {
      R"(QFile::QFile\(QString const&|QFile::setFileName\(|QFile::open\(QFlags<QIODeviceBase::OpenModeFlag>, )"},
     {"a QFile opened by its name", R"(QFile::open\(QFlags<QIODeviceBase::OpenModeFlag>\)$)", true},
     {"QFile::copy", R"(QFile::copy\()"},
+    // Across file systems it copies by name, through a link under the new name.
+    {"QFile::rename", R"(QFile::rename\()"},
+    {"a QFile resized by its name", R"(QFile::resize\(QString const&)"},
     {"QSaveFile", R"(QSaveFile::(QSaveFile\(QString const&|setFileName\())"},
     {"QTemporaryFile", R"(QTemporaryFile::(QTemporaryFile\(|setFileTemplate\(|createNativeFile\())"},
     {"QLockFile", R"(QLockFile::QLockFile\()"},
@@ -33,6 +36,14 @@ const Road FileRoads[] = {
      R"(QImage(Reader|Writer)::(QImage(Reader|Writer)\(QString const&|setFileName\()|QIcon::(QIcon\(QString const&|addFile\())"},
     {"a text document's file", R"(QTextDocumentWriter::(QTextDocumentWriter\(QString const&|setFileName\())"},
     {"a font file", R"(QFontDatabase::addApplicationFont\()"},
+    {"a movie by its name", R"(QMovie::(QMovie\(QString const&|setFileName\())"},
+    {"a library by its name",
+     R"(QLibrary::(QLibrary\(QString const&|setFileName(AndVersion)?\(|resolve\(QString const&)|)"
+     R"(QPluginLoader::(QPluginLoader\(QString const&|setFileName\())"},
+    // Rich text loads the pictures it names (<img src=...>) by their names when it is laid out.
+    {"rich text that loads its pictures",
+     R"(QTextDocument::(setHtml|setMarkdown)\(|QTextEdit::(setHtml|insertHtml|setMarkdown)\(|)"
+     R"(QTextCursor::insertHtml\(|QTextDocumentFragment::fromHtml\(|QTextBrowser::setSource\()"},
     {"open", R"((__)?(open|openat)(64)?(_2)?$|creat(64)?$)"},
     {"fopen", R"((fopen|freopen)(64)?$)"},
     {"truncate", R"(truncate(64)?$)"},
@@ -41,6 +52,9 @@ const Road FileRoads[] = {
      R"(std::(basic_(i|o)?fstream<.*>::(basic_(i|o)?fstream\((char|wchar_t) const\*|basic_(i|o)?fstream\(std::|open\()|)"
      R"(basic_filebuf<.*>::open\(|__basic_file<char>::open\())"},
     {"a copy of the standard library", R"(std::filesystem::(__cxx11::)?(copy_file|copy|resize_file)\()"},
+    {"dlopen", R"(dl(m)?open$)"},
+    // A shell opens whatever its line names, and redirects into any name.
+    {"a command line for a shell", R"((popen|system)$)"},
 };
 
 // Sources that take a road on purpose, and why that opens no file of a shared folder or the
@@ -54,9 +68,6 @@ const AllowedRoad AllowedRoads[] = {
     {"korvale_station_ui", "StartUp.cpp", "QLockFile",
      "the lock that keeps a second copy from starting lies in the user's own runtime folder, which no one "
      "else can write, and is created exclusively"},
-    {"korvale_reports_ui", "SystemPrinter.cpp", "a printer's file",
-     "it names the file the printer dialog offers; the printer never writes it, as PrintLines paints a printout "
-     "to a file in memory and writes it through the gate"},
 };
 
 TEST(FileGate, NoBuiltCodeOutsideThePlatformLayerOpensAFileByAnotherRoad)
@@ -93,9 +104,20 @@ TEST(FileGate, TheCheckFindsEveryPlantedBypassAndNothingElse)
         {"pictureWrittenByItsName", "a picture by its name"},
         {"pictureReadByItsName", "a picture by its name"},
         {"processReadingAFileByItsName", "a process's standard file"},
+        {"commandLineReadByAShell", "a command line for a shell"},
+        {"commandLineRunByAShell", "a command line for a shell"},
+        {"renamedByQt", "QFile::rename"},
+        {"renamedOnceNamed", "QFile::rename"},
+        {"resizedByItsName", "a QFile resized by its name"},
+        {"movieByItsName", "a movie by its name"},
+        {"libraryByItsName", "a library by its name"},
+        {"libraryOfTheCLibrary", "dlopen"},
+        {"documentOfRichText", "rich text that loads its pictures"},
+        {"editorOfRichText", "rich text that loads its pictures"},
+        {"browserOfAFileByItsName", "rich text that loads its pictures"},
     };
     const char* const harmless[] = {"openedOnADescriptor", "openedThroughTheGate", "lookedAtAndRemoved", "portOpened",
-                                    "textNamingFileCalls"};
+                                    "textNamingFileCalls", "renamedByTheGate", "resizedOnceOpen", "documentOfPlainText"};
     test::ExpectPlantedRoadsFound(FileRoads, bypasses, harmless);
 }
 

@@ -188,5 +188,35 @@ TEST(SharedFile, APrivateCopyIsTheFileAsItWasAndOnlyItsUserReadsIt)
     EXPECT_EQ(error, FileTooLarge);
 }
 
+// The copies go when the program shown one ends, and all of them with their folder at the
+// program's end; a file outside their folder is never removed in a copy's place.
+TEST(SharedFile, PrivateCopiesGoOneByOneAndAllAtTheEnd)
+{
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("REPORT.TXT"), "report\r\n");
+    folder.write(QStringLiteral("LOG.TXT"), "log\r\n");
+    int error = 0;
+    const QString report = privateCopy(folder.filePath(QStringLiteral("REPORT.TXT")), {1024, 1024}, error);
+    const QString log = privateCopy(folder.filePath(QStringLiteral("LOG.TXT")), {1024, 1024}, error);
+    ASSERT_FALSE(report.isEmpty() || log.isEmpty()) << error;
+
+    removePrivateCopy(folder.filePath(QStringLiteral("LOG.TXT")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("LOG.TXT")));
+    removePrivateCopy(report);
+    EXPECT_FALSE(QFileInfo::exists(report));
+    EXPECT_TRUE(QFileInfo::exists(log));
+
+    const QString copies = QFileInfo(log).absolutePath();
+    removePrivateCopies();
+    EXPECT_FALSE(QFileInfo::exists(copies));
+    EXPECT_TRUE(folder.exists(QStringLiteral("REPORT.TXT")) && folder.exists(QStringLiteral("LOG.TXT")));
+
+    // A copy made afterwards has a folder again.
+    const QString again = privateCopy(folder.filePath(QStringLiteral("REPORT.TXT")), {1024, 1024}, error);
+    ASSERT_FALSE(again.isEmpty()) << error;
+    EXPECT_TRUE(QFileInfo::exists(again));
+    removePrivateCopies();
+}
+
 }  // namespace
 }  // namespace korvale

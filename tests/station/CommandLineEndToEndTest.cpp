@@ -1,7 +1,9 @@
-// The command line of korvale, the program users run, as a site scripts against it over a remote
-// shell: no display, maybe no settings file, nobody to answer a window. Messages go to standard error, so that a script
-// that throws the output away still sees its failures.
+// The command line of korvale, the program users run, and of lanmirk, as a site scripts against
+// them over a remote shell: no display, maybe no settings file, nobody to answer a window.
+// Messages go to standard error, so that a script that throws the output away still sees its
+// failures.
 #include "../common/NamesTestData.h"
+#include "EndToEndStation.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace korvale {
 namespace {
@@ -23,9 +27,10 @@ struct CommandRun {
 
 enum class Display { None, Offscreen };
 
-// Runs korvale, the program users run, with `arguments` in `folder`: with no display of any
-// kind in its environment, or on Qt's offscreen platform.
-CommandRun runCommand(const test::ProgramFolder& folder, const QStringList& arguments, Display display = Display::None)
+// Runs korvale, the program users run (or `program`), with `arguments` in `folder`: with no
+// display of any kind in its environment, or on Qt's offscreen platform.
+CommandRun runCommand(const test::ProgramFolder& folder, const QStringList& arguments, Display display = Display::None,
+                      const QString& program = QStringLiteral(KORVALE_USER_EXECUTABLE))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -35,7 +40,7 @@ CommandRun runCommand(const test::ProgramFolder& folder, const QStringList& argu
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());
-    process.start(QStringLiteral(KORVALE_USER_EXECUTABLE), arguments);
+    process.start(program, arguments);
     CommandRun run;
     // Bounded only against a command that waits on a window nobody will ever close.
     run.ended = process.waitForFinished(120'000);
@@ -52,6 +57,23 @@ CommandRun runCommand(const test::ProgramFolder& folder, const QStringList& argu
 CommandRun runCommand(const test::ProgramFolder& folder, const QString& argument)
 {
     return runCommand(folder, QStringList{argument});
+}
+
+// The command ended with `exitCode` and answered `printed` on standard output and nothing on
+// standard error, or, without `printed`, said `said` on standard error in its own words (not
+// with the toolkit's advice) and printed nothing.
+void expectAnswer(const CommandRun& run, int exitCode, const char* printed, const char* said)
+{
+    ASSERT_TRUE(run.ended) << "still waiting: " << run.err.constData();
+    EXPECT_EQ(run.exitCode, exitCode) << run.err.constData();
+    if (printed) {
+        EXPECT_TRUE(run.out.contains(printed)) << run.out.constData();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    } else {
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+        EXPECT_TRUE(run.err.contains(said)) << run.err.constData();
+        EXPECT_FALSE(run.err.contains("Reinstalling")) << run.err.constData();
+    }
 }
 
 TEST(HashCommand, RunsWithoutADisplaySaysWhatItDidOnStandardErrorAndEndsWithItsStatus)
@@ -117,6 +139,13 @@ TEST(CommandLine, OptionsAnswerWithoutStartingTheStationAndNoDisplayIsTold)
         {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-session"), QStringLiteral("s1"),
           QStringLiteral("--version")},
          Display::None, 0, "korvale 10.", nullptr},
+        // ...with two dashes as well, as the toolkit takes them; the value is no option.
+        {{QStringLiteral("--platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}, Display::None, 0,
+         "korvale 10.", nullptr},
+        {{QStringLiteral("--platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")}, Display::None, 2, nullptr,
+         "korvale: unknown option --bogus\nUsage: korvale"},
+        // A platform named that cannot reach a display: the toolkit's end, in korvale's words.
+        {{QStringLiteral("--platform"), QStringLiteral("xcb")}, Display::None, 1, nullptr, "korvale needs a desktop"},
         {{QStringLiteral("--bogus")}, Display::None, 2, nullptr, "korvale: unknown option --bogus\nUsage: korvale"},
         {{QStringLiteral("--hash-employee-password")}, Display::None, 2, nullptr,
          "korvale: unknown option --hash-employee-password\nUsage: korvale"},
@@ -132,20 +161,57 @@ TEST(CommandLine, OptionsAnswerWithoutStartingTheStationAndNoDisplayIsTold)
                                 + QStringLiteral(" a display")));
         test::ProgramFolder folder;
         folder.write(QStringLiteral("Names.txt"), clearNames);
-        const CommandRun run = runCommand(folder, c.arguments, c.display);
-        ASSERT_TRUE(run.ended) << "still waiting: " << run.err.constData();
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
-        if (c.printed) {
-            EXPECT_TRUE(run.out.contains(c.printed)) << run.out.constData();
-            EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
-        } else {
-            EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
-            EXPECT_TRUE(run.err.contains(c.said)) << run.err.constData();
-        }
+        expectAnswer(runCommand(folder, c.arguments, c.display), c.exitCode, c.printed, c.said);
         // Nothing started: the folder holds its names file, as it was, and nothing else.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("Names.txt")});
         EXPECT_EQ(folder.read(QStringLiteral("Names.txt")), clearNames);
+    }
+}
+
+}  // namespace
+}  // namespace korvale
+
+namespace korvale {
+namespace {
+
+// The toolkit's own options name the display with two dashes as well: korvale, the program users
+// run, with none in its environment and `--platform offscreen` on its command line starts its
+// station on it and ends at SIGTERM.
+TEST(CommandLine, TheStationStartsOnAPlatformNamedWithTwoDashes)
+{
+    test::EndToEndStation station(QStringLiteral(KORVALE_USER_EXECUTABLE));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        station.korvale.setEnvironment(QString::fromLatin1(name), QString());
+    station.writeSettings();
+    station.startWithFolderAsItIs({QStringLiteral("--platform"), QStringLiteral("offscreen")});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(station.korvale.signal(SIGTERM));
+    EXPECT_TRUE(station.korvale.waitForCleanEnd(std::chrono::seconds(120))) << station.korvale.output().constData();
+}
+
+// lanmirk, the update launcher, answers --help without a display, and without one says that it
+// needs a desktop rather than aborting with the toolkit's advice.
+TEST(CommandLine, TheLauncherAnswersHelpWithoutADisplayAndSaysItNeedsADesktop)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* printed;  // on standard output
+        const char* said;     // on standard error
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, "Usage: lanmirk", nullptr},
+        {{QStringLiteral("-h")}, 0, "Usage: lanmirk", nullptr},
+        {{}, 1, nullptr, "lanmirk needs a desktop"},
+        {{QStringLiteral("www.example.com/update")}, 1, nullptr, "lanmirk needs a desktop"},
+        {{QStringLiteral("--platform"), QStringLiteral("xcb")}, 1, nullptr, "lanmirk needs a desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.arguments.join(u' ')));
+        const test::ProgramFolder folder;
+        expectAnswer(runCommand(folder, c.arguments, Display::None, QStringLiteral(LANMIRK_EXECUTABLE)), c.exitCode,
+                     c.printed, c.said);
     }
 }
 

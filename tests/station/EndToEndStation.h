@@ -27,8 +27,8 @@ inline const QByteArray FailingReply = "W=00.50M=LO, L=05.00M=OK, R=04.90M=OK, 0
 // station's.
 class EndToEndStation {
 public:
-    EndToEndStation()
-        : korvale(QStringLiteral(KORVALE_EXECUTABLE), t.folder.path())
+    explicit EndToEndStation(const QString& executable = QStringLiteral(KORVALE_EXECUTABLE))
+        : korvale(executable, t.folder.path())
         , meter(korvale.port(MeterPortNumber))
         , reader(korvale.port(ReaderPortNumber))
     {
@@ -55,10 +55,10 @@ public:
     }
 
     // Starts the program on the settings file the folder holds and waits until its ports are open.
-    void startWithFolderAsItIs()
+    void startWithFolderAsItIs(const QStringList& arguments = {})
     {
         ASSERT_TRUE(meter.isValid() && reader.isValid());
-        ASSERT_TRUE(korvale.start());
+        ASSERT_TRUE(korvale.start(arguments));
         // Start-up waits up to 15 seconds for a printer, says for 15 more that there is none,
         // and shows the title window for 5; then it opens the reader port and the meter port.
         ASSERT_TRUE(korvale.waitUntilPortOpen(ReaderPortNumber, std::chrono::seconds(120)))

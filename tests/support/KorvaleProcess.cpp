@@ -95,9 +95,9 @@ void KorvaleProcess::setEnvironment(const QString& name, const QString& value)
     m_process.setProcessEnvironment(environment);
 }
 
-bool KorvaleProcess::start()
+bool KorvaleProcess::start(const QStringList& arguments)
 {
-    m_process.start(m_executable, {});
+    m_process.start(m_executable, arguments);
     return m_process.waitForStarted();
 }
 

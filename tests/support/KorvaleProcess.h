@@ -40,7 +40,8 @@ public:
     // An environment variable of the program, set before it starts.
     void setEnvironment(const QString& name, const QString& value);
 
-    bool start();
+    // Starts the program with `arguments` on its command line.
+    bool start(const QStringList& arguments = {});
     bool isRunning() const;
     qint64 processId() const { return m_process.processId(); }
     // Ends the program (it has no other way out than its administrator's File > Exit).

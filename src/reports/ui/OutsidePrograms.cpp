@@ -2,6 +2,7 @@
 
 #include "platform/FolderLookup.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,9 +36,24 @@ QString AltViewerProgram(const QString& altViewerPath)
     return path;
 }
 
-bool StartAltViewer(const QString& program, const QString& file)
+bool StartAltViewer(const QString& program, const QString& file, const std::function<void()>& ended)
 {
-    return QProcess::startDetached(program, {file});
+    if (!ended || program == DesktopOpener)
+        return QProcess::startDetached(program, {file});
+    // Watched to its end, so that what it was given can go then.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, ended] {
+        ended();
+        process->deleteLater();
+    });
+    process->start(program, {file});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    process->closeWriteChannel();
+    return true;
 }
 
 }  // namespace korvale

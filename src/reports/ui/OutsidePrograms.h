@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace korvale {
 
 // Programs the report windows start and do not wait for. They start with an argument list,
@@ -27,6 +29,8 @@ bool IsWindowsPath(const QString& path);
 QString AltViewerProgram(const QString& altViewerPath);
 
 // Starts `program` with `file` as its one argument; false when it could not be started.
-bool StartAltViewer(const QString& program, const QString& file);
+// `ended` runs on the event loop once the program has ended; never for the desktop's opener,
+// which hands the file on to another program and ends at once.
+bool StartAltViewer(const QString& program, const QString& file, const std::function<void()>& ended = {});
 
 }  // namespace korvale

@@ -99,12 +99,12 @@ bool paintLines(QPainter& painter, QPagedPaintDevice& device, int resolution, co
     return true;
 }
 
-// A printer writes its file by the name it holds, through a link, into a pipe that then holds
-// it for good, or onto a device. So the printout is made in memory, on the printer's pages, and
-// written through the file gate.
-bool printToFile(const QPrinter& printer, const PrinterState& state, const QStringList& lines, QString* error)
+// A printer (and its dialog) would open a file by the name it holds, through a link, into a
+// pipe that then holds it for good, or onto a device. So the printout is made in memory, on the
+// printer's pages, and written through the file gate.
+bool printToFile(const QPrinter& printer, const QString& file, const PrinterState& state, const QStringList& lines,
+                 QString* error)
 {
-    const QString file = printer.outputFileName();
     if (sharedNameRefused(file)) {
         if (error)
             *error = QStringLiteral("Cannot write ") + file + QStringLiteral(": ") + sharedFileError(NotRegularFile);
@@ -142,18 +142,6 @@ QString PrintFileFor(const QString& document)
 {
     const QFileInfo info(document);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-}
-
-QString OfferedPrintFile(const QString& document, QString* refusal)
-{
-    const QString file = PrintFileFor(document);
-    if (!sharedNameRefused(file))
-        return file;
-    if (refusal) {
-        *refusal = QStringLiteral("A printout to a file is not offered as ") + file + QStringLiteral(": ")
-                   + sharedFileError(NotRegularFile);
-    }
-    return {};
 }
 
 bool FontNameAccepted(const QString& name)
@@ -194,8 +182,8 @@ bool PrintLines(ReportPrinter& printer, const QStringList& lines, QString* error
     QPrinter& device = printer.nextJob();
     if (!device.setPageOrientation(printer.state.orientation))
         return false;
-    if (device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty())
-        return printToFile(device, printer.state, lines, error);
+    if (const QString file = printer.printFile(); !file.isEmpty())
+        return printToFile(device, file, printer.state, lines, error);
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -34,6 +34,10 @@ public:
     // The printer of the next print job.
     virtual QPrinter& nextJob() = 0;
 
+    // The file the next print job goes to, named by the program and written through the file
+    // gate; empty when it goes to the printer.
+    virtual QString printFile() const { return {}; }
+
     PrinterState state;
 };
 
@@ -41,11 +45,6 @@ public:
 // under its name with ".pdf" for its extension (DAILY.TXT: DAILY.pdf), so that each report's
 // printout keeps its own file.
 QString PrintFileFor(const QString& document);
-
-// The name the printer dialog offers for a printout of `document` to a file: PrintFileFor, or
-// none when the file gate refuses what stands under that name (a link, a pipe, a device), which
-// `refusal` then names, so that the dialog never offers it to be overwritten.
-QString OfferedPrintFile(const QString& document, QString* refusal);
 
 // Font names the font system neither has nor maps to a font of its own are refused, as a
 // printer refuses a font it lacks; such a name falls to the one default every unknown name gets.
@@ -63,9 +62,9 @@ bool SetPrinterFontSize(ReportPrinter& printer, float size);
 // than the page make the font smaller, within limits, and what is still too wide goes on to
 // the next printed line after a blank or a comma. False when the job failed; it is then dropped rather than printed in
 // part.
-// A job printed to a file goes through the file gate: into a fresh file beside it that then
-// replaces it whole, and not at all when its name holds anything but a regular file; `error`
-// then says why, naming the file.
+// A job to the printer's printFile goes through the file gate: into a fresh file beside it that
+// then replaces it whole, and not at all when its name holds anything but a regular file;
+// `error` then says why, naming the file.
 bool PrintLines(ReportPrinter& printer, const QStringList& lines, QString* error = nullptr);
 
 }  // namespace korvale

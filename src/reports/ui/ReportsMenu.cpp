@@ -250,7 +250,8 @@ bool ReportsMenu::startAltViewer(const QString& path)
                                          "window."),
                     5);
     }
-    if (StartAltViewer(viewer, path))
+    // The copy it shows goes once it has ended.
+    if (StartAltViewer(viewer, path, [path] { removePrivateCopy(path); }))
         return true;
     m_program.ui.messageBox(QStringLiteral(" Could not find ") + viewer
                                 + QStringLiteral(". Please check the path of the alternate viewer in the Setup General "

@@ -129,7 +129,8 @@ private:
     QString asOf(bool twelveHour) const;
     // The fonts of a report's view: the printer font size in the viewer and on the printer.
     ReportView reportView(const QString& batchName, const QString& caption, bool landscape = false) const;
-    // Starts the outside text program on `path`; false after telling the user it could not.
+    // Starts the outside text program on `path`, a private copy, which goes once that program
+    // has ended; false after telling the user it could not.
     bool startAltViewer(const QString& path);
 
     Program& m_program;

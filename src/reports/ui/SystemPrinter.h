@@ -6,21 +6,20 @@
 
 namespace korvale {
 
-class UserInteraction;
-
 // The station's printer: the printer dialog over one printer kept for the run, so the printer
-// chosen once is the one later jobs go to. A name the dialog does not offer for a printout to
-// a file is told through `ui`.
+// chosen once is the one later jobs go to. The dialog offers printers alone: on a PC without a
+// printer the printout goes to a PDF file that the program names after the report, beside it.
 class SystemPrinter final : public ReportPrinter {
 public:
-    explicit SystemPrinter(UserInteraction& ui);
+    SystemPrinter();
 
     std::optional<int> chooseCopies(QWidget* parent, const QString& document) override;
     QPrinter& nextJob() override;
+    QString printFile() const override;
 
 private:
-    UserInteraction& m_ui;
     QPrinter m_printer;
+    QString m_file;
 };
 
 }  // namespace korvale

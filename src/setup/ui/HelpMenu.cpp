@@ -3,7 +3,10 @@
 #include "common/AdminGate.h"
 #include "common/Program.h"
 #include "platform/DesktopOpener.h"
+#include "platform/FileBounds.h"
 #include "platform/FolderLookup.h"
+#include "platform/PrivateCopy.h"
+#include "platform/SharedFile.h"
 #include "platform/UserInteraction.h"
 #include "setup/ui/HelpForm.h"
 #include "setup/ui/TitleWindows.h"
@@ -11,7 +14,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QFileInfo>
 
 namespace korvale {
 
@@ -54,7 +56,11 @@ void HelpMenu::mnuUserManual_Click()
     const EditionConstants& e = m_program.edition;
     const QString manual = HelpPagesOf(e).manual;
     const QString found = resolveFilePath(manual);
-    if (!QFileInfo(found).isFile()) {
+    // The desktop's opener would follow a link under the manual's name, or wait on a pipe: the
+    // reader is given a private copy made through the file gate.
+    int error = 0;
+    const QString copy = privateCopy(found, OutsideViewerCopyBound, error);
+    if (copy.isEmpty() && (error == ENOENT || error == ENOTDIR)) {
         QString text = QStringLiteral("Could not locate the file ") + (e.Edition == 5 ? e.DistributorManualFile : e.MeterManualPath);
         // Both places are named only when they are two.
         if (e.Edition == 5 && e.DistributorManualPath != e.DistributorManualFile)
@@ -62,7 +68,12 @@ void HelpMenu::mnuUserManual_Click()
         m_program.ui.messageBox(text, BoxButtons::Ok);
         return;
     }
-    if (!m_open(QUrl::fromLocalFile(found))) {
+    if (copy.isEmpty()) {
+        m_program.ui.messageBox(QStringLiteral(" Error opening ") + found + QStringLiteral(": ") + sharedFileError(error),
+                                BoxButtons::Ok);
+        return;
+    }
+    if (!m_open(QUrl::fromLocalFile(copy))) {
         m_program.ui.messageBox(
             QStringLiteral("Could not automaticaly open Adobe Acrobat.  Please open it manually to read ") + manual,
             BoxButtons::Ok);

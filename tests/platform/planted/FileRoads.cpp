@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLibrary>
 #include <QLockFile>
+#include <QMovie>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
@@ -16,8 +18,13 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -160,7 +167,81 @@ void processReadingAFileByItsName(QProcess& process, const QString& path)
     process.setStandardInputFile(path);
 }
 
+std::FILE* commandLineReadByAShell(const char* line)
+{
+    return ::popen(line, "r");
+}
+
+int commandLineRunByAShell(const char* line)
+{
+    return std::system(line);
+}
+
+bool renamedByQt(const QString& from, const QString& to)
+{
+    return QFile::rename(from, to);
+}
+
+bool renamedOnceNamed(const QString& from, const QString& to)
+{
+    QFile file(from);
+    return file.rename(to);
+}
+
+bool resizedByItsName(const QString& path)
+{
+    return QFile::resize(path, 0);
+}
+
+bool movieByItsName(const QString& path)
+{
+    QMovie movie(path);
+    return movie.isValid();
+}
+
+bool libraryByItsName(const QString& path)
+{
+    QLibrary library(path);
+    return library.load();
+}
+
+void* libraryOfTheCLibrary(const char* name)
+{
+    return ::dlopen(name, RTLD_NOW);
+}
+
+void documentOfRichText(QTextDocument& document, const QString& text)
+{
+    document.setHtml(text);
+}
+
+void editorOfRichText(QTextEdit& editor, const QString& text)
+{
+    editor.setHtml(text);
+}
+
+void browserOfAFileByItsName(QTextBrowser& browser, const QString& path)
+{
+    browser.setSource(QUrl::fromLocalFile(path));
+}
+
 // None of these opens a file by its name.
+
+bool renamedByTheGate(const QString& from, const QString& to)
+{
+    return renameSharedFile(from, to);
+}
+
+bool resizedOnceOpen(int fd)
+{
+    QFile file;
+    return file.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle) && file.resize(0);
+}
+
+void documentOfPlainText(QTextDocument& document, const QString& text)
+{
+    document.setPlainText(text);
+}
 
 bool openedOnADescriptor(int fd)
 {

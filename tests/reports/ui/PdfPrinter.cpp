@@ -40,8 +40,13 @@ QPrinter& PdfPrinter::nextJob()
 {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setOutputFileName(m_dir.filePath(QStringLiteral("job-%1.pdf").arg(++m_jobs)));
+    ++m_jobs;
     return *m_printer;
+}
+
+QString PdfPrinter::printFile() const
+{
+    return m_dir.filePath(QStringLiteral("job-%1.pdf").arg(m_jobs));
 }
 
 QStringList PdfPrinter::jobs() const

@@ -21,6 +21,7 @@ public:
 
     std::optional<int> chooseCopies(QWidget* parent, const QString& document) override;
     QPrinter& nextJob() override;
+    QString printFile() const override;
 
     // The jobs printed so far, as files.
     QStringList jobs() const;

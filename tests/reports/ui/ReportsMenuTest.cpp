@@ -244,16 +244,16 @@ TEST(ReportsMenu, PrintingTheMonthlyReportWarnsOfARefusedFontAndStopsAtARefusedS
 }
 
 // The outside program was started on a copy of the report at `report`, in a folder of the
-// program's own, not on the report's shared name.
-void expectPrivateCopy(const QByteArray& arguments, const QString& report)
+// program's own, not on the report's shared name, and saw the report in it: the copy's name.
+QString expectPrivateCopy(const test::ProgramFolder& folder, const QString& program, const QString& report)
 {
-    const QString copy = QFile::decodeName(arguments.trimmed());
+    const QString copy = QFile::decodeName(folder.read(program + QStringLiteral("-args.txt")).trimmed());
     EXPECT_EQ(QFileInfo(copy).fileName(), QFileInfo(report).fileName());
     EXPECT_NE(QFileInfo(copy).absolutePath(), QFileInfo(report).absolutePath());
-    QFile copied(copy);
     QFile original(report);
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copied.readAll(), original.readAll());
+    EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(folder.read(program + QStringLiteral("-seen.txt")), original.readAll());
+    return copy;
 }
 
 TEST_F(ReportsMenuTest, AReportOfMoreThan32000BytesOpensInTheOutsideProgramInstead)
@@ -274,7 +274,9 @@ TEST_F(ReportsMenuTest, AReportOfMoreThan32000BytesOpensInTheOutsideProgramInste
     const QString large = writeFileOfSize(QStringLiteral("LARGE.TXT"), 32001);
     menu.showReportFile(large, view);
     ASSERT_TRUE(test::waitUntil([&] { return t.folder.exists(QStringLiteral("viewer-args.txt")); }, 120s));
-    expectPrivateCopy(t.folder.read(QStringLiteral("viewer-args.txt")), large);
+    const QString copy = expectPrivateCopy(t.folder, QStringLiteral("viewer"), large);
+    // The copy goes when the program that shows it ends.
+    EXPECT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(copy); }, 120s));
     EXPECT_EQ(windows.shown, 1);
     EXPECT_TRUE(t.ui.boxes.empty());
 }
@@ -288,7 +290,7 @@ TEST_F(ReportsMenuTest, AWindowsPathLeftInTheSettingsOpensLargeReportsWithTheDes
     menu.showReportFile(large, {QStringLiteral("Report.bat"), MonthlyCaption, 7.5f, 7.5f, true, {}});
 
     ASSERT_TRUE(test::waitUntil([&] { return t.folder.exists(QStringLiteral("xdg-open-args.txt")); }, 120s));
-    expectPrivateCopy(t.folder.read(QStringLiteral("xdg-open-args.txt")), large);
+    expectPrivateCopy(t.folder, QStringLiteral("xdg-open"), large);
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("The alternate viewer C:\\Program Files\\Accessories\\Wordpad.exe is a Windows path.  The "

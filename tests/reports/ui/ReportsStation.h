@@ -32,12 +32,15 @@ inline QByteArray logLine(const char* name, const char* id, int day, const char*
         .toLatin1();
 }
 
-// An executable stand-in for another program: it notes its arguments, one a line, in
-// `<name>-args.txt` beside itself, a file that appears whole.
+// An executable stand-in for another program: it notes what the file of its first argument
+// holds in `<name>-seen.txt`, then its arguments, one a line, in `<name>-args.txt` beside
+// itself, a file that appears whole; then it ends.
 inline void writeStandIn(const ProgramFolder& folder, const QString& name)
 {
     const QByteArray out = "\"$(dirname \"$0\")/" + name.toLatin1() + "-args\"";
-    folder.write(name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + ".tmp && mv " + out + ".tmp " + out + ".txt\n");
+    const QByteArray seen = "\"$(dirname \"$0\")/" + name.toLatin1() + "-seen.txt\"";
+    folder.write(name, "#!/bin/sh\ncat \"$1\" > " + seen + "\nprintf '%s\\n' \"$@\" > " + out + ".tmp && mv " + out
+                           + ".tmp " + out + ".txt\n");
     QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

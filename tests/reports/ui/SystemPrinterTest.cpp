@@ -1,10 +1,10 @@
 // The station's printer behind its real dialog: a printout to a file is named after the report
-// it is of, in the report's folder, so that one printout does not overwrite the last.
+// it is of, in the report's folder, so that one printout does not overwrite the last; the
+// dialog itself is never given a file to open.
 #include "reports/ui/SystemPrinter.h"
 
 #include "ModalWindows.h"
 #include "PdfPrinter.h"
-#include "ScriptedUserInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,26 +34,36 @@ TEST(PrintFileFor, IsTheDocumentsNameWithPdfForItsExtensionInItsFolder)
         EXPECT_EQ(PrintFileFor(c.document), c.file) << qPrintable(c.document);
 }
 
-TEST(SystemPrinter, APrintoutToAFileIsNamedAfterItsReportBesideIt)
+// Qt's dialog would open a file's name itself when Print is pressed, and offer one in the home
+// folder: it offers no printout to a file and holds no name, and nothing is written at home.
+TEST(SystemPrinter, APrintoutToAFileIsNamedAfterItsReportBesideItAndTheDialogIsGivenNoName)
 {
     QTemporaryDir reports;
-    test::ScriptedUserInteraction ui;
-    SystemPrinter printer(ui);
-    // As on a PC without a printer, or after a printout to a file.
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    SystemPrinter printer;
+    // As on a PC without a printer.
     printer.nextJob().setOutputFormat(QPrinter::PdfFormat);
     for (const QString& report : {QStringLiteral("DAILY"), QStringLiteral("EXCEPT")}) {
         SCOPED_TRACE(qPrintable(report));
         test::ModalWindows windows;
-        windows.then<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+        windows.then<QPrintDialog>([](QPrintDialog& dialog) {
+            EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+            EXPECT_TRUE(dialog.printer()->outputFileName().isEmpty());
+            dialog.accept();
+        });
         EXPECT_EQ(printer.chooseCopies(nullptr, reports.filePath(report + QStringLiteral(".TXT"))), 1);
         EXPECT_EQ(windows.pending(), 0u);
         const QString file = reports.filePath(report + QStringLiteral(".pdf"));
-        EXPECT_EQ(printer.nextJob().outputFileName(), file);
+        EXPECT_EQ(printer.printFile(), file);
         ASSERT_TRUE(PrintLines(printer, {QStringLiteral("the ") + report + QStringLiteral(" report")}));
         EXPECT_TRUE(test::pdfText(file).contains(QStringLiteral("the ") + report + QStringLiteral(" report")));
+        EXPECT_TRUE(printer.nextJob().outputFileName().isEmpty());
     }
     EXPECT_TRUE(QFile::exists(reports.filePath(QStringLiteral("DAILY.pdf"))));
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    qputenv("HOME", homeBefore);
 }
 
 // A printout to a file is written anew and put in the place of what had its name, as a report
@@ -69,15 +79,13 @@ TEST(SystemPrinter, APrintoutToAFileTakesThePlaceOfTheFileUnderItsNameAndLeavesT
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly) && planted.write("private text\r\n") > 0);
     planted.close();
     ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(file).constData()), 0);
-    test::ScriptedUserInteraction ui;
-    SystemPrinter printer(ui);
+    SystemPrinter printer;
     printer.nextJob().setOutputFormat(QPrinter::PdfFormat);
     test::ModalWindows windows;
-    // Print, and Yes to overwrite: the dialog's own question is no matter here.
     windows.then<QPrintDialog>([](QPrintDialog& dialog) { dialog.done(QDialog::Accepted); });
 
     ASSERT_EQ(printer.chooseCopies(nullptr, reports.filePath(QStringLiteral("REPORT.TXT"))), 1);
-    EXPECT_EQ(printer.nextJob().outputFileName(), file);
+    EXPECT_EQ(printer.printFile(), file);
     QString error;
     EXPECT_TRUE(PrintLines(printer, {QStringLiteral("the monthly report")}, &error)) << qPrintable(error);
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvale {
@@ -195,13 +197,32 @@ TEST(HelpMenu, TheManualOpensWhenItIsThereAndIsNamedWhenItIsNot)
         EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral("Could not locate the file ") + path});
     }
     {
+        // The PDF reader is given a private copy: the desktop's opener would follow a link put
+        // under the shared name meanwhile.
         HelpStation station;
         station.t.folder.write(QStringLiteral("vanteo310manual.PDF"), "%PDF-1.4\n");
         station.form.mnuUserManual->trigger();
-        EXPECT_EQ(station.opened, std::vector<QString>{QUrl::fromLocalFile(station.t.folder.filePath(
-                                                                               QStringLiteral("vanteo310manual.PDF")))
-                                                           .toString()});
+        ASSERT_EQ(station.opened.size(), 1u);
+        const QString copy = QUrl(station.opened.front()).toLocalFile();
+        EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("vanteo310manual.PDF"));
+        EXPECT_NE(QFileInfo(copy).absolutePath(), QFileInfo(station.t.folder.path()).absoluteFilePath());
+        QFile copied(copy);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), "%PDF-1.4\n");
         EXPECT_TRUE(station.t.ui.boxes.empty());
+    }
+    {
+        // A link or a pipe under the manual's name is not handed on, and is told.
+        for (const bool pipe : {false, true}) {
+            HelpStation station;
+            station.t.folder.write(QStringLiteral("outside.pdf"), "%PDF-1.4\n");
+            const QByteArray manual = QFile::encodeName(station.t.folder.filePath(QStringLiteral("Vanteo310Manual.pdf")));
+            ASSERT_EQ(pipe ? ::mkfifo(manual.constData(), 0666) : ::symlink("outside.pdf", manual.constData()), 0);
+            station.form.mnuUserManual->trigger();
+            EXPECT_TRUE(station.opened.empty());
+            EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral(" Error opening ") + QFile::decodeName(manual)
+                                                               + QStringLiteral(": not a regular file")});
+        }
     }
     {
         HelpStation station;
