@@ -508,6 +508,7 @@ void NameForm::startStationServer()
             NameOrIDTextN->setFocus();
         }
     });
+    startClock();
 }
 
 void NameForm::startSingleStation()
@@ -535,6 +536,12 @@ void NameForm::startSingleStation()
             NameOrIDTextN->setFocus();
         }
     });
+    startClock();
+}
+
+// The clock runs in both modes: a station server checks the names file as a single station does.
+void NameForm::startClock()
+{
     ClockTickCount = 0;
     if (!m_unloaded)
         Timer2->start();

@@ -196,7 +196,8 @@ TEST(StartUp, SeveralStationsShowTheStationGridsAndOpenNoSingleStationPort)
         station.shownMessage(QStringLiteral("Allow several minutes for connecting if using wireless connections.")));
     EXPECT_FALSE(form.Comm1.isOpen());
     EXPECT_FALSE(form.ProxComm.isOpen());
-    EXPECT_FALSE(form.Timer2->isActive());
+    // The clock runs for the names file's check.
+    EXPECT_TRUE(form.Timer2->isActive());
     EXPECT_EQ(form.PortsReady, FlagTrue);
     EXPECT_TRUE(form.List1N->isHidden());
     EXPECT_TRUE(form.MoreNameLabel->isHidden());
