@@ -104,24 +104,46 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 }
 
+// The message names the device tried and where its name came from, as a station server's does:
+// a site sees whether COMPORTS.TXT, the device or its rights are wrong.
 TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
 {
-    MainWindowStation station;
-    station.t.folder.write(QStringLiteral("COMPORTS.TXT"), "3=/dev/no-such-meter-port\n");
-    station.t.program.settings.ComboComport = 3;
-    station.writeSettings();
-    NameForm& form = station.load();
+    const struct {
+        const char* what;
+        QByteArray comPorts;
+        qint64 comPortsSize;  // the map made this long; 0: as written
+        qint16 port;
+        const char* device;  // the note up to the system's reason
+    } cases[] = {
+        {"a device that is missing", "3=/dev/no-such-meter-port\n", 0, 3,
+         "  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to port 3."},
+        {"a map over its bound", "200=/dev/no-such-meter-port\n", (1 << 20) + 1, 200,
+         "  Device tried: /dev/ttyS199, as COMPORTS.TXT of the program folder was not read: too large to be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowStation station;
+        station.t.folder.write(QStringLiteral("COMPORTS.TXT"), c.comPorts);
+        if (c.comPortsSize > 0)
+            station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), c.comPortsSize);
+        station.t.program.settings.ComboComport = c.port;
+        station.writeSettings();
+        NameForm& form = station.load();
 
-    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-    const auto& shown = station.t.ui.messages.back();
-    EXPECT_EQ(shown.caption, QStringLiteral("Serial port problem"));
-    const QString start = QStringLiteral(" Could not open port  3. ");
-    EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
-    EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
-    EXPECT_EQ(shown.ticks, 17);  // 4 seconds
-    EXPECT_GT(shown.beeps, 0);
-    EXPECT_FALSE(form.Comm1.isOpen());
-    EXPECT_TRUE(form.Timer2->isActive());
+        ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+        const auto& shown = station.t.ui.messages.back();
+        EXPECT_EQ(shown.caption, QStringLiteral("Com port problem."));
+        const QString start = QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct com "
+                                             "port is selected in the setup menu.%2  The system's reason: ")
+                                  .arg(c.port)
+                                  .arg(QLatin1StringView(c.device));
+        EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
+        EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        EXPECT_EQ(shown.ticks, 17);  // 4 seconds
+        EXPECT_GT(shown.beeps, 0);
+        EXPECT_FALSE(form.Comm1.isOpen());
+        EXPECT_TRUE(form.Timer2->isActive());
+    }
 }
 
 TEST(StartUp, AMeterPortNumberOutsideOneTo254MakesAServerOnlyStation)
@@ -365,8 +387,11 @@ TEST(StartUpMeterPort, APortThatRefusesToOpenGivesAnEmptyReasonWhenThePortSaysNo
 
     EXPECT_FALSE(OpenStartUpMeterPort(t.program, port, reply));
     ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Serial port problem"));
-    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral(" Could not open port  12. "));
+    EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Com port problem."));
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Error trying to read Com port  12.  Please make sure the correct "
+                                                    "com port is selected in the setup menu.  Device tried: "
+                                                    "/dev/ttyS11, as COMPORTS.TXT of the program folder maps no "
+                                                    "device to port 12."));
 }
 
 TEST(SingleCopyLock, TheLockFollowsTheExactTitle)
