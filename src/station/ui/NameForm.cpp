@@ -430,6 +430,9 @@ StartUpOutcome NameForm::Form_Load()
     PortsReady = 0;
     CheckClosedComportsTimer->stop();
 
+    // The settings come first, so that a printer problem goes to the site's operations file as
+    // every later message does.
+    runStartUpStep(m_unloaded, [&] { ReadSettingsFile(p); });
     {
         PrinterCheckForm printerCheck(this);
         printerCheck.show();
@@ -446,7 +449,6 @@ StartUpOutcome NameForm::Form_Load()
 
     if (m_unloaded)
         return StartUpOutcome::Running;
-    runStartUpStep(m_unloaded, [&] { ReadSettingsFile(p); });
     runStartUpStep(m_unloaded, [&] { p.run.MainTitle = MainTitleOf(p); });
 
     const QString title = p.settings.CompanyName + p.run.MainTitle;

@@ -8,6 +8,7 @@
 #include "station/ReplyCollector.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,9 +260,19 @@ TEST(StartUp, APrinterThatIsNotReadyIsAskedForFifteenSecondsThenReported)
     EXPECT_EQ(missing.t.ui.messages.front().text,
               QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver"));
     EXPECT_EQ(missing.outcome, StartUpOutcome::Running);
-    // Shown before the settings are read, it is kept all the same, in the program folder.
     EXPECT_TRUE(missing.t.folder.read(QStringLiteral("OPERATION.TXT"))
                     .contains(", Printer problem - Make sure a printer is selected"));
+
+    // With a report folder set, it goes to that folder's operations file, as every other message.
+    MainWindowStation reported;
+    reported.printerReady = false;
+    ASSERT_TRUE(QDir().mkpath(reported.t.folder.filePath(QStringLiteral("reports"))));
+    reported.t.program.settings.ReportTxtDir = reported.t.folder.filePath(QStringLiteral("reports/"));
+    reported.writeSettings();
+    reported.load();
+    EXPECT_TRUE(reported.t.folder.read(QStringLiteral("reports/OPERATION.TXT"))
+                    .contains(", Printer problem - Make sure a printer is selected"));
+    EXPECT_FALSE(reported.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Printer problem"));
 
     MainWindowStation ready;
     ready.load();
