@@ -20,4 +20,14 @@ QString PortProblemText(PortAttempt attempt, qint64 number, const QString& progr
            + SerialDeviceNote(number, programDir, systemReason);
 }
 
+QString PortMapProblemText(const QString& programDir)
+{
+    const QString refusal = SerialPortMapRefusal(programDir);
+    if (refusal.isEmpty())
+        return {};
+    return QStringLiteral("COMPORTS.TXT of the program folder was not read: %1.  Until it is mended, port number N "
+                          "opens /dev/ttyS<N-1>.")
+        .arg(refusal);
+}
+
 }  // namespace korvale

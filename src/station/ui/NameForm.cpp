@@ -15,6 +15,7 @@
 #include "station/ui/FormLook.h"
 #include "station/ui/Identification.h"
 #include "station/MainScreen.h"
+#include "station/PortProblem.h"
 #include "station/RemoteStations.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/NameListSelection.h"
@@ -487,6 +488,11 @@ StartUpOutcome NameForm::Form_Load()
     });
     PasswordExpirationTimer->stop();
 
+    runStartUpStep(m_unloaded, [&] {
+        const QString mapProblem = PortMapProblemText(p.files.ProgramDir);
+        if (!mapProblem.isEmpty())
+            ShowMessageWindow(p.messages(), PortProblemCaption(), mapProblem, 16, FlagTrue);
+    });
     if (p.settings.NumberOfRemoteMeters > 1)
         startStationServer();
     else

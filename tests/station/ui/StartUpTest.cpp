@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,35 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
         EXPECT_GT(shown.beeps, 0);
         EXPECT_FALSE(form.Comm1.isOpen());
         EXPECT_TRUE(form.Timer2->isActive());
+    }
+}
+
+// A port map that is there but refused leaves every port on its default device, which may open
+// the wrong one: it is named at start in either mode, whether or not a port fails.
+TEST(StartUp, APortMapThatIsRefusedIsNamedAtStart)
+{
+    const QString named = QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be read.  "
+                                         "Until it is mended, port number N opens /dev/ttyS<N-1>.");
+    for (const qint32 stations : {1, 3}) {
+        SCOPED_TRACE(stations);
+        MainWindowStation station;
+        station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
+        station.t.program.settings.NumberOfRemoteMeters = stations;
+        station.t.program.settings.ComboComport = 0;
+        station.writeSettings();
+        station.load();
+        ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+        EXPECT_TRUE(station.shownMessage(named));
+    }
+
+    // A map read, or none at all, is not mentioned.
+    for (const bool map : {true, false}) {
+        MainWindowStation station;
+        if (!map) {
+            ASSERT_TRUE(QFile::remove(station.t.folder.filePath(QStringLiteral("COMPORTS.TXT"))));
+        }
+        station.load();
+        EXPECT_FALSE(station.shownMessage(named)) << map;
     }
 }
 
