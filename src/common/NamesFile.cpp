@@ -9,6 +9,7 @@
 #include "common/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Diagnostics.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
 #include "platform/LargePages.h"
@@ -673,9 +674,11 @@ Outcome ReloadNamesFileIfChanged(const NamesStore& names)
     if (names.busy)
         return Outcome::busy();
     const QString stamp = NamesFileStamp(resolveFilePath(names.files.NamesFilePath));
-    if (!stamp.isEmpty() && stamp != names.employees.NamesFileTime)
-        return LoadNamesFile(names);
-    return Outcome::done();
+    if (stamp.isEmpty() || stamp == names.employees.NamesFileTime)
+        return Outcome::done();
+    Outcome read = LoadNamesFile(names);
+    qCDebug(lcSteps, "names file read again");
+    return read;
 }
 
 bool ReadNamesFile(const NamesStore& names, const MessageCentre& messages)

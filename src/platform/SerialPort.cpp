@@ -97,11 +97,15 @@ struct MappedDevice {
     QString refusal;  // why COMPORTS.TXT was not read, when it is there but no regular small file
 };
 
+SharedFileRead readPortMap(const QString& programDir)
+{
+    return readSharedFile(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")), HandKeptFileBound);
+}
+
 // The device that the line "N=<device path>" of COMPORTS.TXT names.
 MappedDevice mappedSerialDevice(qint64 number, const QString& programDir)
 {
-    const SharedFileRead map =
-        readSharedFile(resolveFileName(programDir, QStringLiteral("COMPORTS.TXT")), HandKeptFileBound);
+    const SharedFileRead map = readPortMap(programDir);
     if (!map.bytes)
         return {{}, map.missing() ? QString() : map.error};
     const QList<QByteArray> lines = map.bytes->split('\n');
@@ -122,6 +126,12 @@ MappedDevice mappedSerialDevice(qint64 number, const QString& programDir)
 }
 
 }  // namespace
+
+QString SerialPortMapRefusal(const QString& programDir)
+{
+    const SharedFileRead map = readPortMap(programDir);
+    return map.bytes || map.missing() ? QString() : map.error;
+}
 
 QString SerialDevicePath(int number, const QString& programDir)
 {

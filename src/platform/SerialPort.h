@@ -94,6 +94,10 @@ bool ParseSerialSettings(const QString& text, SerialLineSettings& settings);
 // ('#' starts a comment), else /dev/ttyS<N-1>.
 QString SerialDevicePath(int number, const QString& programDir);
 
+// Why COMPORTS.TXT of `programDir` was not read when it is there (not a regular file, over its
+// bound, unreadable); empty when it was read or is not there. Ports then open their default devices.
+QString SerialPortMapRefusal(const QString& programDir);
+
 // Port numbers run from 1 to this; a higher one names no port.
 constexpr qint64 HighestSerialPortNumber = 256;
 

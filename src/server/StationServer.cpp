@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "server/StationFeedback.h"
+#include "station/PortProblem.h"
 
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -18,7 +19,6 @@ namespace korvale {
 
 namespace {
 
-const QString PortProblemCaption = QStringLiteral("Com port problem.");
 const QString StatOk = QStringLiteral("OK");
 const QString StatNotOpen = QStringLiteral("ERR***");
 const QString StatError = QStringLiteral("**ERROR**");
@@ -41,7 +41,7 @@ qint32 milliseconds(qint64 seconds)
 // a site with many stations on a missing adapter would otherwise wait through one window per
 // port. The others go to the grid and the operations file.
 struct StationServer::Pass {
-    QString errorText;
+    PortAttempt attempt;
     qint16 ticks = 0;
     bool windowShown = false;
     QList<int> withoutMeterPort;  // the stations, numbered as the grid numbers them
@@ -209,19 +209,17 @@ void StationServer::openReaderPort(int index, qint64 com, PortSteps& steps)
 void StationServer::reportPortError(Pass& pass, int station, qint64 com, const QString& systemReason)
 {
     setStat(station, StatError);
-    const QString text = pass.errorText + SignedNumberText(com)
-                         + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
-                         + SerialDeviceNote(com, m_program.files.ProgramDir, systemReason);
+    const QString text = PortProblemText(pass.attempt, com, m_program.files.ProgramDir, systemReason);
     if (pass.windowShown) {
         // Logged as the window would have logged itself.
-        AppendOperationsLog(m_program.operationsLog(), PortProblemCaption + QStringLiteral(". ") + text);
+        AppendOperationsLog(m_program.operationsLog(), PortProblemCaption() + QStringLiteral(". ") + text);
         return;
     }
     pass.windowShown = true;
     CloseMessageWindow(m_program.messages());
     if (beep)
         beep();
-    ShowMessageWindow(m_program.messages(), PortProblemCaption, text, pass.ticks, FlagFalse);
+    ShowMessageWindow(m_program.messages(), PortProblemCaption(), text, pass.ticks, FlagFalse);
 }
 
 // A station needs a meter or exit relay port; one without cannot test, which its grid row
@@ -294,7 +292,7 @@ int StationServer::StartRemoteStations(Flag& portsReady)
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
-    Pass pass{QStringLiteral("Error trying to read Com port "), 8, false, {}};
+    Pass pass{PortAttempt::Open, 8, false, {}};
     for (int port = 0; port < UsedPortCount(s); ++port) {
         const int station = StationOfPort(port, shared);
         StationRecord& record = table.stations[size_t(station)];
@@ -352,7 +350,7 @@ void StationServer::CheckClosedComports(Flag& portsReady)
 
     const BusyCursor busy(m_program.ui);
     const bool shared = s.SharedComPort != 0;
-    Pass pass{QStringLiteral("Error trying to reopen Com port "), 1, false, {}};
+    Pass pass{PortAttempt::Reopen, 1, false, {}};
     for (int port = 0; port < UsedPortCount(s); ++port) {
         const int station = StationOfPort(port, shared);
         StationRecord& record = table.stations[size_t(station)];

@@ -26,7 +26,9 @@ const std::vector<HelpRow>& HelpRows()
     static const std::vector<HelpRow> rows = {
         {"HELP.TXT",
          {"main-window-name-list", "all-user-information"},
-         {QStringLiteral("Sorry your ID was not found"), QStringLiteral("DipSw"), QStringLiteral("Exempt")}},
+         // "if switch": the test window's word for the straps of an employee with neither ticked
+         {QStringLiteral("Sorry your ID was not found"), QStringLiteral("DipSw"), QStringLiteral("Exempt"),
+          QStringLiteral("if switch")}},
         {"HelpConfig.TXT", {"general-configuration"}, {QStringLiteral("Com port problem.")}},
         {"HelpReader.TXT", {"employee-selection-configuration"}, {}},
         {"HelpMultipleStations.TXT",

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,7 @@ const QByteArray Pass = "W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M,
 const QByteArray WristLow = "W=00.50M=LO, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
 const QByteArray RightLow = "W=01.50M=OK, L=02.00M=OK, R=00.50M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
 const QByteArray LeftHigh = "W=01.50M=OK, L=60.00M=HI, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
+const QByteArray FeetAt30 = "W=01.50M=OK, L=30.00M=OK, R=30.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
 // A semicolon where the meter puts a comma: the reply cannot be read.
 const QByteArray Garbled = "W=01.50M=OK; L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M";
 
@@ -244,6 +246,37 @@ TEST(StationRoadEndToEnd, AStationCountEditedByHandLeavesEveryStationAsConfigure
         expectLogLine(site.nextLogLine(), employees[station].columns, rest.toLatin1().constData());
     }
     EXPECT_NE(site.operations().find("Line 68 of "), std::string::npos) << site.operations();
+}
+
+// Names.txt copied in while the server runs, as a site replaces it: within the names check's
+// sixteen seconds a new employee's badge is found, and a lowered limit judges the next test.
+TEST(StationRoadEndToEnd, ANamesFileCopiedInIsReadWithinTheNamesCheck)
+{
+    Site site(2, BarCode::GeneralSerial);
+    ASSERT_NO_FATAL_FAILURE(site.start());
+
+    EmployeeRecord jane = test::CertifiedEmployee("Doe", "Jane", "PRD-1234", "777");
+    jane.EmpFootMax = 20;
+    // Written whole under another name and renamed, so the check never sees half of it.
+    site.t.folder.write(QStringLiteral("Names.new"),
+                        test::namesFileBytes({jane, test::CertifiedEmployee("Roe", "Rob", "PRD-7002", "7002")}));
+    const qsizetype reads = site.korvale.steps("names file read again");
+    ASSERT_EQ(std::rename(qPrintable(site.t.folder.filePath(QStringLiteral("Names.new"))),
+                          qPrintable(site.t.folder.filePath(QStringLiteral("Names.txt")))),
+              0);
+    ASSERT_TRUE(site.korvale.waitForStep("names file read again", reads + 1, 16s + Soon))
+        << site.korvale.output().constData();
+
+    ASSERT_TRUE(site.testBadge(0, "7002\r\n")) << site.operations();
+    ASSERT_TRUE(site.meter(0).send(Pass));
+    EXPECT_EQ(site.meter(0).receive(2, Soon).toHex(), QByteArray("ff7e"));
+    expectLogLine(site.nextLogLine(), "Roe, Rob +, PRD-7002 +", "Wok, Lok, Rok, 01\\.50, 02\\.00, 03\\.00, A010");
+
+    // The meter passes 30 megohms on each foot; Jane's own maximum is now 20.
+    ASSERT_TRUE(site.testBadge(1, "777\r\n"));
+    ASSERT_TRUE(site.meter(1).send(FeetAt30));
+    EXPECT_NE(site.meter(1).receive(2, Soon).toHex(), QByteArray("ff7e"));
+    expectLogLine(site.nextLogLine(), JaneColumns, "Wok, Lhi, Rhi, 01\\.50, 30\\.00, 30\\.00, A011");
 }
 
 // One pass at each of two stations with a proximity reader; the badge numbers match the

@@ -31,6 +31,19 @@ void runTimerOut(const QObject& owner, QStringView name, FakeClock& clock)
     }
 }
 
+void runTimerFor(QTimer& timer, FakeClock& clock, std::chrono::milliseconds span)
+{
+    const std::chrono::milliseconds interval(timer.interval());
+    if (interval.count() <= 0) {
+        ADD_FAILURE() << "a timer without an interval never lets the clock move";
+        return;
+    }
+    for (std::chrono::milliseconds run{0}; timer.isActive() && run + interval <= span; run += interval) {
+        clock.advance(interval);
+        QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+    }
+}
+
 void finishResultPulse(const QObject& meterPort, FakeClock& clock)
 {
     runTimerOut(meterPort, u"SendResultsTimer", clock);

@@ -1,7 +1,6 @@
 #include "station/ui/MeterPort.h"
 
 #include "common/MessageWindow.h"
-#include "common/NumberText.h"
 #include "common/OperationsLog.h"
 #include "common/Program.h"
 #include "common/TestLog.h"
@@ -10,6 +9,7 @@
 #include "station/ui/CartoonForm.h"
 #include "station/ui/FormLook.h"
 #include "station/MeterFeedback.h"
+#include "station/PortProblem.h"
 #include "station/ReadingCheck.h"
 #include "station/ui/PassTag.h"
 #include "station/ui/PressForm.h"
@@ -190,12 +190,9 @@ void MeterPort::OpenMeterPort()
         CloseMessageWindow(p.messages());
         if (hooks.beep)
             hooks.beep();
-        ShowMessageWindow(
-            p.messages(), QStringLiteral("Com port problem."),
-            QStringLiteral("Error trying to read Com port ") + SignedNumberText(p.settings.ComboComport)
-                + QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.")
-                + SerialDeviceNote(p.settings.ComboComport, p.files.ProgramDir, reason),
-            8, FlagFalse);
+        ShowMessageWindow(p.messages(), PortProblemCaption(),
+                          PortProblemText(PortAttempt::Open, p.settings.ComboComport, p.files.ProgramDir, reason), 8,
+                          FlagFalse);
     }
     // Lines the pseudo-terminals of a test bench refuse are recorded by the port; the port
     // itself works. On a port that did not open these only set what it will take on opening.

@@ -16,6 +16,7 @@
 #include "station/ui/FormLook.h"
 #include "station/ui/Identification.h"
 #include "station/MainScreen.h"
+#include "station/PortProblem.h"
 #include "station/RemoteStations.h"
 #include "station/ui/MeterPort.h"
 #include "station/ui/NameListSelection.h"
@@ -431,6 +432,9 @@ StartUpOutcome NameForm::Form_Load()
     PortsReady = 0;
     CheckClosedComportsTimer->stop();
 
+    // The settings come first, so that a printer problem goes to the site's operations file as
+    // every later message does.
+    runStartUpStep(m_unloaded, [&] { ReadSettingsFile(p); });
     {
         PrinterCheckForm printerCheck(this);
         printerCheck.show();
@@ -447,7 +451,6 @@ StartUpOutcome NameForm::Form_Load()
 
     if (m_unloaded)
         return StartUpOutcome::Running;
-    runStartUpStep(m_unloaded, [&] { ReadSettingsFile(p); });
     runStartUpStep(m_unloaded, [&] { p.run.MainTitle = MainTitleOf(p); });
 
     const QString title = p.settings.CompanyName + p.run.MainTitle;
@@ -486,6 +489,11 @@ StartUpOutcome NameForm::Form_Load()
     });
     PasswordExpirationTimer->stop();
 
+    runStartUpStep(m_unloaded, [&] {
+        const QString mapProblem = PortMapProblemText(p.files.ProgramDir);
+        if (!mapProblem.isEmpty())
+            ShowMessageWindow(p.messages(), PortProblemCaption(), mapProblem, 16, FlagTrue);
+    });
     if (p.settings.NumberOfRemoteMeters > 1)
         startStationServer();
     else
@@ -509,6 +517,7 @@ void NameForm::startStationServer()
             NameOrIDTextN->setFocus();
         }
     });
+    startClock();
 }
 
 void NameForm::startSingleStation()
@@ -536,6 +545,12 @@ void NameForm::startSingleStation()
             NameOrIDTextN->setFocus();
         }
     });
+    startClock();
+}
+
+// The clock runs in both modes: a station server checks the names file as a single station does.
+void NameForm::startClock()
+{
     ClockTickCount = 0;
     if (!m_unloaded)
         Timer2->start();

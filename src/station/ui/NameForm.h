@@ -236,6 +236,7 @@ private:
     bool testRunning() const;
     void closeOtherWindows();
     void startSingleStation();
+    void startClock();
     void startStationServer();
     bool restartScheduler(const QString& message);
     void importRemoteNames();

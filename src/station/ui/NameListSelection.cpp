@@ -10,8 +10,6 @@
 #include <QKeyEvent>
 #include <QListView>
 
-#include <utility>
-
 namespace korvale {
 
 namespace {
@@ -82,6 +80,27 @@ void NameListSelection::select()
     m_program.employees.CurrentEmployee = m_program.employees.isValidPosition(line) ? line : -1;
 }
 
+void NameListSelection::forgetTyping()
+{
+    ListTypedEntry.clear();
+    ListTypedText.clear();
+    ListTypedNumber = 0;
+}
+
+// The keys typed before the last are typed again from the line they started on, so the typed
+// number, the typed name and the highlight are what those keys alone give: a digit after a name
+// is undone back to the name's line, a letter after a number back to the number's.
+void NameListSelection::undoLastKey()
+{
+    if (ListTypedEntry.isEmpty())
+        return;
+    const QString kept = ListTypedEntry.chopped(1);
+    forgetTyping();
+    setListIndex(m_lineBeforeTyping);
+    for (const QChar character : kept)
+        typeCharacter(character);
+}
+
 void NameListSelection::List1N_Click()
 {
     clamp();
@@ -90,9 +109,7 @@ void NameListSelection::List1N_Click()
 
 void NameListSelection::List1N_DblClick()
 {
-    ListTypedEntry.clear();
-    ListTypedText.clear();
-    ListTypedNumber = 0;
+    forgetTyping();
     clamp();
     select();
     m_identification.StartEmployee(ExpiredIdRefusal::MessageWindow);
@@ -100,11 +117,9 @@ void NameListSelection::List1N_DblClick()
 
 void NameListSelection::List1N_MouseUp()
 {
-    ListTypedEntry.clear();
-    ListTypedNumber = 0;
+    forgetTyping();
     clamp();
     select();
-    ListTypedText.clear();
     m_identification.StartEmployee(ExpiredIdRefusal::MessageBox);
 }
 
@@ -120,9 +135,7 @@ void NameListSelection::List1N_KeyPress(int keyCode)
     const EmployeeTable& employees = m_program.employees;
 
     if (keyCode == BackspaceKey) {
-        ListTypedNumber /= 10;
-        ListTypedText.chop(1);
-        ListTypedEntry.chop(1);
+        undoLastKey();
         return;
     }
     if (keyCode == EnterKey) {
@@ -130,9 +143,8 @@ void NameListSelection::List1N_KeyPress(int keyCode)
             return;
         if (m_program.run.TestWindowClosedAt > m_program.clock.now().addMSecs(-EnterAfterCloseMs))
             return;
-        ListTypedText.clear();
-        ListTypedNumber = 0;
-        const QString typed = std::exchange(ListTypedEntry, QString());
+        const QString typed = ListTypedEntry;
+        forgetTyping();
         clamp();
         select();
         if (m_testWindowJustClosed != 0 && m_program.settings.BarCodeFlag != BarCode::Keyboard)
@@ -145,7 +157,16 @@ void NameListSelection::List1N_KeyPress(int keyCode)
         return;
     }
     if (keyCode >= BlankKey)
-        ListTypedEntry += QChar(char16_t(keyCode));
+        typeCharacter(QChar(char16_t(keyCode)));
+}
+
+void NameListSelection::typeCharacter(QChar character)
+{
+    const EmployeeTable& employees = m_program.employees;
+    if (ListTypedEntry.isEmpty())
+        m_lineBeforeTyping = ListIndex();
+    ListTypedEntry += character;
+    const int keyCode = character.unicode();
     if (keyCode >= '0' && keyCode <= '9') {
         // No further digit can make a line number once the number is above a tenth of them.
         if (qint64(ListTypedNumber) * 10 > employees.EmployeeCount())
@@ -155,9 +176,7 @@ void NameListSelection::List1N_KeyPress(int keyCode)
             setListIndex(ListTypedNumber - 1);
         return;
     }
-    if (keyCode < BlankKey)
-        return;
-    ListTypedText += QChar(char16_t(keyCode));
+    ListTypedText += character;
     for (qint32 i = 0; i < employees.EmployeeCount(); ++i) {
         if (employees[i].EmpFullName.startsWith(ListTypedText, Qt::CaseInsensitive)) {
             setListIndex(i);
@@ -184,7 +203,7 @@ bool NameListSelection::eventFilter(QObject* watched, QEvent* event)
                 // Arrows and the like move the selection as usual; a line moved to by hand is
                 // chosen whatever was typed before (a shift key changes nothing).
                 if (movesTheSelection(static_cast<QKeyEvent*>(event)->key()))
-                    ListTypedEntry.clear();
+                    forgetTyping();
                 return false;
             }
             List1N_KeyPress(code);

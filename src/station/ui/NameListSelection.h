@@ -40,7 +40,8 @@ public:
     QString ListTypedText;
     qint32 ListTypedNumber = 0;
     // Every character typed since a line was last chosen otherwise (arrow keys, the mouse,
-    // the start of a test), letters and digits in the order typed.
+    // the start of a test), letters and digits in the order typed. The typed name and number
+    // are those these characters give; Backspace takes back the last of them.
     QString ListTypedEntry;
 
 protected:
@@ -49,12 +50,17 @@ protected:
 private:
     void clamp();
     void select();
+    // A character typed on the list: a digit adds to the line number, anything else to the name.
+    void typeCharacter(QChar character);
+    void undoLastKey();
+    void forgetTyping();
 
     Program& m_program;
     QListView& m_list;
     Identification& m_identification;
     Flag& m_testWindowJustClosed;
     QWidget* m_viewport;
+    qint32 m_lineBeforeTyping = -1;  // the highlighted line when the typing began
 };
 
 }  // namespace korvale

@@ -1,11 +1,11 @@
 #include "station/ui/StartUp.h"
 
 #include "common/MessageWindow.h"
-#include "common/NumberText.h"
 #include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/ScreenSaver.h"
 #include "platform/SerialPort.h"
+#include "station/PortProblem.h"
 #include "station/ReplyCollector.h"
 #include "station/StationStrings.h"
 
@@ -113,11 +113,9 @@ bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyColl
         }
     }
     if (!opened) {
-        // The number carries its sign's blank, so two blanks follow "port".
-        ShowMessageWindow(program.messages(), QStringLiteral("Serial port problem"),
-                          QStringLiteral(" Could not open port ") + SignedNumberText(s.ComboComport)
-                              + QStringLiteral(". ") + failure,
-                          16, FlagTrue);
+        ShowMessageWindow(program.messages(), PortProblemCaption(),
+                          PortProblemText(PortAttempt::Open, s.ComboComport, program.files.ProgramDir, failure), 16,
+                          FlagTrue);
         return false;
     }
     comm1.readAll();

@@ -58,7 +58,7 @@ private:
 
 // Opens the meter port Comm1 as start-up does. A port number outside 1 to 254 opens nothing
 // and says that the station can only serve; a port that cannot be opened is reported in the
-// "Serial port problem" window. True when the port is open, its input and `reply` emptied.
+// "Com port problem." window, as a station server's ports are. True when the port is open, its input and `reply` emptied.
 bool OpenStartUpMeterPort(Program& program, AbstractSerialPort& comm1, ReplyCollector& reply);
 
 // The badge reader port ProxComm with the line settings of reader types 2 to 5. An open port

@@ -5,6 +5,7 @@
 #include "EventWait.h"
 #include "PseudoTerminal.h"
 #include "TestProgram.h"
+#include "TimerEvents.h"
 #include "common/NamesFile.h"
 #include "common/SettingsFile.h"
 #include "platform/SerialPort.h"
@@ -200,6 +201,53 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     // The window's unload closes every station port.
     form.Form_Unload();
     EXPECT_EQ(w.openPorts(), 0);
+}
+
+// A names file replaced while the server runs is read within the check's sixteen seconds, as at
+// a single station: a new employee's badge is found, and a lowered limit judges the next test.
+TEST(StationServerWindow, ANamesFileReplacedWhileItRunsIsReadWithinSixteenSeconds)
+{
+    ServerWindow w;
+    Settings& s = w.t.program.settings;
+    s.BadgeCharacterMask = QStringLiteral("0");
+    s.NamesDbUsage = NamesUsage::FileOnly;
+    WriteSettingsFile(w.t.program.settingsStore());
+    auto doe = [](float footMaximum) {
+        return test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").footLimits(0.75f, footMaximum);
+    };
+    w.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({doe(60).build()}));
+    ASSERT_NO_FATAL_FAILURE(w.load());
+    ASSERT_TRUE(w.form->Timer2->isActive());
+
+    w.t.folder.write(QStringLiteral("Names.txt"),
+                     test::namesFileBytes({doe(20).build(),
+                                           test::EmployeeBuilder().names("Roe", "John").id("PRD-7002").badge("7002").build()}));
+    test::runTimerFor(*w.form->Timer2, w.t.clock, 15s);
+    EXPECT_EQ(w.t.program.employees.EmployeeCount(), 1);
+    test::runTimerFor(*w.form->Timer2, w.t.clock, 1s);
+
+    auto identified = [&w](int station, const QByteArray& badge) {
+        return w.ports[2 * station + 1]->send(badge + "\r\n") && test::waitUntil([&] {
+            return w.server->table.PortStates[size_t(MeterPortOf(station, false))] == PortState::AwaitingTest;
+        }, 10s);
+    };
+    auto logged = [&w](const char* name) {
+        bool found = false;
+        test::waitUntil([&] { return found = w.t.folder.read(QStringLiteral("LOG.TXT")).contains(name); }, 10s);
+        return found;
+    };
+    ASSERT_TRUE(identified(0, "7002"));
+    ASSERT_TRUE(w.ports[2]->send("W=01.50M=OK, L=02.00M=OK, R=03.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M"));
+    ASSERT_TRUE(logged("Roe, John"));
+    EXPECT_EQ(w.ports[2]->receive(2, 10s).toHex(), QByteArray("ff7e"));
+
+    // The meter passes 30 megohms on each foot; Jane's own maximum is now 20.
+    ASSERT_TRUE(identified(1, "777"));
+    ASSERT_TRUE(w.ports[4]->send("W=01.50M=OK, L=30.00M=OK, R=30.00M=OK, 00.75M<W<10.00M, 00.75M<F<50.00M"));
+    ASSERT_TRUE(logged("Doe, Jane"));
+    EXPECT_NE(w.ports[4]->receive(2, 10s).toHex(), QByteArray("ff7e"));
+    EXPECT_TRUE(w.t.folder.read(QStringLiteral("LOG.TXT")).contains(", Wok, Lhi, Rhi, 01.50, 30.00, 30.00, "))
+        << w.t.folder.read(QStringLiteral("LOG.TXT")).constData();
 }
 
 // The measurement log moves its rows up as one once it is full; the window shows what the

@@ -29,6 +29,19 @@ EmployeeRecord named(const char* last, const char* first, int n)
         .build();
 }
 
+// What is left of `typed` once each Backspace ("\b") has taken back the character before it.
+QString withoutBackspaces(const char* typed)
+{
+    QString left;
+    for (const char* c = typed; *c; ++c) {
+        if (*c == '\b')
+            left.chop(1);
+        else
+            left += QLatin1Char(*c);
+    }
+    return left;
+}
+
 // The name list of a list-mode main window over the station's names.
 struct ListStation : IdentStation {
     explicit ListStation(const std::vector<EmployeeRecord>& records)
@@ -51,10 +64,15 @@ struct ListStation : IdentStation {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(&list, &release);
     }
+    // "\b" is Backspace.
     void type(const char* characters)
     {
-        for (const char* c = characters; *c; ++c)
-            type(*c >= 'a' && *c <= 'z' ? Qt::Key_A + (*c - 'a') : int(*c), QString(QLatin1Char(*c)));
+        for (const char* c = characters; *c; ++c) {
+            if (*c == '\b')
+                type(Qt::Key_Backspace, QStringLiteral("\b"));
+            else
+                type(*c >= 'a' && *c <= 'z' ? Qt::Key_A + (*c - 'a') : int(*c), QString(QLatin1Char(*c)));
+        }
     }
     void enter() { type(Qt::Key_Return, QStringLiteral("\r")); }
 
@@ -110,9 +128,14 @@ TEST(NameList, TypingALineNumberMovesToIt)
     EXPECT_EQ(s.employees().CurrentEmployee, 124);
     s.type("9");  // 125 is more than a tenth of 250: no further digit
     EXPECT_EQ(s.selection->ListTypedNumber, 125);
-    s.type(Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(s.selection->ListTypedNumber, 12);
+    // Backspace takes back the digit typed last, the one that was no further digit, then the 5,
+    // and the highlight follows the number.
+    s.type("\b");
+    EXPECT_EQ(s.selection->ListTypedNumber, 125);
     EXPECT_EQ(s.selection->ListIndex(), 124);
+    s.type("\b");
+    EXPECT_EQ(s.selection->ListTypedNumber, 12);
+    EXPECT_EQ(s.selection->ListIndex(), 11);
     s.type("7");
     EXPECT_EQ(s.selection->ListIndex(), 126);
     EXPECT_EQ(s.meter->testWindow(), nullptr);
@@ -152,6 +175,7 @@ TEST(NameList, TypingANameMovesToTheFirstNameThatBeginsWithIt)
     s.type(Qt::Key_Backspace, QStringLiteral("\b"));
     s.type(Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(s.selection->ListTypedText, QStringLiteral("s"));
+    EXPECT_EQ(s.selection->ListIndex(), 1);  // back where "s" alone moved
     s.type(Qt::Key_M, QStringLiteral("M"));
     s.type(Qt::Key_I, QStringLiteral("I"));
     EXPECT_EQ(s.selection->ListIndex(), 1);
@@ -159,7 +183,8 @@ TEST(NameList, TypingANameMovesToTheFirstNameThatBeginsWithIt)
 }
 
 // What was typed decides whom Enter tests: the line it moved to, or nobody when it names
-// nobody, never the line left highlighted before the typing.
+// nobody, never the line left highlighted before the typing. Backspace ("\b") takes back the key
+// it follows, a digit or a letter, and the highlight goes back with it.
 TEST(NameList, EnterAfterTypingThatNamesNobodyTestsNobody)
 {
     const struct {
@@ -175,13 +200,20 @@ TEST(NameList, EnterAfterTypingThatNamesNobodyTestsNobody)
         {"CH", false, "Chen, Jo"},
         {"3", false, "Smith, Al"},
         {"03", false, "Smith, Al"},
-        {"4", false, nullptr},
+        {"5", false, nullptr},
         {"0", false, nullptr},
         {"PRD-1002", true, "Chen, Jo"},
         {"", false, "Alvarez, Ana"},
+        {"Do1\be", false, "Doe, Jane"},     // the line number undone: the name again
+        {"1D\b", false, "Alvarez, Ana"},    // the name undone: line 1 again
+        {"Doe\b\b\b", false, "Alvarez, Ana"},  // back to the line highlighted before the typing
+        {"3\b4", false, "Doe, Jane"},
+        {"Sm\bq", false, nullptr},         // "Sq" names nobody, though Smith stays highlighted
+        {"S\b", true, "Chen, Jo"},         // the line chosen by hand
     };
     for (const auto& c : cases) {
-        ListStation s({named("Alvarez", "Ana", 1001), named("Chen", "Jo", 1002), named("Smith", "Al", 1003)});
+        ListStation s({named("Alvarez", "Ana", 1001), named("Chen", "Jo", 1002), named("Smith", "Al", 1003),
+                       named("Doe", "Jane", 1004)});
         s.clock.advance(std::chrono::seconds(1));
         s.type(c.typed);
         if (c.arrowAfter)
@@ -197,7 +229,7 @@ TEST(NameList, EnterAfterTypingThatNamesNobodyTestsNobody)
         EXPECT_EQ(s.script.messages[0].text,
                   QStringLiteral("\"%1\" names nobody in the list: nobody was tested. Type the beginning of your "
                                  "name or your line number, or select your name, and press Enter.")
-                      .arg(QString::fromLatin1(c.typed)))
+                      .arg(withoutBackspaces(c.typed)))
             << c.typed;
         // The typing is forgotten: the next Enter tests the highlighted line.
         s.clock.advance(std::chrono::seconds(1));

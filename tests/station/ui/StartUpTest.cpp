@@ -8,6 +8,8 @@
 #include "station/ReplyCollector.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,24 +106,75 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 }
 
+// The message names the device tried and where its name came from, as a station server's does:
+// a site sees whether COMPORTS.TXT, the device or its rights are wrong.
 TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
 {
-    MainWindowStation station;
-    station.t.folder.write(QStringLiteral("COMPORTS.TXT"), "3=/dev/no-such-meter-port\n");
-    station.t.program.settings.ComboComport = 3;
-    station.writeSettings();
-    NameForm& form = station.load();
+    const struct {
+        const char* what;
+        QByteArray comPorts;
+        qint64 comPortsSize;  // the map made this long; 0: as written
+        qint16 port;
+        const char* device;  // the note up to the system's reason
+    } cases[] = {
+        {"a device that is missing", "3=/dev/no-such-meter-port\n", 0, 3,
+         "  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to port 3."},
+        {"a map over its bound", "200=/dev/no-such-meter-port\n", (1 << 20) + 1, 200,
+         "  Device tried: /dev/ttyS199, as COMPORTS.TXT of the program folder was not read: too large to be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowStation station;
+        station.t.folder.write(QStringLiteral("COMPORTS.TXT"), c.comPorts);
+        if (c.comPortsSize > 0)
+            station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), c.comPortsSize);
+        station.t.program.settings.ComboComport = c.port;
+        station.writeSettings();
+        NameForm& form = station.load();
 
-    ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-    const auto& shown = station.t.ui.messages.back();
-    EXPECT_EQ(shown.caption, QStringLiteral("Serial port problem"));
-    const QString start = QStringLiteral(" Could not open port  3. ");
-    EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
-    EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
-    EXPECT_EQ(shown.ticks, 17);  // 4 seconds
-    EXPECT_GT(shown.beeps, 0);
-    EXPECT_FALSE(form.Comm1.isOpen());
-    EXPECT_TRUE(form.Timer2->isActive());
+        ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+        const auto& shown = station.t.ui.messages.back();
+        EXPECT_EQ(shown.caption, QStringLiteral("Com port problem."));
+        const QString start = QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct com "
+                                             "port is selected in the setup menu.%2  The system's reason: ")
+                                  .arg(c.port)
+                                  .arg(QLatin1StringView(c.device));
+        EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
+        EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        EXPECT_EQ(shown.ticks, 17);  // 4 seconds
+        EXPECT_GT(shown.beeps, 0);
+        EXPECT_FALSE(form.Comm1.isOpen());
+        EXPECT_TRUE(form.Timer2->isActive());
+    }
+}
+
+// A port map that is there but refused leaves every port on its default device, which may open
+// the wrong one: it is named at start in either mode, whether or not a port fails.
+TEST(StartUp, APortMapThatIsRefusedIsNamedAtStart)
+{
+    const QString named = QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be read.  "
+                                         "Until it is mended, port number N opens /dev/ttyS<N-1>.");
+    for (const qint32 stations : {1, 3}) {
+        SCOPED_TRACE(stations);
+        MainWindowStation station;
+        station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
+        station.t.program.settings.NumberOfRemoteMeters = stations;
+        station.t.program.settings.ComboComport = 0;
+        station.writeSettings();
+        station.load();
+        ASSERT_EQ(station.outcome, StartUpOutcome::Running);
+        EXPECT_TRUE(station.shownMessage(named));
+    }
+
+    // A map read, or none at all, is not mentioned.
+    for (const bool map : {true, false}) {
+        MainWindowStation station;
+        if (!map) {
+            ASSERT_TRUE(QFile::remove(station.t.folder.filePath(QStringLiteral("COMPORTS.TXT"))));
+        }
+        station.load();
+        EXPECT_FALSE(station.shownMessage(named)) << map;
+    }
 }
 
 TEST(StartUp, AMeterPortNumberOutsideOneTo254MakesAServerOnlyStation)
@@ -196,7 +249,8 @@ TEST(StartUp, SeveralStationsShowTheStationGridsAndOpenNoSingleStationPort)
         station.shownMessage(QStringLiteral("Allow several minutes for connecting if using wireless connections.")));
     EXPECT_FALSE(form.Comm1.isOpen());
     EXPECT_FALSE(form.ProxComm.isOpen());
-    EXPECT_FALSE(form.Timer2->isActive());
+    // The clock runs for the names file's check.
+    EXPECT_TRUE(form.Timer2->isActive());
     EXPECT_EQ(form.PortsReady, FlagTrue);
     EXPECT_TRUE(form.List1N->isHidden());
     EXPECT_TRUE(form.MoreNameLabel->isHidden());
@@ -236,9 +290,19 @@ TEST(StartUp, APrinterThatIsNotReadyIsAskedForFifteenSecondsThenReported)
     EXPECT_EQ(missing.t.ui.messages.front().text,
               QStringLiteral("Printer problem - Make sure a printer is selected and has the proper driver"));
     EXPECT_EQ(missing.outcome, StartUpOutcome::Running);
-    // Shown before the settings are read, it is kept all the same, in the program folder.
     EXPECT_TRUE(missing.t.folder.read(QStringLiteral("OPERATION.TXT"))
                     .contains(", Printer problem - Make sure a printer is selected"));
+
+    // With a report folder set, it goes to that folder's operations file, as every other message.
+    MainWindowStation reported;
+    reported.printerReady = false;
+    ASSERT_TRUE(QDir().mkpath(reported.t.folder.filePath(QStringLiteral("reports"))));
+    reported.t.program.settings.ReportTxtDir = reported.t.folder.filePath(QStringLiteral("reports/"));
+    reported.writeSettings();
+    reported.load();
+    EXPECT_TRUE(reported.t.folder.read(QStringLiteral("reports/OPERATION.TXT"))
+                    .contains(", Printer problem - Make sure a printer is selected"));
+    EXPECT_FALSE(reported.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("Printer problem"));
 
     MainWindowStation ready;
     ready.load();
@@ -364,8 +428,11 @@ TEST(StartUpMeterPort, APortThatRefusesToOpenGivesAnEmptyReasonWhenThePortSaysNo
 
     EXPECT_FALSE(OpenStartUpMeterPort(t.program, port, reply));
     ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Serial port problem"));
-    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral(" Could not open port  12. "));
+    EXPECT_EQ(t.ui.messages[0].caption, QStringLiteral("Com port problem."));
+    EXPECT_EQ(t.ui.messages[0].text, QStringLiteral("Error trying to read Com port  12.  Please make sure the correct "
+                                                    "com port is selected in the setup menu.  Device tried: "
+                                                    "/dev/ttyS11, as COMPORTS.TXT of the program folder maps no "
+                                                    "device to port 12."));
 }
 
 TEST(SingleCopyLock, TheLockFollowsTheExactTitle)
