@@ -11,13 +11,14 @@ namespace korvale {
 
 namespace {
 
-// Whether `window` is `owner` or stands over it, through the windows it is transient for or
-// inside. The walk is bounded: a chain that loops already (made elsewhere) does not hold it.
+// Whether `window` is `owner` or stands over it, through the windows it is inside or transient
+// for, as a modal window's start walks them. The walk is bounded: a chain that loops already
+// (made elsewhere) does not hold it.
 bool standsOver(const QWindow* window, const QWindow* owner)
 {
     QList<const QWindow*> seen;
     for (const QWindow* step = window; step && !seen.contains(step);
-         step = step->transientParent() ? step->transientParent() : step->parent()) {
+         step = step->parent(QWindow::IncludeTransients)) {
         if (step == owner)
             return true;
         seen.append(step);

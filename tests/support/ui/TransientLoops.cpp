@@ -14,7 +14,7 @@ QStringList TransientLoops()
         const QWindow* step = window;
         while (step && !seen.contains(step)) {
             seen.append(step);
-            step = step->transientParent();
+            step = step->parent(QWindow::IncludeTransients);
         }
         // A chain that ends reaches no window twice; one that loops comes back to a window seen.
         if (step)
