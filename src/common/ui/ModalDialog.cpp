@@ -9,15 +9,38 @@
 
 namespace korvale {
 
-void PlaceOver(QWidget& dialog, QWidget* over)
+namespace {
+
+// Whether `window` is `owner` or stands over it, through the windows it is inside or transient
+// for, as a modal window's start walks them. The walk is bounded: a chain that loops already
+// (made elsewhere) does not hold it.
+bool standsOver(const QWindow* window, const QWindow* owner)
+{
+    QList<const QWindow*> seen;
+    for (const QWindow* step = window; step && !seen.contains(step);
+         step = step->parent(QWindow::IncludeTransients)) {
+        if (step == owner)
+            return true;
+        seen.append(step);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PlaceOver(QWidget& dialog, QWidget* over)
 {
     Q_ASSERT(!dialog.parent());
     QWindow* const overWindow = over ? over->window()->windowHandle() : nullptr;
     if (!overWindow)
-        return;
-    // The transient parent is a guarded reference: it clears itself when that window goes.
+        return false;
     dialog.winId();
-    dialog.windowHandle()->setTransientParent(overWindow);
+    QWindow* const window = dialog.windowHandle();
+    if (standsOver(overWindow, window))
+        return false;
+    // The transient parent is a guarded reference: it clears itself when that window goes.
+    window->setTransientParent(overWindow);
+    return true;
 }
 
 namespace {
@@ -45,8 +68,9 @@ protected:
         if (shown == &m_dialog || (type != Qt::Window && type != Qt::Dialog) || shown->isModal()
             || QApplication::activeModalWidget() != &m_dialog)
             return false;
-        PlaceOver(m_dialog, shown);
-        m_dialog.raise();
+        // A window of its own (a transfer's progress asked from it) already stands above it.
+        if (PlaceOver(m_dialog, shown))
+            m_dialog.raise();
         return false;
     }
 

@@ -12,7 +12,12 @@ namespace korvale {
 // places the dialog and keeps it on top, which ends harmlessly with that window.
 
 // Keeps `dialog` over `over`'s window, if it has one on screen, without becoming its child.
-void PlaceOver(QWidget& dialog, QWidget* over);
+// Every modal window and every progress window is placed here. A window is never placed over
+// itself or over a window that already stands over it (its own, such as the progress of a
+// transfer asked from it): an owner chain that loops makes the next modal window's start walk
+// it for ever. Such a window keeps where it was, already below the one it would have followed;
+// whether it was placed.
+bool PlaceOver(QWidget& dialog, QWidget* over);
 
 // Runs `dialog` modally over `over` (see PlaceOver), and over each window that opens while it
 // runs, as an open question (platform/OpenWaits.h), and returns its result.

@@ -1,5 +1,6 @@
 #include "remotedb/ui/TransferProgressDialog.h"
 
+#include "common/ui/ModalDialog.h"
 #include "common/ui/PlainText.h"
 
 #include <QApplication>
@@ -14,15 +15,16 @@ namespace korvale {
 
 namespace {
 
-// The dialog, made when first needed and kept for the program's run, and what it knows of the
-// transfer it shows now.
+// The dialog, made when first needed and kept as long as the transfers it shows, and what it
+// knows of the transfer it shows now. It is no child of a window: it is placed over the window
+// each transfer is asked from, as every window is (ModalDialog.h).
 struct Shown {
-    QPointer<QProgressDialog> dialog;
+    std::unique_ptr<QProgressDialog> dialog;
     bool showing = false;
     bool cancelChosen = false;
 };
 
-// The window a transfer's dialog belongs to: the modal window it was asked from (the remote
+// The window a transfer's dialog stands over: the modal window it was asked from (the remote
 // data base's setup), whose modality would otherwise keep its Cancel from being clicked.
 QWidget* ownerFor(QWidget* parent)
 {
@@ -47,20 +49,16 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel canc
         }
         if (shown->cancelChosen)
             return false;
-        // A transfer starts: its dialog belongs to the window it was asked from.
-        if (!std::exchange(shown->showing, true)) {
-            QWidget* owner = ownerFor(parent);
-            if (shown->dialog && shown->dialog->parentWidget() != owner)
-                shown->dialog->setParent(owner, shown->dialog->windowFlags());
-        }
         if (!shown->dialog) {
-            auto* dialog = new QProgressDialog(ownerFor(parent));
-            shown->dialog = dialog;
+            shown->dialog = std::make_unique<QProgressDialog>();
+            QProgressDialog* dialog = shown->dialog.get();
             // Not modal: the station's entry box keeps taking typed and scanned badges.
             dialog->setWindowModality(Qt::NonModal);
             if (cancel == TransferCancel::Offered) {
-                // The dialog hides itself; the wait ends at its next look.
-                QObject::connect(dialog, &QProgressDialog::canceled, dialog, [shown] { shown->cancelChosen = true; });
+                // The dialog hides itself; the wait ends at its next look. The dialog goes with
+                // what it tells, so it does not keep that alive.
+                QObject::connect(dialog, &QProgressDialog::canceled, dialog,
+                                 [told = shown.get()] { told->cancelChosen = true; });
             } else {
                 dialog->setCancelButton(nullptr);
             }
@@ -71,6 +69,9 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel canc
             dialog->setAutoReset(false);
             dialog->setAutoClose(true);
         }
+        // A transfer starts: its dialog stands over the window it was asked from.
+        if (!std::exchange(shown->showing, true))
+            PlaceOver(*shown->dialog, ownerFor(parent));
         QProgressDialog& d = *shown->dialog;
         QString text = label + QStringLiteral(": %1").arg(done);
         if (const QString line = note ? note() : QString(); !line.isEmpty())

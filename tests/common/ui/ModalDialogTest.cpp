@@ -2,6 +2,7 @@
 
 #include "EventWait.h"
 #include "TestProgram.h"
+#include "TransientLoops.h"
 #include "common/MessageWindow.h"
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/PassForm.h"
@@ -174,6 +175,89 @@ TEST(ModalDialog, AQuestionStaysAboveTheWindowsThatOpenWhileItIsOpen)
     EXPECT_TRUE(outerOverNext);
     EXPECT_TRUE(innerOverThird);
     EXPECT_TRUE(outerStayed);
+}
+
+// A window is placed over the window it is asked over, and kept over the windows that open
+// while it runs, but never over itself or over a window that already stands over it (its own
+// progress, a window inside it, or one placed over either): the chain of owners would loop,
+// and the next modal window's start would walk it for ever.
+TEST(ModalDialog, AWindowIsNeverPlacedOverAWindowThatStandsOverIt)
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.show();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.show();
+    QDialog setup;
+    setup.setWindowTitle(QStringLiteral("setup"));
+    ASSERT_TRUE(PlaceOver(setup, &main));
+    QDialog progress;
+    ASSERT_TRUE(PlaceOver(progress, &setup));
+    QDialog message;
+    ASSERT_TRUE(PlaceOver(message, &progress));
+    QWidget inside(&setup, Qt::Window);
+    inside.winId();
+
+    const struct {
+        const char* what;
+        QWidget* over;
+        QWidget* standsOver;  // what the setup window stands over after
+    } cases[] = {
+        {"itself", &setup, &main},
+        {"its progress", &progress, &main},
+        {"a message over its progress", &message, &main},
+        {"a window inside it", &inside, &main},
+        {"another window", &other, &other},
+        {"the window it was asked over", &main, &main},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlaceOver(setup, c.over), c.standsOver == c.over) << c.what;
+        EXPECT_EQ(setup.windowHandle()->transientParent(), c.standsOver->windowHandle()) << c.what;
+        EXPECT_EQ(test::TransientLoops().join(u',').toStdString(), "") << c.what;
+    }
+
+    // Its progress shows while it runs: it stays where it was, and a question asked then opens.
+    bool placed = false;
+    QTimer::singleShot(0, &setup, [&] {
+        progress.show();
+        placed = setup.windowHandle()->transientParent() == main.windowHandle();
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        // A loop would hold the question's start for ever: it is asked only without one.
+        if (test::TransientLoops().isEmpty()) {
+            QtUserInteraction ui;
+            EXPECT_EQ(ui.messageBox(QStringLiteral("Remove the transferred lines from the Log.txt file?"),
+                                    BoxButtons::YesNo, BoxIcon::None, {}),
+                      BoxAnswer::Yes);
+        }
+        setup.accept();
+    });
+    EXPECT_EQ(RunModal(setup, &main), QDialog::Accepted);
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(test::TransientLoops().join(u',').toStdString(), "");
+}
+
+// The check reports every window whose chain of owners loops, also one that only leads into a
+// loop, and nothing once the loop is broken.
+TEST(ModalDialog, TheLoopCheckReportsAPlantedLoop)
+{
+    QWindow a;
+    a.setTitle(QStringLiteral("a"));
+    QWindow b;
+    b.setTitle(QStringLiteral("b"));
+    QWindow c;
+    c.setTitle(QStringLiteral("c"));
+    a.setTransientParent(&b);
+    b.setTransientParent(&a);
+    c.setTransientParent(&a);
+    QStringList loops = test::TransientLoops();
+    loops.sort();
+    EXPECT_EQ(loops, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    b.setTransientParent(nullptr);
+    EXPECT_EQ(test::TransientLoops().join(u',').toStdString(), "");
 }
 
 // Enter gives a box's default answer, which is No where Yes would destroy data.

@@ -1,16 +1,23 @@
 // The remote employee database setup window, driven through its boxes and buttons.
 #include "remotedb/ui/DbForm.h"
 
+#include "../RemoteNamesFixture.h"
 #include "EmployeeBuilder.h"
+#include "ProgressShown.h"
 #include "TestProgram.h"
+#include "TransientLoops.h"
+#include "common/Job.h"
 #include "common/NamesFile.h"
+#include "common/ui/ModalDialog.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
+#include "remotedb/ui/TransferProgressDialog.h"
 #include "station/BadgeEnrolment.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +231,81 @@ TEST_F(DbFormWindow, HelpShowsTheHelpFileUnderItsCaptionOrSaysItCannotBeOpened)
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Lower case on PostgreSQL.")));
     EXPECT_EQ(t.program.report.ViewerBatchName, QStringLiteral("Help.bat"));
 }
+
+// The window run as the setup menu runs it, over the main window whose transfers show their
+// progress, with the remote table on the server.
+using DbFormTransfer = test::RemoteNamesFixture;
+
+// A transfer started from the window waits on a table another session holds: Cancel in its
+// progress window gives it up, and the message that says so opens and is answered. The setup
+// window is never placed over the progress window that stands over it, so no chain of owners
+// loops, while the progress shows, while the message does, or after.
+TEST_P(DbFormTransfer, CancelOfATransferStartedFromTheWindowShowsItsMessage)
+{
+    using namespace std::chrono_literals;
+    startWith({test::EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build()});
+    insert("Remote", "Ray", "2", "QA", "2");
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main window"));
+    main.show();
+    RemoteEmployeeDatabase remote{t.program};
+    remote.setProgress(MakeTransferProgressDialog(&main, TransferCancel::Offered));
+    DbForm form{t.program, remote, {}, {}};
+
+    const struct {
+        const char* what;
+        QPushButton* DbForm::*button;
+        QString told;
+    } cases[] = {
+        {"import", &DbForm::ImportNamesBut,
+         QStringLiteral("The import from the remote data base was cancelled, so Names.txt stays as it was and the "
+                        "station tests with its employees.")},
+        {"export", &DbForm::ExportNamesBut,
+         QStringLiteral("The export to the remote data base was cancelled, so the remote table may not hold every "
+                        "employee. Export again once the data base answers.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(holder.ok()) << holder.error().detail().toStdString();
+        ASSERT_TRUE(holder.value().begin().ok());
+        ASSERT_TRUE(holder.value().execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)).ok());
+
+        QStringList loopsWhileShown{QStringLiteral("never shown")};
+        const test::ProgressShown progress([&](QProgressDialog& dialog) {
+            loopsWhileShown = test::TransientLoops();
+            auto* cancel = dialog.findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
+        });
+        QStringList loopsWhileTold{QStringLiteral("never told")};
+        t.ui.whileMessageShown = [&] {
+            if (t.ui.showing == c.told)
+                loopsWhileTold = test::TransientLoops();
+        };
+        t.ui.messages.clear();
+        t.ui.boxAnswers = {BoxAnswer::Yes};
+        form.Form_Load();
+        QStringList loopsAfter{QStringLiteral("never clicked")};
+        QTimer::singleShot(0, &form, [&] {
+            (form.*c.button)->click();
+            loopsAfter = test::TransientLoops();
+            form.accept();
+        });
+        RunModal(form, &main);
+        ASSERT_TRUE(holder.value().rollback().ok());
+        ASSERT_TRUE(WaitForJobWorkers(60s));
+
+        EXPECT_TRUE(progress.seen());
+        EXPECT_EQ(loopsWhileShown.join(u',').toStdString(), "");
+        EXPECT_EQ(loopsWhileTold.join(u',').toStdString(), "");
+        EXPECT_EQ(loopsAfter.join(u',').toStdString(), "");
+        ASSERT_FALSE(t.ui.messageTexts().empty());
+        EXPECT_EQ(t.ui.messageTexts().back(), c.told);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DbFormTransfer, test::PostgresBackends, test::backendName);
 
 }  // namespace
 }  // namespace korvale

@@ -2,15 +2,27 @@
 // the remote table on SQLite through its ODBC driver.
 #include "remotedb/ui/DbLogFrm.h"
 
+#include "../RemoteBackend.h"
+#include "../RemoteResultSettings.h"
 #include "OdbcDrivers.h"
+#include "ProgressShown.h"
 #include "TestProgram.h"
+#include "TransientLoops.h"
+#include "common/Job.h"
+#include "common/ui/ModalDialog.h"
 #include "platform/Odbc.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +309,119 @@ TEST_F(DbLogFrmWindow, ADeleteStatementOfFiveCharactersIsRefusedWithoutAQuestion
     form.DeleteRemoteDataBut->click();
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("The Sql deletion prefix is not set")});
 }
+
+// The window run as the setup menu runs it, over the main window, with the remote table on
+// each database. Another session holds the table until the export's progress window shows, so
+// the export lasts that long however fast the machine is.
+class DbLogFrmExport : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (test::isPostgres(GetParam())) {
+            m_connect = test::postgresConnect(GetParam());
+            if (m_connect.isEmpty())
+                GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server";
+            m_table = QStringLiteral("esd_export_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        } else {
+            // The export waits for the session that holds the file, as a second station would.
+            m_connect = QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000")
+                            .arg(m_folder.filePath(QStringLiteral("results.db")));
+            m_table = QStringLiteral("ESD_RESULTS");
+        }
+        test::useResultTable(t.program.settings, m_connect, m_table);
+        t.program.settings.LogDbUsage = LogUsage::Both;
+        execute(test::createResultTable(m_table, false));
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForJobWorkers(60s));
+        if (test::isPostgres(GetParam()) && !m_connect.isEmpty())
+            execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
+    }
+
+    void execute(const QString& sql)
+    {
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        const odbc::Result<qint64> done = db.value().execute(sql);
+        ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
+    }
+
+    // Another session holds the table in an open transaction until it rolls back: a server's
+    // lock, or the file's write lock.
+    void hold(std::optional<odbc::Connection>& holder)
+    {
+        odbc::Result<odbc::Connection> opened = odbc::Connection::open(m_connect, 5s);
+        ASSERT_TRUE(opened.ok()) << opened.error().detail().toStdString();
+        holder.emplace(std::move(opened.value()));
+        ASSERT_TRUE(holder->begin().ok());
+        const QString holding = test::isPostgres(GetParam())
+                                    ? QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table)
+                                    : QStringLiteral("INSERT INTO %1 (EMPID) VALUES ('held')").arg(m_table);
+        ASSERT_TRUE(holder->execute(holding).ok());
+    }
+
+    qint64 rows()
+    {
+        const QList<QStringList> counted =
+            test::selectedRows(m_connect, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table));
+        return counted.isEmpty() ? -1 : counted.first().first().toLongLong();
+    }
+
+    QTemporaryDir m_folder;
+    QString m_connect;
+    QString m_table;
+    test::TestProgram t;
+};
+
+// An export that lasts long enough for its progress window to show, then its question: the
+// setup window is never placed over the progress window that stands over it, so no chain of
+// owners loops, and the question opens and is answered.
+TEST_P(DbLogFrmExport, AnExportThatShowsItsProgressAsksItsQuestionOnceItHasEnded)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 3; ++i)
+        lines += QStringLiteral("Doe, Jane           , QA-%1               , 03-15-2026, 08:01:0%1, Wok, Lok, Rok,  "
+                                "01.25,  00.95,  01.10\r\n")
+                     .arg(i)
+                     .toLatin1();
+    t.folder.write(QStringLiteral("LOG.TXT"), lines);
+    std::optional<odbc::Connection> holder;
+    ASSERT_NO_FATAL_FAILURE(hold(holder));
+
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main window"));
+    main.show();
+    DbLogFrm form{t.program, {}, {}};
+    form.Form_Load();
+    QStringList loopsWhileShown{QStringLiteral("never shown")};
+    const test::ProgressShown progress([&](QProgressDialog&) {
+        loopsWhileShown = test::TransientLoops();
+        EXPECT_TRUE(holder->rollback().ok());
+    });
+    t.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+    QStringList loopsAfter{QStringLiteral("never exported")};
+    QTimer::singleShot(0, &form, [&] {
+        form.ExportDataBut->click();
+        loopsAfter = test::TransientLoops();
+        form.accept();
+    });
+    RunModal(form, &main);
+
+    EXPECT_TRUE(progress.seen());
+    EXPECT_EQ(loopsWhileShown.join(u',').toStdString(), "");
+    EXPECT_EQ(loopsAfter.join(u',').toStdString(), "");
+    std::vector<QString> asked;
+    for (const auto& box : t.ui.boxes)
+        asked.push_back(box.text);
+    EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("Append the Log.txt file data to the remote data base?"),
+                                           QStringLiteral("Remove the transferred lines from the Log.txt file?")}));
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(t.folder.read(QStringLiteral("LOG.TXT")), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DbLogFrmExport, test::AllBackends, test::backendName);
 
 }  // namespace
 }  // namespace korvale
