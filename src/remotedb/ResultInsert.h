@@ -113,6 +113,10 @@ struct HeldRowText {
 };
 HeldRowText heldRowText(const HeldRow& held, bool line);
 
+// What a Changed row holds otherwise: "the remote test result table holds a row of this test's
+// date and time, ID and station whose values differ (COLUMN holds "x" where the test has "y")."
+QString heldDifferenceText(const HeldRow& held);
+
 // "Duplicate record exists in data base for DateTime= ... ID= ...": the table holds the test.
 QString DuplicateRecordText(const RemoteTestResult& record);
 

@@ -580,7 +580,7 @@ TEST_P(LogTransfer, AKeyHeldByAnotherStationsTestKeepsTheLineAndNamesTheClash)
         EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
 }
 
-TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCause)
+TEST_P(LogTransfer, ALineWhoseRowCannotBeReadStaysAndOneTheTableChangedIsSetAsideEachNamingTheCause)
 {
     const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
     const QString login = QRegularExpression(QStringLiteral("Uid=([^;]+)")).match(inserter).captured(1);
@@ -592,6 +592,7 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
         std::function<QStringList(const QString& table)> change;  // statements; none where it cannot be
         QString connect;
         QStringList named;
+        bool setAside = false;  // the row read back is the test with other values
     } cases[] = {
         {"a login without SELECT",
          [&](const QString& table) {
@@ -620,7 +621,8 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
           QStringLiteral("whose values differ (%1 holds \"DOE\" where the test has \"Doe\"; %2 holds \"JANE\" where "
                          "the test has \"Jane\")")
               .arg(lastName, firstName),
-          QStringLiteral("make the table keep the values as they are sent")}},
+          QStringLiteral("Make the row and the test agree")},
+         true},
     };
     settings().LogDbUsage = LogUsage::FileOnly;
     int round = 0;
@@ -639,6 +641,21 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
         settings().RemoteDbLogConnectString = c.connect;
         t.folder.write(QStringLiteral("LOG.TXT"), line + line);
 
+        if (c.setAside) {
+            // The second copy is this test, which the table holds otherwise: it goes beside the
+            // log with its reason, told once, and nothing stops.
+            t.ui.messages.clear();
+            EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 2) << c.what;
+            ASSERT_EQ(t.ui.messageTexts().size(), 2u) << c.what;  // "Data was found ..." first
+            const QString shown = t.ui.messageTexts().back();
+            const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
+            for (const QString& named : c.named + QStringList{QStringLiteral("Line 2 ("), QStringLiteral("LOGNOTSENT.TXT")})
+                EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
+            EXPECT_TRUE(aside.endsWith(line)) << aside.constData();
+            EXPECT_TRUE(QString::fromLatin1(aside).contains(c.named[1])) << aside.constData();
+            EXPECT_EQ(rowCount(), 1) << c.what;
+            continue;
+        }
         // The second copy may be this test or another: it is kept, and why is told although the
         // records after the first are quiet.
         t.ui.messages.clear();
@@ -971,17 +988,19 @@ TEST_P(LogTransfer, ALineSentAgainAfterTheStationsZoneMovedIsFoundAndATrueDiffer
               QStringLiteral("There were 1 duplicate records already in the remote log data base that were not "
                              "inserted"));
 
-    // Another program changed a reading: the line stays and the message says what differs.
+    // Another program changed a reading: the line is set aside, and the message says where and
+    // what differs.
     execute(QStringLiteral("UPDATE %1 SET wrist_resistance = '07.50'").arg(m_table));
     t.ui.messages.clear();
-    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0);
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
     EXPECT_EQ(rowCount(), 1);
     ASSERT_EQ(t.ui.messageTexts().size(), 1u);
     const QString shown = t.ui.messageTexts().front();
+    EXPECT_TRUE(t.folder.read(QStringLiteral("LOGNOTSENT.TXT")).endsWith(log()));
     for (const QString& named :
          {QStringLiteral("whose values differ (wrist_resistance holds \"07.50\" where the test has \"01.25\")"),
-          QStringLiteral("another program stored this test otherwise"), QStringLiteral("Line 1 of "),
-          QStringLiteral("make the row and the test agree")})
+          QStringLiteral("Another program stored the test otherwise"), QStringLiteral("Line 1 ("),
+          QStringLiteral("LOGNOTSENT.TXT"), QStringLiteral("Make the row and the test agree")})
         EXPECT_TRUE(shown.contains(named)) << named.toStdString() << "\n" << shown.toStdString();
 }
 
