@@ -188,7 +188,7 @@ protected:
                 text.truncate(next.capturedStart());
         }
         static const QRegularExpression statement(
-            QStringLiteral("^ +((?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)\\b.*?);"),
+            QStringLiteral("^ +(DO \\$\\$.*?\\$\\$|(?:(?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)|DELETE FROM)\\b.*?);"),
             QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
         QStringList statements;
         for (const QRegularExpressionMatch& match : statement.globalMatch(text))
@@ -856,11 +856,31 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
         {"the help's table, twice over",
          helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), QStringLiteral("%1"),
                         "A TABLE THAT WORKS")},
+        {"a help's table with a key of the date and time and ID, and that help's ALTER example",
+         {QStringLiteral("CREATE TABLE %1 (date_time timestamp, empid varchar(20), last_name varchar(40), first_name "
+                         "varchar(40), dept varchar(20), wrist_status varchar(10), lfoot_status varchar(10), "
+                         "rfoot_status varchar(10), wrist_resistance varchar(10), lfoot_resistance varchar(10), "
+                         "rfoot_resistance varchar(10), station varchar(20), gmt_diff varchar(6), UNIQUE (date_time, "
+                         "empid))"),
+          QStringLiteral("ALTER TABLE %1 ADD UNIQUE (date_time, empid)")}},
+        {"a help's table with the station in its key, and that help's ALTER example",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + QStringLiteral(", UNIQUE (date_time, empid, station))"),
+          QStringLiteral("ALTER TABLE %1 ADD UNIQUE (date_time, empid, station)")}},
+        {"a primary key of the date and time and ID under a name of the site's",
+         {QStringLiteral("CREATE TABLE %1 (") + columns
+          + QStringLiteral(", CONSTRAINT %1_site PRIMARY KEY (date_time, empid))")}},
+        {"a table without a key that holds a test twice",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + u')',
+          QStringLiteral("INSERT INTO %1 VALUES ('03-15-2026 08:00:00', '7', 'Twice', 'Tom', 'QA', 'Pass', 'Pass', "
+                         "'Pass', '01.25', '00.50', '12.75', 'A01', '-5')"),
+          QStringLiteral("INSERT INTO %1 SELECT * FROM %1")}},
     };
+    setUpTwoBufferStations();
     for (const auto& made : earlier) {
         const QString table = m_table + QStringLiteral("_%1").arg(++round);
         for (const QString& sql : made.made)
             execute(QString(sql).replace(QStringLiteral("%1"), table));
+        const qint64 before = test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1").arg(table)).size();
         const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
                                                       table, "A TABLE MADE FROM AN EARLIER HELP");
         ASSERT_EQ(statements.size(), 3);
@@ -869,6 +889,42 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
                 execute(sql);
         }
         EXPECT_EQ(indexedColumns(table), QStringList{QStringLiteral("date_time,empid,station")}) << made.what;
+
+        // Each road then stores B02's test of an ID beside A01's of the same second.
+        m_table = table;
+        for (test::TestProgram* station : {&t, &other}) {
+            test::useResultTable(station->program.settings, m_connect, table);
+            station->clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+            station->folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+            station->ui.messages.clear();
+        }
+        const qint32 roads[] = {LogUsage::DatabaseOnly, LogUsage::Buffer, LogUsage::FileOnly};
+        for (const qint32 road : roads) {
+            const EmployeeRecord employee =
+                test::EmployeeBuilder().names("Doe", "Jane").id(QStringLiteral("QA-%1").arg(road)).build();
+            t.program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+            other.program.settings.LogDbUsage = road;
+            for (test::TestProgram* station : {&t, &other}) {
+                const Outcome written = testAt(*station, employee);
+                EXPECT_TRUE(written.ok()) << made.what << ", usage " << road;
+            }
+            if (road == LogUsage::FileOnly) {
+                const RemoteResultTarget there{other.program.settings, other.program.login, other.program.messages()};
+                EXPECT_EQ(ExportLogToRemoteDb(there, other.program.testLog()), 1) << made.what;
+                ASSERT_TRUE(DropLogLines(other.program.testLog(), 1).ok());
+            }
+            for (test::TestProgram* station : {&t, &other})
+                station->clock.advance(1s);
+        }
+        const qint64 copies = before > 1 ? before - 1 : 0;
+        EXPECT_EQ(rowCount(), before - copies + 6) << made.what;
+        EXPECT_FALSE(logHoldsRecords(other)) << made.what << "\n" << other.folder.read(QStringLiteral("LOG.TXT")).constData();
+        for (test::TestProgram* station : {&t, &other}) {
+            for (const QString& shown : station->ui.messageTexts()) {
+                if (!shown.startsWith(QStringLiteral("Data was found")))
+                    ADD_FAILURE() << made.what << ": " << shown.toStdString();
+            }
+        }
     }
 }
 
