@@ -1060,6 +1060,139 @@ TEST_P(LogTransfer, ALineSentAgainAfterTheStationsZoneMovedIsFoundAndATrueDiffer
         EXPECT_TRUE(shown.contains(named)) << named.toStdString() << "\n" << shown.toStdString();
 }
 
+// Rows other writers stored in the same second as a test of this station: another station's
+// without a station ID (blank or NULL), whose visitors, employees without an ID number,
+// communication failures and exits are records equal to this station's, and another station's
+// beside a line that has no station. None is this station's test: each line goes in beside it,
+// by the window's export and in buffer mode, and the log empties.
+TEST_P(LogTransfer, AnotherStationsRowOfTheSameSecondNeitherDropsNorHoldsATest)
+{
+    const QString base = m_table;
+    int round = 0;
+    for (const bool buffer : {false, true}) {
+        const std::string road = buffer ? "in buffer mode" : "by the window's export";
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        createHelpsResultTable();
+        test::useResultTable(settings(), m_connect, m_table);
+        t.program.resultDatabase = &m_here;
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        // The other writers' rows: second, ID, names, work group, statuses and readings, station.
+        const char* const comFail = "'ComFail', '*', '*', '*', '*', '*'";
+        const char* const exit = "'Exit', '*', '*', '*', '*', '*'";
+        const char* const pass = "'Pass', 'Pass', 'Pass', '01.25', '00.50', '12.75'";
+        const struct {
+            const char* second;
+            const char* who;
+            const char* record;
+            const char* station;
+        } rows[] = {
+            {"01", "' ', 'Visitor', 'Guest', ' '", comFail, "' '"},
+            {"03", "' ', 'Visitor', 'Guest', ' '", exit, "NULL"},
+            {"05", "' ', 'Noid', 'Ann', ' '", comFail, "' '"},
+            {"07", "'ab12', 'Doe', 'Jane', 'QA'", pass, "' '"},
+            {"09", "'456', 'Doe', 'Jane', 'QA'", pass, "NULL"},
+            {"11", "'456', 'Doe', 'Jane', 'QA'", pass, "'B02'"},
+            {"13", "'456', 'Roe', 'Ray', 'QA'", comFail, "'B02'"},
+        };
+        for (const auto& row : rows)
+            execute(QStringLiteral("INSERT INTO %1 VALUES ('03-15-2026 10:00:%2', %3, %4, %5, '-5')")
+                        .arg(m_table, QLatin1StringView(row.second), QLatin1StringView(row.who),
+                             QLatin1StringView(row.record), QLatin1StringView(row.station)));
+
+        // This station's tests of those seconds, A01's and then, at 10:00:11 and 10:00:13, a
+        // station's without a station ID, whose lines have no station.
+        const EmployeeRecord visitor = test::EmployeeBuilder().names("Visitor", "Guest").id("").build();
+        LoggedTest failed = passingTest();
+        failed.ComFailFlag = FlagTrue;
+        const struct {
+            int second;
+            EmployeeRecord employee;
+            LoggedTest test;
+            LogLineKind kind;
+            const char* station;
+        } tests[] = {
+            {1, visitor, failed, LogLineKind::Test, "A01"},
+            {3, visitor, passingTest(), LogLineKind::Exit, "A01"},
+            {5, test::EmployeeBuilder().names("Guest", "Bob").id("").build(), failed, LogLineKind::Test, "A01"},
+            {7, test::EmployeeBuilder().names("Doe", "Jane").id("QA-AB12").build(), passingTest(), LogLineKind::Test,
+             "A01"},
+            {9, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             "A01"},
+            {11, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             ""},
+            {13, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             ""},
+        };
+        t.ui.messages.clear();
+        for (const auto& each : tests) {
+            settings().TestStationId = QLatin1StringView(each.station);
+            settings().LogDbUsage = buffer ? LogUsage::Buffer : LogUsage::FileOnly;
+            t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(10, 0, each.second), QTimeZone(-5 * 3600)));
+            QString station = settings().TestStationId;
+            const Outcome written = WriteLogLine(t.program.testLog(), each.kind, each.employee, each.test, station,
+                                                 t.clock.now());
+            EXPECT_TRUE(written.ok()) << road << ", 10:00:" << each.second;
+            if (!buffer && each.second == 9) {
+                // The window's export of A01's lines, then those of the station without station ID.
+                EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 5) << road;
+                ASSERT_TRUE(DropLogLines(t.program.testLog(), 5).ok());
+            }
+        }
+        if (!buffer) {
+            EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 2) << road;
+            ASSERT_TRUE(DropLogLines(t.program.testLog(), 2).ok());
+        }
+
+        EXPECT_EQ(rowCount(), 14) << road;
+        EXPECT_EQ(test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1 WHERE %2 = 'A01'")
+                                                    .arg(m_table, settings().RemoteDbLogStationIdField))
+                      .size(),
+                  5)
+            << road;
+        EXPECT_FALSE(logHoldsRecords(t)) << road << "\n" << log().constData();
+        for (const QString& shown : t.ui.messageTexts()) {
+            if (!shown.startsWith(QStringLiteral("Data was found")))
+                ADD_FAILURE() << road << ": " << shown.toStdString();
+        }
+    }
+}
+
+// A date and time column of text that other writers filled in spellings of their own: the
+// import reads each row, and the export finds each, so none goes in a second time.
+TEST_P(LogTransfer, ATextDateTimeSpelledOtherwiseIsFoundWhenItsImportedLineIsSentBack)
+{
+    QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table,
+                                            "A TABLE THAT WORKS");
+    ASSERT_FALSE(statements.isEmpty());
+    statements.first().replace(QRegularExpression(QStringLiteral("date_time +timestamp")),
+                               QStringLiteral("date_time varchar(30)"));
+    ASSERT_TRUE(statements.first().contains(QStringLiteral("varchar(30)")));
+    for (const QString& sql : statements)
+        execute(sql);
+    test::useResultTable(settings(), m_connect, m_table.toLower());
+    const char* const spellings[] = {
+        "03-15-2026 08:30:00", "12/16/2026 18:00:05", "2026-12-16T18:00:10", "12-16-2026 6:00:25 PM",
+        "2026-12-16 18:00:30.5",
+    };
+    int id = 0;
+    for (const char* spelling : spellings) {
+        ++id;
+        execute(QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3', 'Name%3', 'Al', 'QA', 'Pass', 'Pass', 'Pass', "
+                               "'01.25', '00.95', '01.10', 'A01', '-5')")
+                    .arg(m_table, QLatin1StringView(spelling))
+                    .arg(id));
+    }
+    ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
+    ASSERT_EQ(logFields().size(), 5) << log().constData();
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 5);
+    EXPECT_EQ(rowCount(), 5);
+    EXPECT_EQ(t.ui.messageTexts().back(),
+              QStringLiteral("There were 5 duplicate records already in the remote log data base that were not "
+                             "inserted"));
+}
+
 // A test as it ends, refused under an older key of the date and time and ID by another
 // station's test: the message says the test is not in the table but kept in the log, and what
 // to do; the help's statements for such a table then let the line go.
