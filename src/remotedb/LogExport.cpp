@@ -182,7 +182,7 @@ public:
     // The record of log line `line` (counted from 1), whose text is `text`.
     void add(qint32 line, const QString& text, LineRecord record)
     {
-        Pending pending{line, text, std::move(record.record), {}, std::nullopt, false};
+        Pending pending{line, text, std::move(record.record), {}, std::nullopt};
         pending.row = RemoteResultRowOf(pending.record, m_settings);
         pending.row.assumed = std::move(record.assumed);
         if (!m_sent.first) {
@@ -210,7 +210,6 @@ private:
         RemoteTestResult record;
         RemoteResultRow row;
         std::optional<HeldRow> found;  // what the table held of it before it was sent
-        bool setAside;
     };
 
     static QList<odbc::Value> valuesOf(const RemoteResultRow& row)
@@ -265,10 +264,6 @@ private:
     {
         // The prepared statement belongs to the connection, which a lost one replaces.
         m_batch.reset();
-        if (pending.setAside) {
-            m_sent.done = pending.line;
-            return;
-        }
         Insert insert{pending.line, pending.record, {}, {}};
         if (!connected()) {
             m_connection.reset();
@@ -335,25 +330,31 @@ private:
         if (pending.isEmpty())
             return;
         lookFor(pending);
-        // Those found there are counted and those the table holds otherwise set aside; the rest
-        // go together.
+        // Those found there are counted and those the table holds otherwise set aside once the
+        // rest have gone in together.
         QList<Pending> toSend;
-        bool together = true;
+        QList<const Pending*> aside;
         qint32 found = 0;
-        for (Pending& each : pending) {
-            if (!each.found) {
+        for (const Pending& each : pending) {
+            if (!each.found)
                 toSend.append(each);
-            } else if (each.found->kind == HeldRow::Kind::ThisTest) {
+            else if (each.found->kind == HeldRow::Kind::ThisTest)
                 ++found;
-            } else if (each.found->kind == HeldRow::Kind::Changed && setAside(each, *each.found)) {
-                each.setAside = true;
-            } else {
-                together = false;
-                break;
-            }
+            else
+                aside.append(&each);
         }
-        if (together && (toSend.isEmpty() || sendTogether(toSend))) {
+        if (toSend.isEmpty() || sendTogether(toSend)) {
             m_sent.duplicates += found;
+            for (const Pending* each : aside) {
+                if (!setAside(*each, *each->found)) {
+                    // The lines before it are done with; those after it that went in are found
+                    // there when they are sent again.
+                    m_sent.done = each->line - 1;
+                    Insert insert{each->line, each->record, {}, each->found};
+                    record(std::move(insert), false);
+                    return;
+                }
+            }
             m_sent.done = pending.last().line;
             return;
         }

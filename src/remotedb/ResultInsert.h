@@ -100,7 +100,10 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
                                 const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
                                 std::atomic<bool>* opened = nullptr);
 
-// What the table holds of each of `rows`, read in one query: the rows of each test's second.
+// What the table holds of each of `rows`: the rows of each test's second, read in one query
+// where the table compares its date-time column as times; where it holds text, which another
+// writer may have spelled otherwise, also the rows of each test's ID in its minute, whose times
+// are then read as the import reads them.
 std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInsertStatement& statement,
                                   const QList<RemoteResultRow>& rows);
 HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row);

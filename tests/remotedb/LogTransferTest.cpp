@@ -1157,6 +1157,39 @@ TEST_P(LogTransfer, AnotherStationsRowOfTheSameSecondNeitherDropsNorHoldsATest)
     }
 }
 
+// Rows of two tests that another program changed, the first line's, which goes alone, and one
+// among the lines that go in together: each of those lines is set aside with its reason, told
+// once, and every other line goes in.
+TEST_P(LogTransfer, ATestTheTableHoldsWithOtherValuesIsSetAsideAndTheLinesAfterItGoIn)
+{
+    execute(test::createResultTable(m_table, true));
+    writeTests(60);
+    const QByteArray written = log();
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 60);
+    const QString last = settings().RemoteDbLogLastNameField;
+    execute(QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN ('Name0', 'Name30')").arg(m_table, last));
+    execute(QStringLiteral("UPDATE %1 SET %2 = '07.50'").arg(m_table, settings().RemoteDbLogWristResField));
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 60);
+    EXPECT_EQ(rowCount(), 60);
+    EXPECT_EQ(rowCount(QStringLiteral("DISTINCT ") + last), 60);
+    const QList<QByteArray> lines = written.split('\n');
+    const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
+    const QList<QByteArray> kept = aside.split('\n');
+    ASSERT_EQ(kept.size(), 5) << aside.constData();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(kept[2 * i].startsWith("Not sent: the remote test result table holds a row of this test's"))
+            << kept[2 * i].constData();
+        EXPECT_TRUE(kept[2 * i].contains("holds \"07.50\" where the test has")) << kept[2 * i].constData();
+        EXPECT_EQ(kept[2 * i + 1], lines[i == 0 ? 0 : 30]);
+    }
+    const std::vector<QString> shown = t.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("2 line(s) of "))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Line 1 (Name0"))) << shown[1].toStdString();
+}
+
 // A date and time column of text that other writers filled in spellings of their own: the
 // import reads each row, and the export finds each, so none goes in a second time.
 TEST_P(LogTransfer, ATextDateTimeSpelledOtherwiseIsFoundWhenItsImportedLineIsSentBack)
