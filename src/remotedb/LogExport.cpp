@@ -104,8 +104,6 @@ public:
     {
     }
 
-    const QString& path() const { return m_path; }
-
     // Adds `line` with `reason`; the error, empty when it is on disk.
     QString keep(const QString& line, const QString& reason) const
     {
@@ -114,7 +112,8 @@ public:
             return sharedFileError(opened);
         FileDescriptor file;
         file.fd = opened.fd;
-        const QByteArray bytes = encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage);
+        const QByteArray bytes =
+            encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage);
         qsizetype written = 0;
         while (written < bytes.size()) {
             const ssize_t n = ::write(file.fd, bytes.constData() + written, size_t(bytes.size() - written));
@@ -502,7 +501,8 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             progress(control.done(), total);
         };
     JobOutcome<ExportRun::Sent> ran;
-    const AsideFile aside(resolveFilePath(log.files.UnsentLogFilePath), codePageForLanguage(log.language.LanguageOffset));
+    const AsideFile aside(resolveFilePath(log.files.UnsentLogFilePath),
+                          codePageForLanguage(log.language.LanguageOffset));
     {
         const BusyCursor busy(ui);
         ran = RunJob(

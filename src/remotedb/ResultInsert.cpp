@@ -177,8 +177,9 @@ QString textCondition(const QList<RemoteResultRow>& rows, QList<odbc::Value>& va
     for (const RemoteResultRow& row : rows) {
         const QString& dateTime = row.columns.first();
         const QDateTime at = ReadRemoteDateTime(row.values.first(), 2000);
-        QString condition = at.isValid() ? QStringLiteral("%1 LIKE ?").arg(dateTime) : QStringLiteral("%1 = ?").arg(dateTime);
-        values.append(at.isValid() ? QStringLiteral("%:") + at.toString(QStringLiteral("mm")) + u'%' : row.values.first());
+        QString condition = (at.isValid() ? QStringLiteral("%1 LIKE ?") : QStringLiteral("%1 = ?")).arg(dateTime);
+        values.append(at.isValid() ? QStringLiteral("%:") + at.toString(QStringLiteral("mm")) + u'%'
+                                   : row.values.first());
         if (const qsizetype id = row.fields.indexOf(RemoteResultField::Id); id >= 0) {
             const QString& column = row.columns[id];
             const QString value = row.values[id].trimmed();
@@ -259,12 +260,12 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
     if (comparesTimes(query.value(), connection))
         return held;
 
+    // A table that cannot be asked so (an ID column of numbers refuses text) keeps what the
+    // bounds found: the rows of the program's own spellings.
     QList<odbc::Value> values;
-    odbc::Result<odbc::Statement> text = connection.prepare(statement.select + textCondition(rows, values));
-    if (!text.ok())
-        return unread(text.error());
-    if (const std::optional<odbc::Error> failed = read(text.value(), values))
-        return unread(*failed);
+    if (odbc::Result<odbc::Statement> text = connection.prepare(statement.select + textCondition(rows, values));
+        text.ok())
+        (void)read(text.value(), values);
     return held;
 }
 
