@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <unistd.h>
@@ -1010,6 +1011,11 @@ TEST_P(LogTransfer, RowsOtherProgramsStoredAreFoundWhenTheirImportedLinesAreSent
     }
     ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
     ASSERT_EQ(logFields().size(), 7) << log().constData();
+    // A row without a station gives a line without one, never this station's own.
+    const QList<QStringList> imported = logFields();
+    EXPECT_EQ(std::count_if(imported.begin(), imported.end(), [](const QStringList& line) { return line[12].isEmpty(); }),
+              4)
+        << log().constData();
     t.ui.messages.clear();
 
     EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 7);
