@@ -12,6 +12,7 @@ void buildFolderPaths(ProgramFiles& f, const QString& namesDir, const QString& l
                       const QString& csv)
 {
     f.LogFilePath = logDir + QStringLiteral("LOG.TXT");
+    f.UnsentLogFilePath = logDir + QStringLiteral("LOGNOTSENT.TXT");
     f.FormattedLogPath = logDir + QStringLiteral("FormattedLog.TXT");
     f.NamesFilePath = namesDir + QStringLiteral("NAMES.TXT");
 

@@ -45,6 +45,9 @@ struct ProgramFiles {
 
     // In the folders of the settings.
     QString LogFilePath;
+    // The lines of the log whose test the remote test-result table holds with other values,
+    // each after its reason: set aside so that the lines behind them are sent.
+    QString UnsentLogFilePath;
     QString FormattedLogPath;
     QString NamesFilePath;
     QString MonthlyTxtPath;

@@ -293,6 +293,16 @@ QString Statement::columnName(int column) const
     return fromWide(name, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
 }
 
+bool Statement::columnHoldsTime(int column) const
+{
+    SQLLEN type = 0;
+    if (!succeeded(SQLColAttributeW(m_handle, SQLUSMALLINT(column + 1), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr,
+                                    &type)))
+        return false;
+    return type == SQL_TYPE_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME || type == SQL_TIMESTAMP
+           || type == SQL_DATE || type == SQL_TIME;
+}
+
 Result<std::optional<QString>> Statement::text(int column)
 {
     return readText(column, m_textForm->narrow);
@@ -456,6 +466,15 @@ Result<bool> Connection::endTransaction(short completion, const QString& operati
     if (!ended)
         return error;
     return true;
+}
+
+QString Connection::productName() const
+{
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof(name), &length)))
+        return {};
+    return fromWide(name, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
 }
 
 bool Connection::isDead() const

@@ -88,6 +88,9 @@ public:
     Result<bool> next();
     int columnCount() const;
     QString columnName(int column) const;
+    // Whether the driver gives the column as a date, a time or a timestamp, which the data
+    // base compares as such, rather than as text.
+    bool columnHoldsTime(int column) const;
     // The column of the current row, numbered from 0; nullopt for SQL NULL. Each column is
     // read once per row, in increasing order.
     Result<std::optional<QString>> text(int column);
@@ -128,6 +131,9 @@ public:
     Result<Statement> prepare(const QString& sql);
     // Prepares and runs `sql` once; the number of rows changed.
     Result<qint64> execute(const QString& sql, const QList<Value>& parameters = {});
+
+    // The name of the data base product, as the driver gives it ("PostgreSQL", "SQLite").
+    QString productName() const;
 
     // The driver knows the connection is lost (only some drivers can tell before a statement).
     bool isDead() const;

@@ -9,6 +9,7 @@
 #include "common/TestLog.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
@@ -17,7 +18,11 @@
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultRow.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -89,13 +94,53 @@ LineRecord recordOf(const LogLine& line, const Settings& settings, const QDateTi
     return made;
 }
 
+// Where lines of the log whose test the table holds otherwise are kept, each after its reason,
+// so that the lines behind them go on; made durable before the log lets them go.
+class AsideFile {
+public:
+    AsideFile(QString path, CodePage codePage)
+        : m_path(std::move(path))
+        , m_codePage(codePage)
+    {
+    }
+
+    // Adds `line` with `reason`; the error, empty when it is on disk.
+    QString keep(const QString& line, const QString& reason) const
+    {
+        const SharedFileOpen opened = openSharedFile(m_path, O_WRONLY | O_APPEND | O_CREAT);
+        if (opened.fd < 0)
+            return sharedFileError(opened);
+        FileDescriptor file;
+        file.fd = opened.fd;
+        const QByteArray bytes =
+            encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage);
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(file.fd, bytes.constData() + written, size_t(bytes.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return sharedFileError(errno);
+            written += n;
+        }
+        if (::fsync(file.fd) != 0)
+            return sharedFileError(errno);
+        return {};
+    }
+
+private:
+    QString m_path;
+    CodePage m_codePage;
+};
+
 // Sends records one after another on one connection, in statements of many rows once the
 // first has gone in alone: a row per statement would cost a round trip each, which makes the
 // first transfer of a large log take tens of minutes. Each record is looked for in the table
 // first (many in one query), so a test already there by whatever road or writer goes in no
 // second time, even into a table without a unique key. A statement of many rows that fails is
 // sent again row by row, so a duplicate is counted and a failing record stops the run where
-// it stands. Runs on the worker thread; touches only what it was given.
+// it stands. A record whose test the table holds with other values is set aside with its
+// reason, and the run goes on. Runs on the worker thread; touches only what it was given.
 class ExportRun {
 public:
     struct Insert {
@@ -106,27 +151,37 @@ public:
         std::optional<HeldRow> held;
         bool foundBefore = false;  // there already, so not sent
     };
+    // A line set aside: the table holds its test otherwise.
+    struct Aside {
+        qint32 line = 0;
+        RemoteTestResult record;
+        HeldRow held;
+    };
     struct Sent {
         qint32 done = 0;  // leading lines done with
         qint32 duplicates = 0;
+        QList<Aside> aside;
+        QString asideError;  // why a line could not be set aside, which then stopped the run
         std::optional<Insert> first;    // told in full, as a single insert tells it
         std::optional<Insert> failure;  // a later one that stopped the export
     };
 
-    ExportRun(const Settings& settings, const ResultInsertStatement& statement, std::chrono::seconds timeout)
+    ExportRun(const Settings& settings, const ResultInsertStatement& statement, std::chrono::seconds timeout,
+              const AsideFile& aside)
         : m_settings(settings)
         , m_statement(statement)
         , m_timeout(timeout)
+        , m_aside(aside)
     {
     }
 
     bool stopped() const { return m_stopped; }
     const Sent& sent() const { return m_sent; }
 
-    // The record of log line `line` (counted from 1).
-    void add(qint32 line, LineRecord record)
+    // The record of log line `line` (counted from 1), whose text is `text`.
+    void add(qint32 line, const QString& text, LineRecord record)
     {
-        Pending pending{line, std::move(record.record), {}, std::nullopt};
+        Pending pending{line, text, std::move(record.record), {}, std::nullopt};
         pending.row = RemoteResultRowOf(pending.record, m_settings);
         pending.row.assumed = std::move(record.assumed);
         if (!m_sent.first) {
@@ -150,6 +205,7 @@ private:
 
     struct Pending {
         qint32 line;
+        QString text;
         RemoteTestResult record;
         RemoteResultRow row;
         std::optional<HeldRow> found;  // what the table held of it before it was sent
@@ -180,6 +236,19 @@ private:
         }
     }
 
+    // Keeps `pending`, whose test the table holds as `held`, beside the log; false when it
+    // could not, and the line stays.
+    bool setAside(const Pending& pending, const HeldRow& held)
+    {
+        const QString error = m_aside.keep(pending.text, QStringLiteral("Not sent: ") + heldDifferenceText(held));
+        if (!error.isEmpty()) {
+            m_sent.asideError = error;
+            return false;
+        }
+        m_sent.aside.append({pending.line, pending.record, held});
+        return true;
+    }
+
     void record(Insert insert, bool sent)
     {
         (m_sent.first ? m_sent.failure : m_sent.first) = std::move(insert);
@@ -194,7 +263,7 @@ private:
     {
         // The prepared statement belongs to the connection, which a lost one replaces.
         m_batch.reset();
-        Insert insert{pending.line, std::move(pending.record), {}, {}};
+        Insert insert{pending.line, pending.record, {}, {}};
         if (!connected()) {
             m_connection.reset();
             odbc::Result<odbc::Connection> db =
@@ -210,6 +279,10 @@ private:
             QList<Pending> one{pending};
             lookFor(one);
             pending.found = one.first().found;
+        }
+        if (pending.found && pending.found->kind == HeldRow::Kind::Changed && setAside(pending, *pending.found)) {
+            m_sent.done = pending.line;
+            return;
         }
         if (pending.found) {
             // There already, or held otherwise: nothing is sent.
@@ -234,6 +307,10 @@ private:
             // before; another station's test of the same ID and second holds it just as well.
             HeldRow held = readHeldRow(*m_connection, m_statement, pending.row);
             sent = held.kind == HeldRow::Kind::ThisTest;
+            if (held.kind == HeldRow::Kind::Changed && setAside(pending, held)) {
+                m_sent.done = insert.line;
+                return;
+            }
             if (!sent) {
                 held.refusal = odbc::maskPasswords(run.rows.error().records.value(0).text.simplified());
                 insert.held = std::move(held);
@@ -252,27 +329,36 @@ private:
         if (pending.isEmpty())
             return;
         lookFor(pending);
-        // Those found there are counted; the rest before the first that stops the run go together.
+        // Those found there are counted and those the table holds otherwise set aside once the
+        // rest have gone in together.
         QList<Pending> toSend;
-        qsizetype stop = pending.size();
+        QList<const Pending*> aside;
         qint32 found = 0;
-        for (qsizetype i = 0; i < pending.size(); ++i) {
-            if (!pending[i].found) {
-                toSend.append(pending[i]);
-            } else if (pending[i].found->kind == HeldRow::Kind::ThisTest) {
+        for (const Pending& each : pending) {
+            if (!each.found)
+                toSend.append(each);
+            else if (each.found->kind == HeldRow::Kind::ThisTest)
                 ++found;
-            } else {
-                stop = i;
-                break;
-            }
+            else
+                aside.append(&each);
         }
-        if (stop == pending.size() && !toSend.isEmpty() && sendTogether(toSend)) {
+        if (toSend.isEmpty() || sendTogether(toSend)) {
             m_sent.duplicates += found;
+            for (const Pending* each : aside) {
+                if (!setAside(*each, *each->found)) {
+                    // The lines before it are done with; those after it that went in are found
+                    // there when they are sent again.
+                    m_sent.done = each->line - 1;
+                    Insert insert{each->line, each->record, {}, each->found};
+                    record(std::move(insert), false);
+                    return;
+                }
+            }
             m_sent.done = pending.last().line;
             return;
         }
-        for (qsizetype i = 0; i < pending.size(); ++i) {
-            sendAlone(pending[i]);
+        for (const Pending& each : pending) {
+            sendAlone(each);
             if (m_stopped)
                 return;
         }
@@ -301,6 +387,7 @@ private:
     const Settings& m_settings;
     const ResultInsertStatement& m_statement;
     const std::chrono::seconds m_timeout;
+    const AsideFile& m_aside;
     std::optional<odbc::Connection> m_connection;
     std::optional<odbc::Statement> m_batch;
     qsizetype m_batchRows = 0;
@@ -347,6 +434,23 @@ void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, cons
     }
     const HeldRowText text = heldRowText(*insert.held, true);
     ShowMessage(target.messages, text.why + keptLineText(log, target.settings, insert) + text.fix, 2);
+}
+
+// The lines set aside, told once: how many, where, and what differs in the first.
+QString asideText(const TestLogWriter& log, const QList<ExportRun::Aside>& aside)
+{
+    const ExportRun::Aside& first = aside.first();
+    const RemoteTestResult& record = first.record;
+    return QStringLiteral("%1 line(s) of %2 went to %3 instead of the remote test result table. Line %4 (%5 %6, ID "
+                          "%7, %8 %9, station %10): %11 Another program stored the test otherwise, or the table "
+                          "changes a row as it goes in (a trigger, a default or the type of a column). Make the row "
+                          "and the test agree, or make the table keep the values as they are sent, then move the "
+                          "line back into the log to send it again.")
+        .arg(aside.size())
+        .arg(log.files.LogFilePath, log.files.UnsentLogFilePath)
+        .arg(first.line)
+        .arg(record.LastName.trimmed(), record.FirstName.trimmed(), GetIdNumber(record.IdText).trimmed(),
+             record.DateText, record.TimeText, record.Station.trimmed(), heldDifferenceText(first.held));
 }
 
 }  // namespace
@@ -397,15 +501,17 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             progress(control.done(), total);
         };
     JobOutcome<ExportRun::Sent> ran;
+    const AsideFile aside(resolveFilePath(log.files.UnsentLogFilePath),
+                          codePageForLanguage(log.language.LanguageOffset));
     {
         const BusyCursor busy(ui);
         ran = RunJob(
-            [settings, statement, lines, first, now, timeout = RemoteDbTimeout(settings)](JobControl& control) {
-                ExportRun run(settings, statement, timeout);
+            [settings, statement, lines, first, now, aside, timeout = RemoteDbTimeout(settings)](JobControl& control) {
+                ExportRun run(settings, statement, timeout, aside);
                 LogLine parsed;
                 for (qsizetype i = first; i < lines.size() && !run.stopped() && !control.cancelled(); ++i) {
                     if (parsed.ParseLine(lines[i], now.date().year()) && !parsed.LName.isEmpty())
-                        run.add(qint32(i + 1), recordOf(parsed, settings, now));
+                        run.add(qint32(i + 1), lines[i], recordOf(parsed, settings, now));
                     control.setProgress(i + 1);
                 }
                 if (!control.cancelled())
@@ -430,6 +536,14 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
         tellInsert(target, log, *sent.first, FlagFalse, statement.sql);
     if (sent.failure)
         tellInsert(target, log, *sent.failure, FlagTrue, statement.sql);
+    if (!sent.aside.isEmpty())
+        ShowMessage(target.messages, asideText(log, sent.aside), 3);
+    if (!sent.asideError.isEmpty())
+        ShowMessage(target.messages,
+                    QStringLiteral("A line of %1 whose test the remote test result table holds otherwise could not be "
+                                   "set aside in %2: %3")
+                        .arg(log.files.LogFilePath, log.files.UnsentLogFilePath, sent.asideError),
+                    2);
     if (sent.duplicates > 0)
         ShowMessage(target.messages,
                     QStringLiteral("There were %1 duplicate records already in the remote log data base that were "

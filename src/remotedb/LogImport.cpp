@@ -186,8 +186,10 @@ public:
         for (Column reading : {WristRes, LeftRes, RightRes})
             line += QStringLiteral(", ") + CleanFieldText(value(reading));
         if (!m_settings.TestStationId.isEmpty()) {
+            // A row without a station stays a line without one, so that it is told apart from
+            // this station's own test of the same second when it is sent back.
             const QString station = m_values[Station] ? LogStationText(*m_values[Station]) : QString();
-            const QString fallback = LogStationText(m_settings.TestStationId);
+            const QString fallback = m_index[Station] < 0 ? LogStationText(m_settings.TestStationId) : QString();
             line += QStringLiteral(", ") + (station.isEmpty() ? fallback : station) + QStringLiteral(", ")
                     + (m_values[Gmt] ? LogStationText(*m_values[Gmt]) : m_gmtNow);
         }

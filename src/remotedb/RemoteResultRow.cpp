@@ -131,8 +131,7 @@ RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings
     return row;
 }
 
-bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
-                     Qt::CaseSensitivity letterCase)
+bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent)
 {
     QString held = stored.value_or(QString()).trimmed();
     QString given = sent.trimmed();
@@ -149,7 +148,7 @@ bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stor
         if (heldNumber && givenNumber)
             return *heldNumber == *givenNumber;
     }
-    return held.compare(given, letterCase) == 0;
+    return held == given;
 }
 
 namespace {
@@ -188,15 +187,25 @@ RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::opti
                 return {};
             continue;
         }
-        // Another writer may leave them out; the road may not know them.
-        const bool open = (field == Field::Station || field == Field::GmtDiff)
-                          && (isBlank(held) || sent.assumed.contains(field));
-        if (field == Field::Id || field == Field::Station) {
-            if (!open && !SameRemoteValue(field, held, given, Qt::CaseInsensitive))
+        if (field == Field::Id) {
+            if (!SameRemoteValue(field, held, given))
                 return {};
             identified = true;
+            continue;
         }
-        if (open || SameRemoteValue(field, held, given))
+        if (field == Field::Station) {
+            // A row without a station stands for a line without one alone, never for another
+            // station's test: the key would take both.
+            const bool lineHasNone = sent.assumed.contains(field) || given.trimmed().isEmpty();
+            if (isBlank(held) ? !lineHasNone : !SameRemoteValue(field, held, given))
+                return {};
+            identified = true;
+            continue;
+        }
+        // Another writer may leave it out; the road may not know it.
+        if (field == Field::GmtDiff && (isBlank(held) || sent.assumed.contains(field)))
+            continue;
+        if (SameRemoteValue(field, held, given))
             continue;
         match.columns.append(sent.columns[i]);
         match.stored.append(held ? held->trimmed() : QStringLiteral("NULL"));

@@ -36,7 +36,8 @@ struct RemoteResultRow {
     QList<RemoteResultField> fields;
     QStringList values;
     // The values a road put in for want of the test's own (a log line without station or GMT
-    // difference gets the station's): whatever a row holds there, it may be this test.
+    // difference gets the station's): a row without them, or with the value put in, may be
+    // this test.
     QList<RemoteResultField> assumed;
 };
 
@@ -54,8 +55,7 @@ RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings
 // road writes it now or wrote it before: blanks around texts do not count (a fixed-width
 // column adds them), readings are compared as numbers ("001.2" is "01.20"), and an ID of "-"
 // is the blank of an employee without ID number. NULL stands for the blank.
-bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
-                     Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
+bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent);
 
 // What a row read back from the table is to the test `sent`.
 struct RemoteRowMatch {
@@ -71,11 +71,13 @@ struct RemoteRowMatch {
 };
 
 // The one identity of a test in the remote table, whatever road sent it and whatever another
-// program stored: its date and time to the second (a fraction another writer kept does not
-// count), its ID, and its station; a blank or NULL station or GMT difference in the row, and a
-// value the road assumed, stand for whatever the test has. Letter case does not tell tests
-// apart (a trigger may change it). Without ID and station columns, only a row equal in every
-// column is the test.
+// program stored: a row is the test only when the table's key (date and time, ID and station)
+// would take the two as one. The date and time counts to the second (a fraction another writer
+// kept does not count); the ID and station count as the key compares them, letter case
+// included, blanks around them and an ID of "-" aside; a blank or NULL station stands for a
+// line without a station alone (one the road gave the station's own is such a line). A blank
+// or NULL GMT difference in the row, and one the road assumed, stand for whatever the test
+// has. Without ID and station columns, only a row equal in every column is the test.
 RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored);
 
 }  // namespace korvale

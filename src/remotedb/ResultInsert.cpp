@@ -145,8 +145,8 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
 namespace {
 
 // The bounds of the second of `dateTime` as the program writes it and as ISO writes it, each
-// with its fractions: the table compares them by the type of its column, and a text column may
-// hold either form.
+// with its fractions: a column of times compares them as times, and a column of text finds
+// either spelling.
 QList<odbc::Value> secondBounds(const QString& dateTime)
 {
     QList<odbc::Value> bounds{dateTime, dateTime + QStringLiteral(".999")};
@@ -160,6 +160,41 @@ QList<odbc::Value> secondBounds(const QString& dateTime)
     return bounds;
 }
 
+// Whether the table compares its date-time column as times, so that the bounds of a second
+// find every row of it. SQLite keeps the text it is given whatever type the column has.
+bool comparesTimes(const odbc::Statement& query, const odbc::Connection& connection)
+{
+    return query.columnHoldsTime(0) && !connection.productName().startsWith(u"SQLite", Qt::CaseInsensitive);
+}
+
+// The rows that may be each of `rows` in a column of text, whatever spelling of the second
+// another writer stored there: those of its ID (the blank's every form) in its minute, which
+// every spelling the import reads holds as ":mm". Read back, the times are compared as the
+// import reads them.
+QString textCondition(const QList<RemoteResultRow>& rows, QList<odbc::Value>& values)
+{
+    QStringList conditions;
+    for (const RemoteResultRow& row : rows) {
+        const QString& dateTime = row.columns.first();
+        const QDateTime at = ReadRemoteDateTime(row.values.first(), 2000);
+        QString condition = (at.isValid() ? QStringLiteral("%1 LIKE ?") : QStringLiteral("%1 = ?")).arg(dateTime);
+        values.append(at.isValid() ? QStringLiteral("%:") + at.toString(QStringLiteral("mm")) + u'%'
+                                   : row.values.first());
+        if (const qsizetype id = row.fields.indexOf(RemoteResultField::Id); id >= 0) {
+            const QString& column = row.columns[id];
+            const QString value = row.values[id].trimmed();
+            if (value.isEmpty() || value == QLatin1String("-")) {
+                condition += QStringLiteral(" AND (%1 IN ('', ' ', '-') OR %1 IS NULL)").arg(column);
+            } else {
+                condition += QStringLiteral(" AND %1 = ?").arg(column);
+                values.append(value);
+            }
+        }
+        conditions.append(u'(' + condition + u')');
+    }
+    return conditions.join(QLatin1String(" OR "));
+}
+
 }  // namespace
 
 std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInsertStatement& statement,
@@ -171,56 +206,92 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
     };
     if (rows.isEmpty())
         return {};
-    const QString range = QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(statement.dateTime);
-    QList<odbc::Value> values;
-    for (const RemoteResultRow& row : rows)
-        values.append(secondBounds(row.values.first()));
-    odbc::Result<odbc::Statement> query = connection.prepare(
-        statement.select + QStringList(values.size() / 2, range).join(QLatin1String(" OR ")));
-    if (!query.ok())
-        return unread(query.error());
-    if (const odbc::Result<qint64> ran = query.value().execute(values); !ran.ok())
-        return unread(ran.error());
     std::vector<HeldRow> held(size_t(rows.size()));
     const qsizetype columns = rows.first().columns.size();
-    for (;;) {
-        const odbc::Result<bool> next = query.value().next();
-        if (!next.ok())
-            return unread(next.error());
-        if (!next.value())
-            break;
-        QList<std::optional<QString>> stored;
-        for (qsizetype i = 0; i < columns; ++i) {
-            const odbc::Result<std::optional<QString>> value = query.value().text(int(i));
-            if (!value.ok())
-                return unread(value.error());
-            stored.append(value.value());
-        }
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            HeldRow& best = held[size_t(r)];
-            if (best.kind == Kind::ThisTest)
-                continue;
-            const RemoteRowMatch match = MatchRemoteRow(rows[r], stored);
-            if (match.kind == RemoteRowMatch::Kind::ThisTest) {
-                best = {};
-                best.kind = Kind::ThisTest;
-            } else if (match.kind == RemoteRowMatch::Kind::Changed
-                       && (best.kind != Kind::Changed || match.columns.size() < best.columns.size())) {
-                best.kind = Kind::Changed;
-                best.columns = match.columns;
-                best.stored = match.stored;
-                best.sent.clear();
-                for (const QString& column : match.columns)
-                    best.sent.append(rows[r].values[rows[r].columns.indexOf(column)].trimmed());
+    // Runs `query` and weighs every row it reads against each of `rows`.
+    const auto read = [&](odbc::Statement& query, const QList<odbc::Value>& values) -> std::optional<odbc::Error> {
+        if (const odbc::Result<qint64> ran = query.execute(values); !ran.ok())
+            return ran.error();
+        for (;;) {
+            const odbc::Result<bool> next = query.next();
+            if (!next.ok())
+                return next.error();
+            if (!next.value())
+                return std::nullopt;
+            QList<std::optional<QString>> stored;
+            for (qsizetype i = 0; i < columns; ++i) {
+                const odbc::Result<std::optional<QString>> value = query.text(int(i));
+                if (!value.ok())
+                    return value.error();
+                stored.append(value.value());
+            }
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                HeldRow& best = held[size_t(r)];
+                if (best.kind == Kind::ThisTest)
+                    continue;
+                const RemoteRowMatch match = MatchRemoteRow(rows[r], stored);
+                if (match.kind == RemoteRowMatch::Kind::ThisTest) {
+                    best = {};
+                    best.kind = Kind::ThisTest;
+                } else if (match.kind == RemoteRowMatch::Kind::Changed
+                           && (best.kind != Kind::Changed || match.columns.size() < best.columns.size())) {
+                    best.kind = Kind::Changed;
+                    best.columns = match.columns;
+                    best.stored = match.stored;
+                    best.sent.clear();
+                    for (const QString& column : match.columns)
+                        best.sent.append(rows[r].values[rows[r].columns.indexOf(column)].trimmed());
+                }
             }
         }
-    }
+    };
+
+    // The bounds of each second, which the key's index serves on a column of times.
+    const QString range = QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(statement.dateTime);
+    QList<odbc::Value> bounds;
+    for (const RemoteResultRow& row : rows)
+        bounds.append(secondBounds(row.values.first()));
+    odbc::Result<odbc::Statement> query = connection.prepare(
+        statement.select + QStringList(bounds.size() / 2, range).join(QLatin1String(" OR ")));
+    if (!query.ok())
+        return unread(query.error());
+    if (const std::optional<odbc::Error> failed = read(query.value(), bounds))
+        return unread(*failed);
+    if (comparesTimes(query.value(), connection))
+        return held;
+
+    // A table that cannot be asked so (an ID column of numbers refuses text) keeps what the
+    // bounds found: the rows of the program's own spellings.
+    QList<odbc::Value> values;
+    if (odbc::Result<odbc::Statement> text = connection.prepare(statement.select + textCondition(rows, values));
+        text.ok())
+        (void)read(text.value(), values);
     return held;
 }
 
 HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row)
 {
     return readHeldRows(connection, statement, {row}).front();
+}
+
+namespace {
+
+QString differences(const HeldRow& held)
+{
+    QStringList each;
+    for (qsizetype i = 0; i < held.columns.size(); ++i)
+        each.append(QStringLiteral("%1 holds \"%2\" where the test has \"%3\"")
+                        .arg(held.columns[i], held.stored.value(i), held.sent.value(i)));
+    return each.join(QLatin1String("; "));
+}
+
+}  // namespace
+
+QString heldDifferenceText(const HeldRow& held)
+{
+    return QStringLiteral("the remote test result table holds a row of this test's date and time, ID and station "
+                          "whose values differ (%1).")
+        .arg(differences(held));
 }
 
 HeldRowText heldRowText(const HeldRow& held, bool line)
@@ -243,20 +314,15 @@ HeldRowText heldRowText(const HeldRow& held, bool line)
                 lead + (line ? QStringLiteral("transfer them again once the table can be read")
                              : QStringLiteral("transfer the log once the table can be read"))
                     + moveOut};
-    case HeldRow::Kind::Changed: {
-        QStringList differences;
-        for (qsizetype i = 0; i < held.columns.size(); ++i)
-            differences.append(QStringLiteral("%1 holds \"%2\" where the test has \"%3\"")
-                                   .arg(held.columns[i], held.stored.value(i), held.sent.value(i)));
+    case HeldRow::Kind::Changed:
         return {QStringLiteral("The remote test result table holds a row of this test's date and time, ID and station "
                                "whose values differ (%1): another program stored this test otherwise, %2or the table "
                                "changes a row as it goes in (a trigger, a default or the type of a column), so %3 "
                                "cannot be told to be there. ")
-                    .arg(differences.join(QLatin1String("; ")),
+                    .arg(differences(held),
                          line ? QStringLiteral("the line was changed after the test went in, ") : QString(), test),
                 lead + QStringLiteral("make the row and the test agree, or make the table keep the values as they are sent")
                     + moveOut};
-    }
     case HeldRow::Kind::ThisTest:
     case HeldRow::Kind::AnotherTest:
         break;

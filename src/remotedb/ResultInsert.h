@@ -100,7 +100,10 @@ ResultInsertRun runResultInsert(const QString& connectString, std::chrono::secon
                                 const QList<odbc::Value>& values, std::optional<odbc::Connection>& connection,
                                 std::atomic<bool>* opened = nullptr);
 
-// What the table holds of each of `rows`, read in one query: the rows of each test's second.
+// What the table holds of each of `rows`: the rows of each test's second, read in one query
+// where the table compares its date-time column as times; where it holds text, which another
+// writer may have spelled otherwise, also the rows of each test's ID in its minute, whose times
+// are then read as the import reads them.
 std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInsertStatement& statement,
                                   const QList<RemoteResultRow>& rows);
 HeldRow readHeldRow(odbc::Connection& connection, const ResultInsertStatement& statement, const RemoteResultRow& row);
@@ -112,6 +115,10 @@ struct HeldRowText {
     QString fix;
 };
 HeldRowText heldRowText(const HeldRow& held, bool line);
+
+// What a Changed row holds otherwise: "the remote test result table holds a row of this test's
+// date and time, ID and station whose values differ (COLUMN holds "x" where the test has "y")."
+QString heldDifferenceText(const HeldRow& held);
 
 // "Duplicate record exists in data base for DateTime= ... ID= ...": the table holds the test.
 QString DuplicateRecordText(const RemoteTestResult& record);

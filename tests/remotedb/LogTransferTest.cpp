@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <unistd.h>
@@ -188,7 +189,7 @@ protected:
                 text.truncate(next.capturedStart());
         }
         static const QRegularExpression statement(
-            QStringLiteral("^ +((?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)\\b.*?);"),
+            QStringLiteral("^ +(DO \\$\\$.*?\\$\\$|(?:(?:CREATE|ALTER) (?:UNIQUE )?(?:TABLE|INDEX)|DELETE FROM)\\b.*?);"),
             QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
         QStringList statements;
         for (const QRegularExpressionMatch& match : statement.globalMatch(text))
@@ -580,7 +581,7 @@ TEST_P(LogTransfer, AKeyHeldByAnotherStationsTestKeepsTheLineAndNamesTheClash)
         EXPECT_TRUE(shown[0].contains(QLatin1StringView(named))) << named << "\n" << shown[0].toStdString();
 }
 
-TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCause)
+TEST_P(LogTransfer, ALineWhoseRowCannotBeReadStaysAndOneTheTableChangedIsSetAsideEachNamingTheCause)
 {
     const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
     const QString login = QRegularExpression(QStringLiteral("Uid=([^;]+)")).match(inserter).captured(1);
@@ -592,6 +593,7 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
         std::function<QStringList(const QString& table)> change;  // statements; none where it cannot be
         QString connect;
         QStringList named;
+        bool setAside = false;  // the row read back is the test with other values
     } cases[] = {
         {"a login without SELECT",
          [&](const QString& table) {
@@ -620,7 +622,8 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
           QStringLiteral("whose values differ (%1 holds \"DOE\" where the test has \"Doe\"; %2 holds \"JANE\" where "
                          "the test has \"Jane\")")
               .arg(lastName, firstName),
-          QStringLiteral("make the table keep the values as they are sent")}},
+          QStringLiteral("Make the row and the test agree")},
+         true},
     };
     settings().LogDbUsage = LogUsage::FileOnly;
     int round = 0;
@@ -639,6 +642,21 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeToldApartStaysAndItsMessageNamesTheCaus
         settings().RemoteDbLogConnectString = c.connect;
         t.folder.write(QStringLiteral("LOG.TXT"), line + line);
 
+        if (c.setAside) {
+            // The second copy is this test, which the table holds otherwise: it goes beside the
+            // log with its reason, told once, and nothing stops.
+            t.ui.messages.clear();
+            EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 2) << c.what;
+            ASSERT_EQ(t.ui.messageTexts().size(), 2u) << c.what;  // "Data was found ..." first
+            const QString shown = t.ui.messageTexts().back();
+            const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
+            for (const QString& named : c.named + QStringList{QStringLiteral("Line 2 ("), QStringLiteral("LOGNOTSENT.TXT")})
+                EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
+            EXPECT_TRUE(aside.endsWith(line)) << aside.constData();
+            EXPECT_TRUE(QString::fromLatin1(aside).contains(c.named[1])) << aside.constData();
+            EXPECT_EQ(rowCount(), 1) << c.what;
+            continue;
+        }
         // The second copy may be this test or another: it is kept, and why is told although the
         // records after the first are quiet.
         t.ui.messages.clear();
@@ -839,11 +857,31 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
         {"the help's table, twice over",
          helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), QStringLiteral("%1"),
                         "A TABLE THAT WORKS")},
+        {"a help's table with a key of the date and time and ID, and that help's ALTER example",
+         {QStringLiteral("CREATE TABLE %1 (date_time timestamp, empid varchar(20), last_name varchar(40), first_name "
+                         "varchar(40), dept varchar(20), wrist_status varchar(10), lfoot_status varchar(10), "
+                         "rfoot_status varchar(10), wrist_resistance varchar(10), lfoot_resistance varchar(10), "
+                         "rfoot_resistance varchar(10), station varchar(20), gmt_diff varchar(6), UNIQUE (date_time, "
+                         "empid))"),
+          QStringLiteral("ALTER TABLE %1 ADD UNIQUE (date_time, empid)")}},
+        {"a help's table with the station in its key, and that help's ALTER example",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + QStringLiteral(", UNIQUE (date_time, empid, station))"),
+          QStringLiteral("ALTER TABLE %1 ADD UNIQUE (date_time, empid, station)")}},
+        {"a primary key of the date and time and ID under a name of the site's",
+         {QStringLiteral("CREATE TABLE %1 (") + columns
+          + QStringLiteral(", CONSTRAINT %1_site PRIMARY KEY (date_time, empid))")}},
+        {"a table without a key that holds a test twice",
+         {QStringLiteral("CREATE TABLE %1 (") + columns + u')',
+          QStringLiteral("INSERT INTO %1 VALUES ('03-15-2026 08:00:00', '7', 'Twice', 'Tom', 'QA', 'Pass', 'Pass', "
+                         "'Pass', '01.25', '00.50', '12.75', 'A01', '-5')"),
+          QStringLiteral("INSERT INTO %1 SELECT * FROM %1")}},
     };
+    setUpTwoBufferStations();
     for (const auto& made : earlier) {
         const QString table = m_table + QStringLiteral("_%1").arg(++round);
         for (const QString& sql : made.made)
             execute(QString(sql).replace(QStringLiteral("%1"), table));
+        const qint64 before = test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1").arg(table)).size();
         const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
                                                       table, "A TABLE MADE FROM AN EARLIER HELP");
         ASSERT_EQ(statements.size(), 3);
@@ -852,6 +890,42 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
                 execute(sql);
         }
         EXPECT_EQ(indexedColumns(table), QStringList{QStringLiteral("date_time,empid,station")}) << made.what;
+
+        // Each road then stores B02's test of an ID beside A01's of the same second.
+        m_table = table;
+        for (test::TestProgram* station : {&t, &other}) {
+            test::useResultTable(station->program.settings, m_connect, table);
+            station->clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+            station->folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+            station->ui.messages.clear();
+        }
+        const qint32 roads[] = {LogUsage::DatabaseOnly, LogUsage::Buffer, LogUsage::FileOnly};
+        for (const qint32 road : roads) {
+            const EmployeeRecord employee =
+                test::EmployeeBuilder().names("Doe", "Jane").id(QStringLiteral("QA-%1").arg(road)).build();
+            t.program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+            other.program.settings.LogDbUsage = road;
+            for (test::TestProgram* station : {&t, &other}) {
+                const Outcome written = testAt(*station, employee);
+                EXPECT_TRUE(written.ok()) << made.what << ", usage " << road;
+            }
+            if (road == LogUsage::FileOnly) {
+                const RemoteResultTarget there{other.program.settings, other.program.login, other.program.messages()};
+                EXPECT_EQ(ExportLogToRemoteDb(there, other.program.testLog()), 1) << made.what;
+                ASSERT_TRUE(DropLogLines(other.program.testLog(), 1).ok());
+            }
+            for (test::TestProgram* station : {&t, &other})
+                station->clock.advance(1s);
+        }
+        const qint64 copies = before > 1 ? before - 1 : 0;
+        EXPECT_EQ(rowCount(), before - copies + 6) << made.what;
+        EXPECT_FALSE(logHoldsRecords(other)) << made.what << "\n" << other.folder.read(QStringLiteral("LOG.TXT")).constData();
+        for (test::TestProgram* station : {&t, &other}) {
+            for (const QString& shown : station->ui.messageTexts()) {
+                if (!shown.startsWith(QStringLiteral("Data was found")))
+                    ADD_FAILURE() << made.what << ": " << shown.toStdString();
+            }
+        }
     }
 }
 
@@ -937,6 +1011,11 @@ TEST_P(LogTransfer, RowsOtherProgramsStoredAreFoundWhenTheirImportedLinesAreSent
     }
     ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
     ASSERT_EQ(logFields().size(), 7) << log().constData();
+    // A row without a station gives a line without one, never this station's own.
+    const QList<QStringList> imported = logFields();
+    EXPECT_EQ(std::count_if(imported.begin(), imported.end(), [](const QStringList& line) { return line[12].isEmpty(); }),
+              4)
+        << log().constData();
     t.ui.messages.clear();
 
     EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 7);
@@ -971,18 +1050,186 @@ TEST_P(LogTransfer, ALineSentAgainAfterTheStationsZoneMovedIsFoundAndATrueDiffer
               QStringLiteral("There were 1 duplicate records already in the remote log data base that were not "
                              "inserted"));
 
-    // Another program changed a reading: the line stays and the message says what differs.
+    // Another program changed a reading: the line is set aside, and the message says where and
+    // what differs.
     execute(QStringLiteral("UPDATE %1 SET wrist_resistance = '07.50'").arg(m_table));
     t.ui.messages.clear();
-    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0);
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
     EXPECT_EQ(rowCount(), 1);
     ASSERT_EQ(t.ui.messageTexts().size(), 1u);
     const QString shown = t.ui.messageTexts().front();
+    EXPECT_TRUE(t.folder.read(QStringLiteral("LOGNOTSENT.TXT")).endsWith(log()));
     for (const QString& named :
          {QStringLiteral("whose values differ (wrist_resistance holds \"07.50\" where the test has \"01.25\")"),
-          QStringLiteral("another program stored this test otherwise"), QStringLiteral("Line 1 of "),
-          QStringLiteral("make the row and the test agree")})
+          QStringLiteral("Another program stored the test otherwise"), QStringLiteral("Line 1 ("),
+          QStringLiteral("LOGNOTSENT.TXT"), QStringLiteral("Make the row and the test agree")})
         EXPECT_TRUE(shown.contains(named)) << named.toStdString() << "\n" << shown.toStdString();
+}
+
+// Rows other writers stored in the same second as a test of this station: another station's
+// without a station ID (blank or NULL), whose visitors, employees without an ID number,
+// communication failures and exits are records equal to this station's, and another station's
+// beside a line that has no station. None is this station's test: each line goes in beside it,
+// by the window's export and in buffer mode, and the log empties.
+TEST_P(LogTransfer, AnotherStationsRowOfTheSameSecondNeitherDropsNorHoldsATest)
+{
+    const QString base = m_table;
+    int round = 0;
+    for (const bool buffer : {false, true}) {
+        const std::string road = buffer ? "in buffer mode" : "by the window's export";
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        createHelpsResultTable();
+        test::useResultTable(settings(), m_connect, m_table);
+        t.program.resultDatabase = &m_here;
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        // The other writers' rows: second, ID, names, work group, statuses and readings, station.
+        const char* const comFail = "'ComFail', '*', '*', '*', '*', '*'";
+        const char* const exit = "'Exit', '*', '*', '*', '*', '*'";
+        const char* const pass = "'Pass', 'Pass', 'Pass', '01.25', '00.50', '12.75'";
+        const struct {
+            const char* second;
+            const char* who;
+            const char* record;
+            const char* station;
+        } rows[] = {
+            {"01", "' ', 'Visitor', 'Guest', ' '", comFail, "' '"},
+            {"03", "' ', 'Visitor', 'Guest', ' '", exit, "NULL"},
+            {"05", "' ', 'Noid', 'Ann', ' '", comFail, "' '"},
+            {"07", "'ab12', 'Doe', 'Jane', 'QA'", pass, "' '"},
+            {"09", "'456', 'Doe', 'Jane', 'QA'", pass, "NULL"},
+            {"11", "'456', 'Doe', 'Jane', 'QA'", pass, "'B02'"},
+            {"13", "'456', 'Roe', 'Ray', 'QA'", comFail, "'B02'"},
+        };
+        for (const auto& row : rows)
+            execute(QStringLiteral("INSERT INTO %1 VALUES ('03-15-2026 10:00:%2', %3, %4, %5, '-5')")
+                        .arg(m_table, QLatin1StringView(row.second), QLatin1StringView(row.who),
+                             QLatin1StringView(row.record), QLatin1StringView(row.station)));
+
+        // This station's tests of those seconds, A01's and then, at 10:00:11 and 10:00:13, a
+        // station's without a station ID, whose lines have no station.
+        const EmployeeRecord visitor = test::EmployeeBuilder().names("Visitor", "Guest").id("").build();
+        LoggedTest failed = passingTest();
+        failed.ComFailFlag = FlagTrue;
+        const struct {
+            int second;
+            EmployeeRecord employee;
+            LoggedTest test;
+            LogLineKind kind;
+            const char* station;
+        } tests[] = {
+            {1, visitor, failed, LogLineKind::Test, "A01"},
+            {3, visitor, passingTest(), LogLineKind::Exit, "A01"},
+            {5, test::EmployeeBuilder().names("Guest", "Bob").id("").build(), failed, LogLineKind::Test, "A01"},
+            {7, test::EmployeeBuilder().names("Doe", "Jane").id("QA-AB12").build(), passingTest(), LogLineKind::Test,
+             "A01"},
+            {9, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             "A01"},
+            {11, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             ""},
+            {13, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build(), passingTest(), LogLineKind::Test,
+             ""},
+        };
+        t.ui.messages.clear();
+        for (const auto& each : tests) {
+            settings().TestStationId = QLatin1StringView(each.station);
+            settings().LogDbUsage = buffer ? LogUsage::Buffer : LogUsage::FileOnly;
+            t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(10, 0, each.second), QTimeZone(-5 * 3600)));
+            QString station = settings().TestStationId;
+            const Outcome written = WriteLogLine(t.program.testLog(), each.kind, each.employee, each.test, station,
+                                                 t.clock.now());
+            EXPECT_TRUE(written.ok()) << road << ", 10:00:" << each.second;
+            if (!buffer && each.second == 9) {
+                // The window's export of A01's lines, then those of the station without station ID.
+                EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 5) << road;
+                ASSERT_TRUE(DropLogLines(t.program.testLog(), 5).ok());
+            }
+        }
+        if (!buffer) {
+            EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 2) << road;
+            ASSERT_TRUE(DropLogLines(t.program.testLog(), 2).ok());
+        }
+
+        EXPECT_EQ(rowCount(), 14) << road;
+        EXPECT_EQ(test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1 WHERE %2 = 'A01'")
+                                                    .arg(m_table, settings().RemoteDbLogStationIdField))
+                      .size(),
+                  5)
+            << road;
+        EXPECT_FALSE(logHoldsRecords(t)) << road << "\n" << log().constData();
+        for (const QString& shown : t.ui.messageTexts()) {
+            if (!shown.startsWith(QStringLiteral("Data was found")))
+                ADD_FAILURE() << road << ": " << shown.toStdString();
+        }
+    }
+}
+
+// Rows of two tests that another program changed, the first line's, which goes alone, and one
+// among the lines that go in together: each of those lines is set aside with its reason, told
+// once, and every other line goes in.
+TEST_P(LogTransfer, ATestTheTableHoldsWithOtherValuesIsSetAsideAndTheLinesAfterItGoIn)
+{
+    execute(test::createResultTable(m_table, true));
+    writeTests(60);
+    const QByteArray written = log();
+    ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 60);
+    const QString last = settings().RemoteDbLogLastNameField;
+    execute(QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN ('Name0', 'Name30')").arg(m_table, last));
+    execute(QStringLiteral("UPDATE %1 SET %2 = '07.50'").arg(m_table, settings().RemoteDbLogWristResField));
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 60);
+    EXPECT_EQ(rowCount(), 60);
+    EXPECT_EQ(rowCount(QStringLiteral("DISTINCT ") + last), 60);
+    const QList<QByteArray> lines = written.split('\n');
+    const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
+    const QList<QByteArray> kept = aside.split('\n');
+    ASSERT_EQ(kept.size(), 5) << aside.constData();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(kept[2 * i].startsWith("Not sent: the remote test result table holds a row of this test's"))
+            << kept[2 * i].constData();
+        EXPECT_TRUE(kept[2 * i].contains("holds \"07.50\" where the test has")) << kept[2 * i].constData();
+        EXPECT_EQ(kept[2 * i + 1], lines[i == 0 ? 0 : 30]);
+    }
+    const std::vector<QString> shown = t.ui.messageTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("2 line(s) of "))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Line 1 (Name0"))) << shown[1].toStdString();
+}
+
+// A date and time column of text that other writers filled in spellings of their own: the
+// import reads each row, and the export finds each, so none goes in a second time.
+TEST_P(LogTransfer, ATextDateTimeSpelledOtherwiseIsFoundWhenItsImportedLineIsSentBack)
+{
+    QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table,
+                                            "A TABLE THAT WORKS");
+    ASSERT_FALSE(statements.isEmpty());
+    statements.first().replace(QRegularExpression(QStringLiteral("date_time +timestamp")),
+                               QStringLiteral("date_time varchar(30)"));
+    ASSERT_TRUE(statements.first().contains(QStringLiteral("varchar(30)")));
+    for (const QString& sql : statements)
+        execute(sql);
+    test::useResultTable(settings(), m_connect, m_table.toLower());
+    const char* const spellings[] = {
+        "03-15-2026 08:30:00", "12/16/2026 18:00:05", "2026-12-16T18:00:10", "12-16-2026 6:00:25 PM",
+        "2026-12-16 18:00:30.5",
+    };
+    int id = 0;
+    for (const char* spelling : spellings) {
+        ++id;
+        execute(QStringLiteral("INSERT INTO %1 VALUES ('%2', '%3', 'Name%3', 'Al', 'QA', 'Pass', 'Pass', 'Pass', "
+                               "'01.25', '00.95', '01.10', 'A01', '-5')")
+                    .arg(m_table, QLatin1StringView(spelling))
+                    .arg(id));
+    }
+    ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
+    ASSERT_EQ(logFields().size(), 5) << log().constData();
+    t.ui.messages.clear();
+
+    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 5);
+    EXPECT_EQ(rowCount(), 5);
+    EXPECT_EQ(t.ui.messageTexts().back(),
+              QStringLiteral("There were 5 duplicate records already in the remote log data base that were not "
+                             "inserted"));
 }
 
 // A test as it ends, refused under an older key of the date and time and ID by another

@@ -153,6 +153,8 @@ TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
         {Field::Id, std::nullopt, " ", true},
         {Field::LastName, QStringLiteral("Doe                 "), "Doe", true},  // a fixed-width column
         {Field::LastName, QStringLiteral("DOE"), "Doe", false},
+        {Field::Station, QStringLiteral("a01"), "A01", false},
+        {Field::Id, QStringLiteral("ab12"), "AB12", false},
         {Field::LastName, QStringLiteral("-"), " ", false},
         {Field::GmtDiff, QStringLiteral("-5.0"), "-5", false},
     };
@@ -160,54 +162,108 @@ TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
         EXPECT_EQ(SameRemoteValue(c.field, c.stored, QString::fromLatin1(c.sent)), c.same)
             << c.stored.value_or(QStringLiteral("NULL")).toStdString() << " for " << c.sent;
     }
-    EXPECT_TRUE(SameRemoteValue(Field::Station, QStringLiteral("A01"), QStringLiteral("a01"), Qt::CaseInsensitive));
 }
 
 // One identity of a test whatever another writer stored: the row as the sample record makes
-// it, compared with rows that differ from it in one way each.
+// it, changed where a case says, compared with the row read back, which differs from it where
+// the case says. A row is the test only where the table's key would take both as one.
 TEST(RemoteResultRow, ARowIsTheTestWhateverAnotherWriterStoredForFractionsBlanksAndNulls)
 {
     using Kind = RemoteRowMatch::Kind;
+    using Field = RemoteResultField;
     test::TestProgram t;
-    const RemoteResultRow sent = RemoteResultRowOf(sampleRecord(), t.program.settings);
-    const qsizetype station = sent.fields.indexOf(RemoteResultField::Station);
-    const qsizetype gmt = sent.fields.indexOf(RemoteResultField::GmtDiff);
-    const qsizetype id = sent.fields.indexOf(RemoteResultField::Id);
-    const qsizetype wrist = sent.fields.indexOf(RemoteResultField::WristReading);
+    const RemoteResultRow sample = RemoteResultRowOf(sampleRecord(), t.program.settings);
+    const auto at = [&sample](Field field) { return sample.fields.indexOf(field); };
+    const qsizetype station = at(Field::Station);
+    const qsizetype gmt = at(Field::GmtDiff);
+    const qsizetype id = at(Field::Id);
+    const qsizetype wrist = at(Field::WristReading);
+    const qsizetype last = at(Field::LastName);
+    const qsizetype first = at(Field::FirstName);
+    using Values = std::vector<std::pair<qsizetype, std::optional<QString>>>;
+    const std::optional<QString> null;
+    const QString blank = QStringLiteral(" ");
+    // A communication failure and an exit of a visitor, who has no ID: readings all "*".
+    const Values comFail = {{id, blank},
+                            {last, QStringLiteral("Visitor")},
+                            {first, QStringLiteral("Guest")},
+                            {at(Field::Group), blank},
+                            {at(Field::WristStatus), QStringLiteral("ComFail")},
+                            {at(Field::LeftStatus), QStringLiteral("*")},
+                            {at(Field::RightStatus), QStringLiteral("*")},
+                            {wrist, QStringLiteral("*")},
+                            {at(Field::LeftReading), QStringLiteral("*")},
+                            {at(Field::RightReading), QStringLiteral("*")}};
+    Values exit = comFail;
+    exit[4].second = QStringLiteral("Exit");
+    const auto with = [](Values values, const Values& more) {
+        values.insert(values.end(), more.begin(), more.end());
+        return values;
+    };
     const struct {
         const char* what;
-        qsizetype column;
-        std::optional<QString> stored;
+        Values stored;  // where the row read back differs from the sample's
         Kind kind;
-        bool gmtAssumed = false;
+        Values sent = {};  // where the test sent differs from the sample
+        QList<Field> assumed = {};
     } cases[] = {
-        {"as sent", 1, QStringLiteral("456"), Kind::ThisTest},
-        {"a fraction of the second", 0, QStringLiteral("03-15-2026 08:01:02.75"), Kind::ThisTest},
-        {"an ISO timestamp with a fraction", 0, QStringLiteral("2026-03-15 08:01:02.999999"), Kind::ThisTest},
-        {"the next second", 0, QStringLiteral("2026-03-15 08:01:03"), Kind::AnotherTest},
-        {"a blank station", station, QStringLiteral("  "), Kind::ThisTest},
-        {"a NULL station", station, std::nullopt, Kind::ThisTest},
-        {"a station in other letters", station, QStringLiteral("a01"), Kind::Changed},
-        {"another station", station, QStringLiteral("B02"), Kind::AnotherTest},
-        {"a NULL GMT difference", gmt, std::nullopt, Kind::ThisTest},
-        {"another GMT difference", gmt, QStringLiteral("-4"), Kind::Changed},
-        {"another GMT difference where the road assumed one", gmt, QStringLiteral("-4"), Kind::ThisTest, true},
-        {"another ID", id, QStringLiteral("457"), Kind::AnotherTest},
-        {"another reading", wrist, QStringLiteral("07.50"), Kind::Changed},
+        {"as sent", {}, Kind::ThisTest},
+        {"a fraction of the second", {{0, QStringLiteral("03-15-2026 08:01:02.75")}}, Kind::ThisTest},
+        {"an ISO timestamp with a fraction", {{0, QStringLiteral("2026-03-15 08:01:02.999999")}}, Kind::ThisTest},
+        {"the next second", {{0, QStringLiteral("2026-03-15 08:01:03")}}, Kind::AnotherTest},
+        {"a station in other letters", {{station, QStringLiteral("a01")}}, Kind::AnotherTest},
+        {"another station", {{station, QStringLiteral("B02")}}, Kind::AnotherTest},
+        {"a NULL GMT difference", {{gmt, null}}, Kind::ThisTest},
+        {"another GMT difference", {{gmt, QStringLiteral("-4")}}, Kind::Changed},
+        {"another GMT difference where the road assumed one", {{gmt, QStringLiteral("-4")}}, Kind::ThisTest, {},
+         {Field::GmtDiff}},
+        {"another ID", {{id, QStringLiteral("457")}}, Kind::AnotherTest},
+        {"the ID in other letters", {{id, QStringLiteral("ab12")}}, Kind::AnotherTest, {{id, QStringLiteral("AB12")}}},
+        {"the ID \"-\" an earlier transfer wrote for the blank", {{id, QStringLiteral("-")}}, Kind::ThisTest,
+         {{id, blank}}},
+        {"another reading", {{wrist, QStringLiteral("07.50")}}, Kind::Changed},
+        // A row without a station is another station's test to a line that has one.
+        {"a pass with equal readings, the row's station blank", {{station, QStringLiteral("  ")}}, Kind::AnotherTest},
+        {"a pass with equal readings, the row's station NULL", {{station, null}}, Kind::AnotherTest},
+        {"a visitor's communication failure beside one of a station without station ID",
+         with(comFail, {{station, blank}}), Kind::AnotherTest, comFail},
+        {"a visitor's exit beside one of a row with a NULL station", with(exit, {{station, null}}), Kind::AnotherTest,
+         exit},
+        {"another visitor in the same second, the row's station blank",
+         with(comFail, {{last, QStringLiteral("Noid")}, {first, QStringLiteral("Ann")}, {station, blank}}),
+         Kind::AnotherTest, with(comFail, {{last, QStringLiteral("Guest")}, {first, QStringLiteral("Bob")}})},
+        {"the ID in other letters, the row's station blank", {{id, QStringLiteral("ab12")}, {station, blank}},
+         Kind::AnotherTest, {{id, QStringLiteral("AB12")}}},
+        // A line without a station: the station's own put in, or a blank where it has none.
+        {"a line without a station, the row's station NULL", {{station, null}}, Kind::ThisTest, {},
+         {Field::Station}},
+        {"a line without a station, the row's station blank", {{station, blank}}, Kind::ThisTest, {},
+         {Field::Station}},
+        {"a line without a station, the row holding the station put in", {}, Kind::ThisTest, {}, {Field::Station}},
+        {"a line without a station beside another station's equal row", {{station, QStringLiteral("B02")}},
+         Kind::AnotherTest, {{station, blank}}, {Field::Station}},
+        {"a line without a station beside another station's other row",
+         {{station, QStringLiteral("B02")}, {wrist, QStringLiteral("07.50")}}, Kind::AnotherTest, {{station, blank}},
+         {Field::Station}},
+        {"a station without station ID, the row's station NULL and a reading other", {{station, null}, {wrist,
+         QStringLiteral("07.50")}}, Kind::Changed, {{station, blank}}},
     };
     for (const auto& c : cases) {
+        RemoteResultRow road = sample;
+        for (const auto& [column, value] : c.sent)
+            road.values[column] = *value;
+        road.assumed = c.assumed;
         QList<std::optional<QString>> stored;
-        for (const QString& value : sent.values)
+        for (const QString& value : road.values)
             stored.append(value);
-        stored[c.column] = c.stored;
-        RemoteResultRow road = sent;
-        if (c.gmtAssumed)
-            road.assumed.append(RemoteResultField::GmtDiff);
+        for (const auto& [column, value] : c.stored)
+            stored[column] = value;
         const RemoteRowMatch match = MatchRemoteRow(road, stored);
         EXPECT_EQ(match.kind, c.kind) << c.what;
         if (match.kind == Kind::Changed) {
-            EXPECT_EQ(match.columns, QStringList{sent.columns[c.column]}) << c.what;
-            EXPECT_EQ(match.stored, QStringList{c.stored.value_or(QString())}) << c.what;
+            const auto& [column, value] = c.stored.back();
+            EXPECT_EQ(match.columns, QStringList{sample.columns[column]}) << c.what;
+            EXPECT_EQ(match.stored, QStringList{value.value_or(QString())}) << c.what;
         }
     }
 }
