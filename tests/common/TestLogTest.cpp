@@ -697,7 +697,9 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 
 // With the shared folders and the program folder full (or read-only) no file takes the line:
 // the program holds it under a message that only OK closes, whatever the badge reader, and
-// writes it before the next line that a file takes, once and in order.
+// writes it before the next line that a file takes, once and in order. The message waits for a
+// person, not the program: the write returns at once, and the tests that come meanwhile are
+// written (or held) behind it while it stays, told once.
 TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
 {
     constexpr rlim_t FullBytes = 1024;
@@ -712,22 +714,37 @@ TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     const auto& shown = f.t.ui.messages[0];
     EXPECT_TRUE(shown.okButton);
-    EXPECT_TRUE(shown.closedByOk) << "only a person closes it";
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
+    EXPECT_TRUE(shown.withoutWaiting) << "the station goes on testing under it";
+    EXPECT_TRUE(f.t.ui.waitingForOk().contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
     for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
         EXPECT_FALSE(f.t.folder.read(QString::fromLatin1(name)).contains("PRD-1234")) << name;
 
-    // Room again: the next test takes the held one along, before it.
+    // The next test while the message shows and the volume is still full: held behind the first,
+    // and the message says it once.
+    f.setClock(QTime(8, 30, 40), -5 * 3600);
+    const std::string moreErrors = writeOnAFullVolume(f, FullBytes);
+    EXPECT_NE(moreErrors.find("08:30:40"), std::string::npos) << moreErrors;
+    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+    EXPECT_EQ(f.t.ui.waitingForOk().count(QStringLiteral("The program holds it")), 1) << qPrintable(f.t.ui.waitingForOk());
+
+    // Room again, the message still up: the next test takes the held ones along, before it.
     f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
     QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
     f.setClock(QTime(8, 31, 0), -5 * 3600);
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     const QStringList lines = f.logLines();
-    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('|')));
+    ASSERT_EQ(lines.size(), 4) << qPrintable(lines.join(QLatin1Char('|')));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("08:30:00")));
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("08:31:00")));
-    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("08:30:40")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("08:31:00")));
     EXPECT_TRUE(f.t.program.logTransfer.heldLines.isEmpty());
+    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+
+    // Only a person closes it, and it is logged then.
+    EXPECT_FALSE(f.t.ui.waitingForOk().isEmpty());
+    EXPECT_TRUE(f.t.ui.pressOk());
+    EXPECT_TRUE(f.t.ui.waitingForOk().isEmpty());
+    EXPECT_FALSE(f.t.program.message.MessageShowing);
 }
 
 // A scheduler tick comes while the line waits in a retry pause for a lock another program
