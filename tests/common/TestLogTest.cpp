@@ -1,8 +1,10 @@
 #include "common/TestLog.h"
+#include "common/HeldLogLines.h"
 
 #include "EmployeeBuilder.h"
 #include "LockHoldingProcess.h"
 #include "ProcessLimits.h"
+#include "SystemLogListener.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "common/ResultDatabase.h"
@@ -745,6 +747,112 @@ TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
     EXPECT_TRUE(f.t.ui.pressOk());
     EXPECT_TRUE(f.t.ui.waitingForOk().isEmpty());
     EXPECT_FALSE(f.t.program.message.MessageShowing);
+}
+
+// The log and the pending file in a folder that is gone (a share away).
+void logAndPendingFileGone(LogFixture& f)
+{
+    f.t.program.files.LogFilePath = f.t.folder.filePath(QStringLiteral("gone/LOG.TXT"));
+    f.t.program.files.PendingLogFilePath = f.t.folder.filePath(QStringLiteral("gone/PENDINGLOG.TXT"));
+}
+
+// The program ends while it holds tests that no file took: each is tried once more in every
+// place, in turn, and as the last place goes to the system log; the error output says where.
+TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
+{
+    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, SystemLog, Nowhere };
+    const struct {
+        const char* what;
+        std::function<void(LogFixture&)> atTheEnd;  // what takes lines by then
+        Place place;
+    } cases[] = {
+        {"room again: the log", [](LogFixture& f) { QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT"))); },
+         Place::Log},
+        {"earlier lines wait in the pending file: behind them",
+         [](LogFixture& f) { f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "earlier\r\n"); }, Place::Pending},
+        {"the log is a folder now: the pending file",
+         [](LogFixture& f) {
+             QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+             QFile::remove(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
+         },
+         Place::Pending},
+        {"only the file of unrecorded lines beside the log",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("share/UNRECORDED.TXT"));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("share"));
+         },
+         Place::SharedUnrecorded},
+        {"only the program folder's",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+             QFile::remove(f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT")));
+         },
+         Place::LocalUnrecorded},
+        {"no file: the system log", [](LogFixture&) {}, Place::SystemLog},
+        {"no file and no system log", [](LogFixture&) {}, Place::Nowhere},
+    };
+    constexpr rlim_t FullBytes = 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        const QByteArray full(qsizetype(FullBytes), 'x');
+        for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
+            f.t.folder.write(QString::fromLatin1(name), full + "\r\n");
+        writeOnAFullVolume(f, FullBytes);
+        f.setClock(QTime(8, 30, 40), -5 * 3600);
+        writeOnAFullVolume(f, FullBytes);
+        ASSERT_FALSE(f.t.program.logTransfer.heldLines.isEmpty());
+
+        c.atTheEnd(f);
+        const QString socket = f.t.folder.filePath(QStringLiteral("log.socket"));
+        std::optional<test::SystemLogListener> systemLog;
+        if (c.place == Place::SystemLog) {
+            systemLog.emplace(socket);
+            ASSERT_TRUE(systemLog->isListening());
+        }
+        std::optional<test::FileSizeLimit> stillFull;
+        if (c.place >= Place::SystemLog)
+            stillFull.emplace(FullBytes);
+        testing::internal::CaptureStderr();
+        const QString place = KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket);
+        const std::string said = testing::internal::GetCapturedStderr();
+        stillFull.reset();
+
+        const ProgramFiles& files = f.t.program.files;
+        const QString expected[] = {files.LogFilePath, files.PendingLogFilePath, files.UnrecordedFilePath,
+                                    files.LocalUnrecordedFilePath, QStringLiteral("the system log (") + socket + QLatin1Char(')'),
+                                    QString()};
+        EXPECT_EQ(place, expected[int(c.place)]);
+        // Each line, and where it went.
+        for (const char* time : {"08:30:00", "08:30:40"}) {
+            const std::string line = std::string("PRD-1234           , 03-15-2026, ") + time;
+            const std::string told = c.place == Place::Nowhere ? "Lost at the end, no file nor the system log took it" : "Written at the end to " + place.toStdString();
+            EXPECT_NE(said.find(told + ": Doe, Jane           , " + line), std::string::npos) << said;
+        }
+        if (c.place < Place::SystemLog) {
+            const QByteArray kept = f.t.folder.read(QDir(f.t.folder.path()).relativeFilePath(place));
+            const qsizetype first = kept.indexOf("08:30:00");
+            EXPECT_NE(first, -1) << kept.constData();
+            EXPECT_GT(kept.indexOf("08:30:40"), first) << "in their order: " << kept.constData();
+            if (kept.contains("earlier")) {
+                EXPECT_TRUE(kept.startsWith("earlier\r\n")) << kept.constData();
+            }
+        }
+        if (systemLog) {
+            const QList<QByteArray> entries = systemLog->entries();
+            ASSERT_EQ(entries.size(), 2);
+            EXPECT_TRUE(entries[0].startsWith("<11>korvale[")) << entries[0].constData();
+            EXPECT_TRUE(entries[0].contains("]: Test not recorded in any file: Doe, Jane")) << entries[0].constData();
+            EXPECT_TRUE(entries[0].contains("08:30:00")) << entries[0].constData();
+            EXPECT_TRUE(entries[1].contains("08:30:40")) << entries[1].constData();
+        }
+        EXPECT_TRUE(f.t.program.logTransfer.heldLines.isEmpty());
+        // Nothing left to keep: a second end says nothing.
+        EXPECT_EQ(KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket), QString());
+    }
 }
 
 // A scheduler tick comes while the line waits in a retry pause for a lock another program
