@@ -5,6 +5,7 @@
 #include "admin/ui/UnKnowFo.h"
 #include "common/ConsoleUserInteraction.h"
 #include "common/EditionConstants.h"
+#include "common/HeldLogLines.h"
 #include "common/Job.h"
 #include "common/PasswordHashing.h"
 #include "common/Program.h"
@@ -21,6 +22,7 @@
 #include "platform/LocaleFormats.h"
 #include "platform/PrivateCopy.h"
 #include "platform/ShortTurns.h"
+#include "platform/SystemLog.h"
 #include "platform/TerminationSignals.h"
 #include "remotedb/LogImport.h"
 #include "remotedb/RemoteEmployeeDatabase.h"
@@ -293,5 +295,13 @@ int main(int argc, char* argv[])
     // The windows' code has unwound; whatever it opened again on its way out closes too.
     form.Form_Unload();
     autoFrm.Form_Unload();
+    // A test that no file took is in memory only: this is its last chance.
+    QString systemLog = SystemLogSocket;
+#if defined(KORVALE_TEST_SEAMS)
+    // The tests listen on a socket of their own instead of writing to the machine's log.
+    if (const QString socket = qEnvironmentVariable("KORVALE_SYSTEM_LOG_SOCKET"); !socket.isEmpty())
+        systemLog = socket;
+#endif
+    KeepHeldLogLinesAtEnd(program.testLog(), systemLog);
     return endProcess(code);
 }

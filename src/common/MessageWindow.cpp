@@ -4,6 +4,7 @@
 #include "common/Secrets.h"
 
 #include <cmath>
+#include <memory>
 
 namespace korvale {
 
@@ -83,7 +84,10 @@ void showMessage(const MessageCentre& messages, const QString& text, int seconds
     if (awaiting.isEmpty()) {
         CloseMessageWindow(messages);
     } else {
-        // The message that waits for a person stays: the new one is shown beneath it.
+        // The message that waits for a person stays: the new one is shown beneath it, once
+        // (the same failure told for every test while the person is away says nothing more).
+        if (awaiting.contains(maskSecrets(text)))
+            return;
         untilAcknowledged = true;
         seconds = 0;
     }
@@ -97,6 +101,11 @@ void showMessage(const MessageCentre& messages, const QString& text, int seconds
     if (request.text.size() > DesignedTextLength)
         request.sizeFactor = std::sqrt(double(request.text.size()) / DesignedTextLength);
 
+    if (untilAcknowledged) {
+        // It waits for a person, not the program: the stations go on testing under it.
+        messages.ui.showMessageWindowWithoutWaiting(request, std::make_unique<MessageWindowLogic>(messages));
+        return;
+    }
     MessageWindowLogic logic(messages);
     messages.ui.showMessageWindow(request, logic);
 }
@@ -123,6 +132,11 @@ bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome)
 void ShowMessageWindow(const MessageCentre& messages, const QString& caption, const QString& text, qint16 ticks,
                        Flag beep)
 {
+    if (messages.state.MessageShowing && !messages.state.awaitingPerson.isEmpty()) {
+        // Not in place of the message that waits for a person: beneath it.
+        showMessage(messages, caption.isEmpty() ? text : caption + QStringLiteral(". ") + text, 0, true);
+        return;
+    }
     MessageWindowRequest request;
     request.caption = maskSecrets(caption);
     request.text = maskSecrets(text);

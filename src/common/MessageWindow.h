@@ -63,11 +63,13 @@ void CloseMessageWindow(const MessageCentre& messages);
 
 // Shows `text` in the message window and returns when it has closed: after about `seconds`
 // seconds, -`seconds` quarter seconds when negative, or when OK is pressed for 0. A message
-// still showing is closed (and logged) first.
+// still showing is closed (and logged) first. While a message that waits for a person shows,
+// the text goes beneath it (unless it already says so) and the call returns at once.
 void ShowMessage(const MessageCentre& messages, const QString& text, int seconds);
 
 // ShowMessage for a message that only OK closes, whatever the badge reader: it tells of
-// something that still needs a person.
+// something that still needs a person. It returns once the message shows, which stays until
+// OK, so no station stops testing meanwhile.
 void ShowMessageUntilAcknowledged(const MessageCentre& messages, const QString& text);
 
 // Shows the notices of `outcome` one after the other, each for its own time; true when the
@@ -76,7 +78,7 @@ bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome);
 
 // The message window with a caption of its own, the designed red look, a time in ticks and
 // an optional beep. When a message window is already showing, its texts and time change and
-// the call returns at once.
+// the call returns at once; beneath the message that waits for a person, as ShowMessage does.
 void ShowMessageWindow(const MessageCentre& messages, const QString& caption, const QString& text, qint16 ticks,
                        Flag beep);
 

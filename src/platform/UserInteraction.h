@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace korvale {
@@ -54,6 +55,16 @@ public:
     // The message window. When one is already showing, its texts and time are replaced and
     // the call returns at once.
     virtual void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) = 0;
+    // A message window that only OK closes, shown without waiting for it: the call returns once
+    // it shows, and the window keeps `events` until a person presses OK, while the program goes
+    // on (the next badge, the next reply). When a message window is already showing, its texts
+    // and time are replaced as showMessageWindow does. Where nothing stays on screen (a console)
+    // it is shown as any other.
+    virtual void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                                 std::unique_ptr<MessageWindowEvents> events)
+    {
+        showMessageWindow(request, *events);
+    }
     virtual void closeMessageWindow() = 0;
 
     virtual BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon = BoxIcon::None,

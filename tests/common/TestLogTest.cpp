@@ -1,8 +1,10 @@
 #include "common/TestLog.h"
+#include "common/HeldLogLines.h"
 
 #include "EmployeeBuilder.h"
 #include "LockHoldingProcess.h"
 #include "ProcessLimits.h"
+#include "SystemLogListener.h"
 #include "TestProgram.h"
 #include "common/LogLine.h"
 #include "common/ResultDatabase.h"
@@ -697,7 +699,9 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 
 // With the shared folders and the program folder full (or read-only) no file takes the line:
 // the program holds it under a message that only OK closes, whatever the badge reader, and
-// writes it before the next line that a file takes, once and in order.
+// writes it before the next line that a file takes, once and in order. The message waits for a
+// person, not the program: the write returns at once, and the tests that come meanwhile are
+// written (or held) behind it while it stays, told once.
 TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
 {
     constexpr rlim_t FullBytes = 1024;
@@ -712,22 +716,143 @@ TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
     ASSERT_EQ(f.t.ui.messages.size(), 1u);
     const auto& shown = f.t.ui.messages[0];
     EXPECT_TRUE(shown.okButton);
-    EXPECT_TRUE(shown.closedByOk) << "only a person closes it";
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
+    EXPECT_TRUE(shown.withoutWaiting) << "the station goes on testing under it";
+    EXPECT_TRUE(f.t.ui.waitingForOk().contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
     for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
         EXPECT_FALSE(f.t.folder.read(QString::fromLatin1(name)).contains("PRD-1234")) << name;
 
-    // Room again: the next test takes the held one along, before it.
+    // The next test while the message shows and the volume is still full: held behind the first,
+    // and the message says it once.
+    f.setClock(QTime(8, 30, 40), -5 * 3600);
+    const std::string moreErrors = writeOnAFullVolume(f, FullBytes);
+    EXPECT_NE(moreErrors.find("08:30:40"), std::string::npos) << moreErrors;
+    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+    EXPECT_EQ(f.t.ui.waitingForOk().count(QStringLiteral("The program holds it")), 1) << qPrintable(f.t.ui.waitingForOk());
+
+    // Room again, the message still up: the next test takes the held ones along, before it.
     f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
     QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
     f.setClock(QTime(8, 31, 0), -5 * 3600);
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
     const QStringList lines = f.logLines();
-    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QLatin1Char('|')));
+    ASSERT_EQ(lines.size(), 4) << qPrintable(lines.join(QLatin1Char('|')));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("08:30:00")));
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("08:31:00")));
-    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("08:30:40")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("08:31:00")));
     EXPECT_TRUE(f.t.program.logTransfer.heldLines.isEmpty());
+    EXPECT_EQ(f.t.ui.messages.size(), 1u);
+
+    // Only a person closes it, and it is logged then.
+    EXPECT_FALSE(f.t.ui.waitingForOk().isEmpty());
+    EXPECT_TRUE(f.t.ui.pressOk());
+    EXPECT_TRUE(f.t.ui.waitingForOk().isEmpty());
+    EXPECT_FALSE(f.t.program.message.MessageShowing);
+}
+
+// The log and the pending file in a folder that is gone (a share away).
+void logAndPendingFileGone(LogFixture& f)
+{
+    f.t.program.files.LogFilePath = f.t.folder.filePath(QStringLiteral("gone/LOG.TXT"));
+    f.t.program.files.PendingLogFilePath = f.t.folder.filePath(QStringLiteral("gone/PENDINGLOG.TXT"));
+}
+
+// The program ends while it holds tests that no file took: each is tried once more in every
+// place, in turn, and as the last place goes to the system log; the error output says where.
+TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
+{
+    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, SystemLog, Nowhere };
+    const struct {
+        const char* what;
+        std::function<void(LogFixture&)> atTheEnd;  // what takes lines by then
+        Place place;
+    } cases[] = {
+        {"room again: the log", [](LogFixture& f) { QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT"))); },
+         Place::Log},
+        {"earlier lines wait in the pending file: behind them",
+         [](LogFixture& f) { f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "earlier\r\n"); }, Place::Pending},
+        {"the log is a folder now: the pending file",
+         [](LogFixture& f) {
+             QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+             QFile::remove(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
+         },
+         Place::Pending},
+        {"only the file of unrecorded lines beside the log",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("share/UNRECORDED.TXT"));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("share"));
+         },
+         Place::SharedUnrecorded},
+        {"only the program folder's",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+             QFile::remove(f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT")));
+         },
+         Place::LocalUnrecorded},
+        {"no file: the system log", [](LogFixture&) {}, Place::SystemLog},
+        {"no file and no system log", [](LogFixture&) {}, Place::Nowhere},
+    };
+    constexpr rlim_t FullBytes = 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        const QByteArray full(qsizetype(FullBytes), 'x');
+        for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
+            f.t.folder.write(QString::fromLatin1(name), full + "\r\n");
+        writeOnAFullVolume(f, FullBytes);
+        f.setClock(QTime(8, 30, 40), -5 * 3600);
+        writeOnAFullVolume(f, FullBytes);
+        ASSERT_FALSE(f.t.program.logTransfer.heldLines.isEmpty());
+
+        c.atTheEnd(f);
+        const QString socket = f.t.folder.filePath(QStringLiteral("log.socket"));
+        std::optional<test::SystemLogListener> systemLog;
+        if (c.place == Place::SystemLog) {
+            systemLog.emplace(socket);
+            ASSERT_TRUE(systemLog->isListening());
+        }
+        std::optional<test::FileSizeLimit> stillFull;
+        if (c.place >= Place::SystemLog)
+            stillFull.emplace(FullBytes);
+        testing::internal::CaptureStderr();
+        const QString place = KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket);
+        const std::string said = testing::internal::GetCapturedStderr();
+        stillFull.reset();
+
+        const ProgramFiles& files = f.t.program.files;
+        const QString expected[] = {files.LogFilePath, files.PendingLogFilePath, files.UnrecordedFilePath,
+                                    files.LocalUnrecordedFilePath, QStringLiteral("the system log (") + socket + QLatin1Char(')'),
+                                    QString()};
+        EXPECT_EQ(place, expected[int(c.place)]);
+        // Each line, and where it went.
+        for (const char* time : {"08:30:00", "08:30:40"}) {
+            const std::string line = std::string("PRD-1234           , 03-15-2026, ") + time;
+            const std::string told = c.place == Place::Nowhere ? "Lost at the end, no file nor the system log took it" : "Written at the end to " + place.toStdString();
+            EXPECT_NE(said.find(told + ": Doe, Jane           , " + line), std::string::npos) << said;
+        }
+        if (c.place < Place::SystemLog) {
+            const QByteArray kept = f.t.folder.read(QDir(f.t.folder.path()).relativeFilePath(place));
+            const qsizetype first = kept.indexOf("08:30:00");
+            EXPECT_NE(first, -1) << kept.constData();
+            EXPECT_GT(kept.indexOf("08:30:40"), first) << "in their order: " << kept.constData();
+            if (kept.contains("earlier")) {
+                EXPECT_TRUE(kept.startsWith("earlier\r\n")) << kept.constData();
+            }
+        }
+        if (systemLog) {
+            const QList<QByteArray> entries = systemLog->entries();
+            ASSERT_EQ(entries.size(), 2);
+            EXPECT_TRUE(entries[0].startsWith("<11>korvale[")) << entries[0].constData();
+            EXPECT_TRUE(entries[0].contains("]: Test not recorded in any file: Doe, Jane")) << entries[0].constData();
+            EXPECT_TRUE(entries[0].contains("08:30:00")) << entries[0].constData();
+            EXPECT_TRUE(entries[1].contains("08:30:40")) << entries[1].constData();
+        }
+        EXPECT_TRUE(f.t.program.logTransfer.heldLines.isEmpty());
+        // Nothing left to keep: a second end says nothing.
+        EXPECT_EQ(KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket), QString());
+    }
 }
 
 // A scheduler tick comes while the line waits in a retry pause for a lock another program

@@ -3,12 +3,14 @@
 #include "EventWait.h"
 #include "FakeSerialPort.h"
 #include "LockHoldingProcess.h"
+#include "ProcessLimits.h"
 #include "TestProgram.h"
 #include "TimerEvents.h"
 #include "common/NamesFile.h"
 #include "server/StationServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -350,6 +352,51 @@ TEST(StationTraffic, ABadgeArrivingWhileALogLineWaitsIsHandledAfterItAndItsStati
     for (const QString& line : x.logLines())
         names << line.section(QLatin1Char(','), 0, 0);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Doe"), QStringLiteral("Roe")}));
+}
+
+// No file takes station 1's line (a full volume): the message that says so stays until a
+// person's OK, but keeps nobody waiting. Station 2's badge and reply, which come while it shows,
+// are tested and answered then, and their line goes into the log behind the held one once the
+// log takes lines again.
+TEST(StationTraffic, ABadgeAndAReplyWhileTheHeldTestMessageShowsAreTestedAnsweredAndLoggedInOrder)
+{
+    constexpr rlim_t FullBytes = 1024;
+    Stations x;
+    const QByteArray full(qsizetype(FullBytes), 'x');
+    for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
+        x.t.folder.write(QString::fromLatin1(name), full + "\r\n");
+    x.send(x.reader(0), Jane);
+    bool tested = false;
+    const auto nextTest = [&] {
+        tested = true;
+        EXPECT_FALSE(x.t.ui.waitingForOk().isEmpty() && x.t.ui.showing.isEmpty()) << "under the message";
+        x.reader(1).inject(John);
+        x.meter(1).inject(WristLow);
+        EXPECT_TRUE(test::waitUntil([&] { return x.meter(1).written() == QByteArray::fromHex("FE6F"); }))
+            << "answered while the message shows";
+    };
+    // Were the message to keep the program waiting, the next test would come meanwhile.
+    x.t.ui.whileMessageShown = nextTest;
+    {
+        const test::FileSizeLimit volumeFull(FullBytes);
+        testing::internal::CaptureStderr();
+        x.send(x.meter(0), Pass);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Not recorded"), std::string::npos) << errors;
+    }
+    x.t.ui.whileMessageShown = {};
+    EXPECT_FALSE(x.meter(0).written().isEmpty()) << "answered";
+    ASSERT_TRUE(x.t.ui.waitingForOk().contains(QStringLiteral("The program holds it")));
+    // Room again; the message still shows.
+    QFile::remove(x.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+    if (!tested)
+        nextTest();
+    EXPECT_TRUE(test::waitUntil([&] { return x.logLines().size() == 3; })) << joined(x.logLines());
+    QStringList names;
+    for (const QString& line : x.logLines())
+        names << line.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(names, (QStringList{QString::fromLatin1(full), QStringLiteral("Doe"), QStringLiteral("Roe")}));
+    EXPECT_FALSE(x.t.ui.waitingForOk().isEmpty()) << "only OK closes it";
 }
 
 // Station 2's next employee badges and tests at once: her badge and then the meter's reply are

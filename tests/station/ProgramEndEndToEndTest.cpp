@@ -159,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SchedulerWindow", State::SchedulerWindow, SIGTERM},
                       Case{"ReportRunning", State::ReportRunning, SIGTERM},
                       Case{"RemoteInsertUnanswered", State::RemoteInsertUnanswered, SIGTERM},
+                      // A held test goes to the system log, or with room again to the log.
+                      Case{"HeldTestMessage", State::HeldTestMessage, SIGTERM},
+                      Case{"HeldTestMessageRoomAgain", State::HeldTestMessageRoomAgain, SIGTERM},
+                      Case{"HeldTestMessageOnSigint", State::HeldTestMessage, SIGINT},
                       Case{"IdleByFileExit", State::Idle, FileExit},
                       Case{"IdleBehindPasswordByFileExit", State::Idle, FileExit, true},
                       Case{"SchedulerWindowByFileExit", State::SchedulerWindow, FileExit},

@@ -2,6 +2,7 @@
 
 #include "../remotedb/RemoteResultSettings.h"
 #include "DeviceLocks.h"
+#include "ProcessLimits.h"
 #include "platform/Odbc.h"
 
 #include <QDateTime>
@@ -28,6 +29,17 @@ bool fail(QString& why, const QString& what)
 {
     why = what;
     return false;
+}
+
+// The size a file of the held-test states may grow to: less than any test line, more than the
+// marks of the test windows.
+constexpr rlim_t HeldFileBytes = 64;
+
+// From now on no file of the running program grows past `bytes`.
+bool limitFileSizes(const KorvaleProcess& korvale, rlim_t bytes, QString& why)
+{
+    return LimitFileSizesOf(pid_t(korvale.processId()), bytes)
+           || fail(why, QStringLiteral("the program's file size limit was not set"));
 }
 
 }  // namespace
@@ -84,6 +96,20 @@ bool StateDriver::prepare(State state, QString& why)
         break;
     case State::RemoteInsertUnanswered:
         return useUnansweredDatabase(why);
+    case State::HeldTestMessage:
+    case State::HeldTestMessageRoomAgain: {
+        // The log and the file of unrecorded lines already past the size the program's files
+        // will be held to (a full volume), and a system log of the test's own.
+        const QByteArray full(qsizetype(HeldFileBytes) * 4, 'x');
+        t.folder.write(QStringLiteral("Log.txt"), full + "\r\n");
+        t.folder.write(QStringLiteral("UNRECORDED.TXT"), full + "\r\n");
+        const QString socket = t.folder.filePath(QStringLiteral("log.socket"));
+        m_systemLog = std::make_unique<SystemLogListener>(socket);
+        if (!m_systemLog->isListening())
+            return fail(why, QStringLiteral("no socket for the system log"));
+        korvale.setEnvironment(QStringLiteral("KORVALE_SYSTEM_LOG_SOCKET"), socket);
+        break;
+    }
     default:
         break;
     }
@@ -154,11 +180,21 @@ bool StateDriver::reach(State state, QString& why)
     case State::RemoteInsertUnanswered:
         m_judged = 1;
         return test(PassingReply, why) && waitForStep("job started", 1, why);
+    case State::HeldTestMessage:
+    case State::HeldTestMessageRoomAgain:
+        // The volume fills once the program has started: no file takes the test's line.
+        m_judged = 1;
+        if (!limitFileSizes(korvale, HeldFileBytes, why) || !test(PassingReply, why)
+            || !waitForStep("message window shown", messages + 1, why))
+            return false;
+        if (!korvale.waitUntil([&] { return korvale.output().contains("Not recorded in"); }, StepPatience))
+            return failWithOutput(why, QStringLiteral("the test was not held"));
+        return state == State::HeldTestMessage || limitFileSizes(korvale, RLIM_INFINITY, why);
     }
     return true;
 }
 
-QString StateDriver::leftBehind(State state) const
+QString StateDriver::leftBehind(State state)
 {
     QStringList problems;
     for (const QString& lock : m_locks) {
@@ -170,6 +206,26 @@ QString StateDriver::leftBehind(State state) const
             if (t.folder.exists(file))
                 problems << QStringLiteral("%1 of a report cut short").arg(file);
         }
+        return problems.join(QStringLiteral("; "));
+    }
+    if (state == State::HeldTestMessage || state == State::HeldTestMessageRoomAgain) {
+        // Given up by no file: the end put it where it could, and said so.
+        const QByteArray line = "Doe, Jane";
+        const QByteArray output = korvale.output();
+        QByteArray systemLog;
+        for (const QByteArray& entry : m_systemLog->entries())
+            systemLog += entry;
+        const qsizetype kept = korvale.lines(QStringLiteral("Log.txt")).filter(QLatin1String(line)).size()
+                               + korvale.lines(QStringLiteral("PENDINGLOG.TXT")).filter(QLatin1String(line)).size()
+                               + systemLog.count(line);
+        if (kept != m_judged)
+            problems << QStringLiteral("%1 of %2 held tests kept at the end: %3").arg(kept).arg(m_judged).arg(
+                QString::fromLocal8Bit(output.right(2000)));
+        const bool toSystemLog = state == State::HeldTestMessage;
+        if (systemLog.contains(line) != toSystemLog)
+            problems << QStringLiteral("the system log holds: %1").arg(QString::fromUtf8(systemLog));
+        if (!output.contains("Written at the end to " + QByteArray(toSystemLog ? "the system log" : "")))
+            problems << QStringLiteral("the end did not say where the test went");
         return problems.join(QStringLiteral("; "));
     }
     const QString log

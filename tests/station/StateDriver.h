@@ -2,6 +2,7 @@
 
 #include "EndToEndStation.h"
 #include "LoopbackProxy.h"
+#include "SystemLogListener.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ enum class State {
     SchedulerWindow,
     ReportRunning,
     RemoteInsertUnanswered,
+    HeldTestMessage,           // no file took the test: the program holds it under a message
+    HeldTestMessageRoomAgain,  // the same, with room again by the time the end is asked for
 };
 
 struct StateName {
@@ -43,6 +46,8 @@ inline constexpr StateName States[] = {
     {State::SchedulerWindow, "scheduler-window"},
     {State::ReportRunning, "report-running"},
     {State::RemoteInsertUnanswered, "remote-insert-unanswered"},
+    {State::HeldTestMessage, "held-test-message"},
+    {State::HeldTestMessageRoomAgain, "held-test-message-room-again"},
 };
 
 // The end-to-end station brought into a State by its badge reader, its meter, its program folder
@@ -70,8 +75,9 @@ public:
 
     // Once the program has ended: what it should not have left as it did, in words (empty when
     // all is well). Every port's lock file is gone; every judged test is in the log or, when the
-    // log could not take it, where it waits for the log; a report cut short leaves no pair.
-    QString leftBehind(State state) const;
+    // log could not take it, where it waits for the log, or (when no file took it) in the system
+    // log; a report cut short leaves no pair.
+    QString leftBehind(State state);
 
 private:
     bool waitForStep(const char* step, qsizetype count, QString& why);
@@ -84,6 +90,8 @@ private:
     QStringList m_locks;
     qsizetype m_judged = 0;
     std::unique_ptr<LoopbackProxy> m_proxy;
+    // The system log of the held-test states.
+    std::unique_ptr<SystemLogListener> m_systemLog;
     QString m_connect;
     QString m_table;
 };

@@ -1,6 +1,7 @@
 #include "EndToEndStation.h"
 #include "DeviceLocks.h"
 #include "LockHoldingProcess.h"
+#include "ProcessLimits.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -81,6 +82,60 @@ TEST(StationEndToEnd, BadgesFromTheReaderAndRepliesOfTheMeterAreJudgedAnsweredAn
             EXPECT_TRUE(meter.receive(1, 500ms).isEmpty());
         }
     }
+    EXPECT_TRUE(korvale.isRunning());
+}
+
+// The program folder's volume fills while the station runs (log and report folders blank): no
+// file takes Jane's test, which the program holds under a message that only OK closes. The
+// station goes on testing under it: Al's badge and reply are tested and answered, his line held
+// behind hers, and once there is room again Jane's next test writes all three, once and in order.
+TEST(StationEndToEnd, BadgesAndRepliesWhileTheHeldTestMessageShowsAreTestedAnsweredAndLoggedInOrder)
+{
+    Station station;
+    ASSERT_NO_FATAL_FAILURE(station.start());
+    test::KorvaleProcess& korvale = station.korvale;
+    // Less than a test line may be added to a file, and the log is past that already.
+    constexpr rlim_t FullBytes = 64;
+    const QByteArray full(qsizetype(2 * FullBytes), 'x');
+    station.t.folder.write(QStringLiteral("Log.txt"), full + "\r\n");
+    station.t.folder.write(QStringLiteral("UNRECORDED.TXT"), full + "\r\n");
+    const pid_t program = pid_t(korvale.processId());
+    ASSERT_TRUE(test::LimitFileSizesOf(program, FullBytes));
+
+    const struct {
+        const char* what;
+        QByteArray badge;
+        QByteArray reply;
+        QByteArray answer;
+        bool room;  // the volume has room again before the badge
+    } tests[] = {
+        {"Jane's test, held", "777\r", test::PassingReply, QByteArray("\xFF\x7E", 2), false},
+        {"Al's test under the message, held behind hers", "A555\r", test::FailingReply, QByteArray("\xFE\x6F", 2), false},
+        {"Jane's next test, with room again", "777\r", test::PassingReply, QByteArray("\xFF\x7E", 2), true},
+    };
+    qsizetype count = 0;
+    for (const auto& test : tests) {
+        SCOPED_TRACE(test.what);
+        ++count;
+        if (test.room) {
+            ASSERT_TRUE(test::LimitFileSizesOf(program, RLIM_INFINITY));
+        }
+        ASSERT_TRUE(station.reader.send(test.badge));
+        ASSERT_TRUE(korvale.waitForTestWindows(count, 20s)) << korvale.output().constData();
+        ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", count, 20s));
+        ASSERT_TRUE(station.meter.send(test.reply));
+        EXPECT_EQ(station.meter.receive(2, 20s).toHex(), test.answer.toHex());
+        if (!test.room) {
+            ASSERT_TRUE(korvale.waitUntil([&] { return korvale.output().count("Not recorded in") == count; }, 20s))
+                << korvale.output().constData();
+        }
+    }
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 4, 20s);
+    ASSERT_EQ(log.size(), 4) << korvale.output().constData();
+    EXPECT_EQ(log[0], QString::fromLatin1(full));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Doe, Jane")) && log[1].contains(QStringLiteral("Wok"))) << qPrintable(log[1]);
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("Smith, Al")) && log[2].contains(QStringLiteral("Wlo"))) << qPrintable(log[2]);
+    EXPECT_TRUE(log[3].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[3]);
     EXPECT_TRUE(korvale.isRunning());
 }
 

@@ -66,4 +66,13 @@ ScopedUmask::~ScopedUmask()
     ::umask(m_before);
 }
 
+bool LimitFileSizesOf(pid_t process, rlim_t bytes)
+{
+    rlimit limit{};
+    if (::prlimit(process, RLIMIT_FSIZE, nullptr, &limit) != 0)
+        return false;
+    limit.rlim_cur = bytes;
+    return ::prlimit(process, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
 }  // namespace korvale::test

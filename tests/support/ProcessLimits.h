@@ -22,6 +22,11 @@ private:
     struct sigaction m_signalBefore {};
 };
 
+// From now on no file of the running process `process` (a program the test started) grows past
+// `bytes` (RLIM_INFINITY: no bound): a write past that fails as on a full volume. Only the soft
+// limit moves, so the volume can come back. False when the system refused.
+bool LimitFileSizesOf(pid_t process, rlim_t bytes);
+
 // For its lifetime, files the test process creates get what `mask` leaves of their mode.
 class ScopedUmask {
 public:

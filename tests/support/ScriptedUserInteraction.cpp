@@ -22,6 +22,19 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& answers)
     return text;
 }
 
+// The message window loaded for `request`, as the script records it.
+ScriptedUserInteraction::MessageShown opened(const MessageWindowRequest& request, MessageWindowEvents& events)
+{
+    ScriptedUserInteraction::MessageShown shown;
+    shown.caption = request.caption;
+    shown.text = request.text;
+    shown.designColours = request.designColours;
+    shown.sizeFactor = request.sizeFactor;
+    events.loaded(request);
+    shown.okButton = events.okButtonShown();
+    return shown;
+}
+
 }  // namespace
 
 std::vector<QString> ScriptedUserInteraction::messageTexts() const
@@ -32,15 +45,48 @@ std::vector<QString> ScriptedUserInteraction::messageTexts() const
     return texts;
 }
 
+bool ScriptedUserInteraction::changeWaitingMessage(const MessageWindowRequest& request, MessageWindowEvents& events)
+{
+    if (!m_waiting)
+        return false;
+    messages[m_waitingIndex].text = request.text;
+    events.retimed(request);
+    return true;
+}
+
+void ScriptedUserInteraction::showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                                              std::unique_ptr<MessageWindowEvents> events)
+{
+    if (changeWaitingMessage(request, *events))
+        return;
+    MessageShown shown = opened(request, *events);
+    shown.withoutWaiting = true;
+    messages.push_back(shown);
+    m_waitingIndex = messages.size() - 1;
+    m_waiting = std::move(events);
+}
+
+QString ScriptedUserInteraction::waitingForOk() const
+{
+    return m_waiting ? messages[m_waitingIndex].text : QString();
+}
+
+bool ScriptedUserInteraction::pressOk()
+{
+    if (!m_waiting)
+        return false;
+    MessageShown& shown = messages[m_waitingIndex];
+    shown.closedByOk = true;
+    const std::unique_ptr<MessageWindowEvents> events = std::move(m_waiting);
+    events->unloaded(shown.caption, shown.text);
+    return true;
+}
+
 void ScriptedUserInteraction::showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events)
 {
-    MessageShown shown;
-    shown.caption = request.caption;
-    shown.text = request.text;
-    shown.designColours = request.designColours;
-    shown.sizeFactor = request.sizeFactor;
-    events.loaded(request);
-    shown.okButton = events.okButtonShown();
+    if (changeWaitingMessage(request, events))
+        return;
+    MessageShown shown = opened(request, events);
     if (whileMessageShown) {
         const OpenQuestion question;
         showing = request.text;

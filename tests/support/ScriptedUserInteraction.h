@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
         int ticks = 0;          // 250 ms ticks until the window closed
         int beeps = 0;
         bool closedByOk = false;
+        bool withoutWaiting = false;  // shown without waiting: open until pressOk()
     };
     struct BoxShown {
         QString text;
@@ -50,11 +52,26 @@ public:
     std::vector<QString> messageTexts() const;
 
     void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override;
+    // Opens the window and returns, as the program's does: it stays until pressOk(), and while
+    // it shows every later message changes its text, as on screen.
+    void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                         std::unique_ptr<MessageWindowEvents> events) override;
     void closeMessageWindow() override {}
+    // The text of the message window that waits for OK (empty: none shows).
+    QString waitingForOk() const;
+    // A person presses OK in the message window that waits for it; false when none shows.
+    bool pressOk();
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> askPassword(const QString& label) override;
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+
+private:
+    // A message shown without waiting changes its text instead of showing; true when it did.
+    bool changeWaitingMessage(const MessageWindowRequest& request, MessageWindowEvents& events);
+
+    std::unique_ptr<MessageWindowEvents> m_waiting;
+    std::size_t m_waitingIndex = 0;
 };
 
 }  // namespace korvale::test

@@ -88,6 +88,17 @@ ErrMsgFrm::ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& re
     Timer1->start();
 }
 
+ErrMsgFrm::ErrMsgFrm(std::unique_ptr<MessageWindowEvents> events, const MessageWindowRequest& request)
+    : ErrMsgFrm(*events, request)
+{
+    m_ownedEvents = std::move(events);
+    m_takesKeyboard = false;
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 ErrMsgFrm::~ErrMsgFrm()
 {
     unload();
@@ -121,7 +132,8 @@ void ErrMsgFrm::applyRequest(const MessageWindowRequest& request)
 
 void ErrMsgFrm::Timer1_Timer()
 {
-    activateWindow();
+    if (m_takesKeyboard)
+        activateWindow();
     const MessageWindowEvents::Tick tick = m_events.ticked();
     if (tick.beep)
         QApplication::beep();

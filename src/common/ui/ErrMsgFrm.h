@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -18,6 +20,10 @@ class ErrMsgFrm : public QDialog {
 
 public:
     ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& request, QWidget* parent = nullptr);
+    // The window of a message that only OK closes, shown without waiting for it: it owns its
+    // logic and deletes itself once closed, stays above the program's other windows, and
+    // leaves the keyboard to them, so a keyboard badge reader still reaches the main window.
+    ErrMsgFrm(std::unique_ptr<MessageWindowEvents> events, const MessageWindowRequest& request);
     ~ErrMsgFrm() override;
 
     // New texts and look for the window on screen.
@@ -39,7 +45,9 @@ protected:
 private:
     void unload();
 
+    std::unique_ptr<MessageWindowEvents> m_ownedEvents;
     MessageWindowEvents& m_events;
+    bool m_takesKeyboard = true;
     QString m_caption;
     bool m_unloaded = false;
 };

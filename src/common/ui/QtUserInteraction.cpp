@@ -33,6 +33,31 @@ void QtUserInteraction::showMessageWindow(const MessageWindowRequest& request, M
         m_showing = nullptr;
 }
 
+void QtUserInteraction::showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                                        std::unique_ptr<MessageWindowEvents> events)
+{
+    if (m_showing) {
+        m_showing->applyRequest(request);
+        events->retimed(request);
+        return;
+    }
+    auto* form = new ErrMsgFrm(std::move(events), request);
+    m_showing = form;
+    m_lasting = form;
+    QObject::connect(form, &QDialog::finished, form, [this, form] {
+        if (m_showing == form)
+            m_showing = nullptr;
+    });
+    form->show();
+    qCDebug(lcSteps, "message window shown");
+}
+
+QtUserInteraction::~QtUserInteraction()
+{
+    // Closed by the program's end (which logs it); one still open at the end of a test goes with it.
+    delete m_lasting.data();
+}
+
 void QtUserInteraction::closeMessageWindow()
 {
     if (ErrMsgFrm* form = m_showing) {

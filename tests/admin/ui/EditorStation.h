@@ -28,6 +28,11 @@ public:
     {
         script.showMessageWindow(request, events);
     }
+    void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                         std::unique_ptr<MessageWindowEvents> events) override
+    {
+        script.showMessageWindowWithoutWaiting(request, std::move(events));
+    }
     void closeMessageWindow() override { script.closeMessageWindow(); }
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title) override
     {

@@ -6,6 +6,7 @@
 #include "common/ui/QtUserInteraction.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -225,6 +226,59 @@ TEST(QtUserInteraction, ANewMessageClosesTheShowingOne)
     const QByteArray log = t.folder.read(QStringLiteral("OPERATION.TXT"));
     EXPECT_LT(log.indexOf("first"), log.indexOf("second")) << log.constData();
     EXPECT_EQ(p.message.MessageShowing, 0);
+}
+
+// A message that only a person's OK closes keeps nobody waiting: the call returns while it
+// shows, the window stays above the others without taking the keyboard from them (a keyboard
+// badge reader types into the main window), and later messages go beneath it, once each.
+TEST(QtUserInteraction, AMessageThatWaitsForAPersonLetsTheProgramGoOnAndTakesLaterOnesBeneath)
+{
+    test::TestProgram t;
+    QtUserInteraction ui;
+    Program p(t.clock, ui, t.formats);
+    p.settings = t.program.settings;
+    p.settings.BarCodeFlag = 4;  // a badge reader: other messages close by themselves
+    p.files = t.program.files;
+    const auto showing = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<ErrMsgFrm*>(window); form && form->isVisible())
+                return form;
+        }
+        return static_cast<ErrMsgFrm*>(nullptr);
+    };
+    // Were the call to wait for the person, this would press OK for them.
+    bool returned = false;
+    QTimer person;
+    person.setSingleShot(true);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        EXPECT_TRUE(returned) << "the program waited for the person";
+        if (ErrMsgFrm* form = showing())
+            form->OKBut->click();
+    });
+    person.start(0);
+
+    ShowMessageUntilAcknowledged(p.messages(), QStringLiteral("held"));
+    returned = true;
+    QPointer<ErrMsgFrm> form = showing();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isModal());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(form->OKBut->isVisible());
+
+    ShowMessage(p.messages(), QStringLiteral("later"), 2);
+    ShowMessage(p.messages(), QStringLiteral("later"), 2);
+    ShowMessageWindow(p.messages(), QStringLiteral("Badge Not Found"), QStringLiteral("999"), 16, FlagTrue);
+    EXPECT_EQ(form->LabelText->text(), QStringLiteral("held\n\nlater\n\nBadge Not Found. 999"));
+    for (int tick = 0; tick < 40; ++tick)
+        form->Timer1_Timer();
+    ASSERT_TRUE(form && form->isVisible()) << "only OK closes it";
+
+    form->OKBut->click();
+    EXPECT_EQ(p.message.MessageShowing, 0);
+    EXPECT_TRUE(t.folder.read(QStringLiteral("OPERATION.TXT")).contains("held"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "gone once closed";
 }
 
 }  // namespace

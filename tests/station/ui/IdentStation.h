@@ -45,6 +45,12 @@ public:
         interrupt();
         m_script.showMessageWindow(request, events);
     }
+    void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
+                                         std::unique_ptr<MessageWindowEvents> events) override
+    {
+        interrupt();
+        m_script.showMessageWindowWithoutWaiting(request, std::move(events));
+    }
     void closeMessageWindow() override { m_script.closeMessageWindow(); }
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon, const QString& title) override
     {
