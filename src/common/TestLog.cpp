@@ -411,12 +411,15 @@ void attemptMove(const TestLogWriter& log, int number)
     const AppendResult result =
         attempt(log, number, [&](bool lock) { return movePendingLines(log, lock, {}, &error); });
     Outcome outcome;
-    if (result == AppendResult::Appended)
-        outcome = appendedEnding(log);
-    else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested())
+    if (result == AppendResult::Appended) {
+        // Lines held in memory meanwhile were not among those moved: they stay held.
+        if (log.settings.LogDbUsage == LogUsage::Buffer)
+            outcome = TransferBufferedLog(log);
+    } else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested()) {
         scheduleMove(log, number + 1);
-    else
+    } else {
         outcome = waitingOutcome(log, result, error);
+    }
     if (log.tellLater && !outcome.notices.isEmpty())
         log.tellLater(outcome);
 }

@@ -11,6 +11,7 @@
 #include "platform/FileBounds.h"
 #include "platform/FileLock.h"
 #include "platform/OpenWaits.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -787,6 +789,33 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
         EXPECT_TRUE(f.t.ui.messages.empty());
     }
+}
+
+// A request to end the program (SIGTERM) stops the start's move of many waiting lines between two
+// of its parts: the lines already moved are in the log, the rest wait, and the next start moves
+// those once.
+TEST(TestLog, TheStartsMoveStopsWhenTheProgramIsAskedToEndAndTheNextStartGoesOn)
+{
+    LogFixture f;
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    QByteArray pending;
+    for (int i = 0; pending.size() < (12 << 20); ++i)
+        pending += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-14-2026, 17:00:00, Wok\r\n";
+    f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+    {
+        const TerminationSignals endRequests;
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_TRUE(TerminationRequested());
+        MovePendingLogLines(f.t.program.testLog());
+    }
+    const qsizetype moved = f.log().size() - 7;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, pending.size()) << "stopped before the end";
+    EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+
+    MovePendingLogLines(f.t.program.testLog());
+    EXPECT_TRUE(f.log() == "first\r\n" + pending) << "each line once, in order";
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
 // The same person tested twice in one second with equal readings, the second while another
