@@ -221,6 +221,17 @@ AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteAr
     const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
     const QString recordPath = recordPathOf(pendingPath);
 
+    // Two moves of one pending file (stations that share a program folder) take turns: the
+    // second finds the first's work done, and reads what it left.
+    std::optional<FileWriteLock> turn;
+    if (sharedNameTaken(pendingPath)) {
+        turn.emplace(pendingPath, log.clock, 1);
+        if (!turn->isLocked() && turn->heldElsewhere()) {
+            if (error)
+                *error = turn->error();
+            return AppendResult::LockHeld;
+        }
+    }
     QByteArray lines;
     struct stat pendingStatus {};
     {
