@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
     program.files.UnrecordedFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/UNRECORDED") + number + QStringLiteral(".TXT");
+    // Each station has a program folder of its own.
+    program.files.PendingLogFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/PENDINGLOG") + number + QStringLiteral(".TXT");
     RemoteResultDatabase database(program);
     program.resultDatabase = &database;
 
@@ -59,5 +62,12 @@ int main(int argc, char* argv[])
         }
         clock.nextSecond();
     }
+    // A station's event loop makes the attempts to move the lines that waited for the log while
+    // the other station transferred it; the last ones go in as at the next start, and from the
+    // log with the next transfer.
+    while (program.logTransfer.nextMoveAttempt != 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (QFileInfo::exists(program.files.PendingLogFilePath))
+        MovePendingLogLines(program.testLog());
     return failed == 0 ? 0 : 1;
 }
