@@ -63,11 +63,13 @@ struct LogTransferState {
     bool pending = false;
     // Test lines that no file took, in their order: they go with the next line a file takes.
     QByteArray heldLines;
-    // The attempts to move lines that wait in the pending file into the log are made from the
-    // event loop, `movePause` apart, never in a wait inside a test: the number of the one to
-    // come (0: none to come), whether a move runs, and what their timer lives by.
+    // The attempts to move lines that wait in the pending file into the log, and the buffer's
+    // transfer, are made from the event loop (the attempts `movePause` apart), never in a wait
+    // inside a test: the number of the attempt to come (0: none to come), whether a move runs,
+    // whether a transfer is to come, and what their timers live by.
     int nextMoveAttempt = 0;
     bool moving = false;
+    bool transferAsked = false;
     std::chrono::milliseconds movePause{250};
     std::shared_ptr<QObject> moveTimers;
 };

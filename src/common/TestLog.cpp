@@ -16,6 +16,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/OpenWaits.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
 #include "platform/TerminationSignals.h"
@@ -389,11 +390,45 @@ Outcome waitingOutcome(const TestLogWriter& log, AppendResult result, const QStr
                            2);
 }
 
+QObject* timersOf(LogTransferState& state)
+{
+    if (!state.moveTimers)
+        state.moveTimers = std::make_shared<QObject>();
+    return state.moveTimers.get();
+}
+
+// In buffer mode the log is sent once a line is in it, from the event loop: the transfer waits
+// for the log's lock and for the data base, and no wait inside a test may read the next test's
+// reply. What it has to say is shown then.
+void transferLater(const TestLogWriter& log)
+{
+    LogTransferState& state = log.transfer;
+    if (state.transferAsked)
+        return;  // the transfer to come sends this line too
+    if (!QCoreApplication::instance()) {
+        const Outcome outcome = TransferBufferedLog(log);
+        if (log.tellLater && !outcome.notices.isEmpty())
+            log.tellLater(outcome);
+        return;
+    }
+    state.transferAsked = true;
+    QTimer::singleShot(0, timersOf(state), [log] {
+        WhenNoWaitOpen(timersOf(log.transfer), [log] {
+            log.transfer.transferAsked = false;
+            const Outcome outcome = TransferBufferedLog(log);
+            if (log.tellLater && !outcome.notices.isEmpty())
+                log.tellLater(outcome);
+        });
+    });
+}
+
 // The first ending: the line is in the log.
 Outcome appendedEnding(const TestLogWriter& log)
 {
     log.transfer.heldLines.clear();
-    return log.settings.LogDbUsage == LogUsage::Buffer ? TransferBufferedLog(log) : Outcome::done();
+    if (log.settings.LogDbUsage == LogUsage::Buffer)
+        transferLater(log);
+    return Outcome::done();
 }
 
 void scheduleMove(const TestLogWriter& log, int number);
@@ -414,7 +449,7 @@ void attemptMove(const TestLogWriter& log, int number)
     if (result == AppendResult::Appended) {
         // Lines held in memory meanwhile were not among those moved: they stay held.
         if (log.settings.LogDbUsage == LogUsage::Buffer)
-            outcome = TransferBufferedLog(log);
+            transferLater(log);
     } else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested()) {
         scheduleMove(log, number + 1);
     } else {
@@ -429,10 +464,8 @@ void scheduleMove(const TestLogWriter& log, int number)
     LogTransferState& state = log.transfer;
     if (state.nextMoveAttempt != 0 || !QCoreApplication::instance())
         return;  // the attempt to come takes these lines too
-    if (!state.moveTimers)
-        state.moveTimers = std::make_shared<QObject>();
     state.nextMoveAttempt = number;
-    QTimer::singleShot(state.movePause, state.moveTimers.get(), [log] {
+    QTimer::singleShot(state.movePause, timersOf(state), [log] {
         attemptMove(log, std::exchange(log.transfer.nextMoveAttempt, 0));
     });
 }

@@ -106,8 +106,8 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 //   says why and where;
 // - no file takes it: the program holds it and writes it before the next line that a file
 //   takes, under a message that only OK closes.
-// In buffer mode the log is then transferred, or, when the line could not be written,
-// `record` goes straight to the database.
+// In buffer mode the log is then transferred from the event loop, or, when the line could not
+// be written, `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);
 
 // Moves the lines that wait in the pending file into the log, once, when it takes them (at

@@ -106,11 +106,11 @@ struct LogFixture {
         t.program.logTransfer.movePause = 0ms;
     }
 
-    // Lets the attempts to move the waiting lines into the log, which the append leaves to the
-    // event loop, run to their end.
-    void runMoveAttempts()
+    // Lets what the append leaves to the event loop (the attempts to move the waiting lines into
+    // the log, the buffer's transfer) run to its end.
+    void runEventLoopWork()
     {
-        while (t.program.logTransfer.nextMoveAttempt != 0)
+        while (t.program.logTransfer.nextMoveAttempt != 0 || t.program.logTransfer.transferAsked)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
@@ -414,20 +414,25 @@ TEST(TestLog, BufferModeTransfersTheLogAndDropsWhatWasSent)
 
     QString station = QStringLiteral("A01");
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    EXPECT_EQ(database.exports, 0) << "sent from the event loop, never in a wait inside the test";
+    f.runEventLoopWork();
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
     EXPECT_EQ(f.logLines().size(), 2) << "the lines wait while the database is down";
     EXPECT_TRUE(database.inserted.empty());
 
     databaseUp = true;
     WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
     EXPECT_EQ(f.log(), QByteArray());
     EXPECT_EQ(database.exports, 3);
     EXPECT_TRUE(f.t.ui.messages.empty());
 }
 
 // Events that run during a transfer (another station's test) append lines of their own; the
-// running transfer sends those too, and no line is dropped twice.
-TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
+// transfer they ask for runs after the running one, never inside it, and no line is sent or
+// dropped twice.
+TEST(TestLog, ATransferAskedForDuringATransferSendsItsLinesAfterIt)
 {
     LogFixture f;
     ScriptedResultDatabase database;
@@ -449,6 +454,7 @@ TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
 
     QString station = QStringLiteral("A01");
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
 
     EXPECT_EQ(database.exports, 2);
     ASSERT_EQ(sent.size(), 2);
@@ -510,7 +516,7 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                                          f.t.program.test, station);
                 }
                 EXPECT_EQ(f.t.clock.waited, c.waited);
-                f.runMoveAttempts();
+                f.runEventLoopWork();
                 const std::vector<QString> messages = f.t.ui.messageTexts();
                 ASSERT_EQ(messages.size(), 1u);
                 if (c.waits) {
@@ -625,7 +631,7 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
         EXPECT_EQ(f.t.clock.waited, 0ms) << "the line waits on disk, the event loop makes the attempts";
-        f.runMoveAttempts();
+        f.runEventLoopWork();
         if (lockSetting) {
             const std::vector<QString> messages = f.t.ui.messageTexts();
             ASSERT_EQ(messages.size(), 1u);
@@ -675,7 +681,7 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
         QString station = QStringLiteral("A01");
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
-        f.runMoveAttempts();
+        f.runEventLoopWork();
         EXPECT_TRUE(pendingAtFirstPause.contains("PRD-1234")) << "on disk before anything could end the program";
         const QByteArray line = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
 
@@ -770,7 +776,7 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             MovePendingLogLines(f.t.program.testLog());
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
-        f.runMoveAttempts();
+        f.runEventLoopWork();
 
         const QByteArray log = f.log();
         EXPECT_TRUE(log.startsWith("first\r\n"));
@@ -833,7 +839,7 @@ TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
                          station);
         EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
         holder.release();
-        f.runMoveAttempts();
+        f.runEventLoopWork();
     }
     EXPECT_EQ(f.logLines().filter(QStringLiteral("08:30:00")).size(), 2) << qPrintable(f.logLines().join(QLatin1Char('|')));
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
@@ -871,7 +877,7 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
         holder.reset();
-        f.runMoveAttempts();
+        f.runEventLoopWork();
         recordFileCalls({});
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(f.logLines().size(), 2);
@@ -942,7 +948,7 @@ TEST(TestLog, WorkAskedForWhileALineWaitsForTheLogRunsFromTheProgramsLoop)
                     .ok());
     steps.push_back("line safe");
     EXPECT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("PRD-1234"));
-    f.runMoveAttempts();
+    f.runEventLoopWork();
     EXPECT_EQ(steps, (std::vector<std::string>{"line safe", "tick", "report"}));
     EXPECT_EQ(f.logLines().size(), 2);
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
@@ -1002,7 +1008,7 @@ TEST(TestLog, ALineWrittenPastTheLockWhileTheLogIsReplacedEndsUpInTheNewLog)
         EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
                                  QStringLiteral("A01"), f.t.clock.now())
                         .ok());
-        f.runMoveAttempts();
+        f.runEventLoopWork();
         QFile oldFile;
         ASSERT_TRUE(oldFile.open(old, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
         const QByteArray wentTo = oldFile.readAll();

@@ -54,6 +54,9 @@ int main(int argc, char* argv[])
         QString station = QStringLiteral("S") + number;
         const Outcome outcome = WriteLogLine(program.testLog(), LogLineKind::Test, program.employees[0],
                                              loggedTest(program.test), station, clock.now());
+        // The station's event loop then transfers the log.
+        while (program.logTransfer.transferAsked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // A database busy with the other station only delays the transfer; a line the log did
         // not take, or sent lines left in it, are failures.
         for (const Notice& notice : outcome.notices) {
@@ -69,5 +72,10 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     while (QFileInfo::exists(program.files.PendingLogFilePath))
         MovePendingLogLines(program.testLog());
+    // What the event loop's work had to say is shown, as on a station.
+    for (const QString& text : ui.messageTexts()) {
+        if (text.contains(QLatin1StringView("Log file")) || text.contains(QLatin1StringView("file ")))
+            ++failed;
+    }
     return failed == 0 ? 0 : 1;
 }
