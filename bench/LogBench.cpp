@@ -1,10 +1,17 @@
 // The test log at a million lines: the repair of a log merged from several stations, side by
-// side with GNU sort on the same file, and reading every line into a LogLine.
+// side with GNU sort on the same file, and reading every line into a LogLine. And the writes of
+// a test's line: the append, synced, against the same line written and synced with the system's
+// calls alone (the floor of a durable line), and the move of a pending file at its bound
+// against cat of the same file, with the file in the page cache and dropped from it.
 #include "BenchSupport.h"
 
 #include "common/LogLine.h"
 #include "common/LogRepair.h"
+#include "common/ResultDatabase.h"
+#include "common/TestLog.h"
 #include "platform/CodePage.h"
+#include "platform/FileBounds.h"
+#include "platform/FileLock.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +225,120 @@ void BM_ParseLineKept(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * qint64(lines.size()));
 }
 
+// One test's line as a station writes it.
+const QString TestLine = QStringLiteral("Doe, Jane           , PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, "
+                                        "Rok, 01.25, 00.95, 01.10, A01, -5");
+
+// The station's append of a test's line: under the log's lock, synced.
+void BM_AppendLogLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    bench::BenchProgram b(dir.path());
+    for (auto _ : state) {
+        if (!AppendLogLine(b.program.testLog(), TestLine, {}).ok())
+            state.SkipWithError("append failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same append without the sync: what the sync costs the append.
+void BM_AppendLogLineUnsynced(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LOG.TXT"));
+    const QByteArray line = TestLine.toLatin1() + "\r\n";
+    for (auto _ : state) {
+        if (appendLineToFile(path, line, true) != AppendResult::Appended)
+            state.SkipWithError("append failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The floor of a durable line: opened, written, synced and closed with the system's calls alone.
+void BM_DurableLineFloor(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("LOG.TXT")));
+    const QByteArray line = TestLine.toLatin1() + "\r\n";
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, line.constData(), size_t(line.size())) != line.size() || ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A pending file at its bound: test lines for 64 MiB.
+QByteArray pendingAtBound()
+{
+    const QByteArray line = TestLine.toLatin1() + "\r\n";
+    QByteArray lines;
+    lines.reserve(qsizetype(PendingLinesBound.fileBytes));
+    while (lines.size() + line.size() <= PendingLinesBound.fileBytes)
+        lines += line;
+    return lines;
+}
+
+// Puts `bytes` in `path`, synced, and with `cold` drops the file from the page cache, so that the
+// next read comes from the disk.
+void writeFile(const QString& path, const QByteArray& bytes, bool cold)
+{
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || ::fsync(file.handle()) != 0)
+        qFatal("cannot write the benchmark file");
+    if (cold)
+        ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
+// The start's move of a pending file at its bound into a log on the same disk, synced.
+void BM_PendingMoveAtBound(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    const QByteArray lines = pendingAtBound();
+    QTemporaryDir dir;
+    bench::BenchProgram b(dir.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFile(b.program.files.LogFilePath, "first\r\n", cold);
+        writeFile(b.program.files.PendingLogFilePath, lines, cold);
+        state.ResumeTiming();
+        MovePendingLogLines(b.program.testLog());
+        state.PauseTiming();
+        if (QFile::exists(b.program.files.PendingLogFilePath))
+            state.SkipWithError("the lines were not moved");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * lines.size());
+}
+
+// cat of the same file onto the end of a file on the same disk, synced.
+void BM_CatAtBound(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    const QByteArray lines = pendingAtBound();
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("PENDINGLOG.TXT"));
+    const QString to = dir.filePath(QStringLiteral("LOG.TXT"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFile(to, "first\r\n", cold);
+        writeFile(from, lines, cold);
+        state.ResumeTiming();
+        QProcess cat;
+        cat.setStandardOutputFile(to, QIODevice::Append);
+        cat.start(QStringLiteral("cat"), {from});
+        if (!cat.waitForFinished(-1) || cat.exitCode() != 0)
+            state.SkipWithError("cat failed");
+        QFile written(to);
+        if (!written.open(QIODevice::ReadWrite) || ::fdatasync(written.handle()) != 0)
+            state.SkipWithError("sync failed");
+    }
+    state.SetBytesProcessed(state.iterations() * lines.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_RepairLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -225,6 +347,11 @@ BENCHMARK(BM_GnuSortStable)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK(BM_LogRecordMoment)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineReused)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineKept)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendLogLine)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_AppendLogLineUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_DurableLineFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_PendingMoveAtBound)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CatAtBound)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char* argv[])
 {

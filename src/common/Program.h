@@ -90,7 +90,11 @@ public:
         return {settings, run.DefaultUnknownIdMessage, language, edition, files, messages()};
     }
     AdminSession adminSession() { return {login, settings, settingsStore(), services()}; }
-    TestLogWriter testLog() { return {settings, files, language, clock, resultDatabase, logTransfer, operationsLog()}; }
+    TestLogWriter testLog()
+    {
+        return {settings,    files, language, clock, resultDatabase, logTransfer, operationsLog(), {},
+                [this](const Outcome& outcome) { ShowOutcome(messages(), outcome); }};
+    }
 };
 
 }  // namespace korvale

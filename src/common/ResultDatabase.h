@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <memory>
+
+class QObject;
+
 namespace korvale {
 
 // One test as a record of the remote test-result database.
@@ -58,6 +63,15 @@ struct LogTransferState {
     bool pending = false;
     // Test lines that no file took, in their order: they go with the next line a file takes.
     QByteArray heldLines;
+    // The attempts to move lines that wait in the pending file into the log, and the buffer's
+    // transfer, are made from the event loop (the attempts `movePause` apart), never in a wait
+    // inside a test: the number of the attempt to come (0: none to come), whether a move runs,
+    // whether a transfer is to come, and what their timers live by.
+    int nextMoveAttempt = 0;
+    bool moving = false;
+    bool transferAsked = false;
+    std::chrono::milliseconds movePause{250};
+    std::shared_ptr<QObject> moveTimers;
 };
 
 }  // namespace korvale

@@ -5,6 +5,7 @@
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
+#include "common/PendingLog.h"
 #include "common/ProgramFiles.h"
 #include "common/ResultDatabase.h"
 #include "common/Settings.h"
@@ -15,9 +16,15 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
+#include "platform/OpenWaits.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TimeZone.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
 
 
 #include <algorithm>
@@ -324,100 +331,187 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
     writeLogLineOf(log, messages, employees.current(), test, stationText, LogLineKind::Exit);
 }
 
-Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record)
+namespace {
+
+bool lockRequired(const TestLogWriter& log)
 {
-    const QString line = CleanLineText(text);
-    if (line != text)
-        NoteCleanedText(log.operationsLog, log.files.LogFilePath, QStringLiteral("in the line ") + line);
+    return log.settings.LockLogFile != 0;
+}
+
+// Whether another attempt may find the log taking what it refused: a full disk, a size limit
+// or a log that is no regular file stays as it is.
+bool worthWaiting(AppendResult result)
+{
+    return result != AppendResult::NotWritten && result != AppendResult::NotRegular;
+}
+
+// One attempt of `write` as attempt `number` of AppendAttempts. The writers of this machine
+// always take the lock, so a rewrite of the log keeps their lines. Without the lock setting the
+// lock does not stop a line, though: a file system without locks, or a lock that another
+// program keeps through every attempt, is written past. The transfer of this station holds the
+// lock meanwhile and keeps what is appended.
+AppendResult attempt(const TestLogWriter& log, int number, const std::function<AppendResult(bool lock)>& write)
+{
+    AppendResult result = write(!log.transfer.running);
+    if (!lockRequired(log)
+        && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number == AppendAttempts)))
+        result = write(false);
+    return result;
+}
+
+// The line itself, into the log, synced.
+AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool lock, QString* error)
+{
     const QString path = resolveFilePath(log.files.LogFilePath);
-    const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
-    LogTransferState& state = log.transfer;
-    // Lines that no file took before go first, in their order.
-    const QByteArray bytes =
-        state.heldLines + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
-    const bool lockRequired = log.settings.LockLogFile != 0;
-    const bool bufferMode = log.settings.LogDbUsage == LogUsage::Buffer;
-
-    AppendResult result = AppendResult::NotOpened;
-    QString error;
-    // The writers of this machine always take the lock, so a rewrite of the log keeps their
-    // lines. Without the lock setting the lock does not stop a line, though: a file system
-    // without locks, or a lock that another program keeps through every attempt, is written past.
-    // The transfer of this station holds the lock meanwhile and keeps what is appended.
-    const auto attempt = [&](int number, const std::function<AppendResult(bool lock)>& write) {
-        result = write(!log.transfer.running);
-        if (!lockRequired
-            && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number == AppendAttempts)))
-            result = write(false);
-        if (result == AppendResult::Appended)
-            return Attempt::Done;
-        // A failed write is not retried: whatever stopped it (a full disk, a size limit) stays, as
-        // does a log that is no regular file.
-        return result == AppendResult::NotWritten || result == AppendResult::NotRegular ? Attempt::GiveUp
-                                                                                         : Attempt::Again;
+    if (lock)
+        return appendLineToFile(path, bytes, true, error, {.durable = true});
+    const auto delay = [&log](const AppendPlace&) {
+        if (log.beforeUnlockedWrite)
+            log.beforeUnlockedWrite();
+        return true;
     };
-    const auto appendLine = [&](bool lock) {
-        return lock ? appendLineToFile(path, bytes, true, &error)
-                    : appendLineToFileUnlocked(path, bytes, log.clock, &error, log.beforeUnlockedWrite);
-    };
+    return appendLineToFileUnlocked(path, bytes, log.clock, error, {.durable = true, .beforeWrite = delay});
+}
 
-    // Lines that wait in the program folder are older: this one goes behind them.
-    const bool earlierPending = sharedNameTaken(pendingPath);
-    bool appended = !earlierPending && attempt(1, appendLine) == Attempt::Done;
-    bool pending = false;
-    if (!appended && (earlierPending || (result != AppendResult::NotWritten && result != AppendResult::NotRegular))) {
-        // The retries below let events run, and a signal may end the program in any of them: the
-        // line reaches the program's own disk first, and goes from there into the log.
-        QString pendingError;
-        pending = appendDurably(pendingPath, bytes, &pendingError) == AppendResult::Appended;
-        if (pending) {
-            state.heldLines.clear();
-            appended = retryLettingEventsRun(log.clock, AppendAttempts, AppendRetryPause, [&](int number) {
-                return attempt(number, [&](bool lock) {
-                    return movePendingLines(path, pendingPath, lock, log.clock, &error, log.beforeUnlockedWrite);
-                });
-            });
-        } else {
-            appended = retryLettingEventsRun(log.clock, AppendAttempts - 1, AppendRetryPause, [&](int number) {
-                return attempt(number + 1, appendLine);
-            });
-        }
-    } else if (appended && sharedNameTaken(pendingPath)) {
-        // Lines that came during this one's write wait no longer than it did.
-        movePendingLines(path, pendingPath, !log.transfer.running, log.clock);
-    }
-    if (appended) {
-        state.heldLines.clear();
-        return bufferMode ? TransferBufferedLog(log) : Outcome::done();
-    }
+QString notRecordedText(const TestLogWriter& log, AppendResult result, const QString& error)
+{
     const QString reason = result == AppendResult::LockHeld ? QStringLiteral("locked by another program") : error;
-    const QString notRecorded = QStringLiteral(" Error writing to Log file.  This test was not recorded in ")
-                                + log.files.LogFilePath + QStringLiteral(" (") + reason + QStringLiteral(").  ");
-    if (pending) {
-        // It reaches the log with the next line the log takes, or at the next start; a buffered
-        // transfer sends it from there.
-        return Outcome::failed(notRecorded + QStringLiteral("Its line waits in ") + log.files.PendingLogFilePath
-                                   + QStringLiteral(" and goes into the log once the log takes it."),
-                               2);
-    }
+    return QStringLiteral(" Error writing to Log file.  This test was not recorded in ") + log.files.LogFilePath
+           + QStringLiteral(" (") + reason + QStringLiteral(").  ");
+}
 
-    // Kept where it can be recovered from, before anything lets events run: the line as the log
-    // would hold it, in a file that nothing rotates or rewrites. The log and the reports often
-    // share one volume, which a single outage fills or makes read-only: the program folder is
-    // the last place.
+Outcome waitingOutcome(const TestLogWriter& log, AppendResult result, const QString& error)
+{
+    // It reaches the log with the next line the log takes, or at the next start; a buffered
+    // transfer sends it from there.
+    return Outcome::failed(notRecordedText(log, result, error) + QStringLiteral("Its line waits in ")
+                               + log.files.PendingLogFilePath
+                               + QStringLiteral(" and goes into the log once the log takes it."),
+                           2);
+}
+
+QObject* timersOf(LogTransferState& state)
+{
+    if (!state.moveTimers)
+        state.moveTimers = std::make_shared<QObject>();
+    return state.moveTimers.get();
+}
+
+// In buffer mode the log is sent once a line is in it, from the event loop: the transfer waits
+// for the log's lock and for the data base, and no wait inside a test may read the next test's
+// reply. What it has to say is shown then.
+void transferLater(const TestLogWriter& log)
+{
+    LogTransferState& state = log.transfer;
+    if (state.transferAsked)
+        return;  // the transfer to come sends this line too
+    if (!QCoreApplication::instance()) {
+        const Outcome outcome = TransferBufferedLog(log);
+        if (log.tellLater && !outcome.notices.isEmpty())
+            log.tellLater(outcome);
+        return;
+    }
+    state.transferAsked = true;
+    QTimer::singleShot(0, timersOf(state), [log] {
+        WhenNoWaitOpen(timersOf(log.transfer), [log] {
+            log.transfer.transferAsked = false;
+            const Outcome outcome = TransferBufferedLog(log);
+            if (log.tellLater && !outcome.notices.isEmpty())
+                log.tellLater(outcome);
+        });
+    });
+}
+
+// The first ending: the line is in the log.
+Outcome appendedEnding(const TestLogWriter& log)
+{
+    log.transfer.heldLines.clear();
+    if (log.settings.LogDbUsage == LogUsage::Buffer)
+        transferLater(log);
+    return Outcome::done();
+}
+
+void scheduleMove(const TestLogWriter& log, int number);
+
+// Attempt `number` to move the pending lines into the log, made from the event loop.
+void attemptMove(const TestLogWriter& log, int number)
+{
+    LogTransferState& state = log.transfer;
+    const ReentryGuard moving(state.moving);
+    if (!moving.granted()) {
+        scheduleMove(log, number);  // a move that lets events run is on its way: after it
+        return;
+    }
+    QString error;
+    const AppendResult result =
+        attempt(log, number, [&](bool lock) { return movePendingLines(log, lock, {}, &error); });
+    Outcome outcome;
+    if (result == AppendResult::Appended) {
+        // Lines held in memory meanwhile were not among those moved: they stay held.
+        if (log.settings.LogDbUsage == LogUsage::Buffer)
+            transferLater(log);
+    } else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested()) {
+        scheduleMove(log, number + 1);
+    } else {
+        outcome = waitingOutcome(log, result, error);
+    }
+    if (log.tellLater && !outcome.notices.isEmpty())
+        log.tellLater(outcome);
+}
+
+void scheduleMove(const TestLogWriter& log, int number)
+{
+    LogTransferState& state = log.transfer;
+    if (state.nextMoveAttempt != 0 || !QCoreApplication::instance())
+        return;  // the attempt to come takes these lines too
+    state.nextMoveAttempt = number;
+    QTimer::singleShot(state.movePause, timersOf(state), [log] {
+        attemptMove(log, std::exchange(log.transfer.nextMoveAttempt, 0));
+    });
+}
+
+// The second ending: the line is safe in the pending file. The first attempt to move it is made
+// at once; the rest come from the event loop, so nothing waits here for the log.
+Outcome pendingEnding(const TestLogWriter& log)
+{
+    LogTransferState& state = log.transfer;
+    state.heldLines.clear();
+    if (state.moving || state.nextMoveAttempt != 0) {
+        scheduleMove(log, 2);  // behind the move under way
+        return Outcome::done();
+    }
+    const ReentryGuard moving(state.moving);
+    const AppendResult result = attempt(log, 1, [&](bool lock) { return movePendingLines(log, lock); });
+    if (result == AppendResult::Appended)
+        return appendedEnding(log);
+    scheduleMove(log, 2);
+    return Outcome::done();
+}
+
+// The third and fourth endings: the log refused the line for good. It is kept where it can be
+// recovered from, before anything lets events run: the line as the log would hold it, in a
+// file that nothing rotates or rewrites. The log and the reports often share one volume, which
+// a single outage fills or makes read-only: the program folder is the last place. When no file
+// takes it, the program holds it.
+Outcome keptOrHeldEnding(const TestLogWriter& log, const QString& line, const QByteArray& bytes,
+                         const RemoteTestResult& record, AppendResult result, const QString& error)
+{
+    LogTransferState& state = log.transfer;
+    const QString notRecorded = notRecordedText(log, result, error);
     QString keptIn;
     QString keepError;
     for (const QString& place : {log.files.UnrecordedFilePath, log.files.LocalUnrecordedFilePath}) {
-        if (appendLineToFile(resolveFilePath(place), bytes, false, &keepError) == AppendResult::Appended) {
+        if (appendLineToFile(resolveFilePath(place), bytes, false, &keepError, {.durable = true})
+            == AppendResult::Appended) {
             keptIn = place;
             break;
         }
     }
-    if (bufferMode)
+    if (log.settings.LogDbUsage == LogUsage::Buffer)
         insertRecord(log, record);
     if (keptIn.isEmpty()) {
-        // No file takes it: the program holds it, and writes it with the next line a file takes.
-        // Until then it is only in memory, which a person must know of before ending the program.
+        // Until a file takes it, it is only in memory, which a person must know of before
+        // ending the program.
         state.heldLines = bytes;
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
@@ -431,15 +525,59 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
     return Outcome::failed(notRecorded + QStringLiteral("Its line was kept in ") + keptIn + QLatin1Char('.'), 2);
 }
 
+}  // namespace
+
+Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record)
+{
+    const QString line = CleanLineText(text);
+    if (line != text)
+        NoteCleanedText(log.operationsLog, log.files.LogFilePath, QStringLiteral("in the line ") + line);
+    // Lines that no file took before go first, in their order.
+    const QByteArray bytes =
+        log.transfer.heldLines + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    AppendResult result = AppendResult::NotOpened;
+    QString error;
+
+    // Lines that wait in the program folder are older: this one goes behind them.
+    const bool earlierPending = sharedNameTaken(resolveFilePath(log.files.PendingLogFilePath));
+    if (!earlierPending) {
+        result = attempt(log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, &error); });
+        if (result == AppendResult::Appended)
+            return appendedEnding(log);
+    }
+    if (earlierPending || worthWaiting(result)) {
+        QString pendingError;
+        if (keepPendingLines(log, bytes, &pendingError) == AppendResult::Appended)
+            return pendingEnding(log);
+        if (earlierPending) {
+            // The pending file cannot take it: the waiting lines and this one go into the log
+            // together, in their order, when the log takes them now.
+            result = log.transfer.moving
+                         ? AppendResult::NotOpened
+                         : attempt(log, 1, [&](bool lock) { return movePendingLines(log, lock, bytes, &error); });
+            if (result == AppendResult::Appended)
+                return appendedEnding(log);
+        } else {
+            // Nowhere safe to wait: the log is tried a while longer.
+            const bool appended = retryLettingEventsRun(log.clock, AppendAttempts - 1, AppendRetryPause, [&](int n) {
+                result = attempt(log, n + 1, [&](bool lock) { return appendToLog(log, bytes, lock, &error); });
+                return result == AppendResult::Appended ? Attempt::Done
+                       : worthWaiting(result)          ? Attempt::Again
+                                                       : Attempt::GiveUp;
+            });
+            if (appended)
+                return appendedEnding(log);
+        }
+    }
+    return keptOrHeldEnding(log, line, bytes, record, result, error);
+}
+
 void MovePendingLogLines(const TestLogWriter& log)
 {
-    const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
-    if (!sharedNameTaken(pendingPath))
+    if (!sharedNameTaken(resolveFilePath(log.files.PendingLogFilePath)))
         return;
-    const QString path = resolveFilePath(log.files.LogFilePath);
-    const AppendResult result = movePendingLines(path, pendingPath, true, log.clock);
-    if (log.settings.LockLogFile == 0 && (result == AppendResult::NotLocked || result == AppendResult::LockHeld))
-        movePendingLines(path, pendingPath, false, log.clock);
+    const ReentryGuard moving(log.transfer.moving);
+    attempt(log, AppendAttempts, [&](bool lock) { return movePendingLines(log, lock); });
 }
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)

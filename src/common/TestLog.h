@@ -42,6 +42,8 @@ struct TestLogWriter {
     OperationsLogTarget operationsLog;
     // Runs between the opening of the log and a write past its lock (tests delay it there).
     std::function<void()> beforeUnlockedWrite = {};
+    // Shows what an attempt made later from the event loop has to say (none: it is dropped).
+    std::function<void(const Outcome&)> tellLater = {};
 };
 
 // What the log line of a test says of it. After a communication failure the statuses and
@@ -88,22 +90,28 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
                       const TestOutcome& test, QString& stationText);
 
 // Appends `line` (no line end) to Log.txt on a line of its own, line breaks and control
-// characters as blanks, which OPERATION.TXT notes, under the write lock. When the log does not
-// take it at once (held by another program, not there) or earlier lines still wait, the line
-// is first made durable in PENDINGLOG.TXT of the program folder, and the pending lines are then
-// moved into the log in up to 13 attempts 0.25 s apart while events run; lines left there go in
-// with the next line the log takes, or at the next start. With LockLogFile set a lock that stays
-// held is a failure; without it the lines are then written past the lock, and written again to
-// a log that a rewrite replaced meanwhile unless the rewrite took them along. A line the log
-// refuses for good (a full disk, a name that is no file) and that could not wait goes to
-// UNRECORDED.TXT; when no file takes it, the program holds it and writes it before the next
-// line that a file takes, under a message that only OK closes. A failure says why and where
-// the line is.
-// In buffer mode the log is then transferred, or, when the line could not be written,
-// `record` goes straight to the database.
+// characters as blanks, which OPERATION.TXT notes, under the write lock, synced. It ends in one
+// of four ways:
+// - the log takes it at once (behind lines that waited): done;
+// - the log does not take it at once (held by another program, not there) or earlier lines
+//   still wait: it is made durable in the pending file of the program folder (PendingLog.h),
+//   and moved from there into the log in up to 13 attempts 0.25 s apart made from the event
+//   loop, never in a wait of this call; the last failed attempt says why and where the lines
+//   wait, and they go in with the next line the log takes, or at the next start. With
+//   LockLogFile set a lock that stays held is such a failure; without it the lines are then
+//   written past the lock, and written again to a log that a rewrite replaced meanwhile unless
+//   the rewrite took them along;
+// - the log refuses it for good (a full disk, a name that is no file) and it could not wait: it
+//   is kept in UNRECORDED.TXT, of the log's folder or else the program folder, and the failure
+//   says why and where;
+// - no file takes it: the program holds it and writes it before the next line that a file
+//   takes, under a message that only OK closes.
+// In buffer mode the log is then transferred from the event loop, or, when the line could not
+// be written, `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);
 
-// Moves the lines that wait in PENDINGLOG.TXT into the log, once, when it takes them (at start).
+// Moves the lines that wait in the pending file into the log, once, when it takes them (at
+// start); a request to end the program stops it between two parts, and the rest waits.
 void MovePendingLogLines(const TestLogWriter& log);
 
 // Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines

@@ -45,6 +45,9 @@ inline constexpr FileBound TestLogBound{TextLineBytes, StreamedFileBytes};
 // takes them: a few, or those of the days a share was gone.
 inline constexpr FileBound PendingLinesBound{TextLineBytes, 64 << 20};
 
+// The record a move of the pending test lines keeps beside them: seven numbers.
+inline constexpr FileBound MoveRecordBound{256, 256};
+
 // A station's Log.txt and the same log aside while it is merged (LogMerging.txt): the tests of
 // one station since the last merge, some hundred bytes a test, so more than a year of a busy
 // station's tests. The merge, its check, the archive and the finishing of a merge that was

@@ -1,6 +1,5 @@
 #include "platform/FileLock.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Retry.h"
 #include "platform/SharedFile.h"
@@ -23,6 +22,18 @@ namespace korvale {
 namespace {
 
 constexpr auto LockRetryPause = 250ms;
+
+std::function<void(const char*, const QString&)>& fileCallRecorder()
+{
+    static std::function<void(const char*, const QString&)> recorder;
+    return recorder;
+}
+
+void noteCall(const char* call, const QString& path)
+{
+    if (const auto& recorder = fileCallRecorder())
+        recorder(call, path);
+}
 
 QString errnoText(const QString& what, const QString& path, int number = errno)
 {
@@ -85,19 +96,36 @@ QString openingError(const QString& path, const Opened& opened)
     return errnoText(what, path, opened.errorNumber);
 }
 
-// Writes `bytes` at the end of the open file `fd`; with `durable`, on to the disk.
-AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine, bool durable,
-                        QString* error)
+// Writes `bytes` at the end of the open file `fd`, as `options` ask.
+AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine,
+                        const AppendOptions& options, QString* error)
 {
+    if (options.beforeWrite) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            if (error)
+                *error = errnoText(QStringLiteral("Cannot write"), path);
+            return AppendResult::NotWritten;
+        }
+        if (!options.beforeWrite({quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)})) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("Cannot write %1").arg(path);
+            return AppendResult::NotWritten;
+        }
+    }
     QFile file;
     file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
     QString reason;
+    noteCall("write", path);
     AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
                                       &reason);
     file.close();
-    if (result == AppendResult::Appended && durable && ::fdatasync(fd) != 0) {
-        result = AppendResult::NotWritten;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (result == AppendResult::Appended && options.durable) {
+        noteCall("sync", path);
+        if (::fdatasync(fd) != 0) {
+            result = AppendResult::NotWritten;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
     }
     if (result != AppendResult::Appended && error)
         *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
@@ -106,9 +134,9 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
 
 // Writes `bytes` at the end of the open file `fd` and closes it.
 AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes, bool ownLine, QString* error,
-                           bool durable = false)
+                           const AppendOptions& options = {})
 {
-    AppendResult result = writeAtEnd(fd, path, bytes, ownLine, durable, error);
+    AppendResult result = writeAtEnd(fd, path, bytes, ownLine, options, error);
     if (::close(fd) != 0 && result == AppendResult::Appended) {
         result = AppendResult::NotWritten;
         if (error)
@@ -117,7 +145,8 @@ AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes,
     return result;
 }
 
-AppendResult append(const QString& path, const QByteArray& bytes, bool lock, bool ownLine, QString* error)
+AppendResult append(const QString& path, const QByteArray& bytes, bool lock, bool ownLine, QString* error,
+                    const AppendOptions& options = {})
 {
     const Opened opened = openLocked(QFile::encodeName(path), lock, O_RDWR | O_APPEND | O_CREAT);
     if (opened.fd < 0) {
@@ -125,7 +154,7 @@ AppendResult append(const QString& path, const QByteArray& bytes, bool lock, boo
             *error = openingError(path, opened);
         return opened.failure;
     }
-    return writeAndClose(opened.fd, path, bytes, ownLine, error);
+    return writeAndClose(opened.fd, path, bytes, ownLine, error, options);
 }
 
 // The last part of the file `fd` where lines just appended are looked for: `lines` and as much
@@ -157,25 +186,6 @@ bool partHoldsLine(const QByteArray& part, const QByteArray& line)
     return part.startsWith(line) || part.contains('\n' + line);
 }
 
-// Of `lines` (each with its line end), those that the last part of the file `fd` does not hold.
-QByteArray linesNotHeld(int fd, const QByteArray& lines)
-{
-    const QByteArray part = lastPart(fd, lines.size());
-    QByteArray missing;
-    qsizetype from = 0;
-    while (from < lines.size()) {
-        const qsizetype end = lines.indexOf('\n', from);
-        const qsizetype next = end < 0 ? lines.size() : end + 1;
-        QByteArray line = lines.mid(from, next - from);
-        if (end < 0)
-            line += "\r\n";  // a last line that a writer cut short counts whole
-        if (line.trimmed().size() > 0 && !partHoldsLine(part, line))
-            missing += line;
-        from = next;
-    }
-    return missing;
-}
-
 // Makes the entry of the file `path` in its folder durable.
 void syncFolderOf(const QByteArray& path)
 {
@@ -183,24 +193,10 @@ void syncFolderOf(const QByteArray& path)
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
+        noteCall("sync folder", QFile::decodeName(folder));
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-// Takes the first `moved` bytes off the file of pending lines `path`: what a writer put there
-// meanwhile stays.
-void dropMovedLines(const QString& path, qsizetype moved)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const SharedFileRead now = readSharedFile(path, PendingLinesBound);
-    if (!now.bytes || now.bytes->size() <= moved) {
-        ::unlink(name.constData());
-    } else {
-        const QByteArray rest = now.bytes->mid(moved);
-        replaceFileAtomically(path, [&](QIODevice& out) { return out.write(rest) == rest.size(); });
-    }
-    syncFolderOf(name);
 }
 
 }  // namespace
@@ -214,51 +210,25 @@ AppendResult appendDurably(const QString& path, const QByteArray& lines, QString
             *error = openingError(path, opened);
         return opened.failure;
     }
-    const AppendResult result = writeAndClose(opened.fd, path, lines, true, error, true);
+    const AppendResult result = writeAndClose(opened.fd, path, lines, true, error, {.durable = true});
     if (result == AppendResult::Appended)
         syncFolderOf(name);
     return result;
 }
 
-AppendResult movePendingLines(const QString& path, const QString& pendingPath, bool lock, Clock& clock,
-                              QString* error, const std::function<void()>& beforeWrite)
+bool removeDurably(const QString& path)
 {
-    const SharedFileRead pending = readSharedFile(pendingPath, PendingLinesBound);
-    if (pending.missing())
-        return AppendResult::Appended;
-    if (!pending.bytes) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(pendingPath, pending.error);
-        return pending.refused() ? AppendResult::NotRegular : AppendResult::NotOpened;
-    }
-    const qsizetype moved = pending.bytes->size();
     const QByteArray name = QFile::encodeName(path);
-    const Opened opened = openLocked(name, lock, O_RDWR | O_APPEND | O_CREAT);
-    if (opened.fd < 0) {
-        if (error)
-            *error = openingError(path, opened);
-        return opened.failure;
-    }
-    // A line the log already holds got there before the pending file could be cleared (the
-    // program was killed in between): it is not written again.
-    const QByteArray missing = linesNotHeld(opened.fd, *pending.bytes);
-    AppendResult result = AppendResult::Appended;
-    if (lock) {
-        // The pending file is cleared under the log's lock, so no other station's move sees
-        // both.
-        if (!missing.isEmpty())
-            result = writeAtEnd(opened.fd, path, missing, true, true, error);
-        if (result == AppendResult::Appended)
-            dropMovedLines(pendingPath, moved);
-        ::close(opened.fd);
-        return result;
-    }
-    ::close(opened.fd);
-    if (!missing.isEmpty())
-        result = appendLineToFileUnlocked(path, missing, clock, error, beforeWrite);
-    if (result == AppendResult::Appended)
-        dropMovedLines(pendingPath, moved);
-    return result;
+    noteCall("remove", path);
+    if (::unlink(name.constData()) != 0)
+        return false;
+    syncFolderOf(name);
+    return true;
+}
+
+void recordFileCalls(std::function<void(const char* call, const QString& path)> recorder)
+{
+    fileCallRecorder() = std::move(recorder);
 }
 
 LockOutcome tryLockWholeFile(int fd, bool exclusive)
@@ -287,8 +257,14 @@ AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool 
     return append(path, line, lock, true, error);
 }
 
+AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error,
+                              const AppendOptions& options)
+{
+    return append(path, line, lock, true, error, options);
+}
+
 AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock, QString* error,
-                                      const std::function<void()>& beforeWrite)
+                                      const AppendOptions& options)
 {
     const QByteArray name = QFile::encodeName(path);
     const Opened opened = openLocked(name, false, O_RDWR | O_APPEND | O_CREAT);
@@ -297,23 +273,21 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
             *error = openingError(path, opened);
         return opened.failure;
     }
-    if (beforeWrite)
-        beforeWrite();
     struct stat written {};
     const bool known = ::fstat(opened.fd, &written) == 0;
-    AppendResult result = writeAndClose(opened.fd, path, line, true, error);
+    AppendResult result = writeAndClose(opened.fd, path, line, true, error, options);
     if (result != AppendResult::Appended || !known || names(name, written))
         return result;
 
     // The line went to a file that a rewrite has replaced, maybe after the rewrite copied the
     // old file's last lines over. The rewrite holds the new file's lock until it has, so under
     // that lock the new file shows whether the line came along; if not, it is appended there.
-    bool lockRefused = false;
+    const AppendOptions again{.durable = options.durable};
     retryLettingEventsRun(clock, FileWriteLock::DefaultAttempts, LockRetryPause, [&](int attempt) {
-        const bool lock = !lockRefused && attempt < FileWriteLock::DefaultAttempts;
-        const Opened now = openLocked(name, lock, O_RDWR | O_APPEND | O_CREAT);
+        Opened now = openLocked(name, attempt < FileWriteLock::DefaultAttempts, O_RDWR | O_APPEND | O_CREAT);
+        if (now.failure == AppendResult::NotLocked)
+            now = openLocked(name, false, O_RDWR | O_APPEND | O_CREAT);  // no lock to wait for
         if (now.fd < 0) {
-            lockRefused = now.failure == AppendResult::NotLocked;
             if (now.failure == AppendResult::NotOpened || now.failure == AppendResult::NotRegular) {
                 // Nothing that could be the log stands under the name now (a link, a folder, no
                 // file): the line stays in the file that was the log, and goes nowhere else.
@@ -329,7 +303,7 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
             ::close(now.fd);
             result = AppendResult::Appended;
         } else {
-            result = writeAndClose(now.fd, path, line, true, error);
+            result = writeAndClose(now.fd, path, line, true, error, again);
         }
         return Attempt::Done;
     });

@@ -43,6 +43,27 @@ AppendResult appendToFile(const QString& path, const QByteArray& bytes, bool loc
 // mid-write, a copy cut short), a line end goes first, so the line stands on its own.
 AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error = nullptr);
 
+// Where the bytes of an append start: the file's identity and its size just before the write.
+// Under the lock that is where they went; without it another writer may come first.
+struct AppendPlace {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+};
+
+struct AppendOptions {
+    // The file's data is synced before the append returns: the line outlives a crash of the
+    // machine, not only of the program.
+    bool durable = false;
+    // Runs between the opening and the write, given where the bytes will start: false refuses
+    // the write (NotWritten, nothing written).
+    std::function<bool(const AppendPlace&)> beforeWrite = {};
+};
+
+// As appendLineToFile, with `options`.
+AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool lock, QString* error,
+                              const AppendOptions& options);
+
 // As appendLineToFile without the lock, for a writer that could not have it. A rewrite of the
 // file (read, a new file renamed over it, what was appended meanwhile copied over) does not
 // wait for such a writer, whose line may then reach the old file only: when the file written
@@ -50,24 +71,23 @@ AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool 
 // rewrite took it along (the new file's last part is looked at, never the whole of it), and not
 // when nothing that could be the log stands under the name any more (a link, a folder): the line
 // stays where it went. That is judged under the new file's lock, tried like the others
-// while events run. `beforeWrite` runs between the opening and the write (tests delay the
-// write there).
+// while events run (on a file system that refuses locks, at once).
 AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock,
-                                      QString* error = nullptr, const std::function<void()>& beforeWrite = {});
+                                      QString* error = nullptr, const AppendOptions& options = {});
 
 // Appends `lines` to `path` as appendLineToFile does without the lock, and makes them and the
 // file's name durable before it returns: for lines that must outlive a crash of the program or
 // of the machine.
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error = nullptr);
 
-// Moves the lines of the file `pendingPath` (lines that `path` could not take when they came)
-// to the end of `path`, made durable, and then takes them off the pending file (removed when
-// nothing else came meanwhile): under the write lock of `path` with `lock`, else as
-// appendLineToFileUnlocked writes. A line that the last part of `path` already holds is not
-// written again: a program killed between the write and the clearing of the pending file
-// moves it once. Appended when there were none.
-AppendResult movePendingLines(const QString& path, const QString& pendingPath, bool lock, Clock& clock,
-                              QString* error = nullptr, const std::function<void()>& beforeWrite = {});
+// Removes the file `path` and makes its removal durable (its folder synced); false when it
+// could not be removed.
+bool removeDurably(const QString& path);
+
+// Records the writes, syncs and removals of the appenders above in the order they are made
+// ("write", "sync", "remove", "sync folder", each with its path), for tests; an empty recorder
+// stops it.
+void recordFileCalls(std::function<void(const char* call, const QString& path)> recorder);
 
 // Writes `bytes` whole at the end of `file` (open for appending). When only part of them goes
 // through (a full disk, a quota, the file size limit), the file is cut back to where it ended,

@@ -1,5 +1,7 @@
 #include "platform/OpenWaits.h"
 
+#include "platform/Diagnostics.h"
+
 #include <QEventLoop>
 #include <QPointer>
 
@@ -67,6 +69,7 @@ void handOn()
 OpenWait::OpenWait()
 {
     ++openWaits;
+    qCDebug(lcSteps, "wait opened");
 }
 
 OpenWait::~OpenWait()

@@ -51,6 +51,11 @@ void installHandler(int signalNumber)
 
 }  // namespace
 
+bool TerminationRequested()
+{
+    return endRequested.load(std::memory_order_relaxed);
+}
+
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
 {

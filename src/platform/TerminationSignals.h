@@ -13,6 +13,10 @@ namespace korvale {
 // another user cannot remove. The application's quit request (the desktop session ending) is
 // taken and told the same way, so no window that refuses to close can turn it down. From the
 // moment a signal arrives nothing is painted any more: the end closes every window.
+// Whether the end was asked for (a signal or the quit request) and not yet carried out: long work
+// that runs between two events stops at its next safe point.
+bool TerminationRequested();
+
 class TerminationSignals : public QObject {
     Q_OBJECT
 

@@ -10,20 +10,26 @@
 #include "common/ResultDatabase.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileBounds.h"
+#include "platform/FileLock.h"
 #include "platform/OpenWaits.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -98,6 +104,16 @@ struct LogFixture {
         t.program.employees.CurrentEmployee = 0;
         setClock(QTime(8, 30, 0), -5 * 3600);
         setTest(QStringLiteral("Wok"), QStringLiteral("Lok"), QStringLiteral("Rok"), 1.25f, 0.95f, 1.10f);
+        // The attempts that the event loop makes follow each other at once.
+        t.program.logTransfer.movePause = 0ms;
+    }
+
+    // Lets what the append leaves to the event loop (the attempts to move the waiting lines into
+    // the log, the buffer's transfer) run to its end.
+    void runEventLoopWork()
+    {
+        while (t.program.logTransfer.nextMoveAttempt != 0 || t.program.logTransfer.transferAsked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     void setClock(QTime time, int offsetSeconds)
@@ -400,20 +416,25 @@ TEST(TestLog, BufferModeTransfersTheLogAndDropsWhatWasSent)
 
     QString station = QStringLiteral("A01");
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    EXPECT_EQ(database.exports, 0) << "sent from the event loop, never in a wait inside the test";
+    f.runEventLoopWork();
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
     EXPECT_EQ(f.logLines().size(), 2) << "the lines wait while the database is down";
     EXPECT_TRUE(database.inserted.empty());
 
     databaseUp = true;
     WriteExitLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
     EXPECT_EQ(f.log(), QByteArray());
     EXPECT_EQ(database.exports, 3);
     EXPECT_TRUE(f.t.ui.messages.empty());
 }
 
 // Events that run during a transfer (another station's test) append lines of their own; the
-// running transfer sends those too, and no line is dropped twice.
-TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
+// transfer they ask for runs after the running one, never inside it, and no line is sent or
+// dropped twice.
+TEST(TestLog, ATransferAskedForDuringATransferSendsItsLinesAfterIt)
 {
     LogFixture f;
     ScriptedResultDatabase database;
@@ -435,6 +456,7 @@ TEST(TestLog, ATransferAskedForDuringATransferIsDoneByTheRunningOne)
 
     QString station = QStringLiteral("A01");
     WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+    f.runEventLoopWork();
 
     EXPECT_EQ(database.exports, 2);
     ASSERT_EQ(sent.size(), 2);
@@ -452,17 +474,17 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
     const struct {
         const char* what;
         std::function<QString(test::TestProgram&)> logPath;
-        std::chrono::milliseconds waited;  // opens are tried 13 times; a failed write is not retried
+        std::chrono::milliseconds waited;  // a failed write is not retried; a line that waits, never here
         const char* reason;
         bool fullDisk;  // the file size limit stands in for a full disk: the log opens and locks, the write fails
         bool waits = false;  // worth the attempts: it waits in the program folder meanwhile, and stays there
     } cases[] = {
         {"missing folder", [](test::TestProgram& t) { return t.folder.filePath(QStringLiteral("missing/LOG.TXT")); },
-         12 * 250ms, "No such file or directory", false, true},
+         0ms, "No such file or directory", false, true},
         {"a folder", [](test::TestProgram& t) {
              QDir(t.folder.path()).mkdir(QStringLiteral("LOG.TXT"));
              return t.folder.filePath(QStringLiteral("LOG.TXT"));
-         }, 12 * 250ms, "Is a directory", false, true},
+         }, 0ms, "Is a directory", false, true},
         {"a link to a file elsewhere", [](test::TestProgram& t) {
              t.folder.write(QStringLiteral("elsewhere.txt"), "");
              const QString log = t.folder.filePath(QStringLiteral("LOG.TXT"));
@@ -495,8 +517,8 @@ TEST(TestLog, ALogThatCannotBeWrittenSaysTheTestWasNotRecordedAndKeepsTheLine)
                         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees,
                                          f.t.program.test, station);
                 }
-
                 EXPECT_EQ(f.t.clock.waited, c.waited);
+                f.runEventLoopWork();
                 const std::vector<QString> messages = f.t.ui.messageTexts();
                 ASSERT_EQ(messages.size(), 1u);
                 if (c.waits) {
@@ -610,8 +632,8 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
         QString station = QStringLiteral("A01");
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
-
-        EXPECT_EQ(f.t.clock.waited, 12 * 250ms) << "13 attempts, 0.25 s apart";
+        EXPECT_EQ(f.t.clock.waited, 0ms) << "the line waits on disk, the event loop makes the attempts";
+        f.runEventLoopWork();
         if (lockSetting) {
             const std::vector<QString> messages = f.t.ui.messageTexts();
             ASSERT_EQ(messages.size(), 1u);
@@ -642,7 +664,7 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
         {"the lock comes free during the pauses", Then::LockFreed},
         {"the lock stays held, the next line takes it along", Then::NextLine},
         {"killed while it waited, the next start moves it", Then::NextStart},
-        {"killed after it reached the log, before the pending file was cleared",
+        {"killed after it reached the log, before the pending file was cleared, 2 MiB of other lines after it",
          Then::NextStartAfterKillBeforeClearing},
     };
     for (const auto& c : cases) {
@@ -661,6 +683,7 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
         QString station = QStringLiteral("A01");
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
+        f.runEventLoopWork();
         EXPECT_TRUE(pendingAtFirstPause.contains("PRD-1234")) << "on disk before anything could end the program";
         const QByteArray line = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
 
@@ -674,11 +697,29 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
             WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                              station);
             break;
-        case Then::NextStartAfterKillBeforeClearing:
-            // The line went into the log; the kill came before the pending file was cleared.
+        case Then::NextStartAfterKillBeforeClearing: {
+            // The start's move wrote the line into the log and was killed before it removed the
+            // pending file; other stations then wrote more than a log's last part holds.
             holder.reset();
-            f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n" + line + "later\r\n");
-            [[fallthrough]];
+            struct Killed {};
+            recordFileCalls([](const char* call, const QString& path) {
+                if (std::string_view(call) == "remove" && path.endsWith(QLatin1StringView("PENDINGLOG.TXT")))
+                    throw Killed{};
+            });
+            EXPECT_THROW(MovePendingLogLines(f.t.program.testLog()), Killed);
+            recordFileCalls({});
+            ASSERT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+            QByteArray others;
+            for (int i = 0; others.size() < (2 << 20); ++i)
+                others += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-15-2026, 09:00:00, Wok\r\n";
+            QFile log(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+            ASSERT_TRUE(log.open(QIODevice::Append));
+            log.write(others);
+            log.close();
+            holder.reset();
+            MovePendingLogLines(f.t.program.testLog());
+            break;
+        }
         case Then::NextStart:
             holder.reset();
             MovePendingLogLines(f.t.program.testLog());
@@ -694,6 +735,154 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
         }
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
+    }
+}
+
+// Lines that waited while a share was away are moved in one pass, whatever their number up to
+// the pending file's bound: a pending file past it, or holding a line past the line bound (which
+// would make the log unreadable for the reports), is set aside unread by name and the tests go
+// on. A pending file that cannot take a new line has it written behind its own lines.
+TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
+{
+    const QByteArray waiting = "Roe, Rick           , PRD-77             , 03-14-2026, 17:00:00, Wok, Lok, Rok, 01.00, "
+                               "01.00, 01.00, A02, -5\r\n";
+    const qint64 bound = PendingLinesBound.fileBytes;
+    const struct {
+        const char* what;
+        qint64 size;             // of the pending file, in waiting lines (a last one cut to fit)
+        bool lineTooLong;        // a line past the line bound in the middle
+        bool byTheNextTest;      // moved by the next test instead of at start
+        bool setAside;
+    } cases[] = {
+        {"at the bound, at start", bound, false, false, false},
+        {"at the bound, so it cannot take the next test", bound, false, true, false},
+        {"one byte over the bound", bound + 1, false, false, true},
+        {"a line past the line bound", 2 << 20, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        QByteArray pending = waiting;
+        if (c.lineTooLong)
+            pending += QByteArray(qsizetype(TextLineBytes) + 1, 'x') + "\r\n";
+        pending.reserve(qsizetype(c.size));
+        while (pending.size() + waiting.size() <= c.size)
+            pending += waiting;
+        pending += waiting.left(qsizetype(c.size) - pending.size() - 2) + "\r\n";
+        ASSERT_EQ(pending.size(), c.size);
+        f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+
+        QString station = QStringLiteral("A01");
+        if (!c.byTheNextTest)
+            MovePendingLogLines(f.t.program.testLog());
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+        f.runEventLoopWork();
+
+        const QByteArray log = f.log();
+        EXPECT_TRUE(log.startsWith("first\r\n"));
+        EXPECT_TRUE(log.endsWith(", 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n")) << "the test goes on";
+        if (c.setAside) {
+            EXPECT_EQ(log.count('\n'), 2);
+            EXPECT_EQ(f.t.folder.read(QStringLiteral("PendingSetAside.txt")), pending) << "kept unread";
+            EXPECT_TRUE(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("set aside unread as "));
+        } else {
+            const qsizetype test = log.size() - log.lastIndexOf('\n', log.size() - 2) - 1;
+            EXPECT_EQ(log.size(), 7 + pending.size() + test) << "each waiting line once, in order, before the test";
+            EXPECT_TRUE(log.mid(7, pending.size()) == pending);
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PendingSetAside.txt")));
+        }
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
+        EXPECT_TRUE(f.t.ui.messages.empty());
+    }
+}
+
+// A request to end the program (SIGTERM) stops the start's move of many waiting lines between two
+// of its parts: the lines already moved are in the log, the rest wait, and the next start moves
+// those once.
+TEST(TestLog, TheStartsMoveStopsWhenTheProgramIsAskedToEndAndTheNextStartGoesOn)
+{
+    LogFixture f;
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    QByteArray pending;
+    for (int i = 0; pending.size() < (12 << 20); ++i)
+        pending += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-14-2026, 17:00:00, Wok\r\n";
+    f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+    {
+        const TerminationSignals endRequests;
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_TRUE(TerminationRequested());
+        MovePendingLogLines(f.t.program.testLog());
+    }
+    const qsizetype moved = f.log().size() - 7;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, pending.size()) << "stopped before the end";
+    EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+
+    MovePendingLogLines(f.t.program.testLog());
+    EXPECT_TRUE(f.log() == "first\r\n" + pending) << "each line once, in order";
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+}
+
+// The same person tested twice in one second with equal readings, the second while another
+// program holds the log after the first went in: two tests, two lines.
+TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
+{
+    LogFixture f;
+    f.t.program.settings.LockLogFile = FlagTrue;
+    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    QString station = QStringLiteral("A01");
+    for (int i = 0; i < 2; ++i) {
+        test::LockHoldingProcess holder(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        ASSERT_TRUE(holder.holdsLock());
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+        EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        holder.release();
+        f.runEventLoopWork();
+    }
+    EXPECT_EQ(f.logLines().filter(QStringLiteral("08:30:00")).size(), 2) << qPrintable(f.logLines().join(QLatin1Char('|')));
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+}
+
+// A line is on disk once it is synced: the log's line is synced as it is written, and a pending
+// copy is removed only after its line is synced in the log.
+TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
+{
+    const struct {
+        const char* what;
+        bool held;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the log takes it", false, {"write LOG.TXT", "sync LOG.TXT"}},
+        {"it waits while the log is held",
+         true,
+         {"write PENDINGLOG.TXT", "sync PENDINGLOG.TXT", "sync folder", "write LOG.TXT", "sync LOG.TXT",
+          "remove PENDINGLOG.TXT", "sync folder"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        std::optional<test::LockHoldingProcess> holder;
+        if (c.held)
+            holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+        std::vector<std::string> calls;
+        recordFileCalls([&](const char* call, const QString& path) {
+            calls.push_back(std::string(call)
+                            + (std::string_view(call) == "sync folder" ? "" : " " + QFileInfo(path).fileName().toStdString()));
+        });
+        QString station = QStringLiteral("A01");
+        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                         station);
+        holder.reset();
+        f.runEventLoopWork();
+        recordFileCalls({});
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(f.logLines().size(), 2);
     }
 }
 
@@ -855,10 +1044,11 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
     }
 }
 
-// A scheduler tick comes while the line waits in a retry pause for a lock another program
-// keeps, and asks for a long report: the report starts once the pause is over, so the line
-// reaches the log as soon as the lock is released, and the report after it.
-TEST(TestLog, WorkAskedForDuringALockRetryPauseStartsAfterTheLineIsWritten)
+// A scheduler tick comes while the line waits for a lock another program keeps, and asks for a
+// long report: no wait of the append holds it (the line is safe in the pending file by then), so
+// the report runs from the program's own loop, and the line reaches the log from there once the
+// lock is released.
+TEST(TestLog, WorkAskedForWhileALineWaitsForTheLogRunsFromTheProgramsLoop)
 {
     LogFixture f;
     f.t.program.settings.LockLogFile = FlagTrue;
@@ -874,18 +1064,19 @@ TEST(TestLog, WorkAskedForDuringALockRetryPauseStartsAfterTheLineIsWritten)
     QObject scheduler;
     std::vector<std::string> steps;
     QTimer::singleShot(0, &scheduler, [&] {
-        steps.push_back("tick");
-        WhenNoWaitOpen(&scheduler, [&] {
-            steps.push_back(f.logLines().size() == 2 ? "report after the line" : "report before the line");
-        });
+        steps.push_back(WaitOpen() ? "tick inside a wait" : "tick");
+        WhenNoWaitOpen(&scheduler, [&] { steps.push_back("report"); });
         holder.release();
     });
     EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
                              QStringLiteral("A01"), f.t.clock.now())
                     .ok());
-    steps.push_back("line written");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(steps, (std::vector<std::string>{"tick", "line written", "report after the line"}));
+    steps.push_back("line safe");
+    EXPECT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("PRD-1234"));
+    f.runEventLoopWork();
+    EXPECT_EQ(steps, (std::vector<std::string>{"line safe", "tick", "report"}));
+    EXPECT_EQ(f.logLines().size(), 2);
+    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
 // A station that writes past a lock that another program keeps may open the log just before a
@@ -942,6 +1133,7 @@ TEST(TestLog, ALineWrittenPastTheLockWhileTheLogIsReplacedEndsUpInTheNewLog)
         EXPECT_TRUE(WriteLogLine(writer, LogLineKind::Test, f.t.program.employees[0], loggedTest(f.t.program.test),
                                  QStringLiteral("A01"), f.t.clock.now())
                         .ok());
+        f.runEventLoopWork();
         QFile oldFile;
         ASSERT_TRUE(oldFile.open(old, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
         const QByteArray wentTo = oldFile.readAll();

@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
         QFileInfo(logPath).absolutePath() + QStringLiteral("/OPERATION") + number + QStringLiteral(".TXT");
     program.files.UnrecordedFilePath =
         QFileInfo(logPath).absolutePath() + QStringLiteral("/UNRECORDED") + number + QStringLiteral(".TXT");
+    // Each station has a program folder of its own.
+    program.files.PendingLogFilePath =
+        QFileInfo(logPath).absolutePath() + QStringLiteral("/PENDINGLOG") + number + QStringLiteral(".TXT");
     RemoteResultDatabase database(program);
     program.resultDatabase = &database;
 
@@ -51,6 +54,9 @@ int main(int argc, char* argv[])
         QString station = QStringLiteral("S") + number;
         const Outcome outcome = WriteLogLine(program.testLog(), LogLineKind::Test, program.employees[0],
                                              loggedTest(program.test), station, clock.now());
+        // The station's event loop then transfers the log.
+        while (program.logTransfer.transferAsked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // A database busy with the other station only delays the transfer; a line the log did
         // not take, or sent lines left in it, are failures.
         for (const Notice& notice : outcome.notices) {
@@ -58,6 +64,18 @@ int main(int argc, char* argv[])
                 ++failed;
         }
         clock.nextSecond();
+    }
+    // A station's event loop makes the attempts to move the lines that waited for the log while
+    // the other station transferred it; the last ones go in as at the next start, and from the
+    // log with the next transfer.
+    while (program.logTransfer.nextMoveAttempt != 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (QFileInfo::exists(program.files.PendingLogFilePath))
+        MovePendingLogLines(program.testLog());
+    // What the event loop's work had to say is shown, as on a station.
+    for (const QString& text : ui.messageTexts()) {
+        if (text.contains(QLatin1StringView("Log file")) || text.contains(QLatin1StringView("file ")))
+            ++failed;
     }
     return failed == 0 ? 0 : 1;
 }

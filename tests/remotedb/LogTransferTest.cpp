@@ -163,8 +163,18 @@ protected:
                           const LoggedTest& test = passingTest())
     {
         QString stationText = station.program.settings.TestStationId;
-        return WriteLogLine(station.program.testLog(), LogLineKind::Test, employee, test, stationText,
-                            station.clock.now());
+        const Outcome written = WriteLogLine(station.program.testLog(), LogLineKind::Test, employee, test, stationText,
+                                             station.clock.now());
+        sendBuffer(station);
+        return written;
+    }
+
+    // What the station's event loop does once a test's line is in the log: in buffer mode, the
+    // transfer.
+    static void sendBuffer(test::TestProgram& station)
+    {
+        while (station.program.logTransfer.transferAsked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     // The statements of the help file `file` that make its table, named `table` instead of
@@ -484,6 +494,7 @@ TEST_P(LogTransfer, ARecordTheTableRefusesForAnotherRuleThanItsKeyStaysInTheLogA
                 t.folder.write(QStringLiteral("LOG.TXT"), lines[0] + lines[1]);
                 RemoteTestResult cole;
                 const Outcome appended = AppendLogLine(t.program.testLog(), QString::fromLatin1(lines[2]).trimmed(), cole);
+                sendBuffer(t);
                 EXPECT_TRUE(appended.ok()) << what;
             } else {
                 settings().LogDbUsage = LogUsage::Both;

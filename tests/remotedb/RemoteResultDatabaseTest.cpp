@@ -8,6 +8,7 @@
 #include "common/TestLog.h"
 #include "platform/Odbc.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -74,6 +75,9 @@ TEST(RemoteResultDatabase, EachUsagePutsTheTestWhereItSaysAndAnUnreachableDataba
         QString station = QStringLiteral("A01");
 
         WriteTestLogLine(t.program.testLog(), t.program.messages(), t.program.employees, t.program.test, station);
+        // The station's event loop then sends the buffer.
+        while (t.program.logTransfer.transferAsked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
         const QList<QStringList> count =
             korvale::test::selectedRows(reachable, QStringLiteral("SELECT COUNT(*) FROM ESD_RESULTS"));

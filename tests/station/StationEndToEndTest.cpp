@@ -142,23 +142,38 @@ TEST(StationEndToEnd, BadgesAndRepliesWhileTheHeldTestMessageShowsAreTestedAnswe
 // A test answered while another program holds the log's lock is on the program folder's disk
 // before anything can end the program: killed then, the station puts it in the log at its next
 // start, once.
-TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTheNextStart)
+// Starts the station with the log's lock held by another program, which `holder` keeps.
+void startWithTheLogHeld(Station& station, std::optional<test::LockHoldingProcess>& holder)
 {
-    Station station;
     station.t.program.settings.LockLogFile = FlagTrue;
     station.t.folder.write(QStringLiteral("Log.txt"), "");
-    std::optional<test::LockHoldingProcess> holder(std::in_place, station.t.folder.filePath(QStringLiteral("Log.txt")));
+    holder.emplace(station.t.folder.filePath(QStringLiteral("Log.txt")));
     ASSERT_TRUE(holder->holdsLock());
     ASSERT_NO_FATAL_FAILURE(station.start());
+}
+
+// The `count`th test window's badge and a passing reply, answered: its line then waits in the
+// program folder.
+void testWhileTheLogIsHeld(Station& station, const QByteArray& badge, qsizetype count, const char* id)
+{
     test::KorvaleProcess& korvale = station.korvale;
-    ASSERT_TRUE(station.reader.send("777\r\n"));
-    ASSERT_TRUE(korvale.waitForTestWindows(1, 10s)) << korvale.output().constData();
-    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 10s));
+    ASSERT_TRUE(station.reader.send(badge));
+    ASSERT_TRUE(korvale.waitForTestWindows(count, 10s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", count, 10s));
     ASSERT_TRUE(station.meter.send(test::PassingReply));
     EXPECT_EQ(station.meter.receive(2, 10s).size(), 2) << "answered";
     ASSERT_TRUE(korvale.waitUntil(
-        [&] { return station.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("PRD-1234"); }, 10s))
+        [&] { return station.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains(id); }, 10s))
         << korvale.output().constData();
+}
+
+TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTheNextStart)
+{
+    Station station;
+    std::optional<test::LockHoldingProcess> holder;
+    ASSERT_NO_FATAL_FAILURE(startWithTheLogHeld(station, holder));
+    test::KorvaleProcess& korvale = station.korvale;
+    ASSERT_NO_FATAL_FAILURE(testWhileTheLogIsHeld(station, "777\r\n", 1, "PRD-1234"));
     ASSERT_TRUE(korvale.signal(SIGKILL));
     korvale.stop();
     EXPECT_EQ(station.t.folder.read(QStringLiteral("Log.txt")), QByteArray());
@@ -174,6 +189,38 @@ TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTh
     ASSERT_EQ(log.size(), 1) << korvale.output().constData();
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
     EXPECT_FALSE(station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+}
+
+// While another program holds the log, a test's line waits in the program folder and the
+// attempts to move it into the log are made from the event loop: a badge scanned and a reply
+// sent meanwhile are tested and answered at once, and both lines reach the log once, in order,
+// when the lock comes free.
+TEST(StationEndToEnd, ABadgeAndAReplyWhileALineWaitsForAHeldLogAreTestedAnsweredAndLoggedInOrder)
+{
+    Station station;
+    std::optional<test::LockHoldingProcess> holder;
+    ASSERT_NO_FATAL_FAILURE(startWithTheLogHeld(station, holder));
+    test::KorvaleProcess& korvale = station.korvale;
+    const qsizetype waits = korvale.steps("wait opened");
+    ASSERT_NO_FATAL_FAILURE(testWhileTheLogIsHeld(station, "777\r\n", 1, "PRD-1234"));
+    ASSERT_NO_FATAL_FAILURE(testWhileTheLogIsHeld(station, "A555\r", 2, "QA-55"));
+    // No wait inside the first test could read the second's reply and leave it unjudged.
+    EXPECT_EQ(korvale.steps("wait opened"), waits);
+    EXPECT_EQ(station.t.folder.read(QStringLiteral("Log.txt")), QByteArray());
+    holder.reset();
+    // An attempt still to come, or else the next test, takes the waiting lines along.
+    ASSERT_TRUE(station.reader.send("777\r\n"));
+    ASSERT_TRUE(korvale.waitForTestWindows(3, 10s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 3, 10s));
+    ASSERT_TRUE(station.meter.send(test::PassingReply));
+    EXPECT_EQ(station.meter.receive(2, 10s).size(), 2) << "answered";
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 3, 10s);
+    ASSERT_EQ(log.size(), 3) << korvale.output().constData();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log.join(QLatin1Char('|')));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Smith, Al"))) << qPrintable(log.join(QLatin1Char('|')));
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log.join(QLatin1Char('|')));
+    EXPECT_EQ(log.filter(QStringLiteral("QA-55")).size(), 1);
+    EXPECT_TRUE(korvale.isRunning());
 }
 
 TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FileLock.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korvale {
+
+struct TestLogWriter;
+
+// The test lines that the log did not take when they came wait in the pending file of the
+// program folder (ProgramFiles::PendingLogFilePath), on the program's own disk, until a move
+// takes them into the log. The move is exact: before it writes a part of the pending lines it
+// puts on record, beside the pending file, which bytes of that file go where in which log, so
+// a move killed between its write and the removal of the pending file is finished by the next
+// one without writing a line twice, and without taking a genuine equal test for one already
+// there. A pending copy is removed only after its lines are synced in the log. The move reads
+// each file once, in parts, and stops between two parts when the program is asked to end.
+
+// Appends `bytes` (whole lines) to the pending file and makes them durable. A pending file past
+// its bound is set aside unread first, noted in OPERATION.TXT, and the lines start a new one; a
+// file the lines would take past its bound does not take them (NotWritten).
+AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error);
+
+// Moves the pending lines into the log, synced, then `after` behind them, and removes the
+// pending file: under the log's write lock with `lock`, else written past it (see
+// appendLineToFileUnlocked). A pending file past its bound or holding a line past the line
+// bound is set aside unread, noted in OPERATION.TXT, and the move goes on without it.
+// Appended when every line (and `after`) is in the log, nothing pending included; lines that
+// a failure or the program's end left stay pending, and the next move goes on from there.
+AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteArray& after = {},
+                              QString* error = nullptr);
+
+}  // namespace korvale
