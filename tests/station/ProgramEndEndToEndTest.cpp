@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(korvale.waitUntil(asked, 60s)) << korvale.output().constData();
         // Keys reach the prompt only once it is the program's active window; on a busy machine
         // that comes well after it shows, and keys before it would be lost.
-        const auto ready = [&] { return korvale.steps("password window ready") > 0; };
+        const auto ready = [&] { return korvale.steps("modal window ready: Password") > 0; };
         bool active = false;
         for (int attempt = 0; attempt < 5 && !active; ++attempt) {
             ASSERT_TRUE(m_display.focus(question.front()));
