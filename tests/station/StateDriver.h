@@ -2,11 +2,13 @@
 
 #include "EndToEndStation.h"
 #include "LoopbackProxy.h"
+#include "platform/Odbc.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace korvale::test {
 
@@ -24,6 +26,12 @@ enum class State {
     SchedulerWindow,
     ReportRunning,
     RemoteInsertUnanswered,
+    // Reached with the keyboard on a display of the test's own, so not among States, which the
+    // bench reaches without one. Setup > Remote Data Base of test results > Export data to
+    // remote data base answered Yes: its progress shows over the setup window while the remote
+    // table is held; then, the table let go, its question whether to remove the sent lines.
+    SetupExportProgress,
+    SetupExportQuestion,
 };
 
 struct StateName {
@@ -80,10 +88,13 @@ private:
     bool failWithOutput(QString& why, const QString& what);
     void setClock(const char* moment);
     bool useUnansweredDatabase(QString& why);
+    bool useHeldResultFile(QString& why);
 
     QStringList m_locks;
     qsizetype m_judged = 0;
     std::unique_ptr<LoopbackProxy> m_proxy;
+    // A session of the test's own that holds the remote result file, so that an export waits.
+    std::optional<odbc::Connection> m_holder;
     QString m_connect;
     QString m_table;
 };
