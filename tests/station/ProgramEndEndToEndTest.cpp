@@ -39,6 +39,10 @@ constexpr int FileExit = 0;
 // The main window's title as the station shows it.
 const QString MainWindowTitle = QStringLiteral("Plant 2 ESD PROTECTION TEST LOG");
 const QString AdminPassword = QStringLiteral("gate7");
+// Tab presses from the first box of the setup window of the remote test results, where it opens,
+// to its Export button: the other 16 boxes, the usage (only its chosen button takes the
+// keyboard), Import, then Export.
+constexpr int TabsToExport = 19;
 
 class ProgramEnd : public ::testing::TestWithParam<Case> {
 protected:
@@ -55,10 +59,10 @@ protected:
         station.korvale.setEnvironment(QStringLiteral("DISPLAY"), m_display.name());
     }
 
-    // File > Exit as a user chooses it: the main window gets the keyboard, Alt+F opens the
-    // menu, X its Exit. The menu is a window of the program's own that shows once it opens; a
-    // key press that went nowhere (the window not ready for it yet) is pressed again.
-    void chooseFileExit()
+    // A menu of the main window opened as a user opens it: the main window gets the keyboard,
+    // `keys` open the menu. The menu is a window of the program's own that shows once it opens;
+    // a key press that went nowhere (the window not ready for it yet) is pressed again.
+    void openMenu(const QString& keys)
     {
         test::KorvaleProcess& korvale = station.korvale;
         QStringList main;
@@ -75,28 +79,74 @@ protected:
         bool opened = false;
         for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
             ASSERT_TRUE(m_display.focus(main.front()));
-            ASSERT_TRUE(m_display.press({QStringLiteral("alt+f")}));
+            ASSERT_TRUE(m_display.press({keys}));
             opened = korvale.waitUntil(menuOpen, 20s);
         }
         ASSERT_TRUE(opened) << korvale.output().constData();
+    }
+
+    // Waits until the modal window titled `title` shows and is the program's active window, so
+    // that keys pressed next reach it: on a busy machine that comes well after it shows, and
+    // keys before it would go to the window behind it. `before` is how often the step was
+    // logged before the window was asked for.
+    void waitUntilReady(const QString& title, qsizetype before)
+    {
+        test::KorvaleProcess& korvale = station.korvale;
+        QStringList windows;
+        const auto shown = [&] { return !(windows = m_display.windows(title)).isEmpty(); };
+        ASSERT_TRUE(korvale.waitUntil(shown, 60s)) << korvale.output().constData();
+        const QByteArray step = "modal window ready: " + title.toUtf8();
+        const auto ready = [&] { return korvale.steps(step.constData()) > before; };
+        bool active = false;
+        for (int attempt = 0; attempt < 5 && !active; ++attempt) {
+            ASSERT_TRUE(m_display.focus(windows.front()));
+            active = korvale.waitUntil(ready, 20s);
+        }
+        ASSERT_TRUE(active) << korvale.output().constData();
+    }
+
+    qsizetype readySteps(const QString& title)
+    {
+        return station.korvale.steps(("modal window ready: " + title.toUtf8()).constData());
+    }
+
+    // File > Exit as a user chooses it: Alt+F opens the menu, X its Exit.
+    void chooseFileExit()
+    {
+        ASSERT_NO_FATAL_FAILURE(openMenu(QStringLiteral("alt+f")));
         ASSERT_TRUE(m_display.press({QStringLiteral("x")}));
         if (station.t.program.settings.AdminPassword.isEmpty())
             return;
         // The administrator types the password where the program asks for it.
-        QStringList question;
-        const auto asked = [&] { return !(question = m_display.windows(QStringLiteral("Password"))).isEmpty(); };
-        ASSERT_TRUE(korvale.waitUntil(asked, 60s)) << korvale.output().constData();
-        // Keys reach the prompt only once it is the program's active window; on a busy machine
-        // that comes well after it shows, and keys before it would be lost.
-        const auto ready = [&] { return korvale.steps("password window ready") > 0; };
-        bool active = false;
-        for (int attempt = 0; attempt < 5 && !active; ++attempt) {
-            ASSERT_TRUE(m_display.focus(question.front()));
-            active = korvale.waitUntil(ready, 20s);
-        }
-        ASSERT_TRUE(active) << korvale.output().constData();
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(QStringLiteral("Password"), 0));
         ASSERT_TRUE(m_display.type(AdminPassword));
         ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
+    }
+
+    // Setup > Remote Data Base of test results, then its Export data to remote data base and Yes
+    // to its question, with the keyboard: the menu's items and the window's controls in their
+    // order.
+    void chooseSetupExport()
+    {
+        test::KorvaleProcess& korvale = station.korvale;
+        const QString setup = QStringLiteral("Test Results data base configuration form");
+        const qsizetype setups = readySteps(setup);
+        ASSERT_NO_FATAL_FAILURE(openMenu(QStringLiteral("alt+p")));
+        QStringList item(9, QStringLiteral("Down"));
+        item << QStringLiteral("Return");
+        ASSERT_TRUE(m_display.press(item));
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(setup, setups));
+        // A question goes by the program's name.
+        const QString question = QStringLiteral("korvale");
+        const qsizetype questions = readySteps(question);
+        QStringList tabs(TabsToExport, QStringLiteral("Tab"));
+        tabs << QStringLiteral("space");
+        ASSERT_TRUE(m_display.press(tabs));
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, questions));
+        // Yes is the question's default answer.
+        const qsizetype jobs = korvale.steps("job started");
+        ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
+        ASSERT_TRUE(korvale.waitForStep("job started", jobs + 1, 60s)) << korvale.output().constData();
     }
 
     // Made first and gone last: the program never outlives its display.
@@ -108,7 +158,8 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
 {
     const Case c = GetParam();
     test::KorvaleProcess& korvale = station.korvale;
-    if (c.signal == FileExit) {
+    const bool setupExport = c.state == State::SetupExportProgress || c.state == State::SetupExportQuestion;
+    if (c.signal == FileExit || setupExport) {
         ASSERT_NO_FATAL_FAILURE(useDisplay());
     }
     if (IsSkipped())
@@ -122,6 +173,9 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     QString why;
     ASSERT_TRUE(station.prepare(c.state, why)) << qPrintable(why);
     ASSERT_TRUE(station.launch(why) && station.ready(why)) << qPrintable(why);
+    if (setupExport) {
+        ASSERT_NO_FATAL_FAILURE(chooseSetupExport());
+    }
     ASSERT_TRUE(station.reach(c.state, why)) << qPrintable(why);
 
     if (c.after > 0s)
@@ -163,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HeldTestMessage", State::HeldTestMessage, SIGTERM},
                       Case{"HeldTestMessageRoomAgain", State::HeldTestMessageRoomAgain, SIGTERM},
                       Case{"HeldTestMessageOnSigint", State::HeldTestMessage, SIGINT},
+                      // A transfer asked from a setup window, its progress window over that
+                      // window, then its question once it has ended.
+                      Case{"SetupExportProgress", State::SetupExportProgress, SIGTERM},
+                      Case{"SetupExportQuestion", State::SetupExportQuestion, SIGTERM},
                       Case{"IdleByFileExit", State::Idle, FileExit},
                       Case{"IdleBehindPasswordByFileExit", State::Idle, FileExit, true},
                       Case{"SchedulerWindowByFileExit", State::SchedulerWindow, FileExit},

@@ -3,6 +3,7 @@
 #include "../remotedb/RemoteResultSettings.h"
 #include "DeviceLocks.h"
 #include "ProcessLimits.h"
+#include "OdbcDrivers.h"
 #include "platform/Odbc.h"
 
 #include <QDateTime>
@@ -22,6 +23,9 @@ namespace {
 // Only a hang waits this long, also with a batch of programs starting together on a loaded
 // machine. Start-up waits for a printer and shows its title window before it opens the ports.
 constexpr auto StepPatience = 120s;
+
+// The remote result table of the export from the setup window, in a file of the program folder.
+const QString HeldResultTable = QStringLiteral("ESD_RESULTS");
 
 constexpr const char* DatabaseVariable = "KORVALE_TEST_PG_CONNECT";
 
@@ -110,6 +114,9 @@ bool StateDriver::prepare(State state, QString& why)
         korvale.setEnvironment(QStringLiteral("KORVALE_SYSTEM_LOG_SOCKET"), socket);
         break;
     }
+    case State::SetupExportProgress:
+    case State::SetupExportQuestion:
+        return useHeldResultFile(why);
     default:
         break;
     }
@@ -190,6 +197,24 @@ bool StateDriver::reach(State state, QString& why)
         if (!korvale.waitUntil([&] { return korvale.output().contains("Not recorded in"); }, StepPatience))
             return failWithOutput(why, QStringLiteral("the test was not held"));
         return state == State::HeldTestMessage || limitFileSizes(korvale, RLIM_INFINITY, why);
+    case State::SetupExportProgress:
+        // The export was chosen and waits for the held file.
+        return waitForStep("progress window shown", 1, why);
+    case State::SetupExportQuestion: {
+        if (!reach(State::SetupExportProgress, why))
+            return false;
+        const qsizetype boxes = korvale.steps("message box shown");
+        if (!m_holder->rollback().ok())
+            return fail(why, QStringLiteral("the result file was not let go"));
+        if (!waitForStep("message box shown", boxes + 1, why))
+            return false;
+        // Only a finished export asks whether to remove what it sent.
+        const QList<QStringList> sent
+            = selectedRows(m_connect, QStringLiteral("SELECT COUNT(*) FROM %1").arg(HeldResultTable));
+        if (sent.isEmpty() || sent.first().first().toLongLong() != m_judged)
+            return failWithOutput(why, QStringLiteral("the export did not send the log's tests"));
+        return true;
+    }
     }
     return true;
 }
@@ -284,6 +309,32 @@ bool StateDriver::useUnansweredDatabase(QString& why)
     useResultTable(s, m_proxy->connectString(), m_table);
     s.LogDbUsage = LogUsage::DatabaseOnly;
     s.DbLoginTimeout = 5;
+    return true;
+}
+
+// The remote result table in a file of the program folder, held by a session of the test's own
+// as a second station's write holds it, and a log of two tests not yet in it. The tests stay in
+// the log until the question after the export is answered.
+bool StateDriver::useHeldResultFile(QString& why)
+{
+    m_connect = QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000")
+                    .arg(t.folder.filePath(QStringLiteral("results.db")));
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+    if (!db.ok() || !db.value().execute(createResultTable(HeldResultTable, false)).ok())
+        return fail(why, QStringLiteral("could not make the result table"));
+    Settings& s = t.program.settings;
+    useResultTable(s, m_connect, HeldResultTable);
+    s.LogDbUsage = LogUsage::Both;
+    t.folder.write(
+        QStringLiteral("Log.txt"),
+        "Doe, Jane           , QA-1               , 03-15-2026, 08:01:01, Wok, Lok, Rok,  01.25,  00.95,  01.10\r\n"
+        "Doe, Jane           , QA-2               , 03-15-2026, 08:01:02, Wok, Lok, Rok,  01.25,  00.95,  01.10\r\n");
+    m_judged = 2;
+    odbc::Result<odbc::Connection> holder = odbc::Connection::open(m_connect, 5s);
+    if (!holder.ok() || !holder.value().begin().ok()
+        || !holder.value().execute(QStringLiteral("INSERT INTO %1 (EMPID) VALUES ('held')").arg(HeldResultTable)).ok())
+        return fail(why, QStringLiteral("could not hold the result file"));
+    m_holder.emplace(std::move(holder.value()));
     return true;
 }
 

@@ -3,11 +3,13 @@
 #include "EndToEndStation.h"
 #include "LoopbackProxy.h"
 #include "SystemLogListener.h"
+#include "platform/Odbc.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace korvale::test {
 
@@ -27,6 +29,12 @@ enum class State {
     RemoteInsertUnanswered,
     HeldTestMessage,           // no file took the test: the program holds it under a message
     HeldTestMessageRoomAgain,  // the same, with room again by the time the end is asked for
+    // Reached with the keyboard on a display of the test's own, so not among States, which the
+    // bench reaches without one. Setup > Remote Data Base of test results > Export data to
+    // remote data base answered Yes: its progress shows over the setup window while the remote
+    // table is held; then, the table let go, its question whether to remove the sent lines.
+    SetupExportProgress,
+    SetupExportQuestion,
 };
 
 struct StateName {
@@ -86,12 +94,15 @@ private:
     bool failWithOutput(QString& why, const QString& what);
     void setClock(const char* moment);
     bool useUnansweredDatabase(QString& why);
+    bool useHeldResultFile(QString& why);
 
     QStringList m_locks;
     qsizetype m_judged = 0;
     std::unique_ptr<LoopbackProxy> m_proxy;
     // The system log of the held-test states.
     std::unique_ptr<SystemLogListener> m_systemLog;
+    // A session of the test's own that holds the remote result file, so that an export waits.
+    std::optional<odbc::Connection> m_holder;
     QString m_connect;
     QString m_table;
 };

@@ -1,5 +1,6 @@
 #include "common/ui/ModalDialog.h"
 
+#include "platform/Diagnostics.h"
 #include "platform/OpenWaits.h"
 
 #include <QApplication>
@@ -78,12 +79,29 @@ private:
     QDialog& m_dialog;
 };
 
+// Keys sent before a modal window is the active window go to the window behind it, which it
+// blocks: whoever drives the program from outside sends them once this step names the window.
+class ReadyStep final : public QObject {
+public:
+    explicit ReadyStep(QDialog& dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::ActivationChange && window->isActiveWindow())
+            qCDebug(lcSteps, "modal window ready: %s", qUtf8Printable(window->windowTitle()));
+        return false;
+    }
+};
+
 }  // namespace
 
 int RunModal(QDialog& dialog, QWidget* over)
 {
     PlaceOver(dialog, over);
     const KeptAbove kept(dialog);
+    const ReadyStep ready(dialog);
     // A person answers it, not a peer: it is no wait, but a command chosen meanwhile runs
     // once it has closed, after the work that asked it.
     const OpenQuestion question;

@@ -4,11 +4,9 @@
 #include "common/ui/WindowSizing.h"
 
 #include "common/PasswordPrompt.h"
-#include "platform/Diagnostics.h"
 #include "platform/UserInteraction.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,15 +120,6 @@ void PassForm::reject()
 {
     m_entered.reset();
     QDialog::reject();
-}
-
-void PassForm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    // Keys typed before the prompt is the active window go to the window behind it, which the
-    // prompt blocks: whoever drives the program from outside types once this step is logged.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        qCDebug(lcSteps, "password window ready");
 }
 
 }  // namespace korvale

@@ -36,9 +36,6 @@ public:
     // Escape cancels, as Cancel does.
     void reject() override;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     UserInteraction& m_ui;
     std::optional<QString> m_entered;

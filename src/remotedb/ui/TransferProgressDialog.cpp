@@ -2,6 +2,7 @@
 
 #include "common/ui/ModalDialog.h"
 #include "common/ui/PlainText.h"
+#include "platform/Diagnostics.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,6 +23,7 @@ struct Shown {
     std::unique_ptr<QProgressDialog> dialog;
     bool showing = false;
     bool cancelChosen = false;
+    bool toldShown = false;
 };
 
 // The window a transfer's dialog stands over: the modal window it was asked from (the remote
@@ -43,6 +45,7 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel canc
             // The next transfer starts without the Cancel chosen in this one.
             shown->showing = false;
             shown->cancelChosen = false;
+            shown->toldShown = false;
             if (shown->dialog)
                 shown->dialog->reset();
             return true;
@@ -81,6 +84,9 @@ TransferProgress MakeTransferProgressDialog(QWidget* parent, TransferCancel canc
         // Without a known total the bar only shows that work goes on.
         d.setMaximum(total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0);
         d.setValue(total > 0 ? int(qMin(done, total)) : 0);
+        // The dialog shows itself once the transfer has lasted a while.
+        if (d.isVisible() && !std::exchange(shown->toldShown, true))
+            qCDebug(lcSteps, "progress window shown");
         return true;
     };
 }
