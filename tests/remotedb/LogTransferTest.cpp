@@ -71,10 +71,8 @@ protected:
 
     void execute(const QString& sql)
     {
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
-        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
-        const odbc::Result<qint64> done = db.value().execute(sql);
-        ASSERT_TRUE(done.ok()) << done.error().detail().toStdString() << "\n" << sql.toStdString();
+        const QString error = test::executeSql(m_connect, sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     QByteArray log() { return t.folder.exists(QStringLiteral("LOG.TXT")) ? t.folder.read(QStringLiteral("LOG.TXT")) : QByteArray(); }

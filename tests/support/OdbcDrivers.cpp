@@ -73,6 +73,15 @@ QList<QStringList> selectedRows(const QString& connect, const QString& select)
     return rows;
 }
 
+QString executeSql(const QString& connect, const QString& sql)
+{
+    odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+    if (!db.ok())
+        return db.error().detail();
+    const odbc::Result<qint64> done = db.value().execute(sql);
+    return done.ok() ? QString() : done.error().detail() + QLatin1Char('\n') + sql;
+}
+
 bool IsTimeout(const odbc::Error& error)
 {
     for (const odbc::DiagnosticRecord& record : error.records) {

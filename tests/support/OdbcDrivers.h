@@ -33,6 +33,9 @@ QString withPostgresDriver(const QString& connect, PostgresDriver driver);
 // null as "<null>"; no rows when the database cannot be opened or the query fails.
 QList<QStringList> selectedRows(const QString& connect, const QString& select);
 
+// Runs `sql` in the database of `connect`: empty when it ran, else what the driver said.
+QString executeSql(const QString& connect, const QString& sql);
+
 // The login or the statement time-out ran out.
 bool IsTimeout(const odbc::Error& error);
 

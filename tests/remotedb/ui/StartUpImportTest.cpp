@@ -92,10 +92,8 @@ protected:
 
     void execute(const QString& sql)
     {
-        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
-        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
-        const odbc::Result<qint64> done = db.value().execute(sql);
-        ASSERT_TRUE(done.ok()) << done.error().detail().toStdString();
+        const QString error = test::executeSql(m_connect, sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     // Holds the table with LOCK TABLE in an open transaction of `holder`, as a DBA does; its
