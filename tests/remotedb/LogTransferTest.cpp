@@ -1146,6 +1146,7 @@ TEST_P(LogTransfer, AnotherStationsRowOfTheSameSecondNeitherDropsNorHoldsATest)
             QString station = settings().TestStationId;
             const Outcome written = WriteLogLine(t.program.testLog(), each.kind, each.employee, each.test, station,
                                                  t.clock.now());
+            sendBuffer(t);
             EXPECT_TRUE(written.ok()) << road << ", 10:00:" << each.second;
             if (!buffer && each.second == 9) {
                 // The window's export of A01's lines, then those of the station without station ID.

@@ -158,6 +158,7 @@ public:
 
     QStringList namesLines() const { return fileLines(program.files.NamesFilePath); }
     QStringList logLines() const { return fileLines(program.files.LogFilePath); }
+    QStringList pendingLines() const { return fileLines(program.files.PendingLogFilePath); }
 
     EmployeeTable& employees() { return program.employees; }
 

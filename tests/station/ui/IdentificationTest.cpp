@@ -281,7 +281,7 @@ TEST(Identification, AnEntryThatArrivesDuringAQuestionWaitsForTheRunningIdentifi
     EXPECT_TRUE(s.takesEntryAtOnce()) << "the identification is over, yet the next entry waits";
 }
 
-TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished)
+TEST(Identification, AnEntryWhileTheTestsLineWaitsForAHeldLogIsTakenOnceTheLineIsSafeOnDisk)
 {
     TypingStation s(2);
     s.program.settings.Simulation = FlagTrue;
@@ -291,24 +291,28 @@ TEST(Identification, AnEntryThatArrivesDuringAnEvaluationWaitsUntilItHasFinished
     SimForm* sim = test::shownSimulator();
     ASSERT_NE(sim, nullptr);
 
-    // An unknown badge arrives while the reply is evaluated, as the line waits for a log that
-    // another program keeps locked; its message may only show once the test's line is in the
-    // log.
+    // An unknown badge comes while the test's line waits for a log that another program keeps
+    // locked. The evaluation opens no wait for the log, so nothing reads the badge inside it:
+    // it is taken after the evaluation, and its message shows once the line is in the pending
+    // file.
     test::LockHoldingProcess holder(resolveFilePath(s.program.files.LogFilePath));
     ASSERT_TRUE(holder.holdsLock());
-    qsizetype logLinesWhenShown = -1;
+    bool takenDuringEvaluation = true;
+    qsizetype pendingLinesWhenShown = -1;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(s.meter->evaluationRunning());
+        takenDuringEvaluation = s.meter->evaluationRunning();
+        s.ui.duringNextQuestion = [&] { pendingLinesWhenShown = s.pendingLines().size(); };
         s.identification->IdentifyEntry(QStringLiteral("4242"));
-        s.ui.duringNextQuestion = [&] { logLinesWhenShown = s.logLines().size(); };
-        holder.release();
     });
     sim->FootOption1->setChecked(true);
     sim->SimulateBut->click();
-    EXPECT_TRUE(s.script.messages.empty());
+    EXPECT_TRUE(s.script.messages.empty()) << "events ran inside the evaluation";
     QCoreApplication::processEvents();
+    EXPECT_FALSE(takenDuringEvaluation);
     ASSERT_EQ(s.script.messages.size(), 1u);
-    EXPECT_EQ(logLinesWhenShown, 1);
+    EXPECT_EQ(pendingLinesWhenShown, 1);
+    EXPECT_TRUE(s.logLines().isEmpty());
+    holder.release();
 }
 
 }  // namespace
