@@ -2,8 +2,9 @@
 
 // What the built program calls, whatever its source lines look like: the checks of the rules
 // that one gate holds (files opened through the platform layer, nested loops of events run as
-// open waits) read the symbols the compiled code refers to, rather than its text, which a
-// blank, a comment, a pointer or a mode kept in a variable hide from any pattern.
+// open waits, texts shown plain, windows placed by one helper) read the symbols the compiled
+// code refers to, rather than its text, which a blank, a comment, a pointer or a mode kept in a
+// variable hide from any pattern.
 //
 // The symbols come from the relocations of the static libraries and object files, read with
 // the tools of binutils (nm, ar, objdump) and demangled. A call names the function it calls;
@@ -23,7 +24,13 @@
 // - a text the toolkit takes as rich text when it looks like markup: a label, a message box, a
 //   tooltip, an item of a list or a table and a window title all decide by the text they are
 //   given (or by a format, a value passed to setTextFormat), and rich text loads the pictures
-//   it names by their names. Only the setters that always take markup are functions to see.
+//   it names by their names. The setters that always take markup are functions to see, and so
+//   are the roads where a label is made or a box or a dialog's label takes its text; not a text
+//   set on a label once made (a plain label's setText is the same call), nor a format set later.
+//   A progress dialog's label is plain only where a plain one replaced it, which is not seen.
+// - a window made transient by the toolkit itself: a dialog or a window made with a parent is
+//   placed over that parent's window when it is shown, which the parent passed to its
+//   constructor decides, not a function.
 // - a name the toolkit opens itself for what it was handed: a printer's file opened by its
 //   dialog, a file dialog's choice, a style sheet's url(); and a name handed to another program
 //   (the desktop's opener, a process's argument), which that program opens as it likes.
