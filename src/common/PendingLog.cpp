@@ -195,7 +195,8 @@ AppendResult writeToLog(const TestLogWriter& log, const QString& logPath, const 
 
 }  // namespace
 
-AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error)
+AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error,
+                              PendingSpan* unsyncedAt)
 {
     const QString path = resolveFilePath(log.files.PendingLogFilePath);
     {
@@ -212,7 +213,13 @@ AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes,
             }
         }
     }
-    return appendDurably(path, bytes, error);
+    if (!unsyncedAt)
+        return appendDurably(path, bytes, error);
+    const auto where = [&](const AppendPlace& at) {
+        *unsyncedAt = {at.device, at.inode, at.size, bytes};
+        return true;
+    };
+    return appendLineToFile(path, bytes, false, error, {.beforeWrite = where});
 }
 
 AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteArray& after, QString* error)
@@ -326,6 +333,88 @@ AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteAr
         return AppendResult::Appended;
     }
     return sharedNameTaken(pendingPath) ? AppendResult::NotOpened : AppendResult::Appended;
+}
+
+namespace {
+
+// Where `span` starts in the file `fd` holds: where it went, or past the line end its append put
+// before it when the file ended inside a line; -1 when the file does not hold it there.
+qint64 spanStart(int fd, const PendingSpan& span)
+{
+    for (const QByteArray& written : {span.bytes, QByteArrayLiteral("\r\n") + span.bytes}) {
+        QByteArray there(written.size(), Qt::Uninitialized);
+        if (readAt(fd, there.data(), written.size(), span.offset) == written.size() && there == written)
+            return span.offset + written.size() - span.bytes.size();
+    }
+    return -1;
+}
+
+// The spans of the lines that still wait for their inserts, once `dropped` has gone from the file
+// they share, which now has the identity of `now`.
+void followDroppedSpan(LogTransferState& state, const PendingSpan& dropped, qint64 end, const struct stat& now)
+{
+    for (auto& [id, span] : state.awaitingInsert) {
+        if (span.device != dropped.device || span.inode != dropped.inode)
+            continue;
+        if (span.offset >= end)
+            span.offset -= dropped.bytes.size();
+        span.device = quint64(now.st_dev);
+        span.inode = quint64(now.st_ino);
+    }
+}
+
+}  // namespace
+
+bool dropPendingSpan(const TestLogWriter& log, const PendingSpan& span, QString* why)
+{
+    const QString path = resolveFilePath(log.files.PendingLogFilePath);
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!sharedNameTaken(path))
+        return fail(QStringLiteral("%1 is gone").arg(pendingShown(log)));
+    // The moves take their turns under this lock.
+    const FileWriteLock turn(path, log.clock, 1);
+    if (!turn.isLocked())
+        return fail(turn.error());
+    FileDescriptor pending;
+    const SharedFileOpen opened = openSharedFile(path, O_RDWR);
+    pending.fd = opened.fd;
+    struct stat status {};
+    if (pending.fd < 0 || ::fstat(pending.fd, &status) != 0)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(pendingShown(log), sharedFileError(opened)));
+    const qint64 start = quint64(status.st_dev) == span.device && quint64(status.st_ino) == span.inode
+                             ? spanStart(pending.fd, span)
+                             : -1;
+    if (start < 0)
+        return fail(QStringLiteral("%1 no longer holds it where it went").arg(pendingShown(log)));
+    const qint64 end = start + span.bytes.size();
+
+    if (end == status.st_size) {
+        // The last lines: the file is cut back to where they started, or removed with them.
+        if (start == 0)
+            return removeDurably(path) || fail(QStringLiteral("Cannot remove %1").arg(pendingShown(log)));
+        if (::ftruncate(pending.fd, start) != 0 || ::fdatasync(pending.fd) != 0)
+            return fail(QStringLiteral("Cannot cut %1 short: %2").arg(pendingShown(log), sharedFileError(errno)));
+        return true;
+    }
+    // Lines follow: the file is written anew without the span, unless a move cut short put those
+    // lines' places in this file on record.
+    if (sharedNameTaken(recordPathOf(path)))
+        return fail(QStringLiteral("a move of the lines behind it into the log was cut short"));
+    const SharedFileRead read = readLinesToEnd(pending.fd, PendingLinesBound);
+    if (!read.bytes)
+        return fail(QStringLiteral("Cannot read %1: %2").arg(pendingShown(log), read.error));
+    const QByteArray& lines = *read.bytes;
+    QString error;
+    if (!replaceFileAtomically(path, lines.left(start) + lines.mid(end), &error))
+        return fail(error);
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) == 0)
+        followDroppedSpan(log.transfer, span, end, now);
+    return true;
 }
 
 }  // namespace korvale

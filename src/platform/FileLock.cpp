@@ -216,6 +216,30 @@ AppendResult appendDurably(const QString& path, const QByteArray& lines, QString
     return result;
 }
 
+AppendResult syncAppended(const QString& path, bool folder, QString* error)
+{
+    // Open to write: a share flushes a file only through a handle that may write it.
+    const SharedFileOpen opened = openSharedFile(path, O_WRONLY | O_APPEND);
+    if (opened.fd < 0) {
+        if (opened.errorNumber == ENOENT)
+            return AppendResult::Appended;
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, sharedFileError(opened));
+        return opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened;
+    }
+    noteCall("sync", path);
+    AppendResult result = AppendResult::Appended;
+    if (::fdatasync(opened.fd) != 0) {
+        result = AppendResult::NotWritten;
+        if (error)
+            *error = errnoText(QStringLiteral("Cannot write"), path);
+    }
+    ::close(opened.fd);
+    if (result == AppendResult::Appended && folder)
+        syncFolderOf(QFile::encodeName(path));
+    return result;
+}
+
 bool removeDurably(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

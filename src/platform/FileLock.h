@@ -80,6 +80,12 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
 // of the machine.
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error = nullptr);
 
+// Makes durable what an append without `durable` wrote to the file that `path` names, once what
+// had to come before the sync has come (a test's line is written before the meter hears its
+// result, and synced after): its data, and with `folder` its name in its folder. A name that no
+// longer names a file needs nothing: whoever moved the lines on synced them where they went.
+AppendResult syncAppended(const QString& path, bool folder, QString* error = nullptr);
+
 // Removes the file `path` and makes its removal durable (its folder synced); false when it
 // could not be removed.
 bool removeDurably(const QString& path);

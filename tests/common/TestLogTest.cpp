@@ -32,6 +32,7 @@
 #include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -40,11 +41,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // The remote test-result database as a script: inserts answer in turn (Inserted when the
-// script runs out) and are recorded; the transfer runs what the test gives it.
+// script runs out) and are recorded; `whileInserting` runs inside each, as events run while an
+// insert waits for the database; the transfer runs what the test gives it.
 class ScriptedResultDatabase final : public ResultDatabase {
 public:
     std::deque<qint32> insertResults;
     std::vector<RemoteTestResult> inserted;
+    std::function<void()> whileInserting;
     std::function<qint32()> exportLog = [] { return 0; };
     int exports = 0;
 
@@ -52,10 +55,13 @@ public:
     {
         EXPECT_EQ(quiet, FlagFalse);
         inserted.push_back(record);
-        if (insertResults.empty())
-            return Inserted;
-        const qint32 result = insertResults.front();
-        insertResults.pop_front();
+        qint32 result = Inserted;
+        if (!insertResults.empty()) {
+            result = insertResults.front();
+            insertResults.pop_front();
+        }
+        if (whileInserting)
+            std::exchange(whileInserting, {})();
         return result;
     }
 
@@ -357,6 +363,7 @@ TEST(TestLog, RoutingByResultDatabaseUsage)
 
             EXPECT_EQ(database.inserted.size(), c.inserts);
             EXPECT_EQ(f.logLines().size(), c.lineInLog ? 1 : 0);
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
             ASSERT_EQ(f.t.ui.messages.size(), size_t(c.messages));
             if (c.messages) {
                 EXPECT_TRUE(f.t.ui.messages[0].text.startsWith(
@@ -847,25 +854,55 @@ TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
-// A line is on disk once it is synced: the log's line is synced as it is written, and a pending
-// copy is removed only after its line is synced in the log.
-TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
+// A test is on record before the meter hears it, and a line is on disk once it is synced: the
+// line reaches its file before the answer and is synced after it, the remote insert follows
+// both, and a pending copy is removed only after its line is synced in the log, or, under "insert
+// only", once the insert has taken the test.
+TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemovedOnlyOnceSafe)
 {
+    const std::vector<std::string> pendingSynced{"write PENDINGLOG.TXT", "answer", "sync PENDINGLOG.TXT", "sync folder"};
+    const std::vector<std::string> moved{"write LOG.TXT", "sync LOG.TXT", "remove PENDINGLOG.TXT", "sync folder"};
+    const auto then = [](std::vector<std::string> calls, const std::vector<std::string>& more) {
+        calls.insert(calls.end(), more.begin(), more.end());
+        return calls;
+    };
     const struct {
         const char* what;
+        qint32 usage;
         bool held;
+        std::deque<qint32> insertResults;
         std::vector<std::string> calls;
+        int logLines;
     } cases[] = {
-        {"the log takes it", false, {"write LOG.TXT", "sync LOG.TXT"}},
-        {"it waits while the log is held",
-         true,
-         {"write PENDINGLOG.TXT", "sync PENDINGLOG.TXT", "sync folder", "write LOG.TXT", "sync LOG.TXT",
-          "remove PENDINGLOG.TXT", "sync folder"}},
+        {"the log takes it", LogUsage::FileOnly, false, {}, {"write LOG.TXT", "answer", "sync LOG.TXT"}, 2},
+        {"it waits while the log is held", LogUsage::FileOnly, true, {}, then(pendingSynced, moved), 2},
+        {"both: the insert follows the line",
+         LogUsage::Both,
+         false,
+         {ResultDatabase::Inserted},
+         {"write LOG.TXT", "answer", "sync LOG.TXT", "insert"},
+         2},
+        {"insert only: it waits in the pending file for the insert, which takes it",
+         LogUsage::DatabaseOnly,
+         false,
+         {ResultDatabase::Inserted},
+         then(pendingSynced, {"insert", "remove PENDINGLOG.TXT", "sync folder"}),
+         1},
+        {"insert only: the insert fails, so it goes into the log",
+         LogUsage::DatabaseOnly,
+         false,
+         {ResultDatabase::CannotOpen},
+         then(then(pendingSynced, {"insert"}), moved),
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.program.settings.LogDbUsage = c.usage;
+        ScriptedResultDatabase database;
+        database.insertResults = c.insertResults;
+        f.t.program.resultDatabase = &database;
         f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
         std::optional<test::LockHoldingProcess> holder;
         if (c.held)
@@ -875,14 +912,128 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
             calls.push_back(std::string(call)
                             + (std::string_view(call) == "sync folder" ? "" : " " + QFileInfo(path).fileName().toStdString()));
         });
+        database.whileInserting = [&] { calls.push_back("insert"); };
         QString station = QStringLiteral("A01");
-        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
-                         station);
+        RecordedLine line = RecordTestLogLine(f.t.program.testLog(), f.t.program.employees[0], f.t.program.test, station);
+        calls.push_back("answer");
+        SettleTestLogLine(f.t.program.testLog(), f.t.program.messages(), line);
         holder.reset();
         f.runEventLoopWork();
         recordFileCalls({});
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(f.logLines().size(), 2);
+        EXPECT_EQ(f.logLines().size(), c.logLines);
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+    }
+}
+
+// Under "insert only" a test's line waits in the pending file while its insert waits for the
+// database, the log untouched: taken, the line leaves the file, wherever in it it stands, and the
+// lines around it keep their order; refused, or never answered because the program was killed,
+// it goes into the log, once. The pending file is not moved into the log meanwhile.
+TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
+{
+    enum class During {
+        Nothing,
+        Killed,                  // the program is killed while the insert waits
+        AnotherRecorded,         // a second test is recorded; its line settles after this one's
+        AnotherRefusedBehind,    // a second test whose insert fails comes and settles meanwhile
+        RefusedBeforeLogHeld,    // an earlier test's line waits for a held log
+        RecordOfACutMove,        // lines come behind it, and a cut move's record lies beside them
+    };
+    const struct {
+        const char* what;
+        During during;
+        std::deque<qint32> insertResults;  // this test's, then the other's
+        QStringList logged;                // the tests in the log at the end, by their times
+        bool noted = false;                // OPERATION.TXT says why a taken test went into the log
+    } cases[] = {
+        {"taken: it leaves the pending file", During::Nothing, {ResultDatabase::Inserted}, {}},
+        {"refused: into the log", During::Nothing, {ResultDatabase::CannotOpen}, {QStringLiteral("08:30:00")}},
+        {"killed while the insert waits: the next start puts it in the log", During::Killed, {},
+         {QStringLiteral("08:30:00")}},
+        {"a second test recorded meanwhile, settled after it: both taken, both leave the file",
+         During::AnotherRecorded, {ResultDatabase::Inserted, ResultDatabase::Inserted}, {}},
+        {"a second test refused meanwhile waits behind it, and goes into the log once it has left",
+         During::AnotherRefusedBehind, {ResultDatabase::Inserted, ResultDatabase::CannotOpen},
+         {QStringLiteral("08:30:40")}},
+        {"taken behind an earlier test that waits for a held log: the earlier one reaches the log alone",
+         During::RefusedBeforeLogHeld, {ResultDatabase::Inserted}, {QStringLiteral("08:29:00")}},
+        {"taken, but a cut move's record lies beside the lines behind it: it goes into the log as well",
+         During::RecordOfACutMove, {ResultDatabase::Inserted, ResultDatabase::CannotOpen},
+         {QStringLiteral("08:30:00"), QStringLiteral("08:30:40")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+        ScriptedResultDatabase database;
+        database.insertResults = c.insertResults;
+        f.t.program.resultDatabase = &database;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        const TestLogWriter log = f.t.program.testLog();
+        QString station = QStringLiteral("A01");
+        std::optional<test::LockHoldingProcess> holder;
+        if (c.during == During::RefusedBeforeLogHeld) {
+            holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+            database.insertResults.push_front(ResultDatabase::CannotOpen);
+            f.setClock(QTime(8, 29, 0), -5 * 3600);
+            WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+            f.runEventLoopWork();
+            ASSERT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:29:00"));
+            f.setClock(QTime(8, 30, 0), -5 * 3600);
+        }
+        // What the station's events do while the insert waits.
+        std::optional<RecordedLine> other;
+        bool onRecord = false;
+        struct Killed {};
+        database.whileInserting = [&] {
+            onRecord = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:30:00")
+                       && !f.log().contains("08:30:00");
+            f.setClock(QTime(8, 30, 40), -5 * 3600);
+            switch (c.during) {
+            case During::Killed:
+                throw Killed{};
+            case During::AnotherRecorded:
+                other = RecordTestLogLine(log, f.t.program.employees[0], f.t.program.test, station);
+                break;
+            case During::RecordOfACutMove:
+                f.t.folder.write(QStringLiteral("PENDINGLOGMOVE.TXT"), "1 2 0 0 3 4 0\n");
+                [[fallthrough]];
+            case During::AnotherRefusedBehind:
+                WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+                EXPECT_FALSE(f.log().contains("08:30:40")) << "no move while an insert waits";
+                break;
+            default:
+                break;
+            }
+        };
+        f.setClock(QTime(8, 30, 0), -5 * 3600);
+        if (c.during == During::Killed) {
+            EXPECT_THROW(WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                                          station),
+                         Killed);
+            // The next start, in a program that knows nothing of the insert.
+            f.t.program.logTransfer = LogTransferState{};
+            MovePendingLogLines(f.t.program.testLog());
+        } else {
+            WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+        }
+        if (other)
+            SettleTestLogLine(log, f.t.program.messages(), *other);
+        holder.reset();
+        f.runEventLoopWork();
+
+        EXPECT_TRUE(onRecord) << "in the pending file, not the log, while the insert waits";
+        const QStringList lines = f.logLines();
+        EXPECT_EQ(lines.first(), QStringLiteral("first"));
+        QStringList logged;
+        for (const QString& line : lines.mid(1))
+            logged << line.section(QStringLiteral(", "), 4, 4).trimmed();
+        EXPECT_EQ(logged, c.logged) << qPrintable(lines.join(QLatin1Char('|')));
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_TRUE(f.t.program.logTransfer.awaitingInsert.empty());
+        EXPECT_EQ(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("took the test of the line"), c.noted);
     }
 }
 
