@@ -1096,11 +1096,38 @@ void logAndPendingFileGone(LogFixture& f)
     f.t.program.files.PendingLogFilePath = f.t.folder.filePath(QStringLiteral("gone/PENDINGLOG.TXT"));
 }
 
+// Sets an environment variable of this process for its lifetime.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const QString& value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvironmentSetting()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
 // The program ends while it holds tests that no file took: each is tried once more in every
-// place, in turn, and as the last place goes to the system log; the error output says where.
+// place, in turn, the user's own folder after the station's, and as the last place goes to the
+// system log; a file takes them synced, and the error output says where.
 TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
 {
-    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, SystemLog, Nowhere };
+    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, UserFolder, SystemLog, Nowhere };
     const struct {
         const char* what;
         std::function<void(LogFixture&)> atTheEnd;  // what takes lines by then
@@ -1131,6 +1158,13 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
              QFile::remove(f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT")));
          },
          Place::LocalUnrecorded},
+        {"no file of the station: the user's own folder",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+             f.t.program.files.LocalUnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+         },
+         Place::UserFolder},
         {"no file: the system log", [](LogFixture&) {}, Place::SystemLog},
         {"no file and no system log", [](LogFixture&) {}, Place::Nowhere},
     };
@@ -1147,6 +1181,11 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
         ASSERT_FALSE(f.t.program.logTransfer.heldLines.isEmpty());
 
         c.atTheEnd(f);
+        // The user's own folder of state, where it can be made only on the row that has it take them.
+        const QString userFolder = f.t.folder.filePath(QStringLiteral("state"));
+        const EnvironmentSetting state("XDG_STATE_HOME", c.place == Place::UserFolder
+                                                             ? userFolder
+                                                             : f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT/state")));
         const QString socket = f.t.folder.filePath(QStringLiteral("log.socket"));
         std::optional<test::SystemLogListener> systemLog;
         if (c.place == Place::SystemLog) {
@@ -1156,16 +1195,31 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
         std::optional<test::FileSizeLimit> stillFull;
         if (c.place >= Place::SystemLog)
             stillFull.emplace(FullBytes);
+        std::vector<std::pair<std::string, QString>> calls;
+        recordFileCalls([&](const char* call, const QString& path) { calls.emplace_back(call, path); });
         testing::internal::CaptureStderr();
         const QString place = KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket);
         const std::string said = testing::internal::GetCapturedStderr();
+        recordFileCalls({});
         stillFull.reset();
 
         const ProgramFiles& files = f.t.program.files;
-        const QString expected[] = {files.LogFilePath, files.PendingLogFilePath, files.UnrecordedFilePath,
-                                    files.LocalUnrecordedFilePath, QStringLiteral("the system log (") + socket + QLatin1Char(')'),
+        const QString expected[] = {files.LogFilePath,
+                                    files.PendingLogFilePath,
+                                    files.UnrecordedFilePath,
+                                    files.LocalUnrecordedFilePath,
+                                    userFolder + QStringLiteral("/korvale/UNRECORDED.TXT"),
+                                    QStringLiteral("the system log (") + socket + QLatin1Char(')'),
                                     QString()};
         EXPECT_EQ(place, expected[int(c.place)]);
+        if (c.place < Place::SystemLog) {
+            std::vector<std::string> placeCalls;
+            for (const auto& [call, path] : calls) {
+                if (QFileInfo(path) == QFileInfo(place))
+                    placeCalls.push_back(call);
+            }
+            EXPECT_EQ(placeCalls, (std::vector<std::string>{"write", "sync"})) << "durable before the program ends";
+        }
         // Each line, and where it went.
         for (const char* time : {"08:30:00", "08:30:40"}) {
             const std::string line = std::string("PRD-1234           , 03-15-2026, ") + time;
