@@ -222,6 +222,7 @@ const QStringList ShowsData = {
     QStringLiteral("message"),
     QStringLiteral("message-port-problem"),
     QStringLiteral("message-long"),
+    QStringLiteral("message-held-test-with-ten-beneath"),
     QStringLiteral("message-box"),
     QStringLiteral("report-viewer"),
     QStringLiteral("individual-employee-selection"),
