@@ -856,13 +856,27 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
                          : QStringLiteral("."));
 }
 
-// `reason` says why a file that is there was not used.
-void warnFileNotUsed(Program& p, const QString& reason = {})
+// Says why the file was not used, and keeps it in OPERATION.TXT: the settings not read so far
+// name no other folder for it.
+void warnFileNotUsed(Program& p, const QString& reason)
 {
-    p.ui.messageBox(QStringLiteral("Error opening ") + p.files.IniFilePath
-                        + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
-                        + QStringLiteral(".  Will use default values"),
-                    BoxButtons::Ok, BoxIcon::Warning);
+    const QString text = QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(": ") + reason
+                         + QStringLiteral(".  Will use default values");
+    AppendOperationsLog(p.operationsLog(), text);
+    p.ui.messageBox(text, BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// Why a file whose first part could not be read was not used.
+QString firstPartMissing(const QString& text)
+{
+    const qsizetype lines = splitLines(text).size();
+    if (lines == 0)
+        return QStringLiteral("the file is empty");
+    return QStringLiteral("the file ends after %1 of the %2 lines it must begin with (its header and the first %3 "
+                          "settings)")
+        .arg(lines)
+        .arg(1 + FirstPartLines)
+        .arg(FirstPartLines);
 }
 
 // What ReadSettingsFile takes from the file itself, between the defaults and the corrections.
@@ -870,7 +884,8 @@ void readIniFile(Program& p, StagedSettings& staged)
 {
     const SharedFileRead file = readSharedFile(resolveFilePath(p.files.IniFilePath), HandKeptFileBound);
     if (!file.bytes) {
-        warnFileNotUsed(p, file.missing() ? QString() : file.error);
+        warnFileNotUsed(p, file.missing() ? QStringLiteral("there is no such file yet (the Setup windows write it)")
+                                          : file.error);
         return;
     }
     const QByteArray& bytes = *file.bytes;
@@ -885,16 +900,18 @@ void readIniFile(Program& p, StagedSettings& staged)
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
     SettingsFileFindings found;
-    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &found);
+    QString text = decodeText(bytes, assumed);
+    SettingsFileRead result = ReadSettingsItems(text, p.settings, staged, &found);
     const CodePage named = codePageForLanguage(SettingLanguage(p.settings.LanguageLcid, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
         staged = stagedBefore;
-        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &found);
+        text = decodeText(bytes, named);
+        result = ReadSettingsItems(text, p.settings, staged, &found);
     }
     // A file not used says so alone.
     if (result == SettingsFileRead::FirstPartFailed)
-        warnFileNotUsed(p);
+        warnFileNotUsed(p, firstPartMissing(text));
     else
         staged.FileWarning = settingsFileWarning(found, p.files.IniFilePath);
 }

@@ -84,10 +84,10 @@ QString SettingsFileText(const Settings& settings);
 
 // Reads KORVALE.INI (found in any letter case) into the settings: the defaults, the file,
 // then the corrections. A missing file, one that is no text, or one that ends within its first
-// seven lines is reported with "Error opening <path>.  Will use default values" and the
-// defaults stay. A line that cannot be read costs its own setting alone: one message names the
-// lines not used and the settings whose lines are missing, and the next write stores the
-// settings as read.
+// seven lines is reported with "Error opening <path>: <why>.  Will use default values", in a
+// box and in OPERATION.TXT, and the defaults stay. A line that cannot be read costs its own
+// setting alone: one message names the lines not used and the settings whose lines are
+// missing, and the next write stores the settings as read.
 void ReadSettingsFile(Program& program);
 
 // What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form

@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "common/FieldText.h"
+#include "common/LogLine.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
@@ -488,6 +489,33 @@ Outcome pendingEnding(const TestLogWriter& log)
     return Outcome::done();
 }
 
+// What the program holds in memory, which ending it now would lose: the tests and whose they
+// are, the names of the first few.
+QString heldTestsText(const TestLogWriter& log, const QByteArray& held)
+{
+    constexpr qsizetype NamesTold = 5;
+    QStringList names;
+    qsizetype tests = 0;
+    const int year = log.clock.now().date().year();
+    const QString text = decodeText(held, codePageForLanguage(log.language.LanguageOffset));
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        ++tests;
+        LogLine fields;
+        if (fields.ParseLine(QStringView(line).trimmed(), year) == FlagTrue) {
+            const QString name = fields.LName + Separator + fields.FName;
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    QString whose = names.mid(0, NamesTold).join(QStringLiteral("; "));
+    if (names.size() > NamesTold)
+        whose += QStringLiteral("; and %1 more").arg(names.size() - NamesTold);
+    const QString what = tests == 1 ? QStringLiteral("the test of ") + whose + QStringLiteral(" and writes it")
+                                    : QStringLiteral("%1 tests (%2) and writes them").arg(tests).arg(whose);
+    return QStringLiteral("The program holds ") + what
+           + QStringLiteral(" with the next test that is recorded: do not end the program before then.");
+}
+
 // The third and fourth endings: the log refused the line for good. It is kept where it can be
 // recovered from, before anything lets events run: the line as the log would hold it, in a
 // file that nothing rotates or rewrites. The log and the reports often share one volume, which
@@ -515,10 +543,8 @@ Outcome keptOrHeldEnding(const TestLogWriter& log, const QString& line, const QB
         state.heldLines = bytes;
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
-        return Outcome::failedUntilAcknowledged(
-            notRecorded + QStringLiteral("No file could keep it either (") + keepError
-            + QStringLiteral(").  The program holds it and writes it with the next test that is recorded: "
-                             "do not end the program before then."));
+        return Outcome::failedUntilAcknowledged(notRecorded + QStringLiteral("No file could keep it either (")
+                                                + keepError + QStringLiteral(").  ") + heldTestsText(log, bytes));
     }
     state.heldLines.clear();
     // The test was kept, so the message says where and why instead of asking for another.

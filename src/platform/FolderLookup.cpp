@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korvale {
 
@@ -38,6 +39,12 @@ QString resolveFilePath(const QString& path)
     if (slash < 0)
         return resolveFileName(QString(), path);
     return resolveFileName(path.left(slash + 1), path.mid(slash + 1));
+}
+
+bool IsWindowsOnlyFolder(const QString& folder)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return folder.startsWith(QLatin1String("\\\\")) || drive.match(folder).hasMatch();
 }
 
 }  // namespace korvale

@@ -12,4 +12,8 @@ QString resolveFileName(const QString& folder, const QString& name);
 // The same for a whole path: only the last component is looked up.
 QString resolveFilePath(const QString& path);
 
+// True for a folder that only Windows reaches (a drive letter or a network name): shared
+// folders are mounted here, and reached by the paths they are mounted at.
+bool IsWindowsOnlyFolder(const QString& folder);
+
 }  // namespace korvale

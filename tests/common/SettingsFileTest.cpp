@@ -353,6 +353,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
     }
 }
 
+// Each says why, in the box and in OPERATION.TXT.
 TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsNotUsed)
 {
     struct Case {
@@ -362,6 +363,7 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         float printerFontSize;
         QString printerFontName;
         QString companyName;
+        const char* reason;
     };
     const QByteArray header = " #KORVALE.INI initialization file\r\n";
     const QByteArray fiveLines = header
@@ -373,14 +375,17 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
                                      "secret, Password for administrator (main password)\r\n";
     notText.replace("Acme", QByteArray("Ac\0e", 4));
     const QString courier = QStringLiteral("Courier");
+    const char* const cutShort = "the file ends after %1 of the 7 lines it must begin with (its header and the first "
+                                 "6 settings)";
     const Case cases[] = {
-        {"no file", std::nullopt, 1, 7.5f, courier, QString()},
-        {"an empty file", QByteArray(), 1, 7.5f, courier, QString()},
-        {"the header alone", header, 1, 7.5f, courier, QString()},
-        {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme")},
-        {"a NUL byte: no text", notText, 1, 7.5f, courier, QString()},
+        {"no file", std::nullopt, 1, 7.5f, courier, QString(),
+         "there is no such file yet (the Setup windows write it)"},
+        {"an empty file", QByteArray(), 1, 7.5f, courier, QString(), "the file is empty"},
+        {"the header alone", header, 1, 7.5f, courier, QString(), cutShort},
+        {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme"), cutShort},
+        {"a NUL byte: no text", notText, 1, 7.5f, courier, QString(), "not a text file"},
         {"six lines", fiveLines + " -1, Simulation (-1=True  0=False)\r\n", 4, 9.0f, QStringLiteral("Arial"),
-         QStringLiteral("Acme")},
+         QStringLiteral("Acme"), cutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -391,11 +396,14 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         const Settings& s = t.program.settings;
 
         ASSERT_EQ(t.ui.boxes.size(), 1u);
-        // A file that is no text says so.
-        const QString reason = c.contents == notText ? QStringLiteral(": not a text file") : QString();
-        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Error opening ") + t.folder.path() + QStringLiteral("KORVALE.INI")
-                                          + reason + QStringLiteral(".  Will use default values"));
+        QString reason = QString::fromLatin1(c.reason);
+        if (reason.contains(QLatin1String("%1")))
+            reason = reason.arg(c.contents->count('\n'));
+        const QString text = QStringLiteral("Error opening ") + t.folder.path() + QStringLiteral("KORVALE.INI: ")
+                             + reason + QStringLiteral(".  Will use default values");
+        EXPECT_EQ(t.ui.boxes[0].text, text);
         EXPECT_EQ(t.ui.boxes[0].icon, BoxIcon::Warning);
+        EXPECT_TRUE(QString::fromLatin1(t.folder.read(QStringLiteral("OPERATION.TXT"))).contains(text));
         EXPECT_EQ(s.ComboComport, c.comboComport);
         EXPECT_FLOAT_EQ(s.PrinterFontSize, c.printerFontSize);
         EXPECT_EQ(s.PrinterFontName, c.printerFontName);

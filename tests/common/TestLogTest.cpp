@@ -890,7 +890,7 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
 // the program holds it under a message that only OK closes, whatever the badge reader, and
 // writes it before the next line that a file takes, once and in order. The message waits for a
 // person, not the program: the write returns at once, and the tests that come meanwhile are
-// written (or held) behind it while it stays, told once.
+// written (or held) behind it while it stays, told beneath it. It says whose tests it holds.
 TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
 {
     constexpr rlim_t FullBytes = 1024;
@@ -906,17 +906,28 @@ TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
     const auto& shown = f.t.ui.messages[0];
     EXPECT_TRUE(shown.okButton);
     EXPECT_TRUE(shown.withoutWaiting) << "the station goes on testing under it";
-    EXPECT_TRUE(f.t.ui.waitingForOk().contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
+    EXPECT_TRUE(f.t.ui.waitingForOk().contains(
+        QStringLiteral("The program holds the test of Doe, Jane and writes it with the next test that is recorded")))
+        << qPrintable(shown.text);
     for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
         EXPECT_FALSE(f.t.folder.read(QString::fromLatin1(name)).contains("PRD-1234")) << name;
 
-    // The next test while the message shows and the volume is still full: held behind the first,
-    // and the message says it once.
+    // The next test, another employee's, while the message shows and the volume is still full:
+    // held behind the first, and said beneath it, with both held tests.
+    f.t.program.employees.append(
+        test::EmployeeBuilder().names(QStringLiteral("Roe"), QStringLiteral("Ed")).id(QStringLiteral("QA-7")).build());
+    f.t.program.employees.CurrentEmployee = 1;
     f.setClock(QTime(8, 30, 40), -5 * 3600);
     const std::string moreErrors = writeOnAFullVolume(f, FullBytes);
     EXPECT_NE(moreErrors.find("08:30:40"), std::string::npos) << moreErrors;
     EXPECT_EQ(f.t.ui.messages.size(), 1u);
-    EXPECT_EQ(f.t.ui.waitingForOk().count(QStringLiteral("The program holds it")), 1) << qPrintable(f.t.ui.waitingForOk());
+    const QStringList told = f.t.ui.waitingForOk().split(QStringLiteral("\n\n"));
+    ASSERT_EQ(told.size(), 2) << qPrintable(f.t.ui.waitingForOk());
+    EXPECT_TRUE(told[1].endsWith(QStringLiteral("The program holds 2 tests (Doe, Jane; Roe, Ed) and writes them with "
+                                                "the next test that is recorded: do not end the program before "
+                                                "then.")))
+        << qPrintable(told[1]);
+    f.t.program.employees.CurrentEmployee = 0;
 
     // Room again, the message still up: the next test takes the held ones along, before it.
     f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");

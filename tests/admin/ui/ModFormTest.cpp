@@ -125,6 +125,8 @@ TEST(ModForm, ModifyAppendInsertAndDeleteEachWriteTheNamesFile)
                {"modify the shown employee's first name and limits",
                 [](ModForm& f) {
                     f.FirstNameText->setText(QStringLiteral("Janet"));
+                    // The whole ID, work group in front, is the ID the Grp box's group has.
+                    f.IDText->setText(QStringLiteral("PRD-1234"));
                     f.WristLoText->setText(QStringLiteral("DipSw"));
                     f.WristHiText->setText(QStringLiteral("Exempt"));
                     f.FootHiText->setText(QStringLiteral("40"));
@@ -248,6 +250,53 @@ TEST(ModForm, WhatCannotBeStoredIsRefusedAndTheFileStaysAsItWas)
         EXPECT_EQ(s.folder.read(QStringLiteral("NAMES.TXT")), before);
         EXPECT_EQ(s.program.employees.EmployeeCount(), 3);
         EXPECT_TRUE(s.form.isVisible());
+    }
+}
+
+// A date box takes a date in the form the window shows dates in, or in the names file's
+// mm/dd/yyyy; any other text is refused, naming the box, and nothing is written. An empty box
+// is today.
+TEST(ModForm, ADateBoxTakesTheWindowsFormOrTheNamesFilesAndRefusesAnyOther)
+{
+    const QLocale posix = QLocale::c();
+    const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* what;
+        QLocale locale;
+        const char* typed;
+        QDate stored;  // none: refused
+    } cases[] = {
+        {"the names file's form where the window writes the day first", posix, "12/31/2028", {2028, 12, 31}},
+        {"the window's own form", posix, "31 Dec 2028", {2028, 12, 31}},
+        {"the day first where the window writes the month first", unitedStates, "31/12/2028", {}},
+        {"a word", unitedStates, "end of 2028", {}},
+        {"an empty box", unitedStates, "", {2026, 3, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        s.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+        s.formats = LocaleFormats(c.locale);
+        const QByteArray before = s.folder.read(QStringLiteral("NAMES.TXT"));
+        s.form.CertificationDateText->setText(QString::fromLatin1(c.typed));
+        s.form.ModifyBut_Click();
+        EXPECT_TRUE(s.form.isVisible());
+        if (!c.stored.isValid()) {
+            EXPECT_EQ(s.folder.read(QStringLiteral("NAMES.TXT")), before);
+            ASSERT_EQ(s.ui.messageTexts().size(), 1u);
+            EXPECT_TRUE(s.ui.messageTexts().front().startsWith(QStringLiteral("The Expiration Date box holds \"")
+                                                                 + QString::fromLatin1(c.typed)
+                                                                 + QStringLiteral("\", which is no date.")))
+                << qPrintable(s.ui.messageTexts().front());
+            EXPECT_TRUE(s.ui.messageTexts().front().contains(QStringLiteral("mm/dd/yyyy")));
+            continue;
+        }
+        EXPECT_TRUE(s.ui.messageTexts().empty());
+        const std::vector<EmployeeRecord> onDisk = NamesOnDisk(s.program);
+        ASSERT_EQ(onDisk.size(), 3u);
+        EXPECT_EQ(onDisk[1].EmpCertExpires, c.stored);
+        EXPECT_TRUE(s.folder.read(QStringLiteral("NAMES.TXT"))
+                        .contains(c.stored.toString(QStringLiteral("MM/dd/yyyy")).toLatin1()));
     }
 }
 

@@ -36,7 +36,9 @@ TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFil
     const Program& p = station.t.program;
     ASSERT_FALSE(station.t.ui.boxes.empty());
     EXPECT_EQ(station.t.ui.boxes.front().text,
-              QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(".  Will use default values"));
+              QStringLiteral("Error opening ") + p.files.IniFilePath
+                  + QStringLiteral(": there is no such file yet (the Setup windows write it).  Will use default "
+                                   "values"));
     EXPECT_TRUE(station.t.ui.messages.back().text.startsWith(QStringLiteral("Error opening ") + p.files.NamesFilePath))
         << qPrintable(station.t.ui.messages.back().text);
 
