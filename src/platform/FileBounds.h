@@ -65,6 +65,10 @@ inline constexpr FileBound OperationsFileBound{TextLineBytes, 1 << 20};
 // COMPORTS.TXT): far more than any of them holds.
 inline constexpr FileBound HandKeptFileBound{1 << 20, 1 << 20};
 
+// The lock file of a serial device (LCK..ttyS0) that another program holds: a process number, a
+// program name and a host name or two, far less than this.
+inline constexpr FileBound DeviceLockFileBound{1024, 1024};
+
 // A help text: far more than the longest one.
 inline constexpr FileBound HelpFileBound{8 << 20, 8 << 20};
 

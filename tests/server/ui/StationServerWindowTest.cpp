@@ -203,6 +203,45 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.openPorts(), 0);
 }
 
+// A port map that is there but refused opens none of the ports, each of which would open a
+// device the site never mapped to it: every station says so, and the ports open at the port
+// check once the map is mended.
+TEST(StationServerWindow, APortMapThatIsRefusedOpensNoPortUntilThePortCheckAfterItIsMended)
+{
+    ServerWindow w;
+    w.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
+    ASSERT_NO_FATAL_FAILURE(w.load());
+
+    EXPECT_EQ(w.openPorts(), 0);
+    EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("**ERROR**"), Stations));
+    const QString notRead = QStringLiteral("  No device was opened, as COMPORTS.TXT of the program folder was not "
+                                           "read: too large to be read.  The port opens once the file is mended.");
+    EXPECT_EQ(w.portProblems(),
+              (std::vector<QString>{QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be "
+                                                   "read.  Until it is mended no serial port is opened; once it is, "
+                                                   "each port opens when it is next tried (at the port check of a "
+                                                   "station server, at the next test of a single station)."),
+                                    QStringLiteral("Error trying to read Com port  1.  Please make sure the correct "
+                                                   "com port is selected in the setup menu.")
+                                        + notRead}));
+    // The window tells the first port; the others are in the operations log.
+    const QString log = QString::fromLatin1(w.t.folder.read(QStringLiteral("OPERATION.TXT")));
+    for (int number = 2; number <= 2 * Stations; ++number) {
+        EXPECT_TRUE(log.contains(QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct "
+                                                "com port is selected in the setup menu.")
+                                     .arg(number)
+                                 + notRead))
+            << number;
+    }
+
+    w.writeComPorts();
+    w.form->CheckClosedComportsTimer_Timer();
+    EXPECT_EQ(w.openPorts(), 2 * Stations);
+    EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("OK"), Stations));
+    EXPECT_TRUE(w.server->StationComPort(31).write("16"));
+    EXPECT_EQ(w.ports[32]->receive(2, 10s), QByteArray("16"));
+}
+
 // A names file replaced while the server runs is read within the check's sixteen seconds, as at
 // a single station: a new employee's badge is found, and a lowered limit judges the next test.
 TEST(StationServerWindow, ANamesFileReplacedWhileItRunsIsReadWithinSixteenSeconds)

@@ -108,21 +108,41 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 }
 
+const QString PortAdvice = QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.");
+
 // The message names the device tried and where its name came from, as a station server's does:
-// a site sees whether COMPORTS.TXT, the device or its rights are wrong.
+// a site sees whether COMPORTS.TXT, the device, its rights or another program is in the way.
 TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
 {
+    // Another port of this process holds this device, as a second station server started on the
+    // same COMPORTS.TXT holds the first one's ports: its lock file names a running process.
+    test::PseudoTerminal held;
+    const QString reasonFollows = QStringLiteral("  The system's reason: ");
     const struct {
         const char* what;
         QByteArray comPorts;
         qint64 comPortsSize;  // the map made this long; 0: as written
         qint16 port;
-        const char* device;  // the note up to the system's reason
+        QString note;         // after the advice, up to the system's reason when one follows
+        QString reasonEnd;    // how the system's reason ends, when it is known
+        bool held = false;    // another port holds the device
     } cases[] = {
         {"a device that is missing", "3=/dev/no-such-meter-port\n", 0, 3,
-         "  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to port 3."},
+         QStringLiteral("  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to "
+                        "port 3.")
+             + reasonFollows,
+         {}},
         {"a map over its bound", "200=/dev/no-such-meter-port\n", (1 << 20) + 1, 200,
-         "  Device tried: /dev/ttyS199, as COMPORTS.TXT of the program folder was not read: too large to be read."},
+         QStringLiteral("  No device was opened, as COMPORTS.TXT of the program folder was not read: too large to be "
+                        "read.  The port opens once the file is mended."),
+         {}},
+        {"a device another program holds", "3=" + held.devicePath().toLocal8Bit() + "\n", 0, 3,
+         QStringLiteral("  Device tried: ") + held.devicePath()
+             + QStringLiteral(", which COMPORTS.TXT of the program folder maps to port 3.") + reasonFollows,
+         QStringLiteral("; it is in use by %1, process %2.")
+             .arg(QCoreApplication::applicationName())
+             .arg(QCoreApplication::applicationPid()),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,6 +150,11 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
         station.t.folder.write(QStringLiteral("COMPORTS.TXT"), c.comPorts);
         if (c.comPortsSize > 0)
             station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), c.comPortsSize);
+        SerialPort holder;
+        if (c.held) {
+            holder.setCommPort(c.port, station.t.folder.path());
+            ASSERT_TRUE(holder.open()) << qPrintable(holder.lastError());
+        }
         station.t.program.settings.ComboComport = c.port;
         station.writeSettings();
         NameForm& form = station.load();
@@ -137,12 +162,14 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
         const auto& shown = station.t.ui.messages.back();
         EXPECT_EQ(shown.caption, QStringLiteral("Com port problem."));
-        const QString start = QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct com "
-                                             "port is selected in the setup menu.%2  The system's reason: ")
-                                  .arg(c.port)
-                                  .arg(QLatin1StringView(c.device));
+        const QString start =
+            QStringLiteral("Error trying to read Com port  %1").arg(c.port) + PortAdvice + c.note;
         EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
-        EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        if (c.note.endsWith(reasonFollows))
+            EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        else
+            EXPECT_EQ(shown.text, start);
+        EXPECT_TRUE(shown.text.endsWith(c.reasonEnd)) << qPrintable(shown.text);
         EXPECT_EQ(shown.ticks, 17);  // 4 seconds
         EXPECT_GT(shown.beeps, 0);
         EXPECT_FALSE(form.Comm1.isOpen());
@@ -150,22 +177,39 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
     }
 }
 
-// A port map that is there but refused leaves every port on its default device, which may open
-// the wrong one: it is named at start in either mode, whether or not a port fails.
-TEST(StartUp, APortMapThatIsRefusedIsNamedAtStart)
+// A port map that is there but refused opens no port: each would open a device the site never
+// mapped to it. That is named at start in either mode, the meter's message says no device was
+// tried, and the meter's port opens at the next test once the map is mended.
+TEST(StartUp, APortMapThatIsRefusedOpensNoPortUntilItIsMended)
 {
     const QString named = QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be read.  "
-                                         "Until it is mended, port number N opens /dev/ttyS<N-1>.");
+                                         "Until it is mended no serial port is opened; once it is, each port opens "
+                                         "when it is next tried (at the port check of a station server, at the next "
+                                         "test of a single station).");
     for (const qint32 stations : {1, 3}) {
         SCOPED_TRACE(stations);
         MainWindowStation station;
+        const QByteArray map = station.t.folder.read(QStringLiteral("COMPORTS.TXT"));
         station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
         station.t.program.settings.NumberOfRemoteMeters = stations;
-        station.t.program.settings.ComboComport = 0;
+        station.t.program.settings.ComboComport = stations == 1 ? 1 : 0;
         station.writeSettings();
-        station.load();
+        NameForm& form = station.load();
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
         EXPECT_TRUE(station.shownMessage(named));
+        if (stations > 1)
+            continue;
+
+        EXPECT_FALSE(form.Comm1.isOpen());
+        EXPECT_TRUE(station.shownMessage(QStringLiteral("Error trying to read Com port  1") + PortAdvice
+                                         + QStringLiteral("  No device was opened, as COMPORTS.TXT of the program "
+                                                          "folder was not read: too large to be read.  The port "
+                                                          "opens once the file is mended.")));
+        station.t.folder.write(QStringLiteral("COMPORTS.TXT"), map);
+        form.meter().OpenMeterPort();
+        ASSERT_TRUE(form.Comm1.isOpen());
+        EXPECT_TRUE(form.Comm1.write("W"));
+        EXPECT_EQ(station.meter.receive(1, 10s), QByteArray("W"));
     }
 
     // A map read, or none at all, is not mentioned.
