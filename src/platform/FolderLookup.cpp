@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace korvale {
 
 namespace {
@@ -23,14 +25,28 @@ QString resolveFileName(const QString& folder, const QString& name)
     const QString asGiven = joinPath(folder, name);
     if (name.isEmpty() || QFileInfo::exists(asGiven))
         return asGiven;
+    const QStringList found = caseVariants(folder, name);
+    return found.isEmpty() ? asGiven : joinPath(folder, found.first());
+}
+
+QStringList caseVariants(const QString& folder, const QString& name)
+{
+    QStringList found;
+    if (name.isEmpty())
+        return found;
     QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return joinPath(folder, it.fileName());
+            found.append(it.fileName());
     }
-    return asGiven;
+    std::sort(found.begin(), found.end(), [&name](const QString& a, const QString& b) {
+        if ((a == name) != (b == name))
+            return a == name;
+        return a < b;
+    });
+    return found;
 }
 
 QString resolveFilePath(const QString& path)

@@ -472,7 +472,10 @@ StartUpOutcome NameForm::Form_Load()
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
     runStartUpStep(m_unloaded, [&] { EnableMenues(); });
-    runStartUpStep(m_unloaded, [&] { ReadNamesFile(p.names(), p.messages()); });
+    // The stations start from the names read here; what the read has to say comes once they
+    // run, where no later start-up message takes its place.
+    Outcome namesRead;
+    runStartUpStep(m_unloaded, [&] { namesRead = LoadNamesFile(p.names()); });
 
     runStartUpStep(m_unloaded, [&] {
         setWindowTitle(title);
@@ -498,6 +501,7 @@ StartUpOutcome NameForm::Form_Load()
         startStationServer();
     else
         startSingleStation();
+    runStartUpStep(m_unloaded, [&] { ShowOutcome(p.messages(), namesRead); });
     if (p.settings.NamesDbUsage == NamesUsage::DatabaseFirst && !m_unloaded)
         QMetaObject::invokeMethod(this, &NameForm::importRemoteNames, Qt::QueuedConnection);
     return StartUpOutcome::Running;

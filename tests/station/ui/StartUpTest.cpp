@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -160,8 +161,13 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
         NameForm& form = station.load();
 
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-        const auto& shown = station.t.ui.messages.back();
-        EXPECT_EQ(shown.caption, QStringLiteral("Com port problem."));
+        // Before the names file's message, which start-up shows last.
+        const auto& messages = station.t.ui.messages;
+        const auto problem = std::find_if(messages.rbegin(), messages.rend(), [](const auto& m) {
+            return m.caption == QStringLiteral("Com port problem.");
+        });
+        ASSERT_NE(problem, messages.rend());
+        const auto& shown = *problem;
         const QString start =
             QStringLiteral("Error trying to read Com port  %1").arg(c.port) + PortAdvice + c.note;
         EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
@@ -233,10 +239,14 @@ TEST(StartUp, AMeterPortNumberOutsideOneTo254MakesAServerOnlyStation)
         NameForm& form = station.load();
 
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-        EXPECT_TRUE(station.shownMessage(QStringLiteral("The meter meter serial port is set to %1 so this station can "
-                                                        "only be used as a server.")
-                                             .arg(port)));
-        EXPECT_EQ(station.t.ui.messages.back().ticks, 17);  // 4 seconds
+        const QString serverOnly =
+            QStringLiteral("The meter meter serial port is set to %1 so this station can only be used as a server.")
+                .arg(port);
+        const auto& messages = station.t.ui.messages;
+        const auto shown =
+            std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.text == serverOnly; });
+        ASSERT_NE(shown, messages.end());
+        EXPECT_EQ(shown->ticks, 17);  // 4 seconds
         EXPECT_FALSE(form.Comm1.isOpen());
         EXPECT_TRUE(form.Timer2->isActive());
         EXPECT_EQ(form.PortsReady, FlagTrue);
