@@ -847,16 +847,19 @@ TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
-// A line is on disk once it is synced: the log's line is synced as it is written, and a pending
-// copy is removed only after its line is synced in the log.
+// A line is on disk once it is synced: the log's line is synced as it is written, with the
+// log's folder when the append made the log, and a pending copy is removed only after its line
+// is synced in the log.
 TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
 {
     const struct {
         const char* what;
         bool held;
         std::vector<std::string> calls;
+        bool logThere = true;
     } cases[] = {
         {"the log takes it", false, {"write LOG.TXT", "sync LOG.TXT"}},
+        {"the append makes the log", false, {"write LOG.TXT", "sync LOG.TXT", "sync folder"}, false},
         {"it waits while the log is held",
          true,
          {"write PENDINGLOG.TXT", "sync PENDINGLOG.TXT", "sync folder", "write LOG.TXT", "sync LOG.TXT",
@@ -866,7 +869,8 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.program.settings.LockLogFile = FlagTrue;
-        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        if (c.logThere)
+            f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
         std::optional<test::LockHoldingProcess> holder;
         if (c.held)
             holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
@@ -882,7 +886,7 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
         f.runEventLoopWork();
         recordFileCalls({});
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(f.logLines().size(), 2);
+        EXPECT_EQ(f.logLines().size(), c.logThere ? 2 : 1);
     }
 }
 
