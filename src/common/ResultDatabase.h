@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -72,6 +73,12 @@ struct LogTransferState {
     bool transferAsked = false;
     std::chrono::milliseconds movePause{250};
     std::shared_ptr<QObject> moveTimers;
+    // Past those attempts, lines that still wait are moved now and then, on the program's clock,
+    // until the log takes them: when the next such move is due (none: none to come), and the
+    // longest the event loop sleeps before it looks at the clock again (0 in tests that move
+    // their clock by hand).
+    std::optional<std::chrono::milliseconds> waitingMoveDue;
+    std::chrono::milliseconds waitingMoveWake{30000};
 };
 
 }  // namespace korvale

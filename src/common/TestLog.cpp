@@ -42,6 +42,11 @@ using namespace std::chrono_literals;
 
 constexpr int AppendAttempts = 13;
 constexpr std::chrono::milliseconds AppendRetryPause = 250ms;
+// Past the quick attempts, lines that still wait are moved this far apart until the log takes
+// them: an unattended station's last test reaches the shared log without a next test.
+constexpr std::chrono::milliseconds WaitingMovePause = 30s;
+// The number of such an attempt: past the quick ones, and like the last of them.
+constexpr int WaitingMoveAttempt = AppendAttempts + 1;
 
 const QLatin1StringView Separator(", ");
 
@@ -355,7 +360,7 @@ AppendResult attempt(const TestLogWriter& log, int number, const std::function<A
 {
     AppendResult result = write(!log.transfer.running);
     if (!lockRequired(log)
-        && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number == AppendAttempts)))
+        && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number >= AppendAttempts)))
         result = write(false);
     return result;
 }
@@ -433,8 +438,10 @@ Outcome appendedEnding(const TestLogWriter& log)
 }
 
 void scheduleMove(const TestLogWriter& log, int number);
+void keepMovingWhileLinesWait(const TestLogWriter& log);
 
-// Attempt `number` to move the pending lines into the log, made from the event loop.
+// Attempt `number` to move the pending lines into the log, made from the event loop. The last of
+// the quick attempts says why and where the lines wait; the later ones say nothing more.
 void attemptMove(const TestLogWriter& log, int number)
 {
     LogTransferState& state = log.transfer;
@@ -454,10 +461,43 @@ void attemptMove(const TestLogWriter& log, int number)
     } else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested()) {
         scheduleMove(log, number + 1);
     } else {
-        outcome = waitingOutcome(log, result, error);
+        if (number <= AppendAttempts)
+            outcome = waitingOutcome(log, result, error);
+        keepMovingWhileLinesWait(log);
     }
     if (log.tellLater && !outcome.notices.isEmpty())
         log.tellLater(outcome);
+}
+
+// Wakes the event loop for the move past the quick attempts, `left` before it is due.
+void wakeForWaitingMove(const TestLogWriter& log, std::chrono::milliseconds left)
+{
+    QTimer::singleShot(std::min(left, log.transfer.waitingMoveWake), timersOf(log.transfer), [log] {
+        LogTransferState& state = log.transfer;
+        if (!state.waitingMoveDue)
+            return;
+        if (const std::chrono::milliseconds still = *state.waitingMoveDue - log.clock.monotonic(); still > 0ms) {
+            wakeForWaitingMove(log, still);
+            return;
+        }
+        state.waitingMoveDue.reset();
+        // Quick attempts under way (a test came) go on from here; lines taken meanwhile are gone.
+        if (state.nextMoveAttempt == 0 && pendingLinesWait(log))
+            attemptMove(log, WaitingMoveAttempt);
+    });
+}
+
+// Lines that the quick attempts left waiting are moved WaitingMovePause apart on the program's
+// clock until the log takes them.
+void keepMovingWhileLinesWait(const TestLogWriter& log)
+{
+    LogTransferState& state = log.transfer;
+    if (TerminationRequested() || !QCoreApplication::instance())
+        return;
+    const bool awake = state.waitingMoveDue.has_value();
+    state.waitingMoveDue = log.clock.monotonic() + WaitingMovePause;
+    if (!awake)
+        wakeForWaitingMove(log, WaitingMovePause);
 }
 
 void scheduleMove(const TestLogWriter& log, int number)
@@ -565,7 +605,7 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
     QString error;
 
     // Lines that wait in the program folder are older: this one goes behind them.
-    const bool earlierPending = sharedNameTaken(resolveFilePath(log.files.PendingLogFilePath));
+    const bool earlierPending = pendingLinesWait(log);
     if (!earlierPending) {
         result = attempt(log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, &error); });
         if (result == AppendResult::Appended)
@@ -600,10 +640,9 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
 
 void MovePendingLogLines(const TestLogWriter& log)
 {
-    if (!sharedNameTaken(resolveFilePath(log.files.PendingLogFilePath)))
-        return;
     const ReentryGuard moving(log.transfer.moving);
-    attempt(log, AppendAttempts, [&](bool lock) { return movePendingLines(log, lock); });
+    if (attempt(log, AppendAttempts, [&](bool lock) { return movePendingLines(log, lock); }) != AppendResult::Appended)
+        keepMovingWhileLinesWait(log);
 }
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)

@@ -45,7 +45,7 @@ inline constexpr FileBound TestLogBound{TextLineBytes, StreamedFileBytes};
 // takes them: a few, or those of the days a share was gone.
 inline constexpr FileBound PendingLinesBound{TextLineBytes, 64 << 20};
 
-// The record a move of the pending test lines keeps beside them: seven numbers.
+// The record a move of the pending test lines keeps beside them: ten numbers.
 inline constexpr FileBound MoveRecordBound{256, 256};
 
 // A station's Log.txt and the same log aside while it is merged (LogMerging.txt): the tests of

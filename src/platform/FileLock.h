@@ -49,11 +49,13 @@ struct AppendPlace {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
+    int fd = -1;  // the file, open to read what it holds before the write
 };
 
 struct AppendOptions {
-    // The file's data is synced before the append returns: the line outlives a crash of the
-    // machine, not only of the program.
+    // The file's data is synced before the append returns, and its folder too when the append
+    // made the file: the line outlives a crash of the machine, not only of the program. Every
+    // append that must outlive one takes this road.
     bool durable = false;
     // Runs between the opening and the write, given where the bytes will start: false refuses
     // the write (NotWritten, nothing written).
@@ -75,9 +77,8 @@ AppendResult appendLineToFile(const QString& path, const QByteArray& line, bool 
 AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& line, Clock& clock,
                                       QString* error = nullptr, const AppendOptions& options = {});
 
-// Appends `lines` to `path` as appendLineToFile does without the lock, and makes them and the
-// file's name durable before it returns: for lines that must outlive a crash of the program or
-// of the machine.
+// Appends `lines` to `path` as appendLineToFile does without the lock, durable (AppendOptions):
+// for lines that must outlive a crash of the program or of the machine.
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error = nullptr);
 
 // Removes the file `path` and makes its removal durable (its folder synced); false when it

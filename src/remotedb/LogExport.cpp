@@ -9,7 +9,7 @@
 #include "common/TestLog.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
@@ -18,11 +18,7 @@
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultRow.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -107,25 +103,10 @@ public:
     // Adds `line` with `reason`; the error, empty when it is on disk.
     QString keep(const QString& line, const QString& reason) const
     {
-        const SharedFileOpen opened = openSharedFile(m_path, O_WRONLY | O_APPEND | O_CREAT);
-        if (opened.fd < 0)
-            return sharedFileError(opened);
-        FileDescriptor file;
-        file.fd = opened.fd;
-        const QByteArray bytes =
-            encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage);
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(file.fd, bytes.constData() + written, size_t(bytes.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return sharedFileError(errno);
-            written += n;
-        }
-        if (::fsync(file.fd) != 0)
-            return sharedFileError(errno);
-        return {};
+        QString error;
+        appendDurably(m_path, encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage),
+                      &error);
+        return error;
     }
 
 private:

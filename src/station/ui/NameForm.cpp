@@ -459,6 +459,13 @@ StartUpOutcome NameForm::Form_Load()
         Form_Unload();
         return StartUpOutcome::Refused;
     }
+    if (m_folderClaim.claim(p.files.ProgramDir) == FolderClaim::Outcome::HeldElsewhere) {
+        runStartUpStep(m_unloaded, [&] {
+            ShowMessage(p.messages(), SecondProgramMessage(p.files.ProgramDir, m_folderClaim.holder()), 2);
+        });
+        Form_Unload();
+        return StartUpOutcome::Refused;
+    }
 
     // Tests that waited for the log when the program last ended go in before any new one.
     runStartUpStep(m_unloaded, [&] { MovePendingLogLines(p.testLog()); });

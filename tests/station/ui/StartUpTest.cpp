@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,10 @@ TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFil
     EXPECT_EQ(station.t.ui.busyDepth, 0);
 }
 
-TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
+// One copy runs per title, and one program per program folder: a copy with the same title is
+// refused, and so is one with another company name in the same folder, whose message names the
+// process that holds the folder; with another company name in another folder it runs.
+TEST(StartUp, ACopyWithTheSameTitleOrInTheSameFolderIsRefusedAndOneWithAnotherCompanyElsewhereRuns)
 {
     MainWindowStation station;
     Program& p = station.t.program;
@@ -90,22 +94,36 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     EXPECT_TRUE(first.Timer2->isActive());
     EXPECT_TRUE(first.Comm1.isOpen());
 
+    const auto startPlantB = [&](Program& program) {
+        program.settings = p.settings;
+        program.settings.CompanyName = QStringLiteral("Plant B");
+        program.settings.ComboComport = 0;
+        WriteSettingsFile(program.settingsStore());
+        return &station.load(&program);
+    };
     Program third(station.t.clock, station.t.ui, station.t.formats);
-    third.settings = p.settings;
-    third.settings.CompanyName = QStringLiteral("Plant B");
-    third.settings.ComboComport = 0;
-    third.files = p.files;
-    WriteSettingsFile(third.settingsStore());
-    station.load(&third);
-    EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+    const NameForm* sameFolder = startPlantB(third);
+    EXPECT_EQ(station.outcome, StartUpOutcome::Refused);
+    EXPECT_EQ(station.t.ui.messages.back().text, SecondProgramMessage(p.files.ProgramDir, ::getpid()));
+    EXPECT_TRUE(station.t.ui.messages.back().text.contains(QStringLiteral("(process %1)").arg(::getpid())));
+    EXPECT_TRUE(sameFolder->unloaded());
+    EXPECT_TRUE(first.Timer2->isActive());
 
-    // Once the first copy has ended, its title is free again.
+    {
+        test::ProgramFolder elsewhere;
+        Program fourth(station.t.clock, station.t.ui, station.t.formats);
+        startPlantB(fourth);
+        EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+        station.forms.pop_back();
+    }
+
+    // Once the first copy has ended, its title and its folder are free again.
     p.settings.CompanyName = QStringLiteral("Plant A");
     p.settings.ComboComport = 0;
     station.writeSettings();
-    first.Form_Unload();
-    Program fourth(station.t.clock, station.t.ui, station.t.formats);
-    station.load(&fourth);
+    station.forms.erase(station.forms.begin());
+    Program fifth(station.t.clock, station.t.ui, station.t.formats);
+    station.load(&fifth);
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 }
 
