@@ -10,6 +10,7 @@
 #include "remotedb/RemoteDateText.h"
 #include "remotedb/RemoteResultRow.h"
 
+#include <QMultiHash>
 #include <QRegularExpression>
 
 
@@ -255,6 +256,22 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
     const qsizetype columns = rows.first().columns.size();
     // Which columns the table holds as numbers, as the first query's driver describes them.
     QList<bool> numbers;
+    // The rows by their second of the day, so that a row read back is weighed against the tests
+    // of its second alone (MatchRemoteRow then compares the whole date and time): reading a date
+    // costs more than all the rest. A date and time that cannot be read is weighed against every
+    // test.
+    QMultiHash<int, qsizetype> bySecond;
+    QList<qsizetype> anySecond;
+    const auto secondOfDay = [](const std::optional<QString>& text) {
+        const QDateTime at = text ? ReadRemoteDateTime(*text, 2000) : QDateTime();
+        return at.isValid() ? std::optional<int>(at.time().msecsSinceStartOfDay() / 1000) : std::nullopt;
+    };
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (const std::optional<int> second = secondOfDay(rows[r].values.first()))
+            bySecond.insert(*second, r);
+        else
+            anySecond.append(r);
+    }
     // Runs `query` and weighs every row it reads against each of `rows`.
     const auto read = [&](odbc::Statement& query, const QList<odbc::Value>& values) -> std::optional<odbc::Error> {
         if (const odbc::Result<qint64> ran = query.execute(values); !ran.ok())
@@ -274,7 +291,12 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
                     return value.error();
                 stored.append(value.value());
             }
-            for (qsizetype r = 0; r < rows.size(); ++r) {
+            QList<qsizetype> weighed = anySecond;
+            if (const std::optional<int> second = secondOfDay(stored.first()))
+                weighed.append(bySecond.values(*second));
+            else
+                weighed = QList<qsizetype>(bySecond.begin(), bySecond.end()) + anySecond;
+            for (const qsizetype r : weighed) {
                 HeldRow& best = held[size_t(r)];
                 if (best.kind == Kind::ThisTest)
                     continue;
