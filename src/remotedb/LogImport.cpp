@@ -256,8 +256,9 @@ public:
         QList<bool> numbers;
         for (qsizetype i = 0; i < back.row.fields.size(); ++i) {
             const Column column = importColumn(back.row.fields[i]);
-            // A column the table lacks cannot differ.
-            const bool held = column != ColumnCount && m_index[column] >= 0;
+            // A column the table lacks cannot differ, nor the date and time, which the line
+            // holds as read, to the second.
+            const bool held = column != ColumnCount && column != DateTime && m_index[column] >= 0;
             stored.append(held ? m_values[column] : std::optional<QString>(back.row.values[i]));
             numbers.append(held && m_number[column]);
         }

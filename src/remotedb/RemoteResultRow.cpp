@@ -26,11 +26,17 @@ QString orBlank(const QString& text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-// `letter` is "W", "L" or "R".
+// Whether `status` is `letter` ("W", "L" or "R") and then `rest`. Every line of a transfer
+// and every row of an import comes here, so no text is made for it.
+bool isStatus(const QString& status, QChar letter, QLatin1StringView rest)
+{
+    return status.size() == rest.size() + 1 && status.front() == letter && QStringView(status).sliced(1) == rest;
+}
+
 bool isNotUsed(const QString& status, QChar letter)
 {
-    return status == QString(letter) + QStringLiteral("- ") || status == QString(letter) + QStringLiteral("-")
-           || status == QString(letter) + QStringLiteral("--");
+    return isStatus(status, letter, QLatin1StringView("- ")) || isStatus(status, letter, QLatin1StringView("-"))
+           || isStatus(status, letter, QLatin1StringView("--"));
 }
 
 QString wristWord(const QString& status, RecordFlags& flags)
@@ -53,14 +59,11 @@ QString wristWord(const QString& status, RecordFlags& flags)
 
 QString footWord(const QString& status, QChar letter, RecordFlags& flags)
 {
-    const QString high = QString(letter) + QStringLiteral("hi");
-    const QString low = QString(letter) + QStringLiteral("lo");
-    const QString ok = QString(letter) + QStringLiteral("ok");
-    if (status == high)
+    if (isStatus(status, letter, QLatin1StringView("hi")))
         return QStringLiteral("High");
-    if (status == low)
+    if (isStatus(status, letter, QLatin1StringView("lo")))
         return QStringLiteral("Low");
-    if (status == ok)
+    if (isStatus(status, letter, QLatin1StringView("ok")))
         return QStringLiteral("Pass");
     if (isNotUsed(status, letter))
         return QStringLiteral("NotUsed");
@@ -216,16 +219,16 @@ LoggedRemoteTest RemoteTestOfLine(const LogLine& line, const Settings& settings,
     record.Station = line.Station.isEmpty() ? settings.TestStationId : line.Station;
     if (line.Station.isEmpty())
         assumed.append(RemoteResultField::Station);
-    // The difference in force when the test was taken, as its own insert wrote it; the zone
-    // may have moved since, so any the table holds may be this test's.
-    const QDateTime at(QDate::fromString(line.LogDateS.trimmed(), QStringLiteral("MM-dd-yyyy")),
-                       QTime::fromString(line.LogTimeS.trimmed(), QStringLiteral("HH:mm:ss")), now.timeZone());
-    const QDateTime when = at.isValid() ? at : now;
-    record.GmtTimeDiff = line.GmtTimeDiff.isEmpty()
-                             ? QString::number(std::lround(GetGmtTimeDiff(when, when.timeZone())))
-                             : line.GmtTimeDiff;
-    if (line.GmtTimeDiff.isEmpty())
+    record.GmtTimeDiff = line.GmtTimeDiff;
+    if (line.GmtTimeDiff.isEmpty()) {
+        // The difference in force when the test was taken, as its own insert wrote it; the zone
+        // may have moved since, so any the table holds may be this test's.
+        const QDateTime at(QDate::fromString(line.LogDateS.trimmed(), QStringLiteral("MM-dd-yyyy")),
+                           QTime::fromString(line.LogTimeS.trimmed(), QStringLiteral("HH:mm:ss")), now.timeZone());
+        const QDateTime when = at.isValid() ? at : now;
+        record.GmtTimeDiff = QString::number(std::lround(GetGmtTimeDiff(when, when.timeZone())));
         assumed.append(RemoteResultField::GmtDiff);
+    }
     made.row = RemoteResultRowOf(record, settings);
     made.row.assumed = std::move(assumed);
     return made;
@@ -266,6 +269,10 @@ bool isBlank(const std::optional<QString>& value)
 // Whether the date and time `stored` falls in the second of `sent`.
 bool sameSecond(const std::optional<QString>& stored, const QString& sent)
 {
+    // The text the program writes, which most rows hold, is read no further: reading a date
+    // costs more than all the rest of a row.
+    if (stored && stored->trimmed() == sent.trimmed())
+        return true;
     const QDateTime sentAt = ReadRemoteDateTime(sent, 2000);
     const QDateTime storedAt =
         stored ? ReadRemoteDateTime(*stored, sentAt.isValid() ? sentAt.date().year() : 2000) : QDateTime();
