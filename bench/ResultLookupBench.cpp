@@ -16,6 +16,7 @@
 #include "platform/FolderLookup.h"
 #include "platform/Odbc.h"
 #include "remotedb/LogExport.h"
+#include "remotedb/LogImport.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -127,6 +128,23 @@ const QString& tableFile(bool idIndex)
     return file;
 }
 
+// Station A01, which stores each test in Log.txt and in the table of `file` as well.
+struct Station {
+    explicit Station(const QString& file)
+    {
+        Settings& settings = bench.program.settings;
+        bench::UseBenchResultTable(settings, QStringLiteral("esd_results"), connectString(file));
+        settings.RemoteDbLogSqlReadPrefix = QStringLiteral("SELECT * FROM esd_results");
+        settings.TestStationId = QStringLiteral("A01");
+        settings.LogDbUsage = LogUsage::Both;
+        settings.DbLoginTimeout = 2;
+    }
+
+    QTemporaryDir folder;
+    bench::BenchProgram bench{folder.path()};
+    const RemoteResultTarget target{bench.program.settings, bench.program.login, bench.program.messages()};
+};
+
 // Arguments: whether the table has the index of the ID column; whether the transfer is cold.
 void BM_TransferLines(benchmark::State& state)
 {
@@ -137,18 +155,13 @@ void BM_TransferLines(benchmark::State& state)
         state.SkipWithError("could not make the table");
         return;
     }
-    QTemporaryDir folder;
-    bench::BenchProgram bench(folder.path());
-    Settings& settings = bench.program.settings;
-    bench::UseBenchResultTable(settings, QStringLiteral("esd_results"), connectString(file));
-    settings.TestStationId = QStringLiteral("A01");
-    settings.LogDbUsage = LogUsage::Both;
-    settings.DbLoginTimeout = 2;
+    Station station(file);
+    bench::BenchProgram& bench = station.bench;
+    const RemoteResultTarget& target = station.target;
     if (!writeLog(resolveFilePath(bench.program.files.LogFilePath))) {
         state.SkipWithError("could not write the log");
         return;
     }
-    const RemoteResultTarget target{settings, bench.program.login, bench.program.messages()};
     qint32 sent = 0;
     for (auto _ : state) {
         if (!execute(connectString(file), QStringLiteral("DELETE FROM esd_results WHERE station = 'A01'"))) {
@@ -168,9 +181,32 @@ void BM_TransferLines(benchmark::State& state)
     state.counters["lines_sent"] = sent;
 }
 
+// The reference: the import of the whole table into Log.txt, each row written as a line that
+// goes back as that very row.
+void BM_ImportRows(benchmark::State& state)
+{
+    const QString& file = tableFile(true);
+    if (file.isEmpty()) {
+        state.SkipWithError("could not make the table");
+        return;
+    }
+    Station station(file);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!ImportLogFromRemoteDb(station.target, station.bench.program.testLog())) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(Rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 }  // namespace korvale
 
+BENCHMARK(korvale::BM_ImportRows)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(korvale::BM_TransferLines)
     ->ArgNames({"id_index", "cold"})
     ->Args({1, 1})
