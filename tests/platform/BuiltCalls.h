@@ -1,10 +1,10 @@
 #pragma once
 
 // What the built program calls, whatever its source lines look like: the checks of the rules
-// that one gate holds (files opened through the platform layer, nested loops of events run as
-// open waits, texts shown plain, windows placed by one helper) read the symbols the compiled
-// code refers to, rather than its text, which a blank, a comment, a pointer or a mode kept in a
-// variable hide from any pattern.
+// that one gate holds (files opened through the platform layer, durable writes made by its
+// writers, nested loops of events run as open waits, texts shown plain, windows placed by one
+// helper) read the symbols the compiled code refers to, rather than its text, which a blank, a
+// comment, a pointer or a mode kept in a variable hide from any pattern.
 //
 // The symbols come from the relocations of the static libraries and object files, read with
 // the tools of binutils (nm, ar, objdump) and demangled. A call names the function it calls;
