@@ -25,7 +25,7 @@ BenchProgram::BenchProgram(const QString& folder)
 
 NamesFixtureProgram::NamesFixtureProgram()
 {
-    WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
+    WriteNamesFixture(dir.filePath(QStringLiteral("Names.txt")), FixtureEmployees);
     if (!ReadNamesFile(b.program.names(), b.program.messages()))
         qFatal("cannot read the names fixture");
 }

@@ -50,7 +50,7 @@ struct BenchProgram {
     Program program{clock, ui, formats};
 };
 
-// A program in a temporary folder whose names file, NAMES.TXT of FixtureEmployees employees,
+// A program in a temporary folder whose names file, Names.txt of FixtureEmployees employees,
 // is written and read: the table most benchmarks measure against.
 struct NamesFixtureProgram {
     NamesFixtureProgram();

@@ -26,7 +26,7 @@ namespace {
 
 // The fixture folder is made once for the whole run.
 struct Fixture {
-    Fixture() { WriteNamesFixture(dir.filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees); }
+    Fixture() { WriteNamesFixture(dir.filePath(QStringLiteral("Names.txt")), FixtureEmployees); }
 
     QTemporaryDir dir;
 };
@@ -87,7 +87,7 @@ void BM_ChangeAllLimitsWarm(benchmark::State& state)
 void BM_ChangeAllLimitsFreshProcess(benchmark::State& state)
 {
     const QString self = QCoreApplication::applicationFilePath();
-    const QString file = fixture().dir.filePath(QStringLiteral("NAMES.TXT"));
+    const QString file = fixture().dir.filePath(QStringLiteral("Names.txt"));
     std::vector<double> times;
     double cpMs = 0;
     double processMs = 0;

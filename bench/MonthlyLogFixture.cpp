@@ -29,7 +29,7 @@ QByteArray namePrefix(const QString& last, const QString& first, const QString& 
 void WriteMonthlyLogFixture(const QString& folder, qint64 lines, bool unknownEmployees)
 {
     QDir().mkpath(folder);
-    WriteNamesFixture(QDir(folder).filePath(QStringLiteral("NAMES.TXT")), FixtureEmployees);
+    WriteNamesFixture(QDir(folder).filePath(QStringLiteral("Names.txt")), FixtureEmployees);
     std::vector<QByteArray> prefixes;
     {
         BenchProgram b(folder);

@@ -5,7 +5,7 @@
 
 namespace korvale::bench {
 
-// Writes NAMES.TXT (WriteNamesFixture's 100,000 employees) and a LOG.TXT of `lines` lines into
+// Writes Names.txt (WriteNamesFixture's 100,000 employees) and a LOG.TXT of `lines` lines into
 // `folder`: tests of those employees spread over January to March 2026, one line in a hundred
 // of a name the names file does not hold, a few communication failures and exits, and a line
 // cut short now and then. About 105 bytes a line: 10,000,000 lines make about 1 GB. With

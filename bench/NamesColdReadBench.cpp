@@ -39,7 +39,7 @@ QByteArray selfPath;
 
 QString fixturePath(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral("NAMES.TXT"));
+    return QDir(folder).filePath(QStringLiteral("Names.txt"));
 }
 
 struct Fixture {

@@ -79,7 +79,7 @@ struct Fixture {
 
     void restoreServer() const
     {
-        const QString path = dir.filePath(QStringLiteral("NAMES.TXT"));
+        const QString path = dir.filePath(QStringLiteral("Names.txt"));
         writeAll(path, pristine);
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite)

@@ -37,7 +37,7 @@ struct Fixture {
     }
 
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("NAMES.TXT"));
+    QString path = dir.filePath(QStringLiteral("Names.txt"));
     BenchProgram b{dir.path()};
 };
 
@@ -93,7 +93,7 @@ void BM_ReadNamesFile(benchmark::State& state)
 void BM_ReadNamesFileCrLineEnds(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("NAMES.TXT"));
+    const QString path = dir.filePath(QStringLiteral("Names.txt"));
     {
         QFile from(fixture().path);
         QFile to(path);

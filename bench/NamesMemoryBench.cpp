@@ -33,7 +33,7 @@ double peakMegabytes()
 void BM_HoldNamesTable(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("NAMES.TXT"));
+    const QString path = dir.filePath(QStringLiteral("Names.txt"));
     WriteNamesFixture(path, FixtureEmployees);
     BenchProgram b(dir.path());
     QListView view;

@@ -8,9 +8,9 @@
 
 namespace korvale::bench {
 
-void UseBenchResultTable(Settings& settings, const QString& table)
+void UseBenchResultTable(Settings& settings, const QString& table, const QString& connect)
 {
-    settings.RemoteDbLogConnectString = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+    settings.RemoteDbLogConnectString = connect.isEmpty() ? qEnvironmentVariable("KORVALE_TEST_PG_CONNECT") : connect;
     settings.RemoteDbLogSqlWritePrefix = QStringLiteral("INSERT INTO ") + table;
     for (QString* column : {&settings.RemoteDbLogDateTimeField, &settings.RemoteDbLogIdField,
                             &settings.RemoteDbLogLastNameField, &settings.RemoteDbLogFirstNameField,

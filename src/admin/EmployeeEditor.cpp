@@ -1,12 +1,12 @@
 #include "admin/EmployeeEditor.h"
 
+#include "admin/DateBox.h"
 #include "admin/LeaveCalendar.h"
 #include "admin/LimitText.h"
 #include "common/FieldText.h"
 #include "common/NamesLine.h"
 #include "common/NumberText.h"
 #include "common/TextHelpers.h"
-#include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
 
 namespace korvale {
@@ -43,17 +43,21 @@ bool highLimitChanged(const QString& box, float stored)
     return typed <= 0 && stored > 0;
 }
 
-bool idChanged(const EmployeeBoxes& boxes, const QString& stored)
+// The ID box shows the ID's number, the part after the work group; an ID typed whole, with the
+// work group of the Grp box in front, is that number too.
+QString idNumber(const QString& group, const QString& idBox)
 {
-    if (!boxes.GroupText.isEmpty())
-        return boxes.GroupText + QLatin1Char('-') + boxes.IDText != stored;
-    return stored != QLatin1Char('-') + boxes.IDText && stored != boxes.IDText;
+    if (!group.isEmpty() && idBox.startsWith(group + QLatin1Char('-'), Qt::CaseInsensitive))
+        return idBox.sliced(group.size() + 1);
+    return idBox;
 }
 
-QDate dateOrToday(const QString& box, const LocaleFormats& formats, QDate today)
+bool idChanged(const EmployeeBoxes& boxes, const QString& stored)
 {
-    const QDate date = readLocaleDate(formats, box, today.year());
-    return date.isValid() ? date : today;
+    const QString number = idNumber(boxes.GroupText, boxes.IDText);
+    if (!boxes.GroupText.isEmpty())
+        return boxes.GroupText + QLatin1Char('-') + number != stored;
+    return stored != QLatin1Char('-') + number && stored != number;
 }
 
 }  // namespace
@@ -110,7 +114,7 @@ Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, 
     // ID, badge and work group are keys: a blank would keep a badge from being scanned, a colon
     // would start the badge when the names file is read again.
     e.group = CleanWorkGroupText(WithoutCommas(b.GroupText, outcome));
-    e.id = CleanKeyText(WithoutCommas(b.IDText, outcome));
+    e.id = idNumber(e.group, CleanKeyText(WithoutCommas(b.IDText, outcome)));
     e.badge = CleanKeyText(WithoutCommas(b.BadgeText, outcome));
     const QLocale& locale = formats.locale();
     e.wristMin = ReadEditorLimit(b.WristLoText, locale, false);
@@ -122,13 +126,21 @@ Outcome ReadEmployeeBoxes(const EmployeeBoxes& b, const LocaleFormats& formats, 
     e.status = cleaned(b.StatusText, outcome);
     if (e.status.isEmpty())
         e.status = QStringLiteral("A");
-    e.statusStart = dateOrToday(b.StatusStartDateText, formats, today);
-    e.statusStop = dateOrToday(b.StatusStopDateText, formats, today);
     e.attendance = b.LeaveCalendar.toLatin1();
     e.certType = cleaned(b.CertificationTypeText, outcome).left(1);
     if (e.certType.isEmpty())
         e.certType = QStringLiteral("1");
-    e.certExpires = dateOrToday(b.CertificationDateText, formats, today);
+    const std::pair<QDate EmployeeEntry::*, BoxDate> dates[] = {
+        {&EmployeeEntry::statusStart, ReadDateBox(LeaveStartBox, b.StatusStartDateText, formats, today)},
+        {&EmployeeEntry::statusStop, ReadDateBox(LeaveStopBox, b.StatusStopDateText, formats, today)},
+        {&EmployeeEntry::certExpires,
+         ReadDateBox(QStringLiteral("Expiration Date"), b.CertificationDateText, formats, today)},
+    };
+    for (const auto& [field, date] : dates) {
+        if (!date.refusal.isEmpty())
+            return outcome.then(Outcome::failed(date.refusal, 0));
+        e.*field = date.date;
+    }
 
     if (IsNamesCommentLine(e.lastName)) {
         const QChar mark = e.lastName.front();

@@ -70,11 +70,13 @@ struct EmployeeEntry {
 // Reads the boxes into `entry`. Texts go into comma-separated lines of the names file, so a
 // comma becomes a blank (with the 2-second notice that says so), a line break a blank, and
 // blanks around a text go; an ID loses its colons (one would start the badge), a badge its
-// blanks and colons, as an enrolled one does. A box left empty by that counts as empty: an
-// empty leave status is "A", an empty certification type "1". Limits are read as the editor
-// reads them, dates by the locale (a two-digit year falls in the 30-year window; today when
-// the box holds no date). Failed, with the message, for a last name that begins with "#",
-// "/", ";" or "'": its line would be a comment, hiding the employee.
+// blanks and colons, as an enrolled one does. The ID box takes the ID's number, or the whole ID
+// with the Grp box's work group in front ("PRD-1234" with the group "PRD" is 1234). A box left
+// empty by that counts as empty: an empty leave status is "A", an empty certification type "1".
+// Limits are read as the editor reads them, dates as ReadDateBox reads them (a two-digit year
+// falls in the 30-year window; today for an empty box). Failed, with the message, for a date
+// box that holds no date and for a last name that begins with "#", "/", ";" or "'": its line
+// would be a comment, hiding the employee.
 Outcome ReadEmployeeBoxes(const EmployeeBoxes& boxes, const LocaleFormats& formats, QDate today,
                           EmployeeEntry& entry);
 

@@ -18,6 +18,10 @@ struct EmployeeRecord;
 // stations refuse the employee on such a day). Compared exactly: "n" and "N" differ.
 inline constexpr QLatin1StringView LeaveLetters{"AhPV4DMTSNUnX"};
 
+// The leave editors' two date boxes, by their captions.
+inline const QString LeaveStartBox = QStringLiteral("Leave date from");
+inline const QString LeaveStopBox = QStringLiteral("through date");
+
 bool IsLeaveLetter(QChar letter);
 
 // A working copy of a stored calendar with exactly as many letters as the names file keeps;

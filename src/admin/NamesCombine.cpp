@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -645,12 +644,6 @@ QString FormatNamesRecord(const CombineRecord& record, bool* cleaned)
     if (cleaned)
         *cleaned = true;
     return CleanLineText(line);
-}
-
-bool IsWindowsOnlyFolder(const QString& folder)
-{
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    return folder.startsWith(QLatin1String("\\\\")) || drive.match(folder).hasMatch();
 }
 
 Outcome CombineNamesFiles(const NamesStore& names, ProgressLabels* labels)

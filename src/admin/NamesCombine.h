@@ -51,8 +51,4 @@ QString FormatNamesRecord(const CombineRecord& record, bool* cleaned = nullptr);
 // `labels` the run tells its window how far it has got.
 Outcome CombineNamesFiles(const NamesStore& names, ProgressLabels* labels = nullptr);
 
-// True for a folder that only Windows reaches (a drive letter or a network name): stations'
-// shared folders are mounted, and NetList.txt lists the mount paths.
-bool IsWindowsOnlyFolder(const QString& folder);
-
 }  // namespace korvale

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -66,6 +67,14 @@ public:
     qint32 MaxUsers = 0;          // the limit of EmployeeCount once GrowEmployeeArrays has run
     qint32 CurrentEmployee = -1;  // -1 none, -2 the remote employee database is offline
     QString NamesFileTime;        // date-time of the names file at its last successful read
+    // The names file as it was when a read refused it, with the time of its last change of
+    // status (empty: none), so that the check reads it again, and tells of it, once it changes.
+    QString NamesFileRefused;
+    // The names file as it was when a read found its last line without a line end (empty: none):
+    // found so again at the next check, it is told.
+    QString NamesFileCut;
+    // The names files told of that differ from each other in letter case alone.
+    QStringList NamesFileTwins;
 
     qint32 EmployeeCount() const { return qint32(m_records.size()); }
     bool isEmpty() const { return m_records.empty(); }

@@ -1,5 +1,6 @@
 #include "common/HeldLogLines.h"
 
+#include "common/PendingLog.h"
 #include "common/ProgramFiles.h"
 #include "common/ResultDatabase.h"
 #include "common/Settings.h"
@@ -7,7 +8,6 @@
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
-#include "platform/SharedFile.h"
 #include "platform/UserStateFolder.h"
 
 #include <QFileInfo>
@@ -36,7 +36,6 @@ QString keepInAFile(const TestLogWriter& log, const QByteArray& bytes)
 {
     const ProgramFiles& files = log.files;
     const QString logPath = resolveFilePath(files.LogFilePath);
-    const QString pendingPath = resolveFilePath(files.PendingLogFilePath);
     const auto appended = [&bytes](const QString& path) {
         return appendDurably(resolveFilePath(path), bytes) == AppendResult::Appended;
     };
@@ -55,11 +54,12 @@ QString keepInAFile(const TestLogWriter& log, const QByteArray& bytes)
                  return appended(logPath);
              return result == AppendResult::Appended;
          }},
-        {files.PendingLogFilePath, [&] { return appended(pendingPath); }},
+        {files.PendingLogFilePath, [&] { return keepPendingLines(log, bytes, nullptr) == AppendResult::Appended; }},
         {files.UnrecordedFilePath, [&] { return appended(files.UnrecordedFilePath); }},
         {files.LocalUnrecordedFilePath, [&] { return appended(files.LocalUnrecordedFilePath); }},
     };
-    if (sharedNameTaken(pendingPath))
+    // Behind lines that wait, which are older.
+    if (pendingLinesWait(log))
         std::swap(places[0], places[1]);
     for (const Place& place : places) {
         if (place.take())

@@ -77,7 +77,8 @@ void CloseMessageWindow(const MessageCentre& messages)
 
 namespace {
 
-void showMessage(const MessageCentre& messages, const QString& text, int seconds, bool untilAcknowledged)
+void showMessage(const MessageCentre& messages, const QString& text, int seconds, bool untilAcknowledged,
+                 bool leavesMenus = false)
 {
     MessageWindowRequest request;
     const QString awaiting = messages.state.MessageShowing ? messages.state.awaitingPerson : QString();
@@ -107,6 +108,12 @@ void showMessage(const MessageCentre& messages, const QString& text, int seconds
         return;
     }
     MessageWindowLogic logic(messages);
+    if (leavesMenus && !logic.okButtonShown()) {
+        // Nobody may be at a keyboard to press OK: it closes by itself, and meanwhile the menus
+        // its remedy names stay in reach.
+        messages.ui.showMessageWindowWithoutWaiting(request, std::make_unique<MessageWindowLogic>(messages));
+        return;
+    }
     messages.ui.showMessageWindow(request, logic);
 }
 
@@ -125,7 +132,7 @@ void ShowMessageUntilAcknowledged(const MessageCentre& messages, const QString& 
 bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome)
 {
     for (const Notice& notice : outcome.notices)
-        showMessage(messages, notice.text, notice.seconds, notice.untilAcknowledged);
+        showMessage(messages, notice.text, notice.seconds, notice.untilAcknowledged, notice.leavesMenus);
     return outcome.ok();
 }
 

@@ -72,8 +72,8 @@ void ShowMessage(const MessageCentre& messages, const QString& text, int seconds
 // OK, so no station stops testing meanwhile.
 void ShowMessageUntilAcknowledged(const MessageCentre& messages, const QString& text);
 
-// Shows the notices of `outcome` one after the other, each for its own time; true when the
-// work was done.
+// Shows the notices of `outcome` one after the other, each for its own time (one that leaves the
+// menus and has no OK is not waited for); true when the work was done.
 bool ShowOutcome(const MessageCentre& messages, const Outcome& outcome);
 
 // The message window with a caption of its own, the designed red look, a time in ticks and

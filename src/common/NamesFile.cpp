@@ -45,6 +45,7 @@ constexpr int OpenAttempts = 21;
 constexpr auto OpenRetryPause = 250ms;
 constexpr int MessageSeconds = 180;
 constexpr int NamelessSeconds = 8;
+constexpr int TwinsSeconds = 20;
 constexpr qsizetype ReadChunkBytes = 128 << 10;
 constexpr qint64 RecordBlockBytes = 8 << 20;
 
@@ -118,18 +119,37 @@ LineUnit lineUnit(TextEncoding encoding)
     return LineUnit::Byte;
 }
 
+// True when `run` ends in a line end, in characters of `unit`.
+bool endsInLineEnd(QByteArrayView run, LineUnit unit)
+{
+    const qsizetype size = run.size();
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    switch (unit) {
+    case LineUnit::Byte:
+        return size >= 1 && isBreak(run[size - 1]);
+    case LineUnit::Utf16LE:
+        return size >= 2 && run[size - 1] == '\0' && isBreak(run[size - 2]);
+    case LineUnit::Utf16BE:
+        break;
+    }
+    return size >= 2 && run[size - 2] == '\0' && isBreak(run[size - 1]);
+}
+
 // Calls `onRun` with the bytes of every run of whole lines of the open file (after the
 // byte-order mark of a UTF-16 file) and the file's encoding, so that a large file never sits
-// in memory whole. `error` holds the errno when reading failed.
+// in memory whole. `error` holds the errno when reading failed; `lastLineEnded` says whether
+// the file ends in a line end (or is empty).
 template<typename OnRun>
-RunsRead forEachRun(int fd, int& error, OnRun&& onRun)
+RunsRead forEachRun(int fd, int& error, bool& lastLineEnded, OnRun&& onRun)
 {
+    lastLineEnded = true;
     LineReader reader(fd, NamesFileBound, ReadChunkBytes);
     const TextEncodingFound found = detectTextEncoding(reader.start());
     if (found.encoding == TextEncoding::NotText)
         return RunsRead::NotText;
     reader.skip(found.markSize);
-    reader.setUnit(lineUnit(found.encoding));
+    const LineUnit unit = lineUnit(found.encoding);
+    reader.setUnit(unit);
     for (;;) {
         QByteArrayView run;
         switch (reader.nextRun(run)) {
@@ -143,6 +163,7 @@ RunsRead forEachRun(int fd, int& error, OnRun&& onRun)
         }
         if (found.encoding == TextEncoding::CodePage && run.contains('\0'))
             return RunsRead::NotText;
+        lastLineEnded = endsInLineEnd(run, unit);
         if (!onRun(run, found.encoding))
             return RunsRead::Stopped;
     }
@@ -466,7 +487,31 @@ std::optional<Outcome> readFailure(const std::deque<Run>& runs, const NamesRead&
     return std::nullopt;
 }
 
-Outcome readNamesFile(const NamesStore& names)
+// How a read of the names file ended besides its outcome, for what the next check does.
+enum class ReadEnd {
+    Taken,
+    Refused,           // told, and read again once the file changes
+    CutLastLine,       // the file may still be being written
+    ChangedWhileRead,  // the same: read again at the next check, nothing said
+};
+
+struct FileRead {
+    Outcome outcome;
+    ReadEnd end = ReadEnd::Refused;
+};
+
+FileRead refused(Outcome outcome)
+{
+    return {std::move(outcome), ReadEnd::Refused};
+}
+
+bool sameContents(const struct stat& before, const struct stat& after)
+{
+    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec
+           && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+}
+
+FileRead readNamesFile(const NamesStore& names)
 {
     const QString& shownPath = names.files.NamesFilePath;
     const QString path = resolveFilePath(shownPath);
@@ -483,25 +528,25 @@ Outcome readNamesFile(const NamesStore& names)
     });
     if (!opened) {
         if (table.EmployeeCount() > 0)
-            return Outcome::failedSilently();
+            return refused(Outcome::failedSilently());
         // The file is named as the program names it when it makes one, never in a second spelling.
-        return Outcome::failed(QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ")
-                                   + shownPath + QStringLiteral(" file, or set the path to the correct ")
-                                   + QFileInfo(shownPath).fileName()
-                                   + QStringLiteral(" file location in the directories window, or manually generate "
-                                                    "a new file by entering names in the Setup All User Information "
-                                                    "window. ")
-                                   + (opening.errorNumber < 0
-                                          ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
-                                          : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description),
-                               MessageSeconds);
+        const QString reason = opening.errorNumber < 0
+                                   ? shownPath + QStringLiteral(" is ") + sharedFileError(opening)
+                                   : fileError(opening.errorNumber, QStringLiteral("ReadNamesFile")).description;
+        const QString text = QStringLiteral("Error opening ") + shownPath + QStringLiteral(".  Either add the ")
+                             + shownPath + QStringLiteral(" file, or set the path to the correct ")
+                             + QFileInfo(shownPath).fileName()
+                             + QStringLiteral(" file location in the directories window, or manually generate a new "
+                                              "file by entering names in the Setup All User Information window. ")
+                             + reason;
+        return refused(Outcome::failed(text, MessageSeconds));
     }
 
     // The identity of the file actually read, so that a rewrite by another station while this
     // read runs is noticed by the next check.
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
-        return readError(0, fileError(errno, QStringLiteral("ReadNamesFile")).description);
+        return refused(readError(0, fileError(errno, QStringLiteral("ReadNamesFile")).description));
 
     const NamesLineDefaults defaults(names.settings, names.services.clock.today());
     table.GrowEmployeeArrays();
@@ -553,7 +598,8 @@ Outcome readNamesFile(const NamesStore& names)
     };
     const CodePage codePage = names.codePage();
     int readErrno = 0;
-    const RunsRead read = forEachRun(file.fd, readErrno, [&](QByteArrayView bytes, TextEncoding encoding) {
+    bool lastLineEnded = true;
+    const auto readRun = [&](QByteArrayView bytes, TextEncoding encoding) {
         Run run;
         run.linesBefore = linesRead;
         run.firstPosition = positions;
@@ -587,12 +633,27 @@ Outcome readNamesFile(const NamesStore& names)
         });
         parsers.helpUntilAtMost(parsers.count() + 1);
         return true;
-    });
+    };
+    const RunsRead read = forEachRun(file.fd, readErrno, lastLineEnded, readRun);
     parsers.helpUntilAtMost(0);
 
+    // A file written in place while it was read, or cut within its last line, may hold a line
+    // that is half written: its fields missing at the end would read as defaults.
+    struct stat after {};
+    if (::fstat(file.fd, &after) != 0 || !sameContents(info, after))
+        return {Outcome::failedSilently(), ReadEnd::ChangedWhileRead};
     if (const std::optional<Outcome> failure =
             readFailure(runs, {read, readErrno, linesRead, tooManyLine, tooManyName, capacity, positions}))
-        return *failure;
+        return refused(*failure);
+    if (!lastLineEnded) {
+        return {Outcome::failed(QStringLiteral("Error reading Names.txt . Its last line (line %1) has no line end, so "
+                                               "the file may still be being written, and it was not read.  When it is "
+                                               "whole, end its last line (Enter) and save it: it is read again when "
+                                               "it changes.")
+                                    .arg(linesRead),
+                                MessageSeconds),
+                ReadEnd::CutLastLine};
+    }
 
     // The index by ID and badge is built at the first look-up, not on the read's time; a
     // re-read that changed a few records in place has only those filed again.
@@ -602,20 +663,87 @@ Outcome readNamesFile(const NamesStore& names)
         placeRecords(table.records(), runs, positions);
     table.NamesFileTime = stampText(info);
     FillNamesList(names);
-    return namelessWarning(runs, shownPath);
+    return {namelessWarning(runs, shownPath), ReadEnd::Taken};
 }
 
 // A read that finds no more memory to be had, on any of its threads, ends with its message, as a
 // report does; the table stays as it was read before.
-Outcome readNamesFileInMemory(const NamesStore& names)
+FileRead readNamesFileInMemory(const NamesStore& names)
 {
     try {
         return readNamesFile(names);
     } catch (const std::bad_alloc&) {
-        return Outcome::failed(QStringLiteral("There was not enough memory to read ") + names.files.NamesFilePath
-                                   + QStringLiteral(", so the names were not read."),
-                               MessageSeconds);
+        const QString text = QStringLiteral("There was not enough memory to read ") + names.files.NamesFilePath
+                             + QStringLiteral(", so the names were not read.");
+        return refused(Outcome::failed(text, MessageSeconds));
     }
+}
+
+// The file at `path` as a refused read records it: its contents' stamp and the time its status
+// last changed, which a change of its permissions moves too. Empty when there is no file.
+QString refusalIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return stampText(info)
+           + QStringLiteral(", status %1.%2").arg(qint64(info.st_ctim.tv_sec)).arg(qint64(info.st_ctim.tv_nsec));
+}
+
+// Names files beside each other that differ in letter case alone: the program reads one of them,
+// and says which, once for each set of them.
+Outcome twinsNotice(const NamesStore& names)
+{
+    const QString& shownPath = names.files.NamesFilePath;
+    const qsizetype slash = shownPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = shownPath.left(slash + 1);
+    const QStringList twins = caseVariants(folder, shownPath.mid(slash + 1));
+    QStringList& told = names.employees.NamesFileTwins;
+    if (twins.size() < 2) {
+        told.clear();
+        return Outcome::done();
+    }
+    if (twins == told)
+        return Outcome::done();
+    told = twins;
+    const bool two = twins.size() == 2;
+    const QString text = QStringLiteral("Names files that differ only in letter case are in ") + folder
+                         + QStringLiteral(": ") + twins.join(QStringLiteral(", "))
+                         + QStringLiteral(".  The names are read from ") + twins.first() + QStringLiteral(" alone; ")
+                         + (two ? QStringLiteral("remove the other one or copy its employees into ")
+                                : QStringLiteral("remove the others or copy their employees into "))
+                         + twins.first() + QLatin1Char('.');
+    return Outcome::done().tell(text, TwinsSeconds).leavingMenus();
+}
+
+// Reads the names file into the table, and records how the read ended for the next check: a
+// refused file is told once and read again once it changes; one that may still be being written
+// is read again at the next check, and told when found cut there again.
+Outcome loadNamesFile(const NamesStore& names)
+{
+    EmployeeTable& table = names.employees;
+    Outcome outcome = twinsNotice(names);
+    const QString identity = refusalIdentity(resolveFilePath(names.files.NamesFilePath));
+    const FileRead read = readNamesFileInMemory(names);
+    switch (read.end) {
+    case ReadEnd::Taken:
+        table.NamesFileRefused.clear();
+        table.NamesFileCut.clear();
+        break;
+    case ReadEnd::Refused:
+        table.NamesFileRefused = identity;
+        break;
+    case ReadEnd::CutLastLine:
+        if (identity.isEmpty() || identity != table.NamesFileCut) {
+            table.NamesFileCut = identity;
+            return outcome.then(Outcome::failedSilently());
+        }
+        table.NamesFileRefused = identity;
+        break;
+    case ReadEnd::ChangedWhileRead:
+        return outcome.then(read.outcome);
+    }
+    return outcome.then(Outcome(read.outcome).leavingMenus());
 }
 
 }  // namespace
@@ -629,7 +757,8 @@ NamesFileText ReadNamesFileText(const QString& path, CodePage codePage)
         return {std::nullopt, false, opened.errorNumber};
     QString text;
     int error = 0;
-    const RunsRead read = forEachRun(file.fd, error, [&](QByteArrayView run, TextEncoding encoding) {
+    bool lastLineEnded = true;
+    const RunsRead read = forEachRun(file.fd, error, lastLineEnded, [&](QByteArrayView run, TextEncoding encoding) {
         text += decodeAs(run, encoding, codePage);
         return true;
     });
@@ -660,22 +789,24 @@ NamesFileUse::NamesFileUse(const NamesStore& names)
 Outcome LoadNamesFile(const NamesStore& names)
 {
     const NamesFileUse use(names);
-    return use.granted() ? readNamesFileInMemory(names) : Outcome::busy();
+    return use.granted() ? loadNamesFile(names) : Outcome::busy();
 }
 
 Outcome LoadNamesFileHeld(const NamesStore& names, const NamesFileUse& use)
 {
     Q_ASSERT(use.granted());
-    return readNamesFileInMemory(names);
+    return loadNamesFile(names);
 }
 
 Outcome ReloadNamesFileIfChanged(const NamesStore& names)
 {
     if (names.busy)
         return Outcome::busy();
-    const QString stamp = NamesFileStamp(resolveFilePath(names.files.NamesFilePath));
-    if (stamp.isEmpty() || stamp == names.employees.NamesFileTime)
-        return Outcome::done();
+    const EmployeeTable& table = names.employees;
+    const QString path = resolveFilePath(names.files.NamesFilePath);
+    const QString stamp = NamesFileStamp(path);
+    if (stamp.isEmpty() || stamp == table.NamesFileTime || refusalIdentity(path) == table.NamesFileRefused)
+        return twinsNotice(names);
     Outcome read = LoadNamesFile(names);
     qCDebug(lcSteps, "names file read again");
     return read;
@@ -689,6 +820,12 @@ bool ReadNamesFile(const NamesStore& names, const MessageCentre& messages)
 void ReReadNamesFileIfNeeded(const NamesStore& names, const MessageCentre& messages)
 {
     ShowOutcome(messages, ReloadNamesFileIfChanged(names));
+}
+
+void ReadNamesFileIfThere(const NamesStore& names, const MessageCentre& messages)
+{
+    if (QFileInfo::exists(resolveFilePath(names.files.NamesFilePath)))
+        ReadNamesFile(names, messages);
 }
 
 }  // namespace korvale

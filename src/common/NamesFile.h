@@ -39,18 +39,27 @@ NamesFileText ReadNamesFileText(const QString& path, CodePage codePage);
 // apart, while events run). The file is parsed into a new table that takes the old one's
 // place only when the whole read succeeded; then the name list is refilled and NamesFileTime
 // recorded. A failure leaves the table as it was and comes with its message, except that a
-// file that cannot be opened while the table holds names fails silently. Called by an event
-// that runs inside the waits of another read or rewrite of the names file, it reads nothing:
-// Busy.
+// file that cannot be opened while the table holds names fails silently. A file that changed
+// while it was read, or whose last line has no line end, may be half written: it is not taken,
+// and the next check reads it again (a file found cut again there is told). Names files that
+// differ only in letter case are told of once, naming the one read. Every message leaves the
+// menus (Notice::leavesMenus). Called by an event that runs inside the waits of another read
+// or rewrite of the names file, it reads nothing: Busy.
 Outcome LoadNamesFile(const NamesStore& names);
 
-// Reads the names file again when it changed on disk since the last read. The check itself
-// says nothing. (The station's clock does not call it while a test runs.)
+// Reads the names file again when it changed on disk since the last read, and tells of a problem
+// once for each change of its cause: a file that a read refused is read again only once it
+// changes. The check itself says nothing. (The station's clock does not call it while a test
+// runs.)
 Outcome ReloadNamesFileIfChanged(const NamesStore& names);
 
 // LoadNamesFile and ReloadNamesFileIfChanged with their messages shown.
 bool ReadNamesFile(const NamesStore& names, const MessageCentre& messages);
 void ReReadNamesFileIfNeeded(const NamesStore& names, const MessageCentre& messages);
+
+// ReadNamesFile where there is a names file; where there is none, nothing is read or said at
+// once (the employee editor makes the file with its first employee).
+void ReadNamesFileIfThere(const NamesStore& names, const MessageCentre& messages);
 
 // Marks the names file as in use for one read or rewrite, turning away another one that an
 // event would start meanwhile.

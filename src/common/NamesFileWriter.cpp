@@ -310,10 +310,10 @@ Outcome TakeNamesFileTurn(const NamesStore& names, const QString& path, std::opt
     const QString& shownPath = names.files.NamesFilePath;
     const QString text =
         turn->heldElsewhere()
-            ? QStringLiteral("The names.txt file ") + shownPath
+            ? QStringLiteral("The names file ") + shownPath
                   + QStringLiteral(" is being written by another station or program, so it was not modified.  Please "
                                    "try again.")
-            : QStringLiteral("The names.txt file ") + shownPath
+            : QStringLiteral("The names file ") + shownPath
                   + QStringLiteral(" could not be locked, so it was not modified: ") + turn->error();
     turn.reset();
     return Outcome::failed(text, 2);
@@ -384,7 +384,7 @@ Outcome SaveNamesFile(const NamesStore& names, const EmployeeChange& change, con
             if (!outcome.then(NamesToWrite(table)).ok())
                 return outcome;
         }
-    } else if (!mayCreate(QStringLiteral("The names.txt file ") + shownPath
+    } else if (!mayCreate(QStringLiteral("The names file ") + shownPath
                           + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"))) {
         return Outcome::failedSilently();
     }

@@ -11,6 +11,9 @@ struct Notice {
     int seconds = 0;
     // Only a person's OK closes it: it tells of something that still needs them.
     bool untilAcknowledged = false;
+    // Where it has no OK (no one may be at a keyboard), it is shown without holding the program's
+    // windows and closes by itself, so that the menus its remedy names stay in reach.
+    bool leavesMenus = false;
 
     friend bool operator==(const Notice&, const Notice&) = default;
 };
@@ -39,6 +42,14 @@ struct Outcome {
     Outcome& tell(const QString& text, int seconds)
     {
         notices.append({text, seconds});
+        return *this;
+    }
+
+    // Every notice so far leaves the menus in reach (Notice::leavesMenus).
+    Outcome& leavingMenus()
+    {
+        for (Notice& notice : notices)
+            notice.leavesMenus = true;
         return *this;
     }
 

@@ -14,7 +14,7 @@ void buildFolderPaths(ProgramFiles& f, const QString& namesDir, const QString& l
     f.LogFilePath = logDir + QStringLiteral("LOG.TXT");
     f.UnsentLogFilePath = logDir + QStringLiteral("LOGNOTSENT.TXT");
     f.FormattedLogPath = logDir + QStringLiteral("FormattedLog.TXT");
-    f.NamesFilePath = namesDir + QStringLiteral("NAMES.TXT");
+    f.NamesFilePath = namesDir + QStringLiteral("Names.txt");
 
     f.MonthlyTxtPath = txt + QStringLiteral("REPORT.TXT");
     f.ExceptTxtPath = txt + QStringLiteral("EXCEPT.TXT");

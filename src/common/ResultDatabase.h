@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -58,12 +59,13 @@ public:
 };
 
 // Lines appended to the pending file of the program folder: the file they went to (device and
-// inode), where they start in it, and the lines.
+// inode), where they start in it, the lines, and whether their append made the file.
 struct PendingSpan {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 offset = 0;
     QByteArray bytes;
+    bool made = false;
 };
 
 // In buffer mode every appended line starts a transfer of the log. Events that run while a
@@ -90,6 +92,12 @@ struct LogTransferState {
     bool transferAsked = false;
     std::chrono::milliseconds movePause{250};
     std::shared_ptr<QObject> moveTimers;
+    // Past those attempts, lines that still wait are moved now and then, on the program's clock,
+    // until the log takes them: when the next such move is due (none: none to come), and the
+    // longest the event loop sleeps before it looks at the clock again (0 in tests that move
+    // their clock by hand).
+    std::optional<std::chrono::milliseconds> waitingMoveDue;
+    std::chrono::milliseconds waitingMoveWake{30000};
 };
 
 }  // namespace korvale

@@ -195,15 +195,19 @@ struct StationLine {
     Settings::StationTexts Settings::* texts;
     ValueForm form;
     std::string_view comment;  // followed by the station number in form S
+    std::string_view kind;     // what a warning calls the line
 };
 
+// A station block begins at its name line.
 constexpr std::array<StationLine, 5> StationLines{{
-    {&Settings::StationName, R, ", Name of remote meter"},
-    {&Settings::StationReaderPort, T, ", ComPort number of remote card reader at meter "},
-    {&Settings::StationMeterPort, T, ", ComPort number of remote meter"},
-    {&Settings::StationStatus, T, ", Station Status (Active or Inactive)"},
-    {&Settings::StationExitRelay, T, ", Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs "},
+    {&Settings::StationName, R, ", Name of remote meter", "name"},
+    {&Settings::StationReaderPort, T, ", ComPort number of remote card reader at meter ", "card reader port"},
+    {&Settings::StationMeterPort, T, ", ComPort number of remote meter", "meter port"},
+    {&Settings::StationStatus, T, ", Station Status (Active or Inactive)", "status"},
+    {&Settings::StationExitRelay, T, ", Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs ",
+     "exit relay"},
 }};
+constexpr qsizetype NameLine = 0;
 
 template <typename Member>
 constexpr bool isLine(const SettingsLine& line, Member member)
@@ -362,6 +366,7 @@ struct LinePlace {
     qint32 station = -1;        // for a line of a station block, the station's entry
     qsizetype stationLine = 0;  // and its entry in StationLines
     qint32 label = 0;           // a station line's label number, which need not be its station
+    bool repeats = false;       // a station line of a kind its block already holds
 
     bool isStation() const { return station >= 0; }
     bool isSetting() const { return isStation() || (fixed >= 0 && fixed < qsizetype(Lines.size())); }
@@ -434,57 +439,53 @@ struct PlacedLines {
     bool blocksLabelled = false;               // told by the station lines' labels, not by the count
     std::vector<qint32> blockLabels;           // the station each labelled block's labels name, in file order
     QList<int> extraLines;                     // numbered from 1
+    QList<RepeatedStationLine> repeatedLines;
 };
 
-// Whether the station lines from `from` on, up to a line of another label, are of two kinds at
-// least: the start of a block, not one line repeated.
-bool startsBlock(const std::vector<std::optional<LinePlace>>& labelled, size_t from)
+using StationKinds = std::array<bool, StationLines.size()>;
+
+// Whether the station lines of the name line's label after it, up to the next name line or a line
+// of another label, repeat a kind that `held` holds: the name line begins a copy of that block.
+bool beginsCopy(const std::vector<std::optional<LinePlace>>& labelled, size_t nameLine, const StationKinds& held)
 {
-    const qint32 label = labelled[from]->label;
-    std::array<bool, StationLines.size()> kinds{};
-    int count = 0;
-    for (size_t i = from; i < labelled.size(); ++i) {
+    const qint32 label = labelled[nameLine]->label;
+    for (size_t i = nameLine + 1; i < labelled.size(); ++i) {
         const std::optional<LinePlace>& place = labelled[i];
         if (!place)
             continue;
-        if (!place->isStation() || place->label != label)
+        if (!place->isStation() || place->label != label || place->stationLine == NameLine)
             break;
-        if (!std::exchange(kinds[size_t(place->stationLine)], true) && ++count >= 2)
+        if (held[size_t(place->stationLine)])
             return true;
     }
     return false;
 }
 
-// The station blocks stand in the order of the file, whatever number their labels end in. A
-// station line belongs to the latest block of its label that lacks that line, so a line moved
-// within or between blocks finds its block again. Where there is none, it begins the next
-// block when the block of its label before it is whole and lines of other kinds follow it, as
-// the first line of a block copied without renumbering its labels does; otherwise it repeats a
-// line of that block and holds no setting of its own. Each labelled station line gets the
-// block it stands in; a line of a block past the last station the program keeps holds no
-// setting and goes to the end.
+// The station blocks stand in the order of the file, whatever number their labels end in, and a
+// station begins at its name line. A station line goes to the latest block of its label, the
+// first line of a label beginning one, so a line moved within or between blocks of different
+// labels finds its block again. A name line begins the next block once that block has its own,
+// where the lines after it repeat what the block holds, as the lines of a block copied without
+// renumbering its labels do. Any other line of a kind its block already holds repeats that
+// block's line: it is named, begins no station and takes no other station's setting. A line of
+// a block past the last station the program keeps holds no setting and goes to the end.
 void numberBlocksInOrder(std::vector<std::optional<LinePlace>>& labelled, PlacedLines& placed)
 {
-    std::vector<std::array<bool, StationLines.size()>> linesOf;  // of each block, those it has
+    std::vector<StationKinds> linesOf;  // of each block, those it has
     for (size_t i = 0; i < labelled.size(); ++i) {
         std::optional<LinePlace>& place = labelled[i];
         if (!place || !place->isStation())
             continue;
         const qint32 label = place->label;
         const size_t line = size_t(place->stationLine);
-        const auto ofLabel = [&](qsizetype block) { return placed.blockLabels[size_t(block)] == label; };
         qsizetype block = qsizetype(linesOf.size()) - 1;
-        while (block >= 0 && (!ofLabel(block) || linesOf[size_t(block)][line]))
+        while (block >= 0 && placed.blockLabels[size_t(block)] != label)
             --block;
-        if (block < 0) {
-            qsizetype repeated = qsizetype(linesOf.size()) - 1;
-            while (repeated >= 0 && !ofLabel(repeated))
-                --repeated;
-            const bool whole = repeated >= 0
-                               && std::all_of(linesOf[size_t(repeated)].begin(), linesOf[size_t(repeated)].end(),
-                                              [](bool has) { return has; });
-            if (repeated >= 0 && (!whole || !startsBlock(labelled, i)))
-                block = repeated;
+        if (block >= 0 && linesOf[size_t(block)][line]) {
+            if (line == size_t(NameLine) && beginsCopy(labelled, i, linesOf[size_t(block)]))
+                block = -1;
+            else
+                place->repeats = true;
         }
         if (block < 0) {
             block = qsizetype(linesOf.size());
@@ -551,6 +552,11 @@ PlacedLines placeLines(const QStringList& lines)
         const std::optional<LinePlace>& label = labelled[size_t(i)];
         // The first line is the header unless it holds a setting's label.
         place = label ? *label : i == 0 ? LinePlace{-1} : after(place);
+        if (place.repeats) {
+            placed.repeatedLines.append(RepeatedStationLine{
+                int(i) + 1, place.station + 1, latin1(StationLines[size_t(place.stationLine)].kind).toString()});
+            continue;
+        }
         if (!place.isSetting()) {
             if (place.fixed >= 0 && !lines.at(i).trimmed().isEmpty())
                 placed.extraLines.append(int(i) + 1);
@@ -778,6 +784,32 @@ QString fileEndText(const SettingsFileFindings& found)
     return kept.isEmpty() ? text : text + QStringLiteral(" and ") + settingsKeptText(kept, where);
 }
 
+// "Line 74 of <file> repeats station 1's exit relay line and was not read", or "Lines 74, 75
+// repeat station 1's status and exit relay lines and station 2's name line and were not read".
+QString repeatedLinesText(const QList<RepeatedStationLine>& repeated, const QString& inFile)
+{
+    QList<int> numbers;
+    QList<qint32> stations;  // in the order they first come
+    for (const RepeatedStationLine& line : repeated) {
+        numbers.append(line.line);
+        if (!stations.contains(line.station))
+            stations.append(line.station);
+    }
+    QStringList ofStations;
+    for (const qint32 station : stations) {
+        QStringList kinds;
+        for (const RepeatedStationLine& line : repeated) {
+            if (line.station == station)
+                kinds.append(line.kind);
+        }
+        ofStations.append(QStringLiteral("station %1's ").arg(station) + listText(kinds)
+                          + (kinds.size() == 1 ? QStringLiteral(" line") : QStringLiteral(" lines")));
+    }
+    const bool one = repeated.size() == 1;
+    return linesText(numbers) + inFile + (one ? QStringLiteral(" repeats ") : QStringLiteral(" repeat "))
+           + listText(ofStations) + (one ? QStringLiteral(" and was not read") : QStringLiteral(" and were not read"));
+}
+
 // One warning for all a reading found: each kind of finding in a clause of its own, the first
 // naming the file. It says every other setting was read only when that is so.
 QString settingsFileWarning(const SettingsFileFindings& found, const QString& path)
@@ -831,6 +863,8 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
                        + oneOrMore(count, " holds no setting of its own and was not read",
                                    " hold no setting of their own and were not read"));
     }
+    if (!found.repeatedLines.isEmpty())
+        clauses.append(repeatedLinesText(found.repeatedLines, inFile(" of ")));
     if (const qsizetype count = found.missingLines.size()) {
         clauses.append(missing(found.missingLines)
                        + oneOrMore(count, ", so its setting keeps its default", ", so their settings keep their defaults"));
@@ -848,7 +882,8 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
     const bool renumbered = !found.renumberedBlocks.isEmpty();
     if (renumbered && clauses.size() == 1)
         return text + QStringLiteral(".  The next change of the settings numbers their labels in that order.");
-    const bool defaultsOnly = found.countLine == 0 && found.extraLines.isEmpty() && !renumbered;
+    const bool defaultsOnly =
+        found.countLine == 0 && found.extraLines.isEmpty() && found.repeatedLines.isEmpty() && !renumbered;
     return text
            + (defaultsOnly ? QStringLiteral(".  The next change of the settings writes the defaults there")
                            : QStringLiteral(".  The next change of the settings writes them as they were read"))
@@ -856,13 +891,27 @@ QString settingsFileWarning(const SettingsFileFindings& found, const QString& pa
                          : QStringLiteral("."));
 }
 
-// `reason` says why a file that is there was not used.
-void warnFileNotUsed(Program& p, const QString& reason = {})
+// Says why the file was not used, and keeps it in OPERATION.TXT: the settings not read so far
+// name no other folder for it.
+void warnFileNotUsed(Program& p, const QString& reason)
 {
-    p.ui.messageBox(QStringLiteral("Error opening ") + p.files.IniFilePath
-                        + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
-                        + QStringLiteral(".  Will use default values"),
-                    BoxButtons::Ok, BoxIcon::Warning);
+    const QString text = QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(": ") + reason
+                         + QStringLiteral(".  Will use default values");
+    AppendOperationsLog(p.operationsLog(), text);
+    p.ui.messageBox(text, BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// Why a file whose first part could not be read was not used.
+QString firstPartMissing(const QString& text)
+{
+    const qsizetype lines = splitLines(text).size();
+    if (lines == 0)
+        return QStringLiteral("the file is empty");
+    return QStringLiteral("the file ends after %1 of the %2 lines it must begin with (its header and the first %3 "
+                          "settings)")
+        .arg(lines)
+        .arg(1 + FirstPartLines)
+        .arg(FirstPartLines);
 }
 
 // What ReadSettingsFile takes from the file itself, between the defaults and the corrections.
@@ -870,7 +919,8 @@ void readIniFile(Program& p, StagedSettings& staged)
 {
     const SharedFileRead file = readSharedFile(resolveFilePath(p.files.IniFilePath), HandKeptFileBound);
     if (!file.bytes) {
-        warnFileNotUsed(p, file.missing() ? QString() : file.error);
+        warnFileNotUsed(p, file.missing() ? QStringLiteral("there is no such file yet (the Setup windows write it)")
+                                          : file.error);
         return;
     }
     const QByteArray& bytes = *file.bytes;
@@ -885,16 +935,18 @@ void readIniFile(Program& p, StagedSettings& staged)
     const StagedSettings stagedBefore = staged;
     const CodePage assumed = p.codePage();
     SettingsFileFindings found;
-    SettingsFileRead result = ReadSettingsItems(decodeText(bytes, assumed), p.settings, staged, &found);
+    QString text = decodeText(bytes, assumed);
+    SettingsFileRead result = ReadSettingsItems(text, p.settings, staged, &found);
     const CodePage named = codePageForLanguage(SettingLanguage(p.settings.LanguageLcid, p.edition.Edition).LanguageOffset);
     if (named != assumed && !startsWithUtf16LeMark(bytes)) {
         p.settings = before;
         staged = stagedBefore;
-        result = ReadSettingsItems(decodeText(bytes, named), p.settings, staged, &found);
+        text = decodeText(bytes, named);
+        result = ReadSettingsItems(text, p.settings, staged, &found);
     }
     // A file not used says so alone.
     if (result == SettingsFileRead::FirstPartFailed)
-        warnFileNotUsed(p);
+        warnFileNotUsed(p, firstPartMissing(text));
     else
         staged.FileWarning = settingsFileWarning(found, p.files.IniFilePath);
 }
@@ -924,6 +976,7 @@ SettingsFileRead ReadSettingsItems(const QString& text, Settings& s, StagedSetti
     const qint32 blocks = placed.blocks.value_or(0);
     SettingsFileFindings found;
     found.extraLines = placed.extraLines;
+    found.repeatedLines = placed.repeatedLines;
     if (cutInLine)
         found.extraLines.removeAll(int(last) + 1);  // named with the end of the file
     std::optional<LinePlace> cutPlace;

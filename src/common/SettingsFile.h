@@ -41,6 +41,15 @@ struct RenumberedBlock {
     qint32 station = 0;  // the station it is read as
 };
 
+// A line of a station block of a kind its block already holds, which is not read.
+struct RepeatedStationLine {
+    int line = 0;
+    qint32 station = 0;  // the station its block is read as
+    QString kind;        // what the line is: "exit relay"
+
+    bool operator==(const RepeatedStationLine&) const = default;
+};
+
 // How the file ends when it ends before its last setting otherwise than an older version's file
 // does, whose last line is whole, ended and labelled.
 enum class SettingsFileEnd {
@@ -54,6 +63,7 @@ enum class SettingsFileEnd {
 struct SettingsFileFindings {
     QList<int> unreadLines;    // values their settings cannot take, which keep their values
     QList<int> extraLines;     // lines that hold no setting of their own
+    QList<RepeatedStationLine> repeatedLines;  // in file order
     QStringList missingLines;  // the labels of settings whose lines are missing before the file ends
     int countLine = 0;         // the station count's line when it is no count of the blocks read; -1 missing
     qint32 stationBlocks = 0;  // the blocks read then
@@ -69,8 +79,9 @@ struct SettingsFileFindings {
 // the type of its setting: a number setting takes a number and nothing else, that fits it. A
 // line that cannot be read (one with nothing on it, text for a number) keeps its setting as it
 // was. The station blocks are those the labels of the station lines mark out, in the order
-// they stand, whatever number the labels end in (a block whose labels repeat those of a whole
-// block before is the next station; a line pasted twice inside a block holds no setting of its
+// they stand, whatever number the labels end in, each beginning at its name line (a name line
+// whose labels repeat those of a block before, followed by lines that block holds, begins the
+// next station; any other line of a kind its block holds repeats it and holds no setting of its
 // own); a station count that disagrees with them is not used. Only a file without those labels
 // has as many blocks as its count says. A last line without its line end and without a label,
 // or with only the start of the label of its place, was cut off within it: its value is not
@@ -84,10 +95,10 @@ QString SettingsFileText(const Settings& settings);
 
 // Reads KORVALE.INI (found in any letter case) into the settings: the defaults, the file,
 // then the corrections. A missing file, one that is no text, or one that ends within its first
-// seven lines is reported with "Error opening <path>.  Will use default values" and the
-// defaults stay. A line that cannot be read costs its own setting alone: one message names the
-// lines not used and the settings whose lines are missing, and the next write stores the
-// settings as read.
+// seven lines is reported with "Error opening <path>: <why>.  Will use default values", in a
+// box and in OPERATION.TXT, and the defaults stay. A line that cannot be read costs its own
+// setting alone: one message names the lines not used and the settings whose lines are
+// missing, and the next write stores the settings as read.
 void ReadSettingsFile(Program& program);
 
 // What a rewrite of KORVALE.INI works on: the settings, which it brings into the stored form

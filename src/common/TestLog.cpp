@@ -2,6 +2,7 @@
 
 #include "common/EmployeeTable.h"
 #include "common/FieldText.h"
+#include "common/LogLine.h"
 #include "common/MessageWindow.h"
 #include "common/NumberText.h"
 #include "common/OperationsLog.h"
@@ -44,6 +45,11 @@ using namespace std::chrono_literals;
 
 constexpr int AppendAttempts = 13;
 constexpr std::chrono::milliseconds AppendRetryPause = 250ms;
+// Past the quick attempts, lines that still wait are moved this far apart until the log takes
+// them: an unattended station's last test reaches the shared log without a next test.
+constexpr std::chrono::milliseconds WaitingMovePause = 30s;
+// The number of such an attempt: past the quick ones, and like the last of them.
+constexpr int WaitingMoveAttempt = AppendAttempts + 1;
 
 const QLatin1StringView Separator(", ");
 
@@ -369,20 +375,20 @@ AppendResult attempt(const TestLogWriter& log, int number, const std::function<A
 {
     AppendResult result = write(!log.transfer.running);
     if (!lockRequired(log)
-        && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number == AppendAttempts)))
+        && (result == AppendResult::NotLocked || (result == AppendResult::LockHeld && number >= AppendAttempts)))
         result = write(false);
     return result;
 }
 
 // The line itself, into the log: synced, or only written when `durable` is off, for a caller
-// that syncs it later; `made`, when given, says whether the write started the log.
+// that syncs it later; `made`, when given, says whether the write made the log.
 AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool lock, bool durable, QString* error,
                          bool* made = nullptr)
 {
     const QString path = resolveFilePath(log.files.LogFilePath);
     const auto noteMade = [made](const AppendPlace& place) {
         if (made)
-            *made = place.size == 0;
+            *made = place.made;
         return true;
     };
     if (lock)
@@ -460,8 +466,10 @@ bool movesWaitForInserts(const LogTransferState& state)
 }
 
 void scheduleMove(const TestLogWriter& log, int number);
+void keepMovingWhileLinesWait(const TestLogWriter& log);
 
-// Attempt `number` to move the pending lines into the log, made from the event loop.
+// Attempt `number` to move the pending lines into the log, made from the event loop. The last of
+// the quick attempts says why and where the lines wait; the later ones say nothing more.
 void attemptMove(const TestLogWriter& log, int number)
 {
     LogTransferState& state = log.transfer;
@@ -483,10 +491,43 @@ void attemptMove(const TestLogWriter& log, int number)
     } else if (worthWaiting(result) && number < AppendAttempts && !TerminationRequested()) {
         scheduleMove(log, number + 1);
     } else {
-        outcome = waitingOutcome(log, result, error);
+        if (number <= AppendAttempts)
+            outcome = waitingOutcome(log, result, error);
+        keepMovingWhileLinesWait(log);
     }
     if (log.tellLater && !outcome.notices.isEmpty())
         log.tellLater(outcome);
+}
+
+// Wakes the event loop for the move past the quick attempts, `left` before it is due.
+void wakeForWaitingMove(const TestLogWriter& log, std::chrono::milliseconds left)
+{
+    QTimer::singleShot(std::min(left, log.transfer.waitingMoveWake), timersOf(log.transfer), [log] {
+        LogTransferState& state = log.transfer;
+        if (!state.waitingMoveDue)
+            return;
+        if (const std::chrono::milliseconds still = *state.waitingMoveDue - log.clock.monotonic(); still > 0ms) {
+            wakeForWaitingMove(log, still);
+            return;
+        }
+        state.waitingMoveDue.reset();
+        // Quick attempts under way (a test came) go on from here; lines taken meanwhile are gone.
+        if (state.nextMoveAttempt == 0 && pendingLinesWait(log))
+            attemptMove(log, WaitingMoveAttempt);
+    });
+}
+
+// Lines that the quick attempts left waiting are moved WaitingMovePause apart on the program's
+// clock until the log takes them.
+void keepMovingWhileLinesWait(const TestLogWriter& log)
+{
+    LogTransferState& state = log.transfer;
+    if (TerminationRequested() || !QCoreApplication::instance())
+        return;
+    const bool awake = state.waitingMoveDue.has_value();
+    state.waitingMoveDue = log.clock.monotonic() + WaitingMovePause;
+    if (!awake)
+        wakeForWaitingMove(log, WaitingMovePause);
 }
 
 void scheduleMove(const TestLogWriter& log, int number)
@@ -519,6 +560,33 @@ Outcome pendingEnding(const TestLogWriter& log)
     return Outcome::done();
 }
 
+// What the program holds in memory, which ending it now would lose: the tests and whose they
+// are, the names of the first few.
+QString heldTestsText(const TestLogWriter& log, const QByteArray& held)
+{
+    constexpr qsizetype NamesTold = 5;
+    QStringList names;
+    qsizetype tests = 0;
+    const int year = log.clock.now().date().year();
+    const QString text = decodeText(held, codePageForLanguage(log.language.LanguageOffset));
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        ++tests;
+        LogLine fields;
+        if (fields.ParseLine(QStringView(line).trimmed(), year) == FlagTrue) {
+            const QString name = fields.LName + Separator + fields.FName;
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    QString whose = names.mid(0, NamesTold).join(QStringLiteral("; "));
+    if (names.size() > NamesTold)
+        whose += QStringLiteral("; and %1 more").arg(names.size() - NamesTold);
+    const QString what = tests == 1 ? QStringLiteral("the test of ") + whose + QStringLiteral(" and writes it")
+                                    : QStringLiteral("%1 tests (%2) and writes them").arg(tests).arg(whose);
+    return QStringLiteral("The program holds ") + what
+           + QStringLiteral(" with the next test that is recorded: do not end the program before then.");
+}
+
 // The third and fourth endings: the log refused the line for good. It is kept where it can be
 // recovered from, before anything lets events run: the line as the log would hold it, in a
 // file that nothing rotates or rewrites. The log and the reports often share one volume, which
@@ -546,10 +614,9 @@ Outcome keptOrHeldEnding(const TestLogWriter& log, const QString& line, const QB
         state.heldLines.prepend(bytes);
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
-        return Outcome::failedUntilAcknowledged(
-            notRecorded + QStringLiteral("No file could keep it either (") + keepError
-            + QStringLiteral(").  The program holds it and writes it with the next test that is recorded: "
-                             "do not end the program before then."));
+        return Outcome::failedUntilAcknowledged(notRecorded + QStringLiteral("No file could keep it either (")
+                                                + keepError + QStringLiteral(").  ")
+                                                + heldTestsText(log, state.heldLines));
     }
     // The test was kept, so the message says where and why instead of asking for another.
     return Outcome::failed(notRecorded + QStringLiteral("Its line was kept in ") + keptIn + QLatin1Char('.'), 2);
@@ -562,7 +629,9 @@ bool onlyAwaitedLinesPending(const TestLogWriter& log)
     const LogTransferState& state = log.transfer;
     struct stat status {};
     if (state.awaitingInsert.empty()
-        || ::lstat(QFile::encodeName(resolveFilePath(log.files.PendingLogFilePath)).constData(), &status) != 0)
+        || ::lstat(QFile::encodeName(log.transfer.pendingFile.resolve(log.files.PendingLogFilePath)).constData(),
+                   &status)
+               != 0)
         return false;
     qint64 awaited = 0;
     for (const auto& [id, span] : state.awaitingInsert) {
@@ -588,11 +657,10 @@ RecordedLine writeNow(const TestLogWriter& log, const QString& line, const Remot
     const QByteArray& bytes = recorded.bytes;
 
     // Lines that wait in the program folder are older: this one goes behind them.
-    recorded.earlierPending = sharedNameTaken(state.pendingFile.resolve(log.files.PendingLogFilePath))
-                              && !onlyAwaitedLinesPending(log);
+    recorded.earlierPending = pendingLinesWait(log) && !onlyAwaitedLinesPending(log);
     if (!recorded.earlierPending) {
         recorded.result = attempt(
-            log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, false, &recorded.error, &recorded.madeLog); });
+            log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, false, &recorded.error, &recorded.made); });
         if (recorded.result == AppendResult::Appended) {
             recorded.place = RecordedLine::Place::Log;
             return recorded;
@@ -602,6 +670,7 @@ RecordedLine writeNow(const TestLogWriter& log, const QString& line, const Remot
         PendingSpan unsynced;
         if (keepPendingLines(log, bytes, nullptr, &unsynced) == AppendResult::Appended) {
             recorded.place = RecordedLine::Place::Pending;
+            recorded.made = unsynced.made;
             return recorded;
         }
     }
@@ -614,13 +683,15 @@ RecordedLine writeNow(const TestLogWriter& log, const QString& line, const Remot
 bool writeToAwaitInsert(const TestLogWriter& log, RecordedLine& recorded, const QByteArray& bytes)
 {
     LogTransferState& state = log.transfer;
-    PendingSpan span;
-    if (!state.heldLines.isEmpty() && keepPendingLines(log, state.heldLines, nullptr, &span) == AppendResult::Appended)
+    PendingSpan held;
+    if (!state.heldLines.isEmpty() && keepPendingLines(log, state.heldLines, nullptr, &held) == AppendResult::Appended)
         state.heldLines.clear();
+    PendingSpan span;
     if (keepPendingLines(log, bytes, nullptr, &span) != AppendResult::Appended)
         return false;
     recorded.place = RecordedLine::Place::AwaitingInsert;
     recorded.bytes = bytes;
+    recorded.made = held.made || span.made;
     recorded.awaited = ++state.lastAwaited;
     state.awaitingInsert.emplace(recorded.awaited, span);
     return true;
@@ -680,14 +751,14 @@ Outcome settleInFiles(const TestLogWriter& log, RecordedLine& recorded)
     switch (recorded.place) {
     case RecordedLine::Place::Log: {
         QString error;
-        const AppendResult synced = syncAppended(resolveFilePath(log.files.LogFilePath), recorded.madeLog, &error);
+        const AppendResult synced = syncAppended(resolveFilePath(log.files.LogFilePath), recorded.made, &error);
         if (synced == AppendResult::Appended)
             return appendedEnding(log);
         return keptOrHeldEnding(log, recorded.line, recorded.bytes, recorded.record, synced, error);
     }
     case RecordedLine::Place::Pending:
         // A copy that did not reach the disk still reaches the log, synced there, with the move.
-        syncAppended(resolveFilePath(log.files.PendingLogFilePath), true);
+        syncAppended(resolveFilePath(log.files.PendingLogFilePath), recorded.made);
         return pendingEnding(log);
     case RecordedLine::Place::Held:
     case RecordedLine::Place::AwaitingInsert:
@@ -708,7 +779,7 @@ Outcome settleAwaitedLine(const TestLogWriter& log, RecordedLine& recorded)
     LogTransferState& state = log.transfer;
     const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
     // On disk before the database is waited for; the move syncs it in the log should this fail.
-    syncAppended(pendingPath, true);
+    syncAppended(pendingPath, recorded.made);
     const qint32 inserted = insertRecord(log, recorded.record);
     Outcome outcome;
     const auto awaited = state.awaitingInsert.find(recorded.awaited);
@@ -725,7 +796,7 @@ Outcome settleAwaitedLine(const TestLogWriter& log, RecordedLine& recorded)
     }
     if (inserted == ResultDatabase::NotSetUp)
         tellNotSetUp(log, outcome);
-    if (!movesWaitForInserts(state) && sharedNameTaken(pendingPath))
+    if (!movesWaitForInserts(state) && pendingLinesWait(log))
         outcome.then(pendingEnding(log));
     return outcome;
 }
@@ -760,10 +831,9 @@ Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const Remot
 
 void MovePendingLogLines(const TestLogWriter& log)
 {
-    if (!sharedNameTaken(resolveFilePath(log.files.PendingLogFilePath)))
-        return;
     const ReentryGuard moving(log.transfer.moving);
-    attempt(log, AppendAttempts, [&](bool lock) { return movePendingLines(log, lock); });
+    if (attempt(log, AppendAttempts, [&](bool lock) { return movePendingLines(log, lock); }) != AppendResult::Appended)
+        keepMovingWhileLinesWait(log);
 }
 
 Outcome DropLogLines(const TestLogWriter& log, qint32 count)

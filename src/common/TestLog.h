@@ -89,7 +89,7 @@ struct RecordedLine {
     AppendResult result = AppendResult::NotOpened;
     QString error;
     bool earlierPending = false;
-    bool madeLog = false;  // Log: the write started the log, whose name is synced too
+    bool made = false;     // the write made the file it went to, whose name is synced too
     quint64 awaited = 0;   // AwaitingInsert: its entry among LogTransferState::awaitingInsert
     QStringList notes;    // for OPERATION.TXT once nothing waits for the line
 };
@@ -140,7 +140,9 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 //   still wait: it is made durable in the pending file of the program folder (PendingLog.h),
 //   and moved from there into the log in up to 13 attempts 0.25 s apart made from the event
 //   loop, never in a wait of this call; the last failed attempt says why and where the lines
-//   wait, and they go in with the next line the log takes, or at the next start. With
+//   wait, and they go in with the next line the log takes, at a later attempt every 30 s on
+//   the program's clock, or at the next start. A name that is no file under the pending file's
+//   name is set aside by name and holds no earlier lines. With
 //   LockLogFile set a lock that stays held is such a failure; without it the lines are then
 //   written past the lock, and written again to a log that a rewrite replaced meanwhile unless
 //   the rewrite took them along. While lines of "insert only" wait in the pending file for
@@ -154,8 +156,10 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 // be written, `record` goes straight to the database.
 Outcome AppendLogLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record);
 
-// Moves the lines that wait in the pending file into the log, once, when it takes them (at
-// start); a request to end the program stops it between two parts, and the rest waits.
+// Moves the lines that wait in the pending file into the log when it takes them (at start),
+// and removes a move record that a killed move left without its pending file; lines the log does
+// not take go on being moved every 30 s from the event loop. A request to end the program stops
+// it between two parts, and the rest waits.
 void MovePendingLogLines(const TestLogWriter& log);
 
 // Removes the first `count` lines of Log.txt, rewriting it whole under the write lock; lines

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace korvale {
 
@@ -9,6 +10,16 @@ bool StartDesktopOpener(const QUrl& url)
 {
     const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
     return QProcess::startDetached(QString(DesktopOpenerProgram), {argument});
+}
+
+QString DesktopOpenerProblem()
+{
+    if (QStandardPaths::findExecutable(QString(DesktopOpenerProgram)).isEmpty()) {
+        return QStringLiteral("The desktop's opener ") + DesktopOpenerProgram
+               + QStringLiteral(", which hands files and web pages to their programs, is not installed on this PC "
+                                "(the package xdg-utils holds it).");
+    }
+    return QStringLiteral("The desktop's opener ") + DesktopOpenerProgram + QStringLiteral(" could not be started.");
 }
 
 QUrl WebAddressUrl(const QString& address)

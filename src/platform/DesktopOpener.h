@@ -13,6 +13,10 @@ inline constexpr QLatin1StringView DesktopOpenerProgram{"xdg-open"};
 // when it could not be started. Whether the page or file then opens is not known.
 bool StartDesktopOpener(const QUrl& url);
 
+// Why the desktop's opener could not be started, as a sentence: it is not installed, or it is
+// there and would not start.
+QString DesktopOpenerProblem();
+
 // A web address as the opener may be given it: "http://" or "https://" addresses as they are, a
 // bare host ("www.example.com/page") with "https://" in front. Anything else (another scheme, a
 // file path, a text that is no address) gives an empty address, so that no outside text can make

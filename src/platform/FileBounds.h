@@ -45,7 +45,7 @@ inline constexpr FileBound TestLogBound{TextLineBytes, StreamedFileBytes};
 // takes them: a few, or those of the days a share was gone.
 inline constexpr FileBound PendingLinesBound{TextLineBytes, 64 << 20};
 
-// The record a move of the pending test lines keeps beside them: seven numbers.
+// The record a move of the pending test lines keeps beside them: ten numbers.
 inline constexpr FileBound MoveRecordBound{256, 256};
 
 // A station's Log.txt and the same log aside while it is merged (LogMerging.txt): the tests of
@@ -64,6 +64,10 @@ inline constexpr FileBound OperationsFileBound{TextLineBytes, 1 << 20};
 // A file a person keeps by hand (KORVALE.INI, GENREPORTS.TXT, NetList.txt, the label template,
 // COMPORTS.TXT): far more than any of them holds.
 inline constexpr FileBound HandKeptFileBound{1 << 20, 1 << 20};
+
+// The lock file of a serial device (LCK..ttyS0) that another program holds: a process number, a
+// program name and a host name or two, far less than this.
+inline constexpr FileBound DeviceLockFileBound{1024, 1024};
 
 // A help text: far more than the longest one.
 inline constexpr FileBound HelpFileBound{8 << 20, 8 << 20};

@@ -44,6 +44,7 @@ struct Opened {
     int fd = -1;
     AppendResult failure = AppendResult::NotOpened;  // when fd < 0
     int errorNumber = 0;
+    bool created = false;  // the open made the file
 };
 
 // True while `path` names `file`: a rewrite that renamed a new file over it makes it false.
@@ -53,17 +54,35 @@ bool names(const QByteArray& path, const struct stat& file)
     return ::stat(path.constData(), &named) == 0 && file.st_ino == named.st_ino && file.st_dev == named.st_dev;
 }
 
+// Opens `path` with `flags`, saying whether the open made the file (with O_CREAT).
+SharedFileOpen openNoting(const QString& path, int flags, bool& created)
+{
+    created = false;
+    for (;;) {
+        SharedFileOpen opened = openSharedFile(path, flags & ~O_CREAT);
+        if (opened.fd >= 0 || opened.errorNumber != ENOENT || !(flags & O_CREAT))
+            return opened;
+        opened = openSharedFile(path, flags | O_EXCL);
+        if (opened.fd >= 0 || opened.errorNumber != EEXIST) {
+            created = opened.fd >= 0;
+            return opened;
+        }
+        // Made by another writer meanwhile: opened as it is.
+    }
+}
+
 // Opens `path`; with `lock`, the result is locked, on the file that `path` names at that moment.
 // A new file gets what the umask leaves of read and write for everyone.
 Opened openLocked(const QByteArray& path, bool lock, int flags)
 {
     for (;;) {
-        const SharedFileOpen opened = openSharedFile(QFile::decodeName(path), flags);
+        bool created = false;
+        const SharedFileOpen opened = openNoting(QFile::decodeName(path), flags, created);
         const int fd = opened.fd;
         if (fd < 0)
             return {-1, opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened, opened.errorNumber};
         if (!lock)
-            return {fd};
+            return {fd, AppendResult::Appended, 0, created};
         const LockOutcome outcome = tryLockWholeFile(fd, true);
         if (outcome != LockOutcome::Locked) {
             const int number = errno;
@@ -73,7 +92,7 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
         }
         struct stat held {};
         if (::fstat(fd, &held) == 0 && names(path, held))
-            return {fd};
+            return {fd, AppendResult::Appended, 0, created};
         ::close(fd);  // replaced meanwhile: lock the new file instead
     }
 }
@@ -96,9 +115,41 @@ QString openingError(const QString& path, const Opened& opened)
     return errnoText(what, path, opened.errorNumber);
 }
 
-// Writes `bytes` at the end of the open file `fd`, as `options` ask.
+// Makes the entry of the file `path` in its folder durable.
+void syncFolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        noteCall("sync folder", QFile::decodeName(folder));
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Makes an append to the open file `fd` durable: the bytes it wrote (`written`), then, when it
+// made the file (`made`), the file's name in its folder, written or not: a later append syncs
+// only its data. False, with the reason in `reason`, when the data could not be synced.
+bool syncAppend(int fd, const QString& path, bool written, bool made, QString& reason)
+{
+    bool synced = true;
+    if (written) {
+        noteCall("sync", path);
+        if (::fdatasync(fd) != 0) {
+            synced = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (made)
+        syncFolderOf(QFile::encodeName(path));
+    return synced;
+}
+
+// Writes `bytes` at the end of the open file `fd`, as `options` ask; a durable write to a file
+// that its open made (`created`) makes the file's name durable too, once.
 AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine,
-                        const AppendOptions& options, QString* error)
+                        const AppendOptions& options, bool created, QString* error)
 {
     if (options.beforeWrite) {
         struct stat status {};
@@ -107,7 +158,8 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
                 *error = errnoText(QStringLiteral("Cannot write"), path);
             return AppendResult::NotWritten;
         }
-        if (!options.beforeWrite({quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)})) {
+        const AppendPlace place{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), fd, created};
+        if (!options.beforeWrite(place)) {
             if (error && error->isEmpty())
                 *error = QStringLiteral("Cannot write %1").arg(path);
             return AppendResult::NotWritten;
@@ -120,24 +172,19 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
     AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
                                       &reason);
     file.close();
-    if (result == AppendResult::Appended && options.durable) {
-        noteCall("sync", path);
-        if (::fdatasync(fd) != 0) {
-            result = AppendResult::NotWritten;
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
+    if (options.durable && !syncAppend(fd, path, result == AppendResult::Appended, created, reason))
+        result = AppendResult::NotWritten;
     if (result != AppendResult::Appended && error)
         *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
     return result;
 }
 
-// Writes `bytes` at the end of the open file `fd` and closes it.
-AppendResult writeAndClose(int fd, const QString& path, const QByteArray& bytes, bool ownLine, QString* error,
-                           const AppendOptions& options = {})
+// Writes `bytes` at the end of the file `opened` and closes it.
+AppendResult writeAndClose(const Opened& opened, const QString& path, const QByteArray& bytes, bool ownLine,
+                           QString* error, const AppendOptions& options = {})
 {
-    AppendResult result = writeAtEnd(fd, path, bytes, ownLine, options, error);
-    if (::close(fd) != 0 && result == AppendResult::Appended) {
+    AppendResult result = writeAtEnd(opened.fd, path, bytes, ownLine, options, opened.created, error);
+    if (::close(opened.fd) != 0 && result == AppendResult::Appended) {
         result = AppendResult::NotWritten;
         if (error)
             *error = errnoText(QStringLiteral("Cannot write"), path);
@@ -154,7 +201,7 @@ AppendResult append(const QString& path, const QByteArray& bytes, bool lock, boo
             *error = openingError(path, opened);
         return opened.failure;
     }
-    return writeAndClose(opened.fd, path, bytes, ownLine, error, options);
+    return writeAndClose(opened, path, bytes, ownLine, error, options);
 }
 
 // The last part of the file `fd` where lines just appended are looked for: `lines` and as much
@@ -186,37 +233,14 @@ bool partHoldsLine(const QByteArray& part, const QByteArray& line)
     return part.startsWith(line) || part.contains('\n' + line);
 }
 
-// Makes the entry of the file `path` in its folder durable.
-void syncFolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        noteCall("sync folder", QFile::decodeName(folder));
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const Opened opened = openLocked(name, false, O_RDWR | O_APPEND | O_CREAT);
-    if (opened.fd < 0) {
-        if (error)
-            *error = openingError(path, opened);
-        return opened.failure;
-    }
-    const AppendResult result = writeAndClose(opened.fd, path, lines, true, error, {.durable = true});
-    if (result == AppendResult::Appended)
-        syncFolderOf(name);
-    return result;
+    return append(path, lines, false, true, error, {.durable = true});
 }
 
-AppendResult syncAppended(const QString& path, bool folder, QString* error)
+AppendResult syncAppended(const QString& path, bool made, QString* error)
 {
     // Open to write: a share flushes a file only through a handle that may write it.
     const SharedFileOpen opened = openSharedFile(path, O_WRONLY | O_APPEND);
@@ -227,17 +251,27 @@ AppendResult syncAppended(const QString& path, bool folder, QString* error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, sharedFileError(opened));
         return opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened;
     }
-    noteCall("sync", path);
-    AppendResult result = AppendResult::Appended;
-    if (::fdatasync(opened.fd) != 0) {
-        result = AppendResult::NotWritten;
-        if (error)
-            *error = errnoText(QStringLiteral("Cannot write"), path);
-    }
+    QString reason;
+    const bool synced = syncAppend(opened.fd, path, true, made, reason);
     ::close(opened.fd);
-    if (result == AppendResult::Appended && folder)
-        syncFolderOf(QFile::encodeName(path));
-    return result;
+    if (synced)
+        return AppendResult::Appended;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    return AppendResult::NotWritten;
+}
+
+bool cutBackDurably(int fd, const QString& path, qint64 size, QString* error)
+{
+    noteCall("cut", path);
+    if (::ftruncate(fd, size) == 0) {
+        noteCall("sync", path);
+        if (::fdatasync(fd) == 0)
+            return true;
+    }
+    if (error)
+        *error = errnoText(QStringLiteral("Cannot cut short"), path);
+    return false;
 }
 
 bool removeDurably(const QString& path)
@@ -299,7 +333,7 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
     }
     struct stat written {};
     const bool known = ::fstat(opened.fd, &written) == 0;
-    AppendResult result = writeAndClose(opened.fd, path, line, true, error, options);
+    AppendResult result = writeAndClose(opened, path, line, true, error, options);
     if (result != AppendResult::Appended || !known || names(name, written))
         return result;
 
@@ -327,7 +361,7 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
             ::close(now.fd);
             result = AppendResult::Appended;
         } else {
-            result = writeAndClose(now.fd, path, line, true, error, again);
+            result = writeAndClose(now, path, line, true, error, again);
         }
         return Attempt::Done;
     });

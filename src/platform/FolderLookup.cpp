@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <ctime>
@@ -26,22 +27,33 @@ QString resolveFileName(const QString& folder, const QString& name)
     const QString asGiven = joinPath(folder, name);
     if (name.isEmpty() || QFileInfo::exists(asGiven))
         return asGiven;
+    const QStringList found = caseVariants(folder, name);
+    return found.isEmpty() ? asGiven : joinPath(folder, found.first());
+}
+
+QStringList caseVariants(const QString& folder, const QString& name)
+{
+    QStringList found;
+    if (name.isEmpty())
+        return found;
     // The names alone: a look that stats every entry of a station's folder costs a test's
     // answer a large part of its time.
     DIR* entries = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!entries)
-        return asGiven;
-    QString found;
+        return found;
     while (const dirent* entry = ::readdir(entries)) {
         const QString entryName = QFile::decodeName(entry->d_name);
         if (entryName != QLatin1String(".") && entryName != QLatin1String("..")
-            && entryName.compare(name, Qt::CaseInsensitive) == 0) {
-            found = joinPath(folder, entryName);
-            break;
-        }
+            && entryName.compare(name, Qt::CaseInsensitive) == 0)
+            found.append(entryName);
     }
     ::closedir(entries);
-    return found.isEmpty() ? asGiven : found;
+    std::sort(found.begin(), found.end(), [&name](const QString& a, const QString& b) {
+        if ((a == name) != (b == name))
+            return a == name;
+        return a < b;
+    });
+    return found;
 }
 
 QString resolveFilePath(const QString& path)
@@ -86,6 +98,12 @@ QString RepeatedFileLookup::resolve(const QString& path)
     ::clock_gettime(CLOCK_REALTIME, &now);
     m_settled = nanoseconds(now) - std::max(modified, changed) >= m_margin.count();
     return m_resolved;
+}
+
+bool IsWindowsOnlyFolder(const QString& folder)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return folder.startsWith(QLatin1String("\\\\")) || drive.match(folder).hasMatch();
 }
 
 }  // namespace korvale

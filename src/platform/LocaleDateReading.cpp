@@ -3,6 +3,7 @@
 #include "platform/LocaleFormats.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -95,11 +96,20 @@ std::optional<int> yearOf(const QString& digits, int currentYear)
     return year;
 }
 
-}  // namespace
-
-QDate readLocaleDate(const LocaleFormats& formats, QStringView text, int currentYear)
+// The form the names file writes its dates in, mm/dd/yyyy, exactly: only a valid date of that
+// form, so that a date in another order is never taken for one.
+QDate namesFileDate(QStringView text)
 {
-    const QList<Token> tokens = tokensOf(text.trimmed());
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return {};
+    return QDate(match.capturedView(3).toInt(), match.capturedView(1).toInt(), match.capturedView(2).toInt());
+}
+
+QDate readInLocaleForm(const LocaleFormats& formats, QStringView text, int currentYear)
+{
+    const QList<Token> tokens = tokensOf(text);
     if (tokens.size() < 2 || tokens.size() > 3)
         return {};
 
@@ -150,6 +160,15 @@ QDate readLocaleDate(const LocaleFormats& formats, QStringView text, int current
     if (!fullYear || day.size() > 2)
         return {};
     return QDate(*fullYear, month, day.toInt());
+}
+
+}  // namespace
+
+QDate readLocaleDate(const LocaleFormats& formats, QStringView text, int currentYear)
+{
+    const QStringView typed = text.trimmed();
+    const QDate date = readInLocaleForm(formats, typed, currentYear);
+    return date.isValid() ? date : namesFileDate(typed);
 }
 
 }  // namespace korvale

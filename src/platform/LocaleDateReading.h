@@ -13,7 +13,9 @@ class LocaleFormats;
 // month may be written by its name ("15 March 2026", "Mar 15, 2026"), a year first with four
 // digits ("2026-03-15"), and a date without a year falls in `currentYear`. A year of one or two
 // digits is a year of the 30-year window before `currentYear` (with 2026: "80" is 2080, "96" is
-// 1996); a longer year is taken as written. Invalid when the text is no date.
+// 1996); a longer year is taken as written. A text that is no date of the locale is read in the
+// form the names file writes dates in, mm/dd/yyyy, which every station takes. Invalid when the
+// text is no date in either.
 QDate readLocaleDate(const LocaleFormats& formats, QStringView text, int currentYear);
 
 }  // namespace korvale

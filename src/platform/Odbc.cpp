@@ -182,6 +182,18 @@ bool Error::isPermissionDenied() const
     return false;
 }
 
+bool Error::isTimeout() const
+{
+    for (const DiagnosticRecord& record : records) {
+        // HYT00 and HYT01 are the standard's states of a time-out; PostgreSQL's driver leaves
+        // the statement time-out to the server, which reports the cancel it makes as 57014.
+        if (record.sqlState == QLatin1String("HYT00") || record.sqlState == QLatin1String("HYT01")
+            || record.sqlState == QLatin1String("57014"))
+            return true;
+    }
+    return false;
+}
+
 QString Error::detail() const
 {
     QStringList parts;
@@ -301,6 +313,28 @@ bool Statement::columnHoldsTime(int column) const
         return false;
     return type == SQL_TYPE_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME || type == SQL_TIMESTAMP
            || type == SQL_DATE || type == SQL_TIME;
+}
+
+bool Statement::columnHoldsNumber(int column) const
+{
+    SQLLEN type = 0;
+    if (!succeeded(SQLColAttributeW(m_handle, SQLUSMALLINT(column + 1), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr,
+                                    &type)))
+        return false;
+    switch (type) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Result<std::optional<QString>> Statement::text(int column)

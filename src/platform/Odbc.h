@@ -35,6 +35,8 @@ struct Error {
     bool isDuplicateKey() const;
     // The login lacks the right the statement needs (SELECT on a table, say).
     bool isPermissionDenied() const;
+    // The login or the statement time-out ran out, or the call was given up on as they would.
+    bool isTimeout() const;
     // Every record on one line as "text (SQLSTATE, native code)", "; " between them,
     // passwords masked: fit for a message or a line of the operations file.
     QString detail() const;
@@ -91,6 +93,9 @@ public:
     // Whether the driver gives the column as a date, a time or a timestamp, which the data
     // base compares as such, rather than as text.
     bool columnHoldsTime(int column) const;
+    // Whether the driver gives the column as a number (an integer, a decimal, a float), which
+    // the data base keeps and compares as one: "0042" goes in as 42.
+    bool columnHoldsNumber(int column) const;
     // The column of the current row, numbered from 0; nullopt for SQL NULL. Each column is
     // read once per row, in increasing order.
     Result<std::optional<QString>> text(int column);

@@ -4,14 +4,17 @@
 #include "platform/SharedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QStringList>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -125,6 +128,56 @@ MappedDevice mappedSerialDevice(qint64 number, const QString& programDir)
     return {};
 }
 
+QString defaultDevice(qint64 number)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+}
+
+// The device port `number` opens: the one COMPORTS.TXT maps to it, else its default. While the
+// map is there but cannot be read there is none, so that no port opens a device the site may
+// have mapped to another port or to none.
+MappedDevice portDevice(qint64 number, const QString& programDir)
+{
+    MappedDevice mapped = mappedSerialDevice(number, programDir);
+    if (mapped.device.isEmpty() && mapped.refusal.isEmpty())
+        mapped.device = defaultDevice(number);
+    return mapped;
+}
+
+QString mapRefusalText(const QString& refusal)
+{
+    return QStringLiteral("COMPORTS.TXT of the program folder was not read: %1").arg(refusal);
+}
+
+// The folders where a serial device's lock file stands, in the order the serial port looks
+// for them.
+constexpr const char* LockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+                                       "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+
+// The running process that the lock file of `device` names, "korvale, process 4321" (or
+// "process 4321" when the file names no program); empty when no lock file names one.
+QString lockHolder(const QString& device)
+{
+    QString name = device.startsWith(QStringLiteral("/dev/")) ? device.sliced(5) : device;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char* folder : LockFolders) {
+        const SharedFileRead lock =
+            readSharedFile(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name, DeviceLockFileBound);
+        if (!lock.bytes)
+            continue;
+        const QList<QByteArray> lines = lock.bytes->split('\n');
+        bool isNumber = false;
+        const qint64 process = lines.value(0).trimmed().toLongLong(&isNumber);
+        if (!isNumber || process <= 0 || process > std::numeric_limits<pid_t>::max()
+            || (::kill(pid_t(process), 0) != 0 && errno != EPERM))
+            return {};
+        const QString program = QFileInfo(QString::fromUtf8(lines.value(1).trimmed())).fileName();
+        return (program.isEmpty() ? QString() : program + QStringLiteral(", "))
+               + QStringLiteral("process %1").arg(process);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString SerialPortMapRefusal(const QString& programDir)
@@ -135,35 +188,28 @@ QString SerialPortMapRefusal(const QString& programDir)
 
 QString SerialDevicePath(int number, const QString& programDir)
 {
-    const QString mapped = mappedSerialDevice(number, programDir).device;
-    return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
+    return portDevice(number, programDir).device;
 }
-
-namespace {
-
-QString deviceTried(qint64 number, const QString& programDir)
-{
-    const MappedDevice mapped = mappedSerialDevice(number, programDir);
-    if (!mapped.device.isEmpty())
-        return QStringLiteral("  Device tried: %1, which COMPORTS.TXT of the program folder maps to port %2.")
-            .arg(mapped.device)
-            .arg(number);
-    if (!mapped.refusal.isEmpty())
-        return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder was not read: %2.")
-            .arg(number - 1)
-            .arg(mapped.refusal);
-    return QStringLiteral("  Device tried: /dev/ttyS%1, as COMPORTS.TXT of the program folder maps no device to port %2.")
-        .arg(number - 1)
-        .arg(number);
-}
-
-}  // namespace
 
 QString SerialDeviceNote(qint64 number, const QString& programDir, const QString& systemReason)
 {
     if (number < 1 || number > HighestSerialPortNumber)
-        return {};
-    QString note = deviceTried(number, programDir);
+        return QStringLiteral("  Port number %1 names no device: the port numbers run from 1 to %2.")
+            .arg(number)
+            .arg(HighestSerialPortNumber);
+    const MappedDevice mapped = mappedSerialDevice(number, programDir);
+    // Nothing was tried, so the reason is the map's own.
+    if (!mapped.refusal.isEmpty())
+        return QStringLiteral("  No device was opened, as %1.  The port opens once the file is mended.")
+            .arg(mapRefusalText(mapped.refusal));
+    QString note =
+        mapped.device.isEmpty()
+            ? QStringLiteral("  Device tried: %1, as COMPORTS.TXT of the program folder maps no device to port %2.")
+                  .arg(defaultDevice(number))
+                  .arg(number)
+            : QStringLiteral("  Device tried: %1, which COMPORTS.TXT of the program folder maps to port %2.")
+                  .arg(mapped.device)
+                  .arg(number);
     if (!systemReason.isEmpty())
         note += QStringLiteral("  The system's reason: %1.").arg(systemReason);
     return note;
@@ -189,7 +235,10 @@ SerialPort::~SerialPort()
 void SerialPort::setCommPort(int number, const QString& programDir)
 {
     m_number = number;
-    m_device = SerialDevicePath(number, programDir);
+    m_programDir = programDir;
+    const MappedDevice device = portDevice(number, programDir);
+    m_device = device.device;
+    m_mapRefusal = device.refusal;
     if (!m_port->isOpen())
         m_port->setPortName(m_device);
 }
@@ -231,10 +280,28 @@ bool SerialPort::open()
 {
     if (m_port->isOpen())
         return true;
+    // The map refused when the number was set may have been mended since.
+    if (!m_mapRefusal.isEmpty())
+        setCommPort(m_number, m_programDir);
+    if (!m_mapRefusal.isEmpty()) {
+        m_lastError = mapRefusalText(m_mapRefusal);
+        return false;
+    }
     m_port->setPortName(m_device);
     applyLineSettings();
     if (!m_port->open(QIODevice::ReadWrite)) {
+        const bool refused = m_port->error() == QSerialPort::PermissionError;
+        const bool busy = m_port->errorString() == QString::fromLocal8Bit(std::strerror(EBUSY));
         recordError();
+        // A device that another program holds (a second station server on the same ports) is
+        // named as such: the system's answer alone sends a site after the user's rights.
+        if (refused) {
+            const QString holder = lockHolder(m_device);
+            if (!holder.isEmpty())
+                m_lastError += QStringLiteral("; it is in use by ") + holder;
+            else if (busy)
+                m_lastError += QStringLiteral("; it is in use by another program");
+        }
         return false;
     }
     m_lastError.clear();

@@ -21,7 +21,9 @@ class AbstractSerialPort : public QObject {
 public:
     using QObject::QObject;
 
-    // Port number N; `programDir` is the folder whose COMPORTS.TXT maps numbers to devices.
+    // Port number N; `programDir` is the folder whose COMPORTS.TXT maps numbers to devices. While
+    // that map is there but cannot be read the port does not open, and each opening looks at the
+    // map again.
     virtual void setCommPort(int number, const QString& programDir) = 0;
     virtual int commPort() const = 0;
 
@@ -91,11 +93,12 @@ void PassWrittenBytesOn();
 bool ParseSerialSettings(const QString& text, SerialLineSettings& settings);
 
 // The device of port number N: the line "N=<device path>" of COMPORTS.TXT in `programDir`
-// ('#' starts a comment), else /dev/ttyS<N-1>.
+// ('#' starts a comment), else /dev/ttyS<N-1>; none while COMPORTS.TXT is there but cannot be
+// read, so that no port opens a device the site never mapped to it.
 QString SerialDevicePath(int number, const QString& programDir);
 
 // Why COMPORTS.TXT of `programDir` was not read when it is there (not a regular file, over its
-// bound, unreadable); empty when it was read or is not there. Ports then open their default devices.
+// bound, unreadable); empty when it was read or is not there. No port opens meanwhile.
 QString SerialPortMapRefusal(const QString& programDir);
 
 // Port numbers run from 1 to this; a higher one names no port.
@@ -103,8 +106,9 @@ constexpr qint64 HighestSerialPortNumber = 256;
 
 // For the message about a port that would not open: the device tried for port `number`, where
 // it came from and the system's reason for refusing it (the port's lastError(): no such device,
-// permission denied), so a site sees whether COMPORTS.TXT, the device or its rights are wrong.
-// Empty for a number that names no port.
+// permission denied, in use by another program), so a site sees whether COMPORTS.TXT, the
+// device, its rights or another program is in the way; for a map that could not be read, that
+// no device was tried; for a number that names no port, the numbers that do.
 QString SerialDeviceNote(qint64 number, const QString& programDir, const QString& systemReason);
 
 // The port over QSerialPort.
@@ -149,7 +153,9 @@ private:
 
     std::unique_ptr<QSerialPort> m_port;
     int m_number = 0;
+    QString m_programDir;
     QString m_device;
+    QString m_mapRefusal;  // why COMPORTS.TXT was not read, which leaves the port without a device
     QString m_settingsText = QStringLiteral("9600,N,8,1");
     SerialLineSettings m_line;
     bool m_nullDiscard = false;

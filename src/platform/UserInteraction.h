@@ -55,10 +55,11 @@ public:
     // The message window. When one is already showing, its texts and time are replaced and
     // the call returns at once.
     virtual void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) = 0;
-    // A message window that only OK closes, shown without waiting for it: the call returns once
-    // it shows, and the window keeps `events` until a person presses OK, while the program goes
-    // on (the next badge, the next reply). When a message window is already showing, its texts
-    // and time are replaced as showMessageWindow does. Where nothing stays on screen (a console)
+    // A message window shown without waiting for it: the call returns once it shows, and the
+    // window keeps `events` until a person presses OK (or, where `events` says so, until its time
+    // is up), while the program goes on (the next badge, the next reply, the menus). When a
+    // message window is already showing, its texts and time are replaced as showMessageWindow
+    // does. Where nothing stays on screen (a console)
     // it is shown as any other.
     virtual void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
                                                  std::unique_ptr<MessageWindowEvents> events)

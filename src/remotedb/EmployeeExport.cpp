@@ -35,13 +35,41 @@ struct ExportFailure {
     qint32 row;  // the employee named in the message: the first one for a failed delete
     QString sql;
     QString detail;
+    bool duplicate = false;  // a unique key refused the row
+};
+
+// A statement the data base refuses whatever the employee, which ended the export before
+// anything changed.
+struct RefusedStatement {
+    bool remove = false;  // the delete statement; else the insert
+    QString sql;
+    QString detail;
 };
 
 struct ExportRun {
     bool connected = false;
     QString connectDetail;
+    std::optional<RefusedStatement> refused;
     std::vector<ExportFailure> failures;  // the thousandth ends the export
 };
+
+// Whether the data base refuses `error`'s statement itself rather than a row: a table or
+// column it names is missing, it is no statement the data base reads, or the login may not
+// run it. That is the SQLSTATE classes 42 and 3F; the SQLite driver gives its every error as
+// HY000, so there only its text tells.
+bool refusesTheStatement(const odbc::Error& error)
+{
+    if (error.operation == QLatin1String("prepare"))
+        return true;
+    return std::any_of(error.records.begin(), error.records.end(), [](const odbc::DiagnosticRecord& record) {
+        if (record.sqlState.startsWith(QLatin1String("42")) || record.sqlState.startsWith(QLatin1String("3F")))
+            return true;
+        return record.sqlState == QLatin1String("HY000")
+               && (record.text.contains(QLatin1String("no such table")) || record.text.contains(QLatin1String("no such column"))
+                   || record.text.contains(QLatin1String("has no column named"))
+                   || record.text.contains(QLatin1String("syntax error")));
+    });
+}
 
 // The statement and values of each employee, taken from the table on the event loop.
 class ExportPlan {
@@ -121,16 +149,21 @@ private:
 };
 
 // All of the plan as one transaction, the rows sent a batch per statement: nothing stays
-// unless everything went in.
-bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, JobControl& control)
+// unless everything went in. A delete statement the data base refuses itself is kept in `run`.
+bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, ExportRun& run, JobControl& control)
 {
     // Few enough markers for any driver (SQLite takes 999 in one statement).
     constexpr size_t BatchRows = 100;
     if (!db.begin().ok())
         return false;
     const auto ranAll = [&] {
-        if (!plan.remove.isEmpty() && !db.execute(plan.remove).ok())
-            return false;
+        if (!plan.remove.isEmpty()) {
+            const odbc::Result<qint64> removed = db.execute(plan.remove);
+            if (!removed.ok() && refusesTheStatement(removed.error()))
+                run.refused = RefusedStatement{true, plan.remove, removed.error().detail()};
+            if (!removed.ok())
+                return false;
+        }
         // Every batch but the last has the same statement, prepared once.
         std::optional<odbc::Statement> full;
         std::optional<odbc::Statement> last;
@@ -156,11 +189,25 @@ bool exportAtOnce(odbc::Connection& db, const ExportPlan& plan, JobControl& cont
     return false;
 }
 
+// The insert of the first employee the data base refuses whatever the row, tried in a
+// transaction that is taken back: a batch of rows may be refused by a data base that takes
+// one row, but one row refused so will be refused for every employee.
+std::optional<RefusedStatement> insertRefused(odbc::Connection& db, const ExportPlan& plan)
+{
+    if (plan.rows.empty() || !db.begin().ok())
+        return std::nullopt;
+    const odbc::Result<qint64> done = db.execute(plan.insert, plan.rows.front().values);
+    db.rollback();
+    if (done.ok() || !refusesTheStatement(done.error()))
+        return std::nullopt;
+    return RefusedStatement{false, plan.insert, done.error().detail()};
+}
+
 // Statement by statement, each standing alone, every failure kept for its message.
 void exportOneByOne(odbc::Connection& db, const ExportPlan& plan, ExportRun& run, JobControl& control)
 {
     const auto failed = [&](qint32 row, const QString& sql, const odbc::Error& error) {
-        run.failures.push_back({row, sql, error.detail()});
+        run.failures.push_back({row, sql, error.detail(), error.isDuplicateKey()});
         return run.failures.size() >= size_t(FailuresToGiveUp);
     };
     if (!plan.remove.isEmpty()) {
@@ -188,7 +235,11 @@ ExportRun runExport(const QString& connectString, std::chrono::seconds timeout, 
     }
     run.connected = true;
     db.value().setStatementTimeout(timeout);
-    if (!exportAtOnce(db.value(), plan, control) && !control.cancelled())
+    if (exportAtOnce(db.value(), plan, run, control) || control.cancelled() || run.refused)
+        return run;
+    // Taken back: a statement refused whatever the employee is told once, and changes nothing.
+    run.refused = insertRefused(db.value(), plan);
+    if (!run.refused)
         exportOneByOne(db.value(), plan, run, control);
     return run;
 }
@@ -257,13 +308,30 @@ bool exportPlan(const EmployeeExportTarget& target, ExportPlan plan)
         ShowMessage(target.messages, QStringLiteral("Error opening Remote Names data base"), 2);
         return false;
     }
+    if (const std::optional<RefusedStatement>& refused = run->refused) {
+        QString text =
+            refused->remove
+                ? QStringLiteral("The remote names table could not be emptied before the export, so no employee was "
+                                 "exported: the data base refused the SQL delete statement (%1). Check the SQL delete "
+                                 "prefix in the Remote Data Base window.")
+                : QStringLiteral("The remote names table could not be written, so no employee was exported: the data "
+                                 "base refused the statement itself (%1). Check the table of the SQL write prefix and "
+                                 "the field names in the Remote Data Base window.");
+        text = text.arg(refused->detail);
+        if (target.login.AdminUnlocked)
+            text += QStringLiteral("\n\r SQL was: ") + refused->sql;
+        ShowMessage(target.messages, text, 10);
+        return false;
+    }
     for (size_t i = 0; i < run->failures.size(); ++i) {
         const ExportFailure& f = run->failures[i];
         const auto& [lastName, firstName] = names[size_t(f.row)];
+        // Only a unique key's refusal may be a duplicate; another refusal says what it was.
+        const QString why = f.duplicate ? QStringLiteral("This may be a duplicate.")
+                                        : QStringLiteral("The data base refused it (%1).").arg(f.detail);
         QString text = QStringLiteral("Error inserting names data ") + lastName + QStringLiteral(", ")
-                       + firstName + QStringLiteral(" in the Remote Names data base.\n\r")
-                       + QStringLiteral("This may be a duplicate.  Will quit after %1 more tries.")
-                             .arg(FailuresToGiveUp - qint32(i));
+                       + firstName + QStringLiteral(" in the Remote Names data base.\n\r") + why
+                       + QStringLiteral("  Will quit after %1 more tries.").arg(FailuresToGiveUp - qint32(i));
         if (target.login.AdminUnlocked)
             text += QStringLiteral("\n\r SQL was: ") + f.sql + QStringLiteral("\n\r") + f.detail;
         ShowMessage(target.messages, text, i == 0 ? 10 : -1);

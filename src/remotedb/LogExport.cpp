@@ -2,28 +2,23 @@
 
 #include "common/EmployeeTable.h"
 #include "common/LogLine.h"
-#include "common/NumberText.h"
 #include "common/ProgramFiles.h"
 #include "common/Settings.h"
 #include "common/StationLanguage.h"
 #include "common/TestLog.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
 #include "platform/LineReader.h"
 #include "platform/SharedFile.h"
-#include "platform/TimeZone.h"
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteResultRow.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <QSet>
 
 #include <atomic>
-#include <cerrno>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -31,68 +26,13 @@ namespace korvale {
 
 namespace {
 
-// Past the range of either meter.
-constexpr float OverRange = 1000.0f;
-
-// A reading that is no number (a "*" or a lone "-") counts as over the meter's range.
-float readingOf(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    bool numeric = false;
-    trimmed.toDouble(&numeric);
-    return numeric ? ParseDecimal(trimmed) : OverRange;
-}
-
-// The record of a test as the test itself made it when it ended, so that both roads make one
-// row of it; with the values the line lacks and the station assumed.
-struct LineRecord {
-    RemoteTestResult record;
-    QList<RemoteResultField> assumed;
+// What a run last asked the data base, and for which line of the log, shared with its caller,
+// which may give up on it first.
+struct ExportStage {
+    enum Step { Connecting, LookingUp, Inserting };
+    std::atomic<int> step{Connecting};
+    std::atomic<qint32> line{0};
 };
-
-LineRecord recordOf(const LogLine& line, const Settings& settings, const QDateTime& now)
-{
-    LineRecord made;
-    RemoteTestResult& record = made.record;
-    record.DateText = line.LogDateS;
-    record.TimeText = line.LogTimeS;
-    // An ID field without work group ("-2001", "-") is read as an ID that starts with the dash:
-    // it is the employee's ID text as it stands.
-    record.IdText = line.Workgroup.isEmpty() ? line.ID : line.Workgroup + u'-' + line.ID;
-    record.LastName = line.LName;
-    record.FirstName = line.FName;
-    record.WristStatus = line.WStat;
-    record.LeftStatus = line.LStat;
-    record.RightStatus = line.RStat;
-    QString readings[] = {line.WRes, line.LRes, line.RRes};
-    const QString wrist = line.WStat.trimmed();
-    if (wrist == QLatin1String("ComFail") || wrist == QLatin1String("Out")) {
-        record.LeftStatus = record.RightStatus = QStringLiteral("*");
-        for (QString& reading : readings)
-            reading = QStringLiteral("*");
-    }
-    record.WristReading = readingOf(readings[0]);
-    record.LeftReading = readingOf(readings[1]);
-    record.RightReading = readingOf(readings[2]);
-    // The line does not say which meter measured: the log writer put "-" for a strap not in
-    // use that read past that meter's range, and a number for every reading within it. Taken as
-    // of the meter with the wider range, each reading becomes what the test's own insert wrote.
-    record.TwoDecimalMeter = FlagFalse;
-    record.Station = line.Station.isEmpty() ? settings.TestStationId : line.Station;
-    if (line.Station.isEmpty())
-        made.assumed.append(RemoteResultField::Station);
-    // The difference in force when the test was taken, as its own insert wrote it; the zone
-    // may have moved since, so any the table holds may be this test's.
-    const QDateTime at(QDate::fromString(line.LogDateS.trimmed(), QStringLiteral("MM-dd-yyyy")),
-                       QTime::fromString(line.LogTimeS.trimmed(), QStringLiteral("HH:mm:ss")), now.timeZone());
-    const QDateTime when = at.isValid() ? at : now;
-    record.GmtTimeDiff = line.GmtTimeDiff.isEmpty()
-                             ? QString::number(std::lround(GetGmtTimeDiff(when, when.timeZone())))
-                             : line.GmtTimeDiff;
-    if (line.GmtTimeDiff.isEmpty())
-        made.assumed.append(RemoteResultField::GmtDiff);
-    return made;
-}
 
 // Where lines of the log whose test the table holds otherwise are kept, each after its reason,
 // so that the lines behind them go on; made durable before the log lets them go.
@@ -107,25 +47,26 @@ public:
     // Adds `line` with `reason`; the error, empty when it is on disk.
     QString keep(const QString& line, const QString& reason) const
     {
-        const SharedFileOpen opened = openSharedFile(m_path, O_WRONLY | O_APPEND | O_CREAT);
-        if (opened.fd < 0)
-            return sharedFileError(opened);
-        FileDescriptor file;
-        file.fd = opened.fd;
-        const QByteArray bytes =
-            encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage);
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(file.fd, bytes.constData() + written, size_t(bytes.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return sharedFileError(errno);
-            written += n;
-        }
-        if (::fsync(file.fd) != 0)
-            return sharedFileError(errno);
-        return {};
+        QString error;
+        appendDurably(m_path, encodeText(reason + QStringLiteral("\r\n") + line + QStringLiteral("\r\n"), m_codePage),
+                      &error);
+        return error;
+    }
+
+    // The lines the file holds already; none when it is not there. A file that cannot be read
+    // counts as holding none, so a line is kept in it once more rather than not at all.
+    QSet<QString> lines() const
+    {
+        QSet<QString> held;
+        const SharedFileRead file = readSharedLog(m_path);
+        if (!file.bytes)
+            return held;
+        const QString text = decodeText(*file.bytes, m_codePage);
+        forEachLine(QStringView(text), [&held](QStringView line) {
+            held.insert(line.toString());
+            return true;
+        });
+        return held;
     }
 
 private:
@@ -137,10 +78,12 @@ private:
 // first has gone in alone: a row per statement would cost a round trip each, which makes the
 // first transfer of a large log take tens of minutes. Each record is looked for in the table
 // first (many in one query), so a test already there by whatever road or writer goes in no
-// second time, even into a table without a unique key. A statement of many rows that fails is
-// sent again row by row, so a duplicate is counted and a failing record stops the run where
-// it stands. A record whose test the table holds with other values is set aside with its
-// reason, and the run goes on. Runs on the worker thread; touches only what it was given.
+// second time, even into a table without a unique key; a look-up that failed or was cut off is
+// no answer, and stops the run before the records it covered. A statement of many rows that
+// fails is sent again row by row, so a duplicate is counted and a failing record stops the run
+// where it stands. A record whose test the table holds with other values is set aside with its
+// reason, once, and the run goes on. Nothing is sent once the caller has stopped waiting. Runs
+// on the worker thread; touches only what it was given.
 class ExportRun {
 public:
     struct Insert {
@@ -150,12 +93,15 @@ public:
         // Found in the table, or refused under a unique key whose row could not be told to be this test.
         std::optional<HeldRow> held;
         bool foundBefore = false;  // there already, so not sent
+        // Why the look-up of this line, and of those after it it covered, gave no answer.
+        std::optional<odbc::Error> lookUpFailed;
     };
     // A line set aside: the table holds its test otherwise.
     struct Aside {
         qint32 line = 0;
         RemoteTestResult record;
         HeldRow held;
+        bool keptBefore = false;  // the file held it already, from an earlier transfer
     };
     struct Sent {
         qint32 done = 0;  // leading lines done with
@@ -167,11 +113,15 @@ public:
     };
 
     ExportRun(const Settings& settings, const ResultInsertStatement& statement, std::chrono::seconds timeout,
-              const AsideFile& aside)
+              const AsideFile& aside, const JobControl& control, ExportStage& stage,
+              const std::function<void()>& beforeLookUp)
         : m_settings(settings)
         , m_statement(statement)
         , m_timeout(timeout)
         , m_aside(aside)
+        , m_control(control)
+        , m_stage(stage)
+        , m_beforeLookUp(beforeLookUp)
     {
     }
 
@@ -179,11 +129,9 @@ public:
     const Sent& sent() const { return m_sent; }
 
     // The record of log line `line` (counted from 1), whose text is `text`.
-    void add(qint32 line, const QString& text, LineRecord record)
+    void add(qint32 line, const QString& text, LoggedRemoteTest test)
     {
-        Pending pending{line, text, std::move(record.record), {}, std::nullopt};
-        pending.row = RemoteResultRowOf(pending.record, m_settings);
-        pending.row.assumed = std::move(record.assumed);
+        Pending pending{line, text, std::move(test.record), std::move(test.row), false, std::nullopt};
         if (!m_sent.first) {
             sendAlone(pending);
             return;
@@ -208,6 +156,7 @@ private:
         QString text;
         RemoteTestResult record;
         RemoteResultRow row;
+        bool lookedUp;                 // the table was asked for it
         std::optional<HeldRow> found;  // what the table held of it before it was sent
     };
 
@@ -221,31 +170,64 @@ private:
 
     bool connected() const { return m_connection && !m_connection->isDead(); }
 
-    // Looks for `pending` in the table; a table that cannot be read leaves them to its key.
-    void lookFor(QList<Pending>& pending)
+    void at(ExportStage::Step step, qint32 line)
     {
-        if (!connected())
-            return;
+        m_stage.line.store(line);
+        m_stage.step.store(step);
+    }
+
+    // Whether the caller has stopped waiting, which then ends the run: what it would send now
+    // is told to no one and may rest on a look-up made long before.
+    bool givenUp()
+    {
+        if (m_control.cancelled())
+            m_stopped = true;
+        return m_stopped;
+    }
+
+    // Looks for `pending` in the table. False when the look-up failed or was cut off, which
+    // stops the run before them: what it did not find may be there all the same.
+    bool lookFor(QList<Pending>& pending)
+    {
         QList<RemoteResultRow> rows;
         for (const Pending& each : pending)
             rows.append(each.row);
+        at(ExportStage::LookingUp, pending.first().line);
+        if (m_beforeLookUp)
+            m_beforeLookUp();
         const std::vector<HeldRow> held = readHeldRows(*m_connection, m_statement, rows);
         for (qsizetype i = 0; i < pending.size() && size_t(i) < held.size(); ++i) {
-            if (held[size_t(i)].kind == HeldRow::Kind::ThisTest || held[size_t(i)].kind == HeldRow::Kind::Changed)
-                pending[i].found = held[size_t(i)];
+            const HeldRow& each = held[size_t(i)];
+            if (each.kind == HeldRow::Kind::Unread) {
+                Insert insert{pending.first().line, pending.first().record, {}, {}, false, each.error};
+                record(std::move(insert), false);
+                return false;
+            }
+            pending[i].lookedUp = true;
+            if (each.kind == HeldRow::Kind::ThisTest || each.kind == HeldRow::Kind::Changed)
+                pending[i].found = each;
         }
+        return true;
     }
 
-    // Keeps `pending`, whose test the table holds as `held`, beside the log; false when it
-    // could not, and the line stays.
+    // Keeps `pending`, whose test the table holds as `held`, beside the log, where an earlier
+    // transfer of a line that stayed in the log may have kept it already; false when it could
+    // not, and the line stays.
     bool setAside(const Pending& pending, const HeldRow& held)
     {
+        if (!m_keptAside)
+            m_keptAside = m_aside.lines();
+        if (m_keptAside->contains(pending.text)) {
+            m_sent.aside.append({pending.line, pending.record, held, true});
+            return true;
+        }
         const QString error = m_aside.keep(pending.text, QStringLiteral("Not sent: ") + heldDifferenceText(held));
         if (!error.isEmpty()) {
             m_sent.asideError = error;
             return false;
         }
-        m_sent.aside.append({pending.line, pending.record, held});
+        m_keptAside->insert(pending.text);
+        m_sent.aside.append({pending.line, pending.record, held, false});
         return true;
     }
 
@@ -263,9 +245,10 @@ private:
     {
         // The prepared statement belongs to the connection, which a lost one replaces.
         m_batch.reset();
-        Insert insert{pending.line, pending.record, {}, {}};
+        Insert insert{pending.line, pending.record, {}, {}, false, std::nullopt};
         if (!connected()) {
             m_connection.reset();
+            at(ExportStage::Connecting, pending.line);
             odbc::Result<odbc::Connection> db =
                 odbc::Connection::open(m_settings.RemoteDbLogConnectString, m_timeout);
             if (!db.ok()) {
@@ -274,12 +257,16 @@ private:
                 return;
             }
             m_connection.emplace(std::move(db.value()));
+            m_connection->setStatementTimeout(m_timeout);
         }
-        if (!pending.found) {
+        if (!pending.lookedUp) {
             QList<Pending> one{pending};
-            lookFor(one);
-            pending.found = one.first().found;
+            if (!lookFor(one))
+                return;
+            pending = one.first();
         }
+        if (givenUp())
+            return;
         if (pending.found && pending.found->kind == HeldRow::Kind::Changed && setAside(pending, *pending.found)) {
             m_sent.done = pending.line;
             return;
@@ -298,6 +285,7 @@ private:
             record(std::move(insert), there);
             return;
         }
+        at(ExportStage::Inserting, pending.line);
         insert.run =
             runResultInsert(m_settings.RemoteDbLogConnectString, m_timeout, m_statement.sql, valuesOf(pending.row), m_connection);
         const ResultInsertRun& run = insert.run;
@@ -305,6 +293,7 @@ private:
         if (run.opened && !run.rows.ok() && run.rows.error().isDuplicateKey()) {
             // Dropping the line is right only when the row holding the key is this test, sent
             // before; another station's test of the same ID and second holds it just as well.
+            at(ExportStage::LookingUp, pending.line);
             HeldRow held = readHeldRow(*m_connection, m_statement, pending.row);
             sent = held.kind == HeldRow::Kind::ThisTest;
             if (held.kind == HeldRow::Kind::Changed && setAside(pending, held)) {
@@ -328,7 +317,9 @@ private:
         QList<Pending> pending = std::exchange(m_pending, {});
         if (pending.isEmpty())
             return;
-        lookFor(pending);
+        // A lost connection is opened again by each record alone.
+        if (connected() && (!lookFor(pending) || givenUp()))
+            return;
         // Those found there are counted and those the table holds otherwise set aside once the
         // rest have gone in together.
         QList<Pending> toSend;
@@ -349,7 +340,7 @@ private:
                     // The lines before it are done with; those after it that went in are found
                     // there when they are sent again.
                     m_sent.done = each->line - 1;
-                    Insert insert{each->line, each->record, {}, each->found};
+                    Insert insert{each->line, each->record, {}, each->found, false, std::nullopt};
                     record(std::move(insert), false);
                     return;
                 }
@@ -368,6 +359,7 @@ private:
     {
         if (!connected())
             return false;
+        at(ExportStage::Inserting, pending.first().line);
         if (!m_batch || m_batchRows != pending.size()) {
             m_batch.reset();
             odbc::Result<odbc::Statement> prepared =
@@ -388,34 +380,84 @@ private:
     const ResultInsertStatement& m_statement;
     const std::chrono::seconds m_timeout;
     const AsideFile& m_aside;
+    const JobControl& m_control;
+    ExportStage& m_stage;
+    const std::function<void()>& m_beforeLookUp;
     std::optional<odbc::Connection> m_connection;
     std::optional<odbc::Statement> m_batch;
     qsizetype m_batchRows = 0;
     QList<Pending> m_pending;
+    // The lines the file beside the log holds; read when the first line is set aside.
+    std::optional<QSet<QString>> m_keptAside;
     Sent m_sent;
     bool m_stopped = false;
 };
 
+// What becomes of the line that stopped the export and of the lines after it.
+QString keptText(const TestLogWriter& log, const Settings& settings)
+{
+    const QString& file = log.files.LogFilePath;
+    return settings.LogDbUsage == LogUsage::Buffer
+               ? QStringLiteral("stay in %1 and are sent again after each test").arg(file)
+               : QStringLiteral("stay in %1").arg(file);
+}
+
+// "12 of LOG.TXT (Doe Jane, ID 456, 03-15-2026 08:30:00, station A01)", after "line".
+QString lineText(const TestLogWriter& log, qint32 line, const RemoteTestResult& record)
+{
+    return QStringLiteral("%1 of %2 (%3 %4, ID %5, %6 %7, station %8)")
+        .arg(line)
+        .arg(log.files.LogFilePath, record.LastName.trimmed(), record.FirstName.trimmed(),
+             GetIdNumber(record.IdText).trimmed(), record.DateText, record.TimeText, record.Station.trimmed());
+}
+
 // Where the line that stopped the export is and how to let it and the lines after it go.
 QString keptLineText(const TestLogWriter& log, const Settings& settings, const ExportRun::Insert& insert)
 {
-    const RemoteTestResult& record = insert.record;
-    const QString& file = log.files.LogFilePath;
-    const QString kept = settings.LogDbUsage == LogUsage::Buffer
-                             ? QStringLiteral("stay in %1 and are sent again after each test").arg(file)
-                             : QStringLiteral("stay in %1").arg(file);
-    return QStringLiteral("Line %1 of %2 (%3 %4, ID %5, %6 %7, station %8) and the lines after it %9. ")
-        .arg(insert.line)
-        .arg(file, record.LastName.trimmed(), record.FirstName.trimmed(), GetIdNumber(record.IdText).trimmed(),
-             record.DateText, record.TimeText, record.Station.trimmed(), kept);
+    return QStringLiteral("Line ") + lineText(log, insert.line, insert.record) + QStringLiteral(" and the lines after it ")
+           + keptText(log, settings) + QStringLiteral(". ");
+}
+
+// Why the look-up of line `line` (`record`) and of the lines after it gave no answer, which
+// `error` says, and what lets them go: the indexes where the table took too long to answer.
+QString lookUpFailureText(const TestLogWriter& log, const Settings& settings, qint32 line,
+                          const RemoteTestResult& record, const odbc::Error& error, bool givenUp)
+{
+    QString why;
+    QString fix;
+    if (error.isTimeout()) {
+        why = givenUp ? error.records.value(0).text + u'.'
+                      : QStringLiteral("It did not end within the statement time-out of %1 seconds (the login "
+                                       "time-out).")
+                            .arg(RemoteDbTimeout(settings).count());
+        fix = QStringLiteral("Each look-up reads the whole table where it lacks the indexes the help makes: give the "
+                             "table the indexes the help makes (see the help: A TABLE THAT WORKS), or a longer login "
+                             "time-out.");
+    } else if (error.isPermissionDenied()) {
+        why = QStringLiteral("This station's login may not read the table.");
+        fix = QStringLiteral("To let them go, grant the login SELECT on the table (see the help).");
+    } else {
+        why = QStringLiteral("The data base said: %1.").arg(error.detail());
+        fix = QStringLiteral("To let them go, transfer them again once the table can be read.");
+    }
+    return QStringLiteral("The look-up of line %1 in the remote test result table failed, so nothing was sent or "
+                          "dropped on it. %2 It and the lines after it %3. %4")
+        .arg(lineText(log, line, record), why, keptText(log, settings), fix);
 }
 
 // Tells what became of `insert`, as a single insert tells it, saying which line stays and how to
-// clear it when the table refused it. Why a row under the key is not taken for the test is told
-// even when quiet: it stops the transfer of a line that may look sent.
+// clear it when the table refused it. Why a row under the key is not taken for the test, and
+// why a look-up gave no answer, are told even when quiet: they stop the transfer of a line
+// that may look sent.
 void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, const ExportRun::Insert& insert,
                 Flag quiet, const QString& sql)
 {
+    if (insert.lookUpFailed) {
+        ShowMessage(target.messages,
+                    lookUpFailureText(log, target.settings, insert.line, insert.record, *insert.lookUpFailed, false),
+                    3);
+        return;
+    }
     if (insert.foundBefore) {
         // Found in the table before it was sent.
         if (!quiet)
@@ -436,21 +478,32 @@ void tellInsert(const RemoteResultTarget& target, const TestLogWriter& log, cons
     ShowMessage(target.messages, text.why + keptLineText(log, target.settings, insert) + text.fix, 2);
 }
 
-// The lines set aside, told once: how many, where, and what differs in the first.
+// The lines set aside, told once: how many, where each is, and what differs in the first.
 QString asideText(const TestLogWriter& log, const QList<ExportRun::Aside>& aside)
 {
     const ExportRun::Aside& first = aside.first();
-    const RemoteTestResult& record = first.record;
-    return QStringLiteral("%1 line(s) of %2 went to %3 instead of the remote test result table. Line %4 (%5 %6, ID "
-                          "%7, %8 %9, station %10): %11 Another program stored the test otherwise, or the table "
-                          "changes a row as it goes in (a trigger, a default or the type of a column). Make the row "
-                          "and the test agree, or make the table keep the values as they are sent, then move the "
-                          "line back into the log to send it again.")
+    const qsizetype before = std::count_if(aside.begin(), aside.end(), [](const ExportRun::Aside& each) {
+        return each.keptBefore;
+    });
+    const QString& file = log.files.LogFilePath;
+    const QString& asideFile = log.files.UnsentLogFilePath;
+    QString where;
+    if (before == 0)
+        where = QStringLiteral("Each is kept in %1 with its reason").arg(asideFile);
+    else if (before == aside.size())
+        where = QStringLiteral("%1 holds it with its reason from an earlier transfer").arg(asideFile);
+    else
+        where = QStringLiteral("Each is kept in %1 with its reason (%2 of them from an earlier transfer)")
+                    .arg(asideFile)
+                    .arg(before);
+    return QStringLiteral("%1 line(s) of %2 were not sent: the remote test result table holds their tests otherwise. "
+                          "%3, and leaves %2 when the transferred lines are removed from it. %4: %5 Another program "
+                          "stored the test otherwise, or the table changes a row as it goes in (a trigger, a default "
+                          "or the type of a column). Make the row and the test agree, or make the table keep the "
+                          "values as they are sent, then move the line back into the log to send it again.")
         .arg(aside.size())
-        .arg(log.files.LogFilePath, log.files.UnsentLogFilePath)
-        .arg(first.line)
-        .arg(record.LastName.trimmed(), record.FirstName.trimmed(), GetIdNumber(record.IdText).trimmed(),
-             record.DateText, record.TimeText, record.Station.trimmed(), heldDifferenceText(first.held));
+        .arg(file, where, QStringLiteral("Line ") + lineText(log, first.line, first.record),
+             heldDifferenceText(first.held));
 }
 
 }  // namespace
@@ -503,15 +556,17 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     JobOutcome<ExportRun::Sent> ran;
     const AsideFile aside(resolveFilePath(log.files.UnsentLogFilePath),
                           codePageForLanguage(log.language.LanguageOffset));
+    const auto stage = std::make_shared<ExportStage>();
     {
         const BusyCursor busy(ui);
         ran = RunJob(
-            [settings, statement, lines, first, now, aside, timeout = RemoteDbTimeout(settings)](JobControl& control) {
-                ExportRun run(settings, statement, timeout, aside);
+            [settings, statement, lines, first, now, aside, stage, beforeLookUp = target.beforeLookUp,
+             timeout = RemoteDbTimeout(settings)](JobControl& control) {
+                ExportRun run(settings, statement, timeout, aside, control, *stage, beforeLookUp);
                 LogLine parsed;
                 for (qsizetype i = first; i < lines.size() && !run.stopped() && !control.cancelled(); ++i) {
                     if (parsed.ParseLine(lines[i], now.date().year()) && !parsed.LName.isEmpty())
-                        run.add(qint32(i + 1), lines[i], recordOf(parsed, settings, now));
+                        run.add(qint32(i + 1), lines[i], RemoteTestOfLine(parsed, settings, now));
                     control.setProgress(i + 1);
                 }
                 if (!control.cancelled())
@@ -520,11 +575,21 @@ qint32 ExportLogToRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             },
             options);
     }
-    if (ran.end == JobEnd::TimedOut)
-        ShowMessage(target.messages,
-                    QStringLiteral("Error inserting test data in the Remote Test Result data base. ")
-                        + RemoteCallUnanswered(ran.end, QStringLiteral("execute"), *options.stallLimit).detail(),
-                    3);
+    if (ran.end == JobEnd::TimedOut) {
+        const odbc::Error unanswered = RemoteCallUnanswered(ran.end, QStringLiteral("execute"), *options.stallLimit);
+        const qint32 at = stage->line.load();
+        if (stage->step.load() == ExportStage::LookingUp && at > 0 && line.ParseLine(lines[at - 1], now.date().year())) {
+            ShowMessage(target.messages,
+                        lookUpFailureText(log, settings, at, RemoteTestOfLine(line, settings, now).record, unanswered,
+                                          true),
+                        3);
+        } else {
+            ShowMessage(target.messages,
+                        QStringLiteral("Error inserting test data in the Remote Test Result data base. ")
+                            + unanswered.detail(),
+                        3);
+        }
+    }
     if (!ran.finished())
         return 0;
     const ExportRun::Sent& sent = *ran.result;

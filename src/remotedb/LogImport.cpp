@@ -2,6 +2,7 @@
 
 #include "common/ErrorDetail.h"
 #include "common/FieldText.h"
+#include "common/LogLine.h"
 #include "common/Login.h"
 #include "common/MessageWindow.h"
 #include "common/ProgramFiles.h"
@@ -19,6 +20,7 @@
 #include "platform/UserInteraction.h"
 #include "remotedb/RemoteCall.h"
 #include "remotedb/RemoteDateText.h"
+#include "remotedb/RemoteResultRow.h"
 #include "remotedb/RemoteSql.h"
 
 #include <QFile>
@@ -101,6 +103,9 @@ QString statusText(const QString& value, QChar letter)
     return CleanFieldText(word);
 }
 
+// How many rows left out of the log the message names.
+constexpr qsizetype LeftOutNamed = 10;
+
 // What the worker found; told on the event loop afterwards.
 struct ImportRun {
     enum class Stop { Done, Empty, NoConnection, MissingColumn, BadRow, BadDate, NotWritten, Cancelled } stop = Stop::Done;
@@ -110,14 +115,52 @@ struct ImportRun {
     QString badDate;
     bool noFirstName = false;
     bool noLastName = false;
+    // The rows left out of the log, as it cannot hold them, and the first of them named.
+    qint64 leftOut = 0;
+    QStringList leftOutNamed;
 };
+
+// The column of the import that holds what a column of the row sent holds.
+Column importColumn(RemoteResultField field)
+{
+    switch (field) {
+    case RemoteResultField::DateTime:
+        return DateTime;
+    case RemoteResultField::Id:
+        return Id;
+    case RemoteResultField::LastName:
+        return Last;
+    case RemoteResultField::FirstName:
+        return First;
+    case RemoteResultField::Group:
+        return Group;
+    case RemoteResultField::WristStatus:
+        return WristStat;
+    case RemoteResultField::LeftStatus:
+        return LeftStat;
+    case RemoteResultField::RightStatus:
+        return RightStat;
+    case RemoteResultField::WristReading:
+        return WristRes;
+    case RemoteResultField::LeftReading:
+        return LeftRes;
+    case RemoteResultField::RightReading:
+        return RightRes;
+    case RemoteResultField::Station:
+        return Station;
+    case RemoteResultField::GmtDiff:
+        return Gmt;
+    }
+    return ColumnCount;
+}
 
 class RowReader {
 public:
-    RowReader(const Settings& settings, const QString& gmtNow, int currentYear)
+    RowReader(const Settings& settings, const QDateTime& now, CodePage codePage)
         : m_settings(settings)
-        , m_gmtNow(gmtNow)
-        , m_currentYear(currentYear)
+        , m_now(now)
+        , m_gmtNow(QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone()))))
+        , m_codePage(codePage)
     {
     }
 
@@ -134,6 +177,7 @@ public:
         for (int k = 0; k < ColumnCount; ++k) {
             if (m_index[k] < 0 && Columns[k].missing)
                 return QString::fromLatin1(Columns[k].missing);
+            m_number[k] = m_index[k] >= 0 && statement.columnHoldsNumber(m_index[k]);
         }
         return std::nullopt;
     }
@@ -169,7 +213,7 @@ public:
     QString line(ImportRun& run) const
     {
         // The fraction of a second another program may have stored goes: the line holds seconds.
-        const QDateTime at = ReadRemoteDateTime(value(DateTime), m_currentYear);
+        const QDateTime at = ReadRemoteDateTime(value(DateTime), m_now.date().year());
         if (!at.isValid())
             return {};
         const QString last = CleanFieldText(value(Last).trimmed());
@@ -185,28 +229,66 @@ public:
                 + statusText(value(LeftStat), u'L') + QStringLiteral(", ") + statusText(value(RightStat), u'R');
         for (Column reading : {WristRes, LeftRes, RightRes})
             line += QStringLiteral(", ") + CleanFieldText(value(reading));
-        if (!m_settings.TestStationId.isEmpty()) {
-            // A row without a station stays a line without one, so that it is told apart from
-            // this station's own test of the same second when it is sent back.
-            const QString station = m_values[Station] ? LogStationText(*m_values[Station]) : QString();
-            const QString fallback = m_index[Station] < 0 ? LogStationText(m_settings.TestStationId) : QString();
-            line += QStringLiteral(", ") + (station.isEmpty() ? fallback : station) + QStringLiteral(", ")
+        // The row's station as stored, whether this station has a station ID or not; a row
+        // without one stays a line without one, so that it is told apart from this station's
+        // own test of the same second when it is sent back. A table without a station column
+        // gets the station the line goes back with.
+        const QString stored = m_values[Station] ? LogStationText(*m_values[Station]) : QString();
+        const QString station = m_index[Station] < 0 ? LogStationText(m_settings.TestStationId) : stored;
+        if (!station.isEmpty() || !m_settings.TestStationId.isEmpty())
+            line += QStringLiteral(", ") + station + QStringLiteral(", ")
                     + (m_values[Gmt] ? LogStationText(*m_values[Gmt]) : m_gmtNow);
-        }
         return line;
+    }
+
+    // Why `line`, the line of the row read, would not go back to the table as that row: the
+    // row named with each column the transfer would send otherwise, what it holds and what it
+    // would go back as; empty when the line goes back as the row. The log holds text in its code
+    // page, fields without commas, a work group up to the first dash.
+    QString leftOut(const QString& line, qint64 row) const
+    {
+        const QString written = fitToCodePage(line, m_codePage);
+        LogLine parsed;
+        if (!parsed.ParseLine(written, m_now.date().year()))
+            return QStringLiteral("Row %1 would not be read back as a test").arg(row);
+        const LoggedRemoteTest back = RemoteTestOfLine(parsed, m_settings, m_now);
+        QList<std::optional<QString>> stored;
+        QList<bool> numbers;
+        for (qsizetype i = 0; i < back.row.fields.size(); ++i) {
+            const Column column = importColumn(back.row.fields[i]);
+            // A column the table lacks cannot differ, nor the date and time, which the line
+            // holds as read, to the second.
+            const bool held = column != ColumnCount && column != DateTime && m_index[column] >= 0;
+            stored.append(held ? m_values[column] : std::optional<QString>(back.row.values[i]));
+            numbers.append(held && m_number[column]);
+        }
+        QStringList differ;
+        for (const qsizetype i : RemoteRowDifferences(back.row, stored, numbers))
+            differ.append(QStringLiteral("%1 holds \"%2\", which would go back as \"%3\"")
+                              .arg(back.row.columns[i], stored[i] ? stored[i]->trimmed() : QStringLiteral("NULL"),
+                                   back.row.values[i].trimmed()));
+        if (differ.isEmpty())
+            return {};
+        const QString station = m_index[Station] >= 0 ? value(Station, "").trimmed() : back.record.Station;
+        return QStringLiteral("Row %1 (%2 %3, ID %4, %5, station %6): %7")
+            .arg(row)
+            .arg(value(Last).trimmed(), value(First).trimmed(), value(Id).trimmed(), value(DateTime).trimmed(), station,
+                 differ.join(QLatin1String("; ")));
     }
 
 private:
     const Settings& m_settings;
+    const QDateTime m_now;
     const QString m_gmtNow;
-    const int m_currentYear;
+    const CodePage m_codePage;
     std::array<int, ColumnCount> m_index{};
+    std::array<bool, ColumnCount> m_number{};
     std::array<std::optional<QString>, ColumnCount> m_values;
 };
 
 // Reads every row of the read query into `out`, on the worker thread, telling `control` the rows
 // read; stops when the wait for it ends.
-ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentYear, CodePage codePage, QIODevice* out,
+ImportRun readRows(const Settings& settings, const QDateTime& now, CodePage codePage, QIODevice* out,
                    JobControl& control)
 {
     ImportRun run;
@@ -228,7 +310,7 @@ ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentY
     odbc::Statement& statement = query.value();
     if (const odbc::Result<qint64> executed = statement.execute(); !executed.ok())
         return badRow(executed.error());
-    RowReader reader(settings, gmtNow, currentYear);
+    RowReader reader(settings, now, codePage);
     if (const std::optional<QString> missing = reader.findColumns(statement)) {
         run.stop = ImportRun::Stop::MissingColumn;
         run.missing = *missing;
@@ -253,6 +335,13 @@ ImportRun readRows(const Settings& settings, const QString& gmtNow, int currentY
             run.stop = ImportRun::Stop::BadDate;
             run.badDate = reader.value(DateTime);
             return run;
+        }
+        if (const QString why = reader.leftOut(line, run.row); !why.isEmpty()) {
+            if (run.leftOutNamed.size() < LeftOutNamed)
+                run.leftOutNamed.append(why);
+            ++run.leftOut;
+            control.setProgress(run.row);
+            continue;
         }
         const QByteArray bytes = encodeText(line + LineEnd, codePage);
         if (out->write(bytes) != bytes.size()) {
@@ -305,6 +394,19 @@ QString failureText(const RemoteResultTarget& target, const ImportRun& run, cons
     return {};
 }
 
+// The rows left out of the log, each named, and what lets them in.
+QString leftOutText(const ImportRun& run, const QString& shownPath)
+{
+    QString text = QStringLiteral("%1 row(s) of the remote test result table were left out of %2, which cannot hold "
+                                  "them as they are: each would go back to the table as another row.\n")
+                       .arg(run.leftOut)
+                       .arg(shownPath)
+                   + run.leftOutNamed.join(u'\n');
+    if (run.leftOut > run.leftOutNamed.size())
+        text += QStringLiteral("\n... and %1 more.").arg(run.leftOut - run.leftOutNamed.size());
+    return text + QStringLiteral("\nCorrect such rows in the table, or keep them out of the SQL read query.");
+}
+
 }  // namespace
 
 bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter& log,
@@ -343,7 +445,6 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     }
 
     const QDateTime now = log.clock.now();
-    const QString gmtNow = QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())));
     const BusyCursor busy(target.messages.ui);
     ShowMessage(target.messages, QStringLiteral("Will import log.txt file from Remote Log Database."), 1);
 
@@ -375,8 +476,8 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
     if (progress)
         options.whileWaiting = [&progress](const JobControl& control) { progress(control.done(), 0); };
     const JobOutcome<ImportRun> ran = RunJob(
-        [settings, gmtNow, currentYear = now.date().year(), path, lock, old,
-         codePage = codePageForLanguage(log.language.LanguageOffset)](JobControl& control) {
+        [settings, now, path, lock, old, codePage = codePageForLanguage(log.language.LanguageOffset)](
+            JobControl& control) {
             ImportRun run;
             AtomicWriteOptions writeOptions;
             writeOptions.afterReplace = [&old](QIODevice& out) {
@@ -390,7 +491,7 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
             const bool replaced = replaceFileAtomically(
                 path,
                 [&](QIODevice& out) {
-                    run = readRows(settings, gmtNow, currentYear, codePage, &out, control);
+                    run = readRows(settings, now, codePage, &out, control);
                     return run.stop == ImportRun::Stop::Done && !control.cancelled();
                 },
                 nullptr, writeOptions);
@@ -406,6 +507,8 @@ bool ImportLogFromRemoteDb(const RemoteResultTarget& target, const TestLogWriter
         ShowMessage(target.messages, QStringLiteral("No first name found "), MessageSeconds);
     if (run.noLastName)
         ShowMessage(target.messages, QStringLiteral("No last name found"), MessageSeconds);
+    if (run.leftOut > 0 && (run.stop == ImportRun::Stop::Done || run.stop == ImportRun::Stop::Empty))
+        ShowMessage(target.messages, leftOutText(run, shownPath), MessageSeconds);
     if (run.stop == ImportRun::Stop::Empty) {
         ShowMessage(target.messages, QStringLiteral("Could not find any log data in the remote log data base."),
                     MessageSeconds);

@@ -2,6 +2,7 @@
 
 #include "common/ResultDatabase.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 
 namespace korvale {
 
+class LogLine;
 struct Settings;
 
 // What a column of the remote test-result table holds.
@@ -51,11 +53,25 @@ struct RemoteResultRow {
 // IDs, groups, stations and time differences are written as one blank.
 RemoteResultRow RemoteResultRowOf(const RemoteTestResult& record, const Settings& settings);
 
+// A line of Log.txt as the test it records, and the row the transfer sends for it: the record
+// as the test itself made it when it ended, so that both roads make one row of it. What the
+// line lacks is put in and marked assumed in the row: the station's own station, and the GMT
+// difference in force in the zone of `now` when the test was taken.
+struct LoggedRemoteTest {
+    RemoteTestResult record;
+    RemoteResultRow row;
+};
+LoggedRemoteTest RemoteTestOfLine(const LogLine& line, const Settings& settings, const QDateTime& now);
+
 // Whether `stored`, read back from a column holding `field`, is the value `sent` there as any
 // road writes it now or wrote it before: blanks around texts do not count (a fixed-width
 // column adds them), readings are compared as numbers ("001.2" is "01.20"), and an ID of "-"
-// is the blank of an employee without ID number. NULL stands for the blank.
-bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent);
+// is the blank of an employee without ID number. NULL stands for the blank. In a column the
+// table holds as numbers (`numberColumn`) every value is compared as a number, as the column
+// keeps it: "0042" went in as 42. Other text compares as the key compares it, letter case
+// included.
+bool SameRemoteValue(RemoteResultField field, const std::optional<QString>& stored, const QString& sent,
+                     bool numberColumn = false);
 
 // What a row read back from the table is to the test `sent`.
 struct RemoteRowMatch {
@@ -77,7 +93,14 @@ struct RemoteRowMatch {
 // included, blanks around them and an ID of "-" aside; a blank or NULL station stands for a
 // line without a station alone (one the road gave the station's own is such a line). A blank
 // or NULL GMT difference in the row, and one the road assumed, stand for whatever the test
-// has. Without ID and station columns, only a row equal in every column is the test.
-RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored);
+// has. Without ID and station columns, only a row equal in every column is the test. Each
+// value is compared as the table holds its column: `numberColumns` says which it holds as
+// numbers (none when it is empty).
+RemoteRowMatch MatchRemoteRow(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored,
+                              const QList<bool>& numberColumns = {});
+
+// The columns of `sent` whose values `stored` does not hold, as MatchRemoteRow compares them.
+QList<qsizetype> RemoteRowDifferences(const RemoteResultRow& sent, const QList<std::optional<QString>>& stored,
+                                      const QList<bool>& numberColumns = {});
 
 }  // namespace korvale

@@ -10,6 +10,7 @@
 #include "remotedb/RemoteDateText.h"
 #include "remotedb/RemoteResultRow.h"
 
+#include <QMultiHash>
 #include <QRegularExpression>
 
 
@@ -167,32 +168,75 @@ bool comparesTimes(const odbc::Statement& query, const odbc::Connection& connect
     return query.columnHoldsTime(0) && !connection.productName().startsWith(u"SQLite", Qt::CaseInsensitive);
 }
 
-// The rows that may be each of `rows` in a column of text, whatever spelling of the second
-// another writer stored there: those of its ID (the blank's every form) in its minute, which
-// every spelling the import reads holds as ":mm". Read back, the times are compared as the
-// import reads them.
-QString textCondition(const QList<RemoteResultRow>& rows, QList<odbc::Value>& values)
+// The rows that may be any of `rows` in a column of text, whatever spelling of the second
+// another writer stored there: those of their IDs (the blank's every form) in their minutes,
+// which every spelling the import reads holds as ":mm". One condition for them all, which an
+// index of the ID column serves; read back, the times are compared as the import reads them.
+// In a column of numbers (`idNumbers`) each ID goes as the number it is, as the column holds
+// it, and an ID that is no number is in no row of it. Empty when no row can be any of them.
+QString textCondition(const QList<RemoteResultRow>& rows, bool idNumbers, QList<odbc::Value>& values)
 {
-    QStringList conditions;
+    const RemoteResultRow& first = rows.first();
+    const QString& dateTime = first.columns.first();
+    QStringList dates;
+    QList<odbc::Value> dateValues;
+    QStringList ids;
+    QList<odbc::Value> idValues;
+    bool blankId = false;
+    const qsizetype id = first.fields.indexOf(RemoteResultField::Id);
     for (const RemoteResultRow& row : rows) {
-        const QString& dateTime = row.columns.first();
         const QDateTime at = ReadRemoteDateTime(row.values.first(), 2000);
-        QString condition = (at.isValid() ? QStringLiteral("%1 LIKE ?") : QStringLiteral("%1 = ?")).arg(dateTime);
-        values.append(at.isValid() ? QStringLiteral("%:") + at.toString(QStringLiteral("mm")) + u'%'
-                                   : row.values.first());
-        if (const qsizetype id = row.fields.indexOf(RemoteResultField::Id); id >= 0) {
-            const QString& column = row.columns[id];
-            const QString value = row.values[id].trimmed();
-            if (value.isEmpty() || value == QLatin1String("-")) {
-                condition += QStringLiteral(" AND (%1 IN ('', ' ', '-') OR %1 IS NULL)").arg(column);
-            } else {
-                condition += QStringLiteral(" AND %1 = ?").arg(column);
-                values.append(value);
-            }
+        const QString date = at.isValid() ? QStringLiteral("%:") + at.toString(QStringLiteral("mm")) + u'%'
+                                          : row.values.first();
+        if (!dates.contains(date)) {
+            dates.append(date);
+            dateValues.append(date);
         }
-        conditions.append(u'(' + condition + u')');
+        if (id < 0)
+            continue;
+        const QString value = row.values[id].trimmed();
+        if (value.isEmpty() || value == QLatin1String("-")) {
+            blankId = true;
+            continue;
+        }
+        if (ids.contains(value))
+            continue;
+        if (idNumbers) {
+            bool whole = false;
+            const qint64 number = value.toLongLong(&whole);
+            bool numeric = false;
+            const double fraction = value.toDouble(&numeric);
+            if (!whole && !numeric)
+                continue;
+            idValues.append(whole ? odbc::Value(number) : odbc::Value(fraction));
+        } else {
+            idValues.append(value);
+        }
+        ids.append(value);
     }
-    return conditions.join(QLatin1String(" OR "));
+    QStringList dateTerms;
+    for (const QString& date : dates)
+        dateTerms.append(
+            (date.startsWith(QLatin1String("%:")) ? QStringLiteral("%1 LIKE ?") : QStringLiteral("%1 = ?")).arg(dateTime));
+    const QString condition = u'(' + dateTerms.join(QLatin1String(" OR ")) + u')';
+    if (id < 0) {
+        values.append(dateValues);
+        return condition;
+    }
+    const QString& column = first.columns[id];
+    QStringList idTerms;
+    if (!ids.isEmpty())
+        idTerms.append(QStringLiteral("%1 IN (%2)").arg(column, QStringList(ids.size(), QStringLiteral("?")).join(u',')));
+    if (blankId) {
+        if (!idNumbers)
+            idTerms.append(QStringLiteral("%1 IN ('', ' ', '-')").arg(column));
+        idTerms.append(QStringLiteral("%1 IS NULL").arg(column));
+    }
+    if (idTerms.isEmpty())
+        return {};
+    values.append(idValues);
+    values.append(dateValues);
+    return u'(' + idTerms.join(QLatin1String(" OR ")) + QStringLiteral(") AND ") + condition;
 }
 
 }  // namespace
@@ -201,6 +245,8 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
                                   const QList<RemoteResultRow>& rows)
 {
     using Kind = HeldRow::Kind;
+    // A look-up that failed or was cut off found nothing that may be trusted: every row is
+    // unread, whatever part of it had come back.
     const auto unread = [&rows](const odbc::Error& error) {
         return std::vector<HeldRow>(size_t(rows.size()), HeldRow{Kind::Unread, {}, {}, {}, error, {}});
     };
@@ -208,10 +254,30 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
         return {};
     std::vector<HeldRow> held(size_t(rows.size()));
     const qsizetype columns = rows.first().columns.size();
+    // Which columns the table holds as numbers, as the first query's driver describes them.
+    QList<bool> numbers;
+    // The rows by their second of the day, so that a row read back is weighed against the tests
+    // of its second alone (MatchRemoteRow then compares the whole date and time): reading a date
+    // costs more than all the rest. A date and time that cannot be read is weighed against every
+    // test.
+    QMultiHash<int, qsizetype> bySecond;
+    QList<qsizetype> anySecond;
+    const auto secondOfDay = [](const std::optional<QString>& text) {
+        const QDateTime at = text ? ReadRemoteDateTime(*text, 2000) : QDateTime();
+        return at.isValid() ? std::optional<int>(at.time().msecsSinceStartOfDay() / 1000) : std::nullopt;
+    };
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (const std::optional<int> second = secondOfDay(rows[r].values.first()))
+            bySecond.insert(*second, r);
+        else
+            anySecond.append(r);
+    }
     // Runs `query` and weighs every row it reads against each of `rows`.
     const auto read = [&](odbc::Statement& query, const QList<odbc::Value>& values) -> std::optional<odbc::Error> {
         if (const odbc::Result<qint64> ran = query.execute(values); !ran.ok())
             return ran.error();
+        for (qsizetype i = numbers.size(); i < columns; ++i)
+            numbers.append(query.columnHoldsNumber(int(i)));
         for (;;) {
             const odbc::Result<bool> next = query.next();
             if (!next.ok())
@@ -225,11 +291,16 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
                     return value.error();
                 stored.append(value.value());
             }
-            for (qsizetype r = 0; r < rows.size(); ++r) {
+            QList<qsizetype> weighed = anySecond;
+            if (const std::optional<int> second = secondOfDay(stored.first()))
+                weighed.append(bySecond.values(*second));
+            else
+                weighed = QList<qsizetype>(bySecond.begin(), bySecond.end()) + anySecond;
+            for (const qsizetype r : weighed) {
                 HeldRow& best = held[size_t(r)];
                 if (best.kind == Kind::ThisTest)
                     continue;
-                const RemoteRowMatch match = MatchRemoteRow(rows[r], stored);
+                const RemoteRowMatch match = MatchRemoteRow(rows[r], stored, numbers);
                 if (match.kind == RemoteRowMatch::Kind::ThisTest) {
                     best = {};
                     best.kind = Kind::ThisTest;
@@ -260,12 +331,16 @@ std::vector<HeldRow> readHeldRows(odbc::Connection& connection, const ResultInse
     if (comparesTimes(query.value(), connection))
         return held;
 
-    // A table that cannot be asked so (an ID column of numbers refuses text) keeps what the
-    // bounds found: the rows of the program's own spellings.
+    const qsizetype id = rows.first().fields.indexOf(RemoteResultField::Id);
     QList<odbc::Value> values;
-    if (odbc::Result<odbc::Statement> text = connection.prepare(statement.select + textCondition(rows, values));
-        text.ok())
-        (void)read(text.value(), values);
+    const QString condition = textCondition(rows, id >= 0 && numbers.value(id, false), values);
+    if (condition.isEmpty())
+        return held;
+    odbc::Result<odbc::Statement> text = connection.prepare(statement.select + condition);
+    if (!text.ok())
+        return unread(text.error());
+    if (const std::optional<odbc::Error> failed = read(text.value(), values))
+        return unread(*failed);
     return held;
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct RemoteResultTarget {
     Settings& settings;       // its connect string is trimmed in place
     const LoginState& login;  // error details and the SQL are shown to the administrator only
     MessageCentre messages;
+    // Runs on the transfer's worker before each look-up of the table (tests hold the table there).
+    std::function<void()> beforeLookUp = {};
 };
 
 // A failure that carries no usable error number of its own (the driver gave 0 or a number

@@ -1,6 +1,7 @@
 #include "setup/Directories.h"
 
 #include "common/Settings.h"
+#include "platform/FolderLookup.h"
 
 namespace korvale {
 
@@ -47,6 +48,13 @@ SetupMessages StoreDirectories(Settings& settings, const DirectoryFields& fields
         if (!typed)
             continue;
         QString path = SettingTextWithNotice(*typed, messages);
+        if (IsWindowsOnlyFolder(path)) {
+            messages.append(SetupMessage::inBox(
+                QStringLiteral("The folder ") + path + QStringLiteral(" for \"") + QString::fromLatin1(folder.label)
+                + QStringLiteral("\" is a Windows path: drive letters and network names are not reached on this "
+                                 "system, so the files are not found there.  Type the folder where the share is "
+                                 "mounted, such as /mnt/esd/.")));
+        }
         // The file names are appended to the folder as it stands.
         if (!path.isEmpty() && !isSeparator(path.back()))
             path += u'/';

@@ -25,8 +25,9 @@ QString PortMapProblemText(const QString& programDir)
     const QString refusal = SerialPortMapRefusal(programDir);
     if (refusal.isEmpty())
         return {};
-    return QStringLiteral("COMPORTS.TXT of the program folder was not read: %1.  Until it is mended, port number N "
-                          "opens /dev/ttyS<N-1>.")
+    return QStringLiteral("COMPORTS.TXT of the program folder was not read: %1.  Until it is mended no serial port "
+                          "is opened; once it is, each port opens when it is next tried (at the port check of a "
+                          "station server, at the next test of a single station).")
         .arg(refusal);
 }
 

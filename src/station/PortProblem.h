@@ -18,8 +18,8 @@ enum class PortAttempt {
 QString PortProblemText(PortAttempt attempt, qint64 number, const QString& programDir, const QString& systemReason);
 
 // The message at start-up about a COMPORTS.TXT of `programDir` that is there but was not read,
-// which would otherwise leave every port on its default device without a word; empty when the
-// file was read or is not there.
+// which leaves every port closed until it is mended; empty when the file was read or is not
+// there.
 QString PortMapProblemText(const QString& programDir);
 
 }  // namespace korvale

@@ -222,9 +222,23 @@ TEST(EmployeeEditor, StoringTheBoxes)
              EXPECT_EQ(r.EmpCertExpires, QDate(1997, 3, 1));
          },
          {}},
-        {"a text that is no date is today",
-         [](EmployeeBoxes& b) { b.StatusStopDateText = QStringLiteral("soon"); },
-         [](const EmployeeRecord& r) { EXPECT_EQ(r.EmpStatusStop, Today); },
+        {"an empty date box is today",
+         [](EmployeeBoxes& b) {
+             b.StatusStopDateText = QStringLiteral(" ");
+             b.CertificationDateText.clear();
+         },
+         [](const EmployeeRecord& r) {
+             EXPECT_EQ(r.EmpStatusStop, Today);
+             EXPECT_EQ(r.EmpCertExpires, Today);
+         },
+         {}},
+        {"the ID typed whole with the work group of the Grp box is its number",
+         [](EmployeeBoxes& b) { b.IDText = QStringLiteral("prd-1234"); },
+         [](const EmployeeRecord& r) { EXPECT_EQ(r.EmpId, QStringLiteral("PRD-1234")); },
+         {}},
+        {"an ID of another work group stays whole behind the Grp box's",
+         [](EmployeeBoxes& b) { b.IDText = QStringLiteral("QA-9"); },
+         [](const EmployeeRecord& r) { EXPECT_EQ(r.EmpId, QStringLiteral("PRD-QA-9")); },
          {}},
     };
     for (const Case& c : cases) {
@@ -270,6 +284,31 @@ TEST(EmployeeEditor, BoxesThatCannotBeStoredAreRefused)
                       + QStringLiteral(" can not be stored as typed: a name that begins with ") + mark
                       + QStringLiteral(" would hide the employee in the names.txt file.  Please type it without the ")
                       + mark + QStringLiteral("."));
+    }
+
+    // A date box that holds no date, in the station's form nor in the names file's.
+    const struct {
+        QString EmployeeBoxes::*box;
+        const char* text;
+        const char* caption;
+    } dates[] = {
+        {&EmployeeBoxes::StatusStartDateText, "soon", "Leave date from"},
+        {&EmployeeBoxes::StatusStopDateText, "3/32/2026", "through date"},
+        {&EmployeeBoxes::CertificationDateText, "31/12/2028", "Expiration Date"},
+    };
+    for (const auto& date : dates) {
+        SCOPED_TRACE(date.text);
+        EmployeeBoxes b = EmployeeRecordBoxes(jane(), Formats);
+        b.*date.box = QString::fromLatin1(date.text);
+        EmployeeEntry entry;
+        const Outcome outcome = ReadEmployeeBoxes(b, Formats, Today, entry);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.notices.back().text,
+                  QStringLiteral("The %1 box holds \"%2\", which is no date.  Please type the date as this station "
+                                 "writes dates (today is 3/15/2026) or as mm/dd/yyyy, as the names.txt file holds "
+                                 "them; an empty box stands for today.")
+                      .arg(QLatin1StringView(date.caption), QLatin1StringView(date.text)));
+        EXPECT_EQ(outcome.notices.back().seconds, 0);
     }
 
     // A new employee has no first name or ID to keep.
@@ -333,6 +372,8 @@ TEST(EmployeeEditor, LeavingARecordAsksOnlyWhenStoringWouldChangeIt)
          [](EmployeeBoxes& b) { b.CertificationDateText = QStringLiteral("6/30/2028"); }, true},
         {"an ID stored without a group typed as -ID",
          [](EmployeeRecord& r) { r.EmpId = QStringLiteral("-55"); }, [](EmployeeBoxes&) {}, false},
+        {"the ID typed whole", [](EmployeeRecord&) {}, [](EmployeeBoxes& b) { b.IDText = QStringLiteral("PRD-1234"); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

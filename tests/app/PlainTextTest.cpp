@@ -13,6 +13,7 @@
 #include "station/ui/NameForm.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -47,13 +50,38 @@ void PrintTo(const GalleryEntry& entry, std::ostream* out)
 
 namespace {
 
+// Whether `text`, taken as markup as a tooltip or a What's This text is, loads a picture.
+bool loadsPicture(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return false;
+    QTextDocument shown;
+    shown.setHtml(text);
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isImageFormat())
+                return true;
+        }
+    }
+    return false;
+}
+
 // Where a window would take a text as markup: each label or message box whose text is not
 // plain, unless the text is one of the program's fixed texts listed for markup, and each
-// tooltip whose markup holds a picture. A label without text (the icon of a message box) has
-// nothing to take as markup.
+// tooltip or What's This text (of a control, an action or an item of a list or a table) whose
+// markup holds a picture. A label without text (the icon of a message box) has nothing to take
+// as markup.
 QStringList MarkupFaults(const QWidget* window)
 {
     QStringList faults;
+    const auto tips = [&faults](const QString& where, const QString& toolTip, const QString& whatsThis) {
+        for (const QString& tip : {toolTip, whatsThis}) {
+            if (loadsPicture(tip))
+                faults.append(QStringLiteral("%1 takes its tooltip or What's This \"%2\" as markup").arg(where, tip));
+        }
+    };
+    for (const QAction* action : window->findChildren<const QAction*>())
+        tips(QStringLiteral("action \"%1\"").arg(action->text()), action->toolTip(), action->whatsThis());
     QList<const QWidget*> widgets{window};
     for (const QWidget* child : window->findChildren<const QWidget*>())
         widgets.append(child);
@@ -68,13 +96,14 @@ QStringList MarkupFaults(const QWidget* window)
         }
         if (const auto* box = qobject_cast<const QMessageBox*>(widget); box && box->textFormat() != Qt::PlainText)
             faults.append(QStringLiteral("%1 may take \"%2\" as markup").arg(where, box->text()));
-        if (const QString tip = widget->toolTip(); Qt::mightBeRichText(tip)) {
-            QTextDocument shown;
-            shown.setHtml(tip);
-            for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
-                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-                    if (fragment.fragment().charFormat().isImageFormat())
-                        faults.append(QStringLiteral("%1 takes its tooltip \"%2\" as markup").arg(where, tip));
+        tips(where, widget->toolTip(), widget->whatsThis());
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && view->model()) {
+            const QAbstractItemModel& model = *view->model();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                for (int column = 0; column < model.columnCount(); ++column) {
+                    const QModelIndex item = model.index(row, column);
+                    tips(QStringLiteral("%1, item %2,%3").arg(where).arg(row).arg(column),
+                         item.data(Qt::ToolTipRole).toString(), item.data(Qt::WhatsThisRole).toString());
                 }
             }
         }
@@ -222,6 +251,7 @@ const QStringList ShowsData = {
     QStringLiteral("message"),
     QStringLiteral("message-port-problem"),
     QStringLiteral("message-long"),
+    QStringLiteral("message-held-test-with-ten-beneath"),
     QStringLiteral("message-box"),
     QStringLiteral("report-viewer"),
     QStringLiteral("individual-employee-selection"),
@@ -355,7 +385,23 @@ TEST(MarkupCheck, ReportsEveryControlThatMayTakeTextAsMarkup)
          },
          false},
         {"tooltip left to guess", [&](QWidget& w) { (new QWidget(&w))->setToolTip(picture); }, true},
-        {"plain tooltip", [&](QWidget& w) { (new QWidget(&w))->setToolTip(PlainToolTip(picture)); }, false},
+        {"plain tooltip", [&](QWidget& w) { SetPlainToolTip(*new QWidget(&w), picture); }, false},
+        {"What's This left to guess", [&](QWidget& w) { (new QWidget(&w))->setWhatsThis(picture); }, true},
+        {"an action's tooltip left to guess", [&](QWidget& w) { (new QAction(&w))->setToolTip(picture); }, true},
+        // Items take their tooltips through the data of their role, which no check of what the
+        // built code calls can tell from their texts.
+        {"an item's tooltip left to guess",
+         [&](QWidget& w) { (new QListWidgetItem(text, new QListWidget(&w)))->setToolTip(picture); }, true},
+        {"an item's What's This left to guess",
+         [&](QWidget& w) {
+             auto* table = new QTableWidget(1, 1, &w);
+             auto* item = new QTableWidgetItem(text);
+             item->setWhatsThis(picture);
+             table->setItem(0, 0, item);
+         },
+         true},
+        {"an item whose text looks like markup",
+         [&](QWidget& w) { new QListWidgetItem(picture, new QListWidget(&w)); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -322,21 +322,15 @@ TEST(TextBoxCleaning, EveryEmployeeBoxKeepsTheNamesFileWhole)
         {"Status (employee editor)",
          inModFormLeave(&LeaveStatusFrame::StatusText),
          [](EmployeeRecord& r) { r.EmpStatus = AsField; }},
-        // Number and date boxes: what is no number leaves the limit to the meter, what is no date
-        // is today.
+        // Number boxes: what is no number leaves the limit to the meter.
         {"Wrist Low Megs", inModForm(&ModForm::WristLoText), [](EmployeeRecord& r) { r.EmpWristMin = -1; }},
         {"Wrist Hi Megs", inModForm(&ModForm::WristHiText), [](EmployeeRecord& r) { r.EmpWristMax = -1; }},
         {"Foot Low Megs", inModForm(&ModForm::FootLoText), [](EmployeeRecord& r) { r.EmpFootMin = -1; }},
         {"Foot Hi Megs", inModForm(&ModForm::FootHiText), [](EmployeeRecord& r) { r.EmpFootMax = -1; }},
-        {"Expiration Date", inModForm(&ModForm::CertificationDateText),
-         [](EmployeeRecord& r) { r.EmpCertExpires = QDate(2026, 3, 15); }},
-        {"Leave start",
-         inModFormLeave(&LeaveStatusFrame::StatusStartDateText),
-         [](EmployeeRecord& r) { r.EmpStatusStart = QDate(2026, 3, 15); }},
-        {"Leave stop",
-         inModFormLeave(&LeaveStatusFrame::StatusStopDateText),
-         [](EmployeeRecord& r) { r.EmpStatusStop = QDate(2026, 3, 15); }},
-        // A line that is no number stores nothing.
+        // A date that is no date, and a line that is no number, store nothing.
+        {"Expiration Date", inModForm(&ModForm::CertificationDateText), {}},
+        {"Leave start", inModFormLeave(&LeaveStatusFrame::StatusStartDateText), {}},
+        {"Leave stop", inModFormLeave(&LeaveStatusFrame::StatusStopDateText), {}},
         {"Line", inModForm(&ModForm::UserNumText), {}},
         {"Status (leave editor)",
          [](Program& p) {

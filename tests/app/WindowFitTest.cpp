@@ -2,11 +2,13 @@
 // fonts this run has (CTest runs the table on a 1280x1024 and a 1024x768 screen, with the
 // desktop's fonts and with other faces for "Arial", "Courier" and the rest): every text shows
 // whole, every control lies in its window, every window on the screen, windows shown
-// together leave each other's buttons free, and what a window lines up stays lined up.
+// together leave each other's buttons free, what a window lines up stays lined up, and no
+// window's chain of owners comes back on itself (the next modal window would walk it for ever).
 //
 // With KORVALE_WINDOW_PICTURES naming a folder, each scene is also saved there as a picture of
 // the screen (scripts/screenshots).
 #include "ScenePicture.h"
+#include "TransientLoops.h"
 #include "WindowFit.h"
 #include "WindowGallery.h"
 
@@ -55,6 +57,8 @@ TEST_P(WindowFit, ShowsItsTextsWholeOnTheScreen)
     }
     const QStringList covered = CoveredButtonFaults(windows);
     EXPECT_TRUE(covered.isEmpty()) << qPrintable(joined(covered));
+    const QStringList looping = TransientLoops();
+    EXPECT_TRUE(looping.isEmpty()) << "owners that loop:" << qPrintable(joined(looping));
     if (GetParam().layoutFaults) {
         const QStringList layoutFaults = GetParam().layoutFaults(windows);
         EXPECT_TRUE(layoutFaults.isEmpty()) << qPrintable(joined(layoutFaults));

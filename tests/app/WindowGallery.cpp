@@ -11,11 +11,13 @@
 #include "admin/ui/SickForm.h"
 #include "admin/ui/UnKnowFo.h"
 #include "common/HelpFile.h"
+#include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/ui/ErrMsgFrm.h"
 #include "common/ui/InputPrompt.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PassForm.h"
+#include "common/ui/QtUserInteraction.h"
 #include "launcher/OpenBrowserForm.h"
 #include "mail/ScheduleFile.h"
 #include "mail/ui/AutoFrm.h"
@@ -279,6 +281,48 @@ private:
     std::unique_ptr<ErrMsgFrm> m_window;
 };
 
+// The message of a test that no file took, as the program shows it, with the messages of ten
+// entries on the name list that name nobody added beneath it one by one while it shows.
+class HeldTestScene final : public Scene {
+public:
+    explicit HeldTestScene(GalleryStation& s)
+    {
+        const MessageCentre messages{s.program.message, m_ui, s.program.settings, s.program.operationsLog()};
+        ShowMessageUntilAcknowledged(
+            messages, s.fromData(QStringLiteral(" Error writing to Log file.  This test was not recorded in "
+                                                "/srv/esd/shared/LOG.TXT (No space left on device).  No file could "
+                                                "keep it either (No space left on device).  The program holds the "
+                                                "test of Doe, Jane and writes it with the next test that is "
+                                                "recorded: do not end the program before then.")));
+        // A window manager puts the new window in the middle of the screen, and each message
+        // beneath makes it grow from there.
+        QCoreApplication::processEvents();
+        for (QWidget* window : windows()) {
+            const QRect free = window->screen()->availableGeometry();
+            window->move(free.center() - QPoint(window->width() / 2, window->height() / 2));
+        }
+        for (int entry = 1; entry <= 10; ++entry) {
+            ShowMessage(messages,
+                        QStringLiteral("Sorry, your name was not found. ")
+                            + s.fromData(QStringLiteral("Entry %1 at the name list").arg(entry)),
+                        2);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::vector<QWidget*> windows() const override
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<ErrMsgFrm*>(window); form && form->isVisible())
+                return {form};
+        }
+        return {};
+    }
+
+private:
+    QtUserInteraction m_ui;
+};
+
 std::unique_ptr<Scene> message(GalleryStation& s, const QString& caption, const QString& text, bool design)
 {
     MessageWindowRequest request;
@@ -403,6 +447,8 @@ const std::vector<GalleryEntry> Gallery = {
      [](GalleryStation& s) {
          return message(s, QString(), QStringLiteral("Could not reach ") + LongNetListLine, false);
      }},
+    {QStringLiteral("message-held-test-with-ten-beneath"),
+     [](GalleryStation& s) { return std::make_unique<HeldTestScene>(s); }},
     {QStringLiteral("password-prompt"),
      [](GalleryStation& s) {
          auto form = std::make_unique<PassForm>(s.program.ui);

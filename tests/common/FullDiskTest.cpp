@@ -39,7 +39,7 @@ TEST(FullDisk, EveryWriterOfTheSharedFilesSaysWhy)
          }},
         {"log repair", "LOG.TXT", [](test::TestProgram& t) { return RepairLog(t.program.testLog()); }},
         {"drop of sent lines", "LOG.TXT", [](test::TestProgram& t) { return DropLogLines(t.program.testLog(), 1); }},
-        {"names rewrite", "NAMES.TXT",
+        {"names rewrite", "Names.txt",
          [](test::TestProgram& t) {
              return SaveNamesFile(
                  t.program.names(),

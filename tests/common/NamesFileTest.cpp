@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <utility>
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
@@ -515,7 +517,7 @@ TEST_F(NamesLineReading, ControlCharactersAreReadAsTheWriterWritesThem)
 
 class NamesFileReading : public ::testing::Test {
 protected:
-    void writeNames(const QByteArray& bytes, const QString& name = QStringLiteral("NAMES.TXT"))
+    void writeNames(const QByteArray& bytes, const QString& name = QStringLiteral("Names.txt"))
     {
         t.folder.write(name, bytes);
     }
@@ -530,12 +532,12 @@ TEST_F(NamesFileReading, ASuccessfulReadReplacesTheTableAndRefillsTheList)
     program.employees.CurrentEmployee = -1;
     const std::vector<EmployeeRecord> records = sampleEmployees(5);
     // The stations' files carry the name in any letter case.
-    writeNames(test::namesFileBytes(records), QStringLiteral("Names.txt"));
+    writeNames(test::namesFileBytes(records), QStringLiteral("NAMES.TXT"));
 
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
     EXPECT_EQ(program.employees.CurrentEmployee, 0);
-    EXPECT_EQ(program.employees.NamesFileTime, NamesFileStamp(t.folder.filePath(QStringLiteral("Names.txt"))));
+    EXPECT_EQ(program.employees.NamesFileTime, NamesFileStamp(t.folder.filePath(QStringLiteral("NAMES.TXT"))));
     EXPECT_EQ(program.nameList.employeeRows(), 5);
     EXPECT_TRUE(t.ui.messages.empty());
 }
@@ -682,7 +684,7 @@ TEST_F(NamesFileReading, ALargeFileWrittenBackIsTheSameBytesAndEachTextIsItsEmpl
     test::expectSameTable(program.employees, records);
 
     ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), [](EmployeeTable&) { return true; }));
-    EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), bytes);
+    EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), bytes);
 
     for (const qint32 at : {0, 8, 600, 1199}) {
         const EmployeeRecord& r = std::as_const(program.employees)[at];
@@ -719,7 +721,8 @@ TEST_F(NamesFileReading, BlankLinesAndCommentsAnywhereAreSkipped)
     std::vector<EmployeeRecord> records = sampleEmployees(3);
     QByteArray bytes = "\r\n   \r\n# comment\r\n" + FormatNamesLine(records[0]).toLatin1()
                        + "\r\n\r\n; another\n\t, no last name\r\nno comma\r\n \t/ comment, too\r\n"
-                       + FormatNamesLine(records[1]).toLatin1() + "\n\r\n" + FormatNamesLine(records[2]).toLatin1();
+                       + FormatNamesLine(records[1]).toLatin1() + "\n\r\n" + FormatNamesLine(records[2]).toLatin1()
+                       + "\n";
     writeNames(bytes);
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     test::expectSameTable(program.employees, records);
@@ -831,6 +834,12 @@ TEST_F(NamesFileReading, EveryEncodingAndLineEndReadsTheSameTable)
                 text += FormatNamesLine(r) + lineEnd;
             writeNames(encoded(text, encoding));
             ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+            test::expectSameTable(program.employees, expected);
+            EXPECT_TRUE(t.ui.messages.empty());
+
+            // Cut within its last line, as a file being written is: not taken, nothing said yet.
+            writeNames(encoded(text.chopped(lineEnd.size() + 3), encoding));
+            EXPECT_FALSE(ReadNamesFile(program.names(), program.messages()));
             test::expectSameTable(program.employees, expected);
             EXPECT_TRUE(t.ui.messages.empty());
         }
@@ -1001,9 +1010,9 @@ TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmpt
     const QString& path = program.files.NamesFilePath;
     EXPECT_TRUE(t.ui.messages[0].text.startsWith(
         QStringLiteral("Error opening ") + path + QStringLiteral(".  Either add the ") + path
-        + QStringLiteral(" file, or set the path to the correct NAMES.TXT file location in the directories window, or "
+        + QStringLiteral(" file, or set the path to the correct Names.txt file location in the directories window, or "
                          "manually generate a new file by entering names in the Setup All User Information window. ")));
-    EXPECT_TRUE(path.endsWith(QStringLiteral("/NAMES.TXT"))) << qPrintable(path);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/Names.txt"))) << qPrintable(path);
     EXPECT_EQ(t.ui.messages[0].ticks, 4 * 180 + 1);
 
     program.employees.append(sampleEmployee(1));
@@ -1014,7 +1023,7 @@ TEST_F(NamesFileReading, AMissingFileIsTriedFor5SecondsAndReportedOnlyWithAnEmpt
 
 TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
 {
-    const QString path = t.folder.filePath(QStringLiteral("NAMES.TXT"));
+    const QString path = t.folder.filePath(QStringLiteral("Names.txt"));
     writeNames(test::namesFileBytes(sampleEmployees(3)));
     ReReadNamesFileIfNeeded(program.names(), program.messages());  // never read yet
     ASSERT_EQ(program.employees.EmployeeCount(), 3);
@@ -1042,6 +1051,148 @@ TEST_F(NamesFileReading, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
+// A clock whose first reading lets `write` change the names file: the read of the file reads the
+// clock once it has opened the file, so the file changes as a writer in place would change it
+// while it is read.
+class WriterDuringRead final : public Clock {
+public:
+    WriterDuringRead(test::FakeClock& clock, std::function<void()> write)
+        : m_clock(clock)
+        , m_write(std::move(write))
+    {
+    }
+
+    QDateTime now() const override
+    {
+        if (m_write)
+            std::exchange(m_write, {})();
+        return m_clock.now();
+    }
+    void waitLettingEventsRun(std::chrono::milliseconds duration) override { m_clock.waitLettingEventsRun(duration); }
+    std::chrono::milliseconds monotonic() const override { return m_clock.monotonic(); }
+
+private:
+    test::FakeClock& m_clock;
+    mutable std::function<void()> m_write;
+};
+
+// The check of the names file tells each problem once, until the file changes, and never takes a
+// file that may be half written: one cut within its last line is read again at the next check
+// and told only when found so there again; one that changed while it was read is read again at
+// the next check, and nothing is said.
+TEST_F(NamesFileReading, TheCheckTellsAProblemOnceForEachChangeAndTakesNoHalfWrittenFile)
+{
+    const std::vector<EmployeeRecord> old = sampleEmployees(2);
+    writeNames(test::namesFileBytes(old));
+    ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
+    const std::vector<EmployeeRecord> now = sampleEmployees(3);
+    const QByteArray whole = test::namesFileBytes(now);
+    QByteArray notText = whole;
+    notText[5] = '\0';
+    const QByteArray notTextAgain = notText + "\r\n";
+    const QByteArray commentOnly = QByteArray(NamesFileCommentLine1.data()) + "\r\n";
+    const QByteArray cut = whole.first(whole.size() - 40);
+    const QString notTextTold = QStringLiteral("Error reading Names.txt . The file is not a text file");
+    const QString cutTold = QStringLiteral("Error reading Names.txt . Its last line (line 5) has no line end, so the "
+                                           "file may still be being written, and it was not read.  When it is whole, "
+                                           "end its last line (Enter) and save it: it is read again when it changes.");
+    const struct {
+        const char* what;
+        const QByteArray* bytes;  // written before the check; none: the file stays as it is
+        QString told;             // the start of the one message; empty: none
+        const std::vector<EmployeeRecord>* table;
+    } steps[] = {
+        {"not text", &notText, notTextTold, &old},
+        {"not text, checked again", nullptr, {}, &old},
+        {"not text, written again", &notTextAgain, notTextTold, &old},
+        {"its comment line only", &commentOnly, QStringLiteral("Did not find any names in the names.txt file."), &old},
+        {"cut within its last line", &cut, {}, &old},
+        {"cut, checked again", nullptr, cutTold, &old},
+        {"cut, checked once more", nullptr, {}, &old},
+        {"whole", &whole, {}, &now},
+        {"whole, checked again", nullptr, {}, &now},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        t.ui.messages.clear();
+        if (step.bytes)
+            writeNames(*step.bytes);
+        ReReadNamesFileIfNeeded(program.names(), program.messages());
+        if (step.told.isEmpty()) {
+            EXPECT_TRUE(t.ui.messages.empty()) << t.ui.messages.front().text.toStdString();
+        } else {
+            ASSERT_EQ(t.ui.messages.size(), 1u);
+            EXPECT_TRUE(t.ui.messages[0].text.startsWith(step.told)) << t.ui.messages[0].text.toStdString();
+        }
+        test::expectSameTable(program.employees, *step.table);
+    }
+
+    // A writer adds an employee while the check reads the file: nothing is taken or said, and the
+    // next check takes the whole file.
+    const std::vector<EmployeeRecord> more = sampleEmployees(4);
+    const QByteArray added = FormatNamesLine(more.back()).toLatin1() + "\r\n";
+    WriterDuringRead writer(t.clock, [this, &added] {
+        QFile file(t.folder.filePath(QStringLiteral("Names.txt")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(added);
+    });
+    writeNames(whole + "\r\n");
+    Program& p = program;
+    const NamesStore duringWrite{p.employees,      p.nameList,     p.namesFileBusy, p.employeeWork, p.settings,
+                                 p.files,          p.language,     {writer, t.ui, t.formats}};
+    EXPECT_FALSE(ReloadNamesFileIfChanged(duringWrite).ok());
+    EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), whole + "\r\n" + added);
+    test::expectSameTable(program.employees, now);
+    ReReadNamesFileIfNeeded(program.names(), program.messages());
+    test::expectSameTable(program.employees, more);
+    EXPECT_TRUE(t.ui.messages.empty());
+}
+
+// Names files that differ in letter case alone: the program reads the one of its own spelling,
+// else the first in the order of their characters, and says which, once for each set of them.
+TEST_F(NamesFileReading, NamesFilesThatDifferInLetterCaseAloneAreToldOnceNamingTheOneRead)
+{
+    const struct {
+        QStringList files;  // the first holds the names read
+        QString told;
+    } cases[] = {
+        {{QStringLiteral("Names.txt"), QStringLiteral("NAMES.TXT")},
+         QStringLiteral("Names.txt, NAMES.TXT.  The names are read from Names.txt alone; remove the other one or copy "
+                        "its employees into Names.txt.")},
+        {{QStringLiteral("NAMES.TXT"), QStringLiteral("names.txt")},
+         QStringLiteral("NAMES.TXT, names.txt.  The names are read from NAMES.TXT alone; remove the other one or copy "
+                        "its employees into NAMES.TXT.")},
+        {{QStringLiteral("Names.txt"), QStringLiteral("NAMES.TXT"), QStringLiteral("names.TXT")},
+         QStringLiteral("Names.txt, NAMES.TXT, names.TXT.  The names are read from Names.txt alone; remove the others "
+                        "or copy their employees into Names.txt.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(QLatin1Char(' ')).toStdString());
+        test::TestProgram station;
+        for (qsizetype i = c.files.size() - 1; i >= 0; --i)
+            station.folder.write(c.files[i], test::namesFileBytes(sampleEmployees(int(i) + 1)));
+        ASSERT_TRUE(ReadNamesFile(station.program.names(), station.program.messages()));
+        EXPECT_EQ(station.program.employees.EmployeeCount(), 1);
+        ASSERT_EQ(station.ui.messages.size(), 1u);
+        EXPECT_EQ(station.ui.messages[0].text, QStringLiteral("Names files that differ only in letter case are in ")
+                                                   + station.folder.path() + QStringLiteral(": ") + c.told);
+
+        // Said once: neither a read nor the check says it again while the files stay.
+        ASSERT_TRUE(ReadNamesFile(station.program.names(), station.program.messages()));
+        ReReadNamesFileIfNeeded(station.program.names(), station.program.messages());
+        EXPECT_EQ(station.ui.messages.size(), 1u);
+        // One left alone, then another beside it again: said again.
+        for (qsizetype i = 1; i < c.files.size(); ++i)
+            QFile::remove(station.folder.filePath(c.files[i]));
+        ReReadNamesFileIfNeeded(station.program.names(), station.program.messages());
+        EXPECT_EQ(station.ui.messages.size(), 1u);
+        station.folder.write(c.files[1], test::namesFileBytes(sampleEmployees(2)));
+        ReReadNamesFileIfNeeded(station.program.names(), station.program.messages());
+        EXPECT_EQ(station.ui.messages.size(), 2u);
+        EXPECT_EQ(station.program.employees.EmployeeCount(), 1);
+    }
+}
+
 // Run in a child process whose allocator has no block of more than a megabyte to give: a
 // re-read of a names file that needs one ends with its message and keeps the table read before.
 // 0 when it did, and the program lived on.
@@ -1056,10 +1207,10 @@ int rereadShortOfMemory()
     };
     test::TestProgram t;
     const std::vector<EmployeeRecord> records = sampleEmployees(3);
-    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
+    t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
     expect(LoadNamesFile(t.program.names()).ok(), "the first read failed");
     // A last name of nearly a megabyte, within the line bound, written a little at a time.
-    QFile file(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+    QFile file(t.folder.filePath(QStringLiteral("Names.txt")));
     expect(file.open(QIODevice::Append), "the names file could not be opened");
     for (int kilobyte = 0; kilobyte < 1000; ++kilobyte)
         file.write(QByteArray(1024, 'L'));

@@ -48,11 +48,11 @@ protected:
     // Names.txt holding `records`, read into the table.
     void startWith(const std::vector<EmployeeRecord>& records)
     {
-        t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
+        t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
         ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
     }
 
-    QByteArray names() const { return t.folder.read(QStringLiteral("NAMES.TXT")); }
+    QByteArray names() const { return t.folder.read(QStringLiteral("Names.txt")); }
 
     std::vector<EmployeeRecord> readBack()
     {
@@ -156,7 +156,7 @@ TEST_F(NamesFileWriting, RefusalsLeaveTheFileAsItWas)
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
 
     // A read-only file: no rewrite and no backup copy.
-    QFile::setPermissions(t.folder.filePath(QStringLiteral("NAMES.TXT")), QFileDevice::ReadOwner);
+    QFile::setPermissions(t.folder.filePath(QStringLiteral("Names.txt")), QFileDevice::ReadOwner);
     EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
                                 setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Kept"))));
     EXPECT_EQ(t.ui.messages.back().text, QStringLiteral("The names.txt file is read only, so can not be modified."));
@@ -180,13 +180,13 @@ TEST_F(NamesFileWriting, AFileThatAnotherProgramKeepsLockedIsWaitedForABoundedTi
     startWith(sampleEmployees(2));
     const QByteArray before = names();
     {
-        test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+        test::LockHoldingProcess holder(t.folder.filePath(QStringLiteral("Names.txt")));
         ASSERT_TRUE(holder.holdsLock());
         EXPECT_FALSE(WriteNamesFile(program.names(), program.messages(),
                                     setFirstName(QStringLiteral("G1-1001"), QStringLiteral("Waited"))));
         EXPECT_EQ(t.clock.waited, 60 * 250ms);
         EXPECT_EQ(t.ui.messages.back().text,
-                  QStringLiteral("The names.txt file ") + program.files.NamesFilePath
+                  QStringLiteral("The names file ") + program.files.NamesFilePath
                       + QStringLiteral(" is being written by another station or program, so it was not modified.  "
                                        "Please try again."));
         EXPECT_EQ(names(), before);
@@ -204,7 +204,7 @@ TEST_F(NamesFileWriting, AMissingFileIsCreatedOnlyWhenTheUserAgrees)
     // An empty names folder is a folder: the first Names.txt can be made in it.
     ASSERT_TRUE(QDir(t.folder.path()).mkdir(QStringLiteral("names")));
     program.settings.NamesDir = t.folder.filePath(QStringLiteral("names/"));
-    program.files.NamesFilePath = program.settings.NamesDir + QStringLiteral("NAMES.TXT");
+    program.files.NamesFilePath = program.settings.NamesDir + QStringLiteral("Names.txt");
     program.employees.append(sampleEmployee(1));
 
     t.ui.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes};
@@ -212,7 +212,7 @@ TEST_F(NamesFileWriting, AMissingFileIsCreatedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(QFile::exists(program.files.NamesFilePath));
     ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
     ASSERT_EQ(t.ui.boxes.size(), 2u);
-    EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The names.txt file ") + program.files.NamesFilePath
+    EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("The names file ") + program.files.NamesFilePath
                                       + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"));
     EXPECT_EQ(t.ui.boxes[0].buttons, BoxButtons::YesNo);
     EXPECT_TRUE(QFile::exists(program.files.NamesFilePath));
@@ -298,7 +298,7 @@ TEST_F(NamesFileWriting, WithoutAUserTheRewriteReturnsItsMessagesInOrderAndAsksN
     EXPECT_EQ(changed.notices, expected);
 
     // A missing file that may not be made: nothing is asked of the user, nothing is said.
-    QFile::remove(t.folder.filePath(QStringLiteral("NAMES.TXT")));
+    QFile::remove(t.folder.filePath(QStringLiteral("Names.txt")));
     QString asked;
     const Outcome missing = SaveNamesFile(program.names(), noChange(), [&asked](const QString& question) {
         asked = question;
@@ -307,7 +307,7 @@ TEST_F(NamesFileWriting, WithoutAUserTheRewriteReturnsItsMessagesInOrderAndAsksN
     EXPECT_EQ(missing.kind, Outcome::Kind::Failed);
     EXPECT_TRUE(missing.notices.isEmpty());
     EXPECT_TRUE(asked.endsWith(QStringLiteral(" could not be found, so will create a new one.  Is this OK?")));
-    EXPECT_FALSE(t.folder.exists(QStringLiteral("NAMES.TXT")));
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("Names.txt")));
 
     EXPECT_TRUE(t.ui.messages.empty());
     EXPECT_TRUE(t.ui.boxes.empty());
@@ -441,7 +441,7 @@ TEST_F(NamesFileWriting, ARewriteKeepsEveryIdAndBadgeWhateverTheWorkGroupPrefix)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.workGroup);
         program.settings.WorkGroupDefaultId = QString::fromLatin1(c.workGroup);
-        t.folder.write(QStringLiteral("NAMES.TXT"), lines);
+        t.folder.write(QStringLiteral("Names.txt"), lines);
         ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
         ASSERT_TRUE(WriteNamesFile(program.names(), program.messages(), noChange()));
         const std::vector<EmployeeRecord> onDisk = readBack();

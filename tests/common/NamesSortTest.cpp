@@ -81,12 +81,12 @@ TEST_F(NamesSortFile, TheSortedFileIsWrittenAfterTheQuestion)
 {
     const std::vector<EmployeeRecord> records = {employee("Smith", "Al", "PRD-1"), employee("Doe", "Jane", "PRD-2"),
                                                  employee("DOE", "JANE", "PRD-3"), employee("Adams", "Bo", "PRD-1")};
-    t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes(records));
+    t.folder.write(QStringLiteral("NAMES.TXT"), test::namesFileBytes(records));
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
 
     t.ui.boxAnswers = {BoxAnswer::No};
     SortNamesFile(program.names(), program.messages());
-    EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), test::namesFileBytes(records));
+    EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), test::namesFileBytes(records));
 
     t.ui.boxAnswers = {BoxAnswer::Yes};
     SortNamesFile(program.names(), program.messages());
@@ -100,8 +100,8 @@ TEST_F(NamesSortFile, TheSortedFileIsWrittenAfterTheQuestion)
     QString expected = QString(SortedNamesFileCommentLine1) + LineEnd + SortedNamesFileCommentLine2 + LineEnd;
     for (const int at : {3, 1})
         expected += FormatNamesLine(program.employees[at]) + LineEnd;
-    EXPECT_EQ(t.folder.read(QStringLiteral("Names.txt")), expected.toLatin1());
-    EXPECT_FALSE(t.folder.exists(QStringLiteral("NAMES.TXT")));
+    EXPECT_EQ(t.folder.read(QStringLiteral("NAMES.TXT")), expected.toLatin1());
+    EXPECT_FALSE(t.folder.exists(QStringLiteral("Names.txt")));
     // The table keeps its order until the caller reads the file again.
     EXPECT_EQ(program.employees[0].EmpLastName, QStringLiteral("Smith"));
     EXPECT_EQ(program.employees.CurrentEmployee, 0);
@@ -137,7 +137,7 @@ TEST_F(NamesSortFile, FailuresAreReportedAndTheFileStays)
     const QByteArray bytes = test::namesFileBytes({employee("B", "x", "1"), employee("A", "x", "2")});
     t.folder.write(QStringLiteral("NAMES.TXT"), bytes);
     ASSERT_TRUE(ReadNamesFile(program.names(), program.messages()));
-    QFile::setPermissions(program.files.NamesFilePath, QFileDevice::ReadOwner);
+    QFile::setPermissions(t.folder.filePath(QStringLiteral("NAMES.TXT")), QFileDevice::ReadOwner);
     t.ui.boxAnswers = {BoxAnswer::Yes};
     SortNamesFile(program.names(), program.messages());
     EXPECT_EQ(t.ui.boxes.back().text, QStringLiteral("Error writing sorted Names.txt"));

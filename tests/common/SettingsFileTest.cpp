@@ -353,6 +353,7 @@ TEST(SettingsFile, AFileThatEndsEarlyKeepsTheLaterDefaults)
     }
 }
 
+// Each says why, in the box and in OPERATION.TXT.
 TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsNotUsed)
 {
     struct Case {
@@ -362,6 +363,7 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         float printerFontSize;
         QString printerFontName;
         QString companyName;
+        const char* reason;
     };
     const QByteArray header = " #KORVALE.INI initialization file\r\n";
     const QByteArray fiveLines = header
@@ -373,14 +375,17 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
                                      "secret, Password for administrator (main password)\r\n";
     notText.replace("Acme", QByteArray("Ac\0e", 4));
     const QString courier = QStringLiteral("Courier");
+    const char* const cutShort = "the file ends after %1 of the 7 lines it must begin with (its header and the first "
+                                 "6 settings)";
     const Case cases[] = {
-        {"no file", std::nullopt, 1, 7.5f, courier, QString()},
-        {"an empty file", QByteArray(), 1, 7.5f, courier, QString()},
-        {"the header alone", header, 1, 7.5f, courier, QString()},
-        {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme")},
-        {"a NUL byte: no text", notText, 1, 7.5f, courier, QString()},
+        {"no file", std::nullopt, 1, 7.5f, courier, QString(),
+         "there is no such file yet (the Setup windows write it)"},
+        {"an empty file", QByteArray(), 1, 7.5f, courier, QString(), "the file is empty"},
+        {"the header alone", header, 1, 7.5f, courier, QString(), cutShort},
+        {"five lines", fiveLines, 4, 9.0f, QStringLiteral("Arial"), QStringLiteral("Acme"), cutShort},
+        {"a NUL byte: no text", notText, 1, 7.5f, courier, QString(), "not a text file"},
         {"six lines", fiveLines + " -1, Simulation (-1=True  0=False)\r\n", 4, 9.0f, QStringLiteral("Arial"),
-         QStringLiteral("Acme")},
+         QStringLiteral("Acme"), cutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -391,11 +396,14 @@ TEST(SettingsFile, AFileThatIsMissingNoTextOrCutShortWithinItsFirstSevenLinesIsN
         const Settings& s = t.program.settings;
 
         ASSERT_EQ(t.ui.boxes.size(), 1u);
-        // A file that is no text says so.
-        const QString reason = c.contents == notText ? QStringLiteral(": not a text file") : QString();
-        EXPECT_EQ(t.ui.boxes[0].text, QStringLiteral("Error opening ") + t.folder.path() + QStringLiteral("KORVALE.INI")
-                                          + reason + QStringLiteral(".  Will use default values"));
+        QString reason = QString::fromLatin1(c.reason);
+        if (reason.contains(QLatin1String("%1")))
+            reason = reason.arg(c.contents->count('\n'));
+        const QString text = QStringLiteral("Error opening ") + t.folder.path() + QStringLiteral("KORVALE.INI: ")
+                             + reason + QStringLiteral(".  Will use default values");
+        EXPECT_EQ(t.ui.boxes[0].text, text);
         EXPECT_EQ(t.ui.boxes[0].icon, BoxIcon::Warning);
+        EXPECT_TRUE(QString::fromLatin1(t.folder.read(QStringLiteral("OPERATION.TXT"))).contains(text));
         EXPECT_EQ(s.ComboComport, c.comboComport);
         EXPECT_FLOAT_EQ(s.PrinterFontSize, c.printerFontSize);
         EXPECT_EQ(s.PrinterFontName, c.printerFontName);
@@ -582,6 +590,8 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         RemoveBlock,   // the station block at the line is removed
         Cut,           // the file ends with the line, which holds `damaged` (without a line end unless given)
         Move,          // the line is moved to stand after line `movedAfter`
+        Paste,         // copies of the lines `damaged` numbers are inserted before the line, once the
+                       // blocks are relabelled as `relabelled` says
     };
     struct Case {
         const char* what;
@@ -589,12 +599,14 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         int line;              // as numbered in the file, the header being 1
         QByteArray damaged;    // what the line holds, or the line inserted there
         bool named;            // in the warning
-        QByteArray rewritten;  // the line as the next write stores it; empty: as first written
+        QByteArray rewritten = {};  // the line as the next write stores it; empty: as first written
         Edit edit = Edit::Replace;
         bool foreignLabels = false;  // every label but the header's is not the program's
         QByteArray count = {};       // the station count written instead, when given
         const char* warning = nullptr;  // the warning, "%1" the file's path, where no other says it
         int movedAfter = 0;
+        const char* relabelled = nullptr;  // for Paste: labels of the blocks from the line on, as for RelabelBlock
+        bool fourLineBlocks = false;       // the station blocks are written without their exit lines
     };
     const int stations = 2;
     const int portCheck = lineOfSetting(96, stations);
@@ -602,6 +614,9 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
     const int goodReading = lineOfSetting(97, stations);
     const int lastLine = lineOfSetting(127, stations);
     const QByteArray count = ", Number of remote meters connected to this computer";
+    const char* const statusAndExitRepeated =
+        "Warning - Lines 74, 75 of %1 repeat station 1's status and exit relay lines and were not read; every other "
+        "setting was read.  The next change of the settings writes them as they were read.";
     const Case cases[] = {
         {"an empty line among the first seven", stations, 4, "", true, "Courier, PrinterFontName (Courier)"},
         {"an empty number line", stations, 45, "", true, "3, Attachments email server(1=body 2=.csv csv 4=.txt)"},
@@ -688,18 +703,55 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
          "Warning - Lines 69-73 of %1, labelled station -1, are read as station 1 and lines 74-78, labelled station "
          "1, as station 2, as the station blocks are read in the order they stand; every other setting was read.  "
          "The next change of the settings numbers their labels in that order."},
-        // A station line pasted twice repeats a line of its block: it begins no block of its own.
+        // A station begins at its name line: a station line pasted again repeats a line of its
+        // block, whatever follows it, begins no station and takes no other station's setting.
         {"the reader line of the only block twice", 1, 71, "10, ComPort number of remote card reader at meter  1",
-         true, {}, Edit::Insert},
+         true, {}, Edit::Insert, false, {},
+         "Warning - Line 71 of %1 repeats station 1's card reader port line and was not read; every other setting "
+         "was read.  The next change of the settings writes them as they were read."},
         {"the name line of the first block twice", stations, 70, "Door 1, Name of remote meter 1", true, {},
-         Edit::Insert},
+         Edit::Insert, false, {},
+         "Warning - Line 70 of %1 repeats station 1's name line and was not read; every other setting was read.  The "
+         "next change of the settings writes them as they were read."},
         {"the reader line of the first of two blocks twice", stations, 71,
-         "10, ComPort number of remote card reader at meter  1", true, {}, Edit::Insert},
+         "10, ComPort number of remote card reader at meter  1", true, {}, Edit::Insert, false, {},
+         "Warning - Line 71 of %1 repeats station 1's card reader port line and was not read; every other setting "
+         "was read.  The next change of the settings writes them as they were read."},
         {"the status line of the middle block twice", 3, 78, "Active, Station Status (Active or Inactive) 2", true, {},
-         Edit::Insert},
+         Edit::Insert, false, {},
+         "Warning - Line 78 of %1 repeats station 2's status line and was not read; every other setting was read.  "
+         "The next change of the settings writes them as they were read."},
         {"the last line of a block twice", stations, 79,
          "3106, Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs  2", true, {},
-         Edit::Insert},
+         Edit::Insert, false, {},
+         "Warning - Line 79 of %1 repeats station 2's exit relay line and was not read; every other setting was "
+         "read.  The next change of the settings writes them as they were read."},
+        {"the exit line twice, then the block copied with its labels kept", stations, 74, "73", true, {}, Edit::Paste,
+         false, {},
+         "Warning - Lines 75-79 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
+         "the order they stand; line 74 repeats station 1's exit relay line and was not read; every other setting was "
+         "read.  The next change of the settings writes them as they were read and numbers the labels of the station "
+         "blocks in that order.",
+         0, "1"},
+        {"the reader line twice, then the block copied with its labels kept", stations, 74, "70", true, {}, Edit::Paste,
+         false, {},
+         "Warning - Lines 75-79 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
+         "the order they stand; line 74 repeats station 1's card reader port line and was not read; every other "
+         "setting was read.  The next change of the settings writes them as they were read and numbers the labels of "
+         "the station blocks in that order.",
+         0, "1"},
+        {"the status and exit lines again after the only block", 1, 74, "72 73", true, {}, Edit::Paste, false, {},
+         statusAndExitRepeated},
+        {"the status and exit lines again between two blocks", stations, 74, "72 73", true, {}, Edit::Paste, false, {},
+         statusAndExitRepeated},
+        {"blocks without exit lines, the second copied with its labels kept", stations, 73, "1", true, {},
+         Edit::RelabelBlock, false, {},
+         "Warning - Lines 73-76 of %1, labelled station 1, are read as station 2, as the station blocks are read in "
+         "the order they stand; the lines of \"Exit relay comport x 1000 + Exit relay number x 100 + relay hold time "
+         "secs  1\", \"Exit relay comport x 1000 + Exit relay number x 100 + relay hold time secs  2\" are missing, so "
+         "their settings keep their defaults.  The next change of the settings writes them as they were read and "
+         "numbers the labels of the station blocks in that order.",
+         0, nullptr, true},
         {"a middle block removed", 3, 74, {}, true, {}, Edit::RemoveBlock, false, "2",
          "Warning - Lines 74-78 of %1, labelled station 3, are read as station 2, as the station blocks are read in "
          "the order they stand; every other setting was read.  The next change of the settings numbers their labels "
@@ -747,15 +799,28 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         SCOPED_TRACE(testing::Message() << c.what << ", line " << c.line);
         test::TestProgram writer;
         changeEverySetting(writer.program.settings, c.stations);
+        if (c.fourLineBlocks)
+            std::fill(writer.program.settings.StationExitRelay.begin(), writer.program.settings.StationExitRelay.end(),
+                      QString());
         WriteSettingsFile(writer.program.settingsStore());
         const QByteArrayList written = iniLines(writer.folder.read(Ini));
         QByteArrayList damaged = c.foreignLabels ? withForeignLabels(written) : written;
         if (!c.count.isEmpty())
             damaged[67] = c.count + count;
+        const qsizetype block = c.fourLineBlocks ? StationLinesEach - 1 : StationLinesEach;
+        for (int station = c.fourLineBlocks ? c.stations : 0; station > 0; --station)
+            damaged.removeAt(68 + station * StationLinesEach - 1);
+        const auto relabel = [&](const QByteArray& labels) {
+            qsizetype first = c.line - 1;
+            for (const QByteArray& label : labels.split(' ')) {
+                for (qsizetype i = first; i < first + block; ++i)
+                    damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + label;
+                first += block;
+            }
+        };
         // What the next write stores: as first written, but for the stations removed.
         QByteArrayList expected = written;
         int expectedStations = c.stations;
-        const qsizetype block = StationLinesEach;
         if (c.edit == Edit::Replace) {
             damaged[c.line - 1] = c.damaged;
         } else if (c.edit == Edit::Insert) {
@@ -763,12 +828,15 @@ TEST(SettingsFile, ADamagedLineCostsItsOwnSettingAlone)
         } else if (c.edit == Edit::Remove) {
             damaged.removeAt(c.line - 1);
         } else if (c.edit == Edit::RelabelBlock) {
-            qsizetype first = c.line - 1;
-            for (const QByteArray& label : c.damaged.split(' ')) {
-                for (qsizetype i = first; i < first + block; ++i)
-                    damaged[i] = damaged[i].left(damaged[i].lastIndexOf(' ') + 1) + label;
-                first += block;
-            }
+            relabel(c.damaged);
+        } else if (c.edit == Edit::Paste) {
+            if (c.relabelled)
+                relabel(c.relabelled);
+            QByteArrayList pasted;
+            for (const QByteArray& number : c.damaged.split(' '))
+                pasted.append(damaged[number.toInt() - 1]);
+            for (qsizetype i = 0; i < pasted.size(); ++i)
+                damaged.insert(c.line - 1 + i, pasted[i]);
         } else if (c.edit == Edit::Move) {
             damaged.move(c.line - 1, c.movedAfter - 1);
         } else if (c.edit == Edit::RemoveBlock) {

@@ -28,7 +28,7 @@ TEST(Settings, WithoutAFileEverySettingHasItsDefault)
     for (const QString* folder : {&s.NamesDir, &s.LogDir, &s.ReportTxtDir, &s.ReportCsvDir})
         EXPECT_EQ(*folder, dir);
     EXPECT_EQ(f.LogFilePath, dir + QStringLiteral("LOG.TXT"));
-    EXPECT_EQ(f.NamesFilePath, dir + QStringLiteral("NAMES.TXT"));
+    EXPECT_EQ(f.NamesFilePath, dir + QStringLiteral("Names.txt"));
     EXPECT_EQ(f.IniFilePath, dir + QStringLiteral("KORVALE.INI"));
     EXPECT_EQ(f.OperationFilePath, dir + QStringLiteral("OPERATION.TXT"));
     EXPECT_EQ(f.OccupancyCsvPath, dir + QStringLiteral("OCCUPANCY.CSV"));
@@ -147,7 +147,7 @@ TEST(Settings, TextsAreCorrectedAsRead)
     EXPECT_EQ(s.RemoteDbNamesSqlReadPrefix, QStringLiteral("SELECT A`B FROM N"));  // not one of the four
     EXPECT_EQ(s.LogDir, t.folder.path());
     EXPECT_EQ(t.program.files.LogFilePath, t.folder.path() + QStringLiteral("LOG.TXT"));
-    EXPECT_EQ(t.program.files.NamesFilePath, QStringLiteral("/srv/esd/NAMES.TXT"));
+    EXPECT_EQ(t.program.files.NamesFilePath, QStringLiteral("/srv/esd/Names.txt"));
 }
 
 TEST(Settings, APathHoldingControlCharactersIsNotUsed)

@@ -13,6 +13,7 @@
 #include "platform/FileBounds.h"
 #include "platform/FileLock.h"
 #include "platform/OpenWaits.h"
+#include "platform/SharedFile.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -110,8 +112,10 @@ struct LogFixture {
         t.program.employees.CurrentEmployee = 0;
         setClock(QTime(8, 30, 0), -5 * 3600);
         setTest(QStringLiteral("Wok"), QStringLiteral("Lok"), QStringLiteral("Rok"), 1.25f, 0.95f, 1.10f);
-        // The attempts that the event loop makes follow each other at once.
+        // The attempts that the event loop makes follow each other at once; those past them come
+        // as the test moves the clock.
         t.program.logTransfer.movePause = 0ms;
+        t.program.logTransfer.waitingMoveWake = 0ms;
     }
 
     // Lets what the append leaves to the event loop (the attempts to move the waiting lines into
@@ -656,29 +660,66 @@ TEST(TestLog, ALockThatAnotherProgramKeepsIsWaitedForABoundedTime)
     }
 }
 
+// The start's move of the waiting lines, killed when it calls `call` on a file whose name ends
+// with `name`: the move as far as that call, and nothing after it.
+void killMoveAt(LogFixture& f, std::string_view call, QLatin1StringView name)
+{
+    struct Killed {};
+    recordFileCalls([&](const char* made, const QString& path) {
+        if (made == call && path.endsWith(name))
+            throw Killed{};
+    });
+    EXPECT_THROW(MovePendingLogLines(f.t.program.testLog()), Killed);
+    recordFileCalls({});
+}
+
 // A log that another program holds (a merge, a transfer, another station) does not take the
 // line at once: before the first pause lets anything end the program, the line is on the
 // program's own disk, and from there it reaches the log once, whoever takes it there: this
-// write when the lock comes free, the next line, or the next start after the program was killed
-// (also between the write to the log and the clearing of the pending file).
+// write when the lock comes free, a later attempt on the program's clock once the quick ones are
+// over, the next line, or the next start after the program was killed (also between the write to
+// the log and the clearing of the pending file, whatever became of the log meanwhile).
 TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 {
-    enum class Then { LockFreed, NextLine, NextStart, NextStartAfterKillBeforeClearing };
+    enum class Then {
+        LockFreed,
+        LockFreedAfterSixSeconds,
+        NextLine,
+        NextStart,
+        NextStartAfterKillBeforeClearing,
+        NextStartAfterKillBeforeWriteWithAnEqualTestBefore,
+        NextStartAfterKillBeforeClearingLogArchived,
+        NextStartAfterKillBeforeClearingLogRewrittenInPlace,
+    };
     const struct {
         const char* what;
         Then then;
     } cases[] = {
         {"the lock comes free during the pauses", Then::LockFreed},
+        {"the lock comes free after six seconds, and no test follows", Then::LockFreedAfterSixSeconds},
         {"the lock stays held, the next line takes it along", Then::NextLine},
         {"killed while it waited, the next start moves it", Then::NextStart},
         {"killed after it reached the log, before the pending file was cleared, 2 MiB of other lines after it",
          Then::NextStartAfterKillBeforeClearing},
+        {"killed between the record of its move and the write, an equal test of the same second in the log before",
+         Then::NextStartAfterKillBeforeWriteWithAnEqualTestBefore},
+        {"killed after it reached the log, before the pending file was cleared, the log then archived",
+         Then::NextStartAfterKillBeforeClearingLogArchived},
+        {"killed after it reached the log, before the pending file was cleared, the log then rewritten in place "
+         "without its first line",
+         Then::NextStartAfterKillBeforeClearingLogRewrittenInPlace},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.program.settings.LockLogFile = FlagTrue;
         f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        QString station = QStringLiteral("A01");
+        if (c.then == Then::NextStartAfterKillBeforeWriteWithAnEqualTestBefore) {
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
+        }
+        const qint64 logBefore = f.log().size();
         std::optional<test::LockHoldingProcess> holder(std::in_place, f.t.folder.filePath(QStringLiteral("LOG.TXT")));
         ASSERT_TRUE(holder->holdsLock());
         QByteArray pendingAtFirstPause;
@@ -687,43 +728,66 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
             if (c.then == Then::LockFreed)
                 holder->release();
         });
-        QString station = QStringLiteral("A01");
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
         f.runEventLoopWork();
         EXPECT_TRUE(pendingAtFirstPause.contains("PRD-1234")) << "on disk before anything could end the program";
         const QByteArray line = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
+        qsizetype times = 1;
+        QString firstLine = QStringLiteral("first");
 
         switch (c.then) {
         case Then::LockFreed:
             EXPECT_TRUE(f.t.ui.messages.empty());
             break;
+        case Then::LockFreedAfterSixSeconds: {
+            // The quick attempts are over: the program's clock alone brings the next ones.
+            EXPECT_EQ(f.t.ui.messages.size(), 1u);
+            std::chrono::seconds waited{0};
+            for (; waited < 60s && f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")); ++waited) {
+                if (waited == 6s)
+                    holder.reset();
+                f.t.clock.advance(1s);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_GT(waited, 6s);
+            EXPECT_EQ(f.t.ui.messages.size(), 1u) << "told once";
+            break;
+        }
         case Then::NextLine:
             holder.reset();
             f.setClock(QTime(8, 31, 0), -5 * 3600);
             WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                              station);
             break;
-        case Then::NextStartAfterKillBeforeClearing: {
+        case Then::NextStartAfterKillBeforeClearing:
+        case Then::NextStartAfterKillBeforeWriteWithAnEqualTestBefore:
+        case Then::NextStartAfterKillBeforeClearingLogArchived:
+        case Then::NextStartAfterKillBeforeClearingLogRewrittenInPlace: {
             // The start's move wrote the line into the log and was killed before it removed the
-            // pending file; other stations then wrote more than a log's last part holds.
+            // pending file; then the log changed before the next start.
             holder.reset();
-            struct Killed {};
-            recordFileCalls([](const char* call, const QString& path) {
-                if (std::string_view(call) == "remove" && path.endsWith(QLatin1StringView("PENDINGLOG.TXT")))
-                    throw Killed{};
-            });
-            EXPECT_THROW(MovePendingLogLines(f.t.program.testLog()), Killed);
-            recordFileCalls({});
+            killMoveAt(f, "remove", QLatin1StringView("PENDINGLOG.TXT"));
             ASSERT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
-            QByteArray others;
-            for (int i = 0; others.size() < (2 << 20); ++i)
-                others += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-15-2026, 09:00:00, Wok\r\n";
-            QFile log(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
-            ASSERT_TRUE(log.open(QIODevice::Append));
-            log.write(others);
-            log.close();
-            holder.reset();
+            const QString logPath = f.t.folder.filePath(QStringLiteral("LOG.TXT"));
+            const QByteArray log = f.log();
+            if (c.then == Then::NextStartAfterKillBeforeClearing) {
+                // Other stations wrote more than a log's last part holds.
+                QByteArray others;
+                for (int i = 0; others.size() < (2 << 20); ++i)
+                    others += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-15-2026, 09:00:00, Wok\r\n";
+                f.t.folder.write(QStringLiteral("LOG.TXT"), log + others);
+            } else if (c.then == Then::NextStartAfterKillBeforeWriteWithAnEqualTestBefore) {
+                // As a kill between the record and the write leaves it: the log without the part.
+                ASSERT_TRUE(QFile::resize(logPath, logBefore));
+                times = 2;
+            } else if (c.then == Then::NextStartAfterKillBeforeClearingLogArchived) {
+                ASSERT_TRUE(QFile::rename(logPath, f.t.folder.filePath(QStringLiteral("LOG-2026-03.TXT"))));
+                firstLine = splitLines(QString::fromLatin1(line)).first();
+            } else {
+                f.t.folder.write(QStringLiteral("LOG.TXT"), log.mid(log.indexOf('\n') + 1));
+                firstLine = splitLines(QString::fromLatin1(line)).first();
+            }
             MovePendingLogLines(f.t.program.testLog());
             break;
         }
@@ -733,14 +797,15 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
             break;
         }
         const QStringList lines = f.logLines();
-        EXPECT_EQ(lines.filter(QStringLiteral("08:30:00")).size(), 1) << qPrintable(lines.join(QLatin1Char('|')));
-        EXPECT_EQ(lines.first(), QStringLiteral("first"));
+        EXPECT_EQ(lines.filter(QStringLiteral("08:30:00")).size(), times) << qPrintable(lines.join(QLatin1Char('|')));
+        EXPECT_EQ(lines.value(0), firstLine);
         if (c.then == Then::NextLine) {
             ASSERT_EQ(lines.size(), 3);
             EXPECT_TRUE(lines[1].contains(QStringLiteral("08:30:00"))) << "in the order they were judged";
             EXPECT_TRUE(lines[2].contains(QStringLiteral("08:31:00")));
         }
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
     }
 }
@@ -748,37 +813,64 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 // Lines that waited while a share was away are moved in one pass, whatever their number up to
 // the pending file's bound: a pending file past it, or holding a line past the line bound (which
 // would make the log unreadable for the reports), is set aside unread by name and the tests go
-// on. A pending file that cannot take a new line has it written behind its own lines.
+// on. A pending file that cannot take a new line has it written behind its own lines. A name
+// that is no file (a folder, a link, a pipe) under the pending file's name is set aside by name
+// as well: it holds no earlier lines, and the log takes the test.
 TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
 {
     const QByteArray waiting = "Roe, Rick           , PRD-77             , 03-14-2026, 17:00:00, Wok, Lok, Rok, 01.00, "
                                "01.00, 01.00, A02, -5\r\n";
     const qint64 bound = PendingLinesBound.fileBytes;
+    enum class Odd { None, Folder, Link, DanglingLink, Pipe };
     const struct {
         const char* what;
         qint64 size;             // of the pending file, in waiting lines (a last one cut to fit)
         bool lineTooLong;        // a line past the line bound in the middle
         bool byTheNextTest;      // moved by the next test instead of at start
         bool setAside;
+        Odd odd = Odd::None;     // under the pending file's name instead of a file
     } cases[] = {
         {"at the bound, at start", bound, false, false, false},
         {"at the bound, so it cannot take the next test", bound, false, true, false},
         {"one byte over the bound", bound + 1, false, false, true},
         {"a line past the line bound", 2 << 20, true, false, true},
+        {"a folder", 0, false, true, true, Odd::Folder},
+        {"a link to a file of lines", 0, false, true, true, Odd::Link},
+        {"a dangling link", 0, false, true, true, Odd::DanglingLink},
+        {"a named pipe", 0, false, true, true, Odd::Pipe},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
-        QByteArray pending = waiting;
-        if (c.lineTooLong)
-            pending += QByteArray(qsizetype(TextLineBytes) + 1, 'x') + "\r\n";
-        pending.reserve(qsizetype(c.size));
-        while (pending.size() + waiting.size() <= c.size)
-            pending += waiting;
-        pending += waiting.left(qsizetype(c.size) - pending.size() - 2) + "\r\n";
-        ASSERT_EQ(pending.size(), c.size);
-        f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+        const QByteArray name = QFile::encodeName(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+        QByteArray pending;
+        switch (c.odd) {
+        case Odd::None:
+            pending = waiting;
+            if (c.lineTooLong)
+                pending += QByteArray(qsizetype(TextLineBytes) + 1, 'x') + "\r\n";
+            pending.reserve(qsizetype(c.size));
+            while (pending.size() + waiting.size() <= c.size)
+                pending += waiting;
+            pending += waiting.left(qsizetype(c.size) - pending.size() - 2) + "\r\n";
+            ASSERT_EQ(pending.size(), c.size);
+            f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+            break;
+        case Odd::Folder:
+            ASSERT_EQ(::mkdir(name.constData(), 0700), 0);
+            break;
+        case Odd::Link:
+            f.t.folder.write(QStringLiteral("other.txt"), waiting);
+            ASSERT_EQ(::symlink("other.txt", name.constData()), 0);
+            break;
+        case Odd::DanglingLink:
+            ASSERT_EQ(::symlink("nowhere.txt", name.constData()), 0);
+            break;
+        case Odd::Pipe:
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+            break;
+        }
 
         QString station = QStringLiteral("A01");
         if (!c.byTheNextTest)
@@ -792,7 +884,16 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         EXPECT_TRUE(log.endsWith(", 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n")) << "the test goes on";
         if (c.setAside) {
             EXPECT_EQ(log.count('\n'), 2);
-            EXPECT_EQ(f.t.folder.read(QStringLiteral("PendingSetAside.txt")), pending) << "kept unread";
+            struct stat aside {};
+            EXPECT_EQ(::lstat(qPrintable(f.t.folder.filePath(QStringLiteral("PendingSetAside.txt"))), &aside), 0);
+            if (c.odd == Odd::None) {
+                EXPECT_EQ(f.t.folder.read(QStringLiteral("PendingSetAside.txt")), pending) << "kept unread";
+            } else {
+                EXPECT_FALSE(S_ISREG(aside.st_mode)) << "set aside as it is";
+            }
+            if (c.odd == Odd::Link) {
+                EXPECT_EQ(f.t.folder.read(QStringLiteral("other.txt")), waiting);
+            }
             EXPECT_TRUE(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("set aside unread as "));
         } else {
             const qsizetype test = log.size() - log.lastIndexOf('\n', log.size() - 2) - 1;
@@ -800,37 +901,109 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             EXPECT_TRUE(log.mid(7, pending.size()) == pending);
             EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PendingSetAside.txt")));
         }
-        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_FALSE(sharedNameTaken(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT"))));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
-        EXPECT_TRUE(f.t.ui.messages.empty());
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
+        EXPECT_TRUE(f.t.ui.messages.empty()) << qPrintable(f.t.ui.messageTexts().front());
     }
 }
 
-// A request to end the program (SIGTERM) stops the start's move of many waiting lines between two
-// of its parts: the lines already moved are in the log, the rest wait, and the next start moves
-// those once.
-TEST(TestLog, TheStartsMoveStopsWhenTheProgramIsAskedToEndAndTheNextStartGoesOn)
+// A move of many waiting lines that was cut short is finished by the next start, each line once
+// and in order: one asked to end (SIGTERM) stops between two of its parts, and one killed leaves
+// the record of its last part, which the next start finds borne out by the waiting lines and the
+// log. The record is a hint that the bytes must bear out: one that names
+// the pending file after it was rewritten in place (so that the part starts above 0 in other
+// lines, or in mid-line) fits no waiting line and is set aside by name, and every waiting line
+// goes in; one left without its pending file is removed; a folder under its name is set aside and
+// stops no move.
+TEST(TestLog, AMoveCutShortIsFinishedByTheNextStartAsFarAsTheBytesBearOutItsRecord)
 {
-    LogFixture f;
-    f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+    enum class Cut { AskedToEnd, KilledBeforeClearing, KilledAfterClearing, NotCut };
+    enum class Then { Nothing, PendingRewrittenWithOtherLines, PendingRewrittenOneByteOn, FolderUnderRecordName };
+    const struct {
+        const char* what;
+        Cut cut;
+        Then then;
+    } cases[] = {
+        {"asked to end between two parts", Cut::AskedToEnd, Then::Nothing},
+        {"killed before the clearing", Cut::KilledBeforeClearing, Then::Nothing},
+        {"killed before the clearing, the pending file then rewritten in place with other lines",
+         Cut::KilledBeforeClearing, Then::PendingRewrittenWithOtherLines},
+        {"killed before the clearing, the pending file then rewritten in place with a first line one byte longer",
+         Cut::KilledBeforeClearing, Then::PendingRewrittenOneByteOn},
+        {"killed after the pending file's removal, before the record's", Cut::KilledAfterClearing, Then::Nothing},
+        {"a folder under the record's name", Cut::NotCut, Then::FolderUnderRecordName},
+    };
     QByteArray pending;
     for (int i = 0; pending.size() < (12 << 20); ++i)
         pending += "Roe, Rick           , PRD-" + QByteArray::number(i) + ", 03-14-2026, 17:00:00, Wok\r\n";
-    f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
-    {
-        const TerminationSignals endRequests;
-        ASSERT_EQ(std::raise(SIGTERM), 0);
-        ASSERT_TRUE(TerminationRequested());
-        MovePendingLogLines(f.t.program.testLog());
-    }
-    const qsizetype moved = f.log().size() - 7;
-    EXPECT_GT(moved, 0);
-    EXPECT_LT(moved, pending.size()) << "stopped before the end";
-    EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), pending);
+        const QString record = f.t.folder.filePath(QStringLiteral("PENDINGLOGMOVE.TXT"));
+        switch (c.cut) {
+        case Cut::AskedToEnd: {
+            const TerminationSignals endRequests;
+            ASSERT_EQ(std::raise(SIGTERM), 0);
+            ASSERT_TRUE(TerminationRequested());
+            MovePendingLogLines(f.t.program.testLog());
+            const qsizetype moved = f.log().size() - 7;
+            EXPECT_GT(moved, 0);
+            EXPECT_LT(moved, pending.size()) << "stopped before the end";
+            EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+            break;
+        }
+        case Cut::KilledBeforeClearing:
+            killMoveAt(f, "remove", QLatin1StringView("PENDINGLOG.TXT"));
+            break;
+        case Cut::KilledAfterClearing: {
+            bool removed = false;
+            struct Killed {};
+            recordFileCalls([&](const char* call, const QString& path) {
+                if (std::string_view(call) == "sync folder" && removed)
+                    throw Killed{};
+                removed = removed || (std::string_view(call) == "remove" && path.endsWith(QLatin1StringView("PENDINGLOG.TXT")));
+            });
+            EXPECT_THROW(MovePendingLogLines(f.t.program.testLog()), Killed);
+            recordFileCalls({});
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+            EXPECT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
+            break;
+        }
+        case Cut::NotCut:
+            break;
+        }
+        // The lines the next start finds waiting, when the pending file was rewritten meanwhile.
+        QByteArray rewritten;
+        switch (c.then) {
+        case Then::Nothing:
+            break;
+        case Then::PendingRewrittenWithOtherLines:
+            rewritten = QByteArray(pending).replace("Roe, Rick", "Poe, Pete");
+            break;
+        case Then::PendingRewrittenOneByteOn:
+            rewritten = QByteArray(pending).replace(", PRD-0,", ", PRD-00,");
+            break;
+        case Then::FolderUnderRecordName:
+            ASSERT_EQ(::mkdir(qPrintable(record), 0700), 0);
+            break;
+        }
+        if (!rewritten.isEmpty()) {
+            ASSERT_TRUE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT"))) << "the record names this file";
+            f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), rewritten);
+        }
 
-    MovePendingLogLines(f.t.program.testLog());
-    EXPECT_TRUE(f.log() == "first\r\n" + pending) << "each line once, in order";
-    EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        MovePendingLogLines(f.t.program.testLog());
+        EXPECT_TRUE(f.log() == "first\r\n" + pending + rewritten) << "each line once, in order";
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_FALSE(sharedNameTaken(record));
+        const bool setAside = c.then != Then::Nothing;
+        EXPECT_EQ(sharedNameTaken(f.t.folder.filePath(QStringLiteral("PendingMoveSetAside.txt"))), setAside);
+        EXPECT_EQ(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("PENDINGLOGMOVE.TXT"), setAside);
+        EXPECT_TRUE(f.t.ui.messages.empty());
+    }
 }
 
 // The same person tested twice in one second with equal readings, the second while another
@@ -855,9 +1028,9 @@ TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
 }
 
 // A test is on record before the meter hears it, and a line is on disk once it is synced: the
-// line reaches its file before the answer and is synced after it, the remote insert follows
-// both, and a pending copy is removed only after its line is synced in the log, or, under "insert
-// only", once the insert has taken the test.
+// line reaches its file before the answer and is synced after it, with the file's folder when the
+// write made the file, the remote insert follows both, and a pending copy is removed only after
+// its line is synced in the log, or, under "insert only", once the insert has taken the test.
 TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemovedOnlyOnceSafe)
 {
     const std::vector<std::string> pendingSynced{"write PENDINGLOG.TXT", "answer", "sync PENDINGLOG.TXT", "sync folder"};
@@ -873,8 +1046,16 @@ TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemoved
         std::deque<qint32> insertResults;
         std::vector<std::string> calls;
         int logLines;
+        bool logThere = true;
     } cases[] = {
         {"the log takes it", LogUsage::FileOnly, false, {}, {"write LOG.TXT", "answer", "sync LOG.TXT"}, 2},
+        {"the write makes the log",
+         LogUsage::FileOnly,
+         false,
+         {},
+         {"write LOG.TXT", "answer", "sync LOG.TXT", "sync folder"},
+         1,
+         false},
         {"it waits while the log is held", LogUsage::FileOnly, true, {}, then(pendingSynced, moved), 2},
         {"both: the insert follows the line",
          LogUsage::Both,
@@ -903,7 +1084,8 @@ TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemoved
         ScriptedResultDatabase database;
         database.insertResults = c.insertResults;
         f.t.program.resultDatabase = &database;
-        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        if (c.logThere)
+            f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
         std::optional<test::LockHoldingProcess> holder;
         if (c.held)
             holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
@@ -1041,7 +1223,7 @@ TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
 // the program holds it under a message that only OK closes, whatever the badge reader, and
 // writes it before the next line that a file takes, once and in order. The message waits for a
 // person, not the program: the write returns at once, and the tests that come meanwhile are
-// written (or held) behind it while it stays, told once.
+// written (or held) behind it while it stays, told beneath it. It says whose tests it holds.
 TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
 {
     constexpr rlim_t FullBytes = 1024;
@@ -1057,17 +1239,28 @@ TEST(TestLog, ALineNoFileTakesIsHeldUntilTheNextLineThatIsWritten)
     const auto& shown = f.t.ui.messages[0];
     EXPECT_TRUE(shown.okButton);
     EXPECT_TRUE(shown.withoutWaiting) << "the station goes on testing under it";
-    EXPECT_TRUE(f.t.ui.waitingForOk().contains(QStringLiteral("The program holds it"))) << qPrintable(shown.text);
+    EXPECT_TRUE(f.t.ui.waitingForOk().contains(
+        QStringLiteral("The program holds the test of Doe, Jane and writes it with the next test that is recorded")))
+        << qPrintable(shown.text);
     for (const char* name : {"LOG.TXT", "UNRECORDED.TXT", "PENDINGLOG.TXT"})
         EXPECT_FALSE(f.t.folder.read(QString::fromLatin1(name)).contains("PRD-1234")) << name;
 
-    // The next test while the message shows and the volume is still full: held behind the first,
-    // and the message says it once.
+    // The next test, another employee's, while the message shows and the volume is still full:
+    // held behind the first, and said beneath it, with both held tests.
+    f.t.program.employees.append(
+        test::EmployeeBuilder().names(QStringLiteral("Roe"), QStringLiteral("Ed")).id(QStringLiteral("QA-7")).build());
+    f.t.program.employees.CurrentEmployee = 1;
     f.setClock(QTime(8, 30, 40), -5 * 3600);
     const std::string moreErrors = writeOnAFullVolume(f, FullBytes);
     EXPECT_NE(moreErrors.find("08:30:40"), std::string::npos) << moreErrors;
     EXPECT_EQ(f.t.ui.messages.size(), 1u);
-    EXPECT_EQ(f.t.ui.waitingForOk().count(QStringLiteral("The program holds it")), 1) << qPrintable(f.t.ui.waitingForOk());
+    const QStringList told = f.t.ui.waitingForOk().split(QStringLiteral("\n\n"));
+    ASSERT_EQ(told.size(), 2) << qPrintable(f.t.ui.waitingForOk());
+    EXPECT_TRUE(told[1].endsWith(QStringLiteral("The program holds 2 tests (Doe, Jane; Roe, Ed) and writes them with "
+                                                "the next test that is recorded: do not end the program before "
+                                                "then.")))
+        << qPrintable(told[1]);
+    f.t.program.employees.CurrentEmployee = 0;
 
     // Room again, the message still up: the next test takes the held ones along, before it.
     f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");

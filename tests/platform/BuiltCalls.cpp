@@ -188,7 +188,7 @@ std::vector<RoadTaken> RoadsTaken(const QStringList& files, std::span<const Road
                     && !section.startsWith(QLatin1String(".rodata")))
                     continue;
                 for (size_t i = 0; i < roads.size(); ++i) {
-                    if ((roads[i].virtualMember && !fromCode) || !patterns[i].match(symbol).hasMatch())
+                    if ((roads[i].codeOnly && !fromCode) || !patterns[i].match(symbol).hasMatch())
                         continue;
                     RoadTaken road{targetOf(file), sourceOf(object.member.isEmpty() ? file : object.member),
                                    fromCode ? functionOf(section) : QString(), symbol, QString::fromLatin1(roads[i].name),
@@ -252,8 +252,12 @@ void ExpectPlantedRoadsFound(std::span<const Road> roads, std::span<const Plante
     const std::vector<RoadTaken> taken = RoadsTaken({QStringLiteral(KORVALE_PLANTED_BYPASSES)}, roads, &problem);
     ASSERT_TRUE(problem.isEmpty()) << qPrintable(problem);
     const auto takenIn = [&taken](const char* function, const char* road) {
+        const QLatin1String name(function);
+        // A template's code lies apart from its caller's, under the template's own name.
+        const bool instantiated = name.contains(u'<');
         return std::any_of(taken.begin(), taken.end(), [&](const RoadTaken& t) {
-            return t.function.startsWith(QStringLiteral("korvale::planted::%1(").arg(QLatin1String(function)))
+            return (instantiated ? t.function.contains(name)
+                                 : t.function.startsWith(QStringLiteral("korvale::planted::%1(").arg(name)))
                    && (!road || t.road == QLatin1String(road));
         });
     };

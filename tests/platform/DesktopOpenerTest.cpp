@@ -66,5 +66,23 @@ TEST(DesktopOpener, TheOpenerProgramGetsTheAddressAsItsOneArgument)
     EXPECT_EQ(file.readAll(), "1\nhttps://www.vanteo.example/update?from=1;rm$(id)&to=2\n");
 }
 
+// Where the opener cannot be started, the message says whether it is missing.
+TEST(DesktopOpener, AnOpenerThatCannotStartIsSaidMissingWhenItIsNotInstalled)
+{
+    test::ProgramFolder bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const bool started = StartDesktopOpener(QUrl(QStringLiteral("https://www.vanteo.example/")));
+    const QString missing = DesktopOpenerProblem();
+    bin.write(QStringLiteral("xdg-open"), "#!/bin/sh\n");
+    QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    const QString there = DesktopOpenerProblem();
+    qputenv("PATH", path);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(missing, QStringLiteral("The desktop's opener xdg-open, which hands files and web pages to their "
+                                      "programs, is not installed on this PC (the package xdg-utils holds it)."));
+    EXPECT_EQ(there, QStringLiteral("The desktop's opener xdg-open could not be started."));
+}
+
 }  // namespace
 }  // namespace korvale

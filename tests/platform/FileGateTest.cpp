@@ -32,8 +32,12 @@ const Road FileRoads[] = {
     {"a PDF writer's file", R"(QPdfWriter::QPdfWriter\(QString const&)"},
     {"a process's standard file", R"(QProcess::setStandard(Input|Output|Error)File\()"},
     {"a picture by its name",
-     R"(Q(Image|Pixmap)::(Q(Image|Pixmap)\(QString const&|load\(QString const&|save\(QString const&)|)"
+     R"(Q(Image|Pixmap|Picture)::(Q(Image|Pixmap)\(QString const&|load\(QString const&|save\(QString const&)|)"
+     R"(QBitmap::QBitmap\(QString const&|)"
      R"(QImage(Reader|Writer)::(QImage(Reader|Writer)\(QString const&|setFileName\()|QIcon::(QIcon\(QString const&|addFile\())"},
+    // A style sheet loads the pictures its url() names; its text is not seen.
+    {"a style sheet that loads its pictures", R"(Q(Widget|Application)::setStyleSheet\()"},
+    {"a resource file by its name", R"(QResource::registerResource\(QString const&)"},
     {"a text document's file", R"(QTextDocumentWriter::(QTextDocumentWriter\(QString const&|setFileName\())"},
     {"a font file", R"(QFontDatabase::addApplicationFont\()"},
     {"a movie by its name", R"(QMovie::(QMovie\(QString const&|setFileName\())"},
@@ -43,6 +47,7 @@ const Road FileRoads[] = {
     // Rich text loads the pictures it names (<img src=...>) by their names when it is laid out.
     {"rich text that loads its pictures",
      R"(QTextDocument::(setHtml|setMarkdown)\(|QTextEdit::(setHtml|insertHtml|setMarkdown)\(|)"
+     R"(QTextEdit::QTextEdit\(QString const&|QTextCursor::insertImage\((QString const&|QTextImageFormat const&)|)"
      R"(QTextCursor::insertHtml\(|QTextDocumentFragment::fromHtml\(|QTextBrowser::setSource\()"},
     {"open", R"((__)?(open|openat)(64)?(_2)?$|creat(64)?$)"},
     {"fopen", R"((fopen|freopen)(64)?$)"},
@@ -68,6 +73,8 @@ const AllowedRoad AllowedRoads[] = {
     {"korvale_station_ui", "StartUp.cpp", "QLockFile",
      "the lock that keeps a second copy from starting lies in the user's own runtime folder, which no one "
      "else can write, and is created exclusively"},
+    {"korvale_common_ui", "PassForm.cpp", "a style sheet that loads its pictures",
+     "its one fixed sheet sets the password box's mask character and names no picture"},
 };
 
 TEST(FileGate, NoBuiltCodeOutsideThePlatformLayerOpensAFileByAnotherRoad)
@@ -115,9 +122,18 @@ TEST(FileGate, TheCheckFindsEveryPlantedBypassAndNothingElse)
         {"documentOfRichText", "rich text that loads its pictures"},
         {"editorOfRichText", "rich text that loads its pictures"},
         {"browserOfAFileByItsName", "rich text that loads its pictures"},
+        {"editorMadeWithItsText", "rich text that loads its pictures"},
+        {"imageInsertedByItsName", "rich text that loads its pictures"},
+        {"imageInsertedByItsFormat", "rich text that loads its pictures"},
+        {"styleSheetOfAWidget", "a style sheet that loads its pictures"},
+        {"styleSheetOfTheProgram", "a style sheet that loads its pictures"},
+        {"bitmapByItsName", "a picture by its name"},
+        {"recordedPictureByItsName", "a picture by its name"},
+        {"resourceFileByItsName", "a resource file by its name"},
     };
-    const char* const harmless[] = {"openedOnADescriptor", "openedThroughTheGate", "lookedAtAndRemoved", "portOpened",
-                                    "textNamingFileCalls", "renamedByTheGate", "resizedOnceOpen", "documentOfPlainText"};
+    const char* const harmless[] = {"openedOnADescriptor", "openedThroughTheGate", "lookedAtAndRemoved",
+                                    "portOpened",          "textNamingFileCalls",  "renamedByTheGate",
+                                    "resizedOnceOpen",     "documentOfPlainText",  "imageInsertedFromMemory"};
     test::ExpectPlantedRoadsFound(FileRoads, bypasses, harmless);
 }
 

@@ -9,10 +9,12 @@ namespace {
 
 const LocaleFormats UnitedStates{QLocale(QLocale::English, QLocale::UnitedStates)};
 
+// In the locale's order, else in the names file's mm/dd/yyyy, which every station takes.
 TEST(LocaleDateReading, DatesAreReadInTheLocalesOrder)
 {
     const LocaleFormats germany{QLocale(QLocale::German, QLocale::Germany)};
     const LocaleFormats britain{QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    const LocaleFormats posix{QLocale::c()};
     const struct {
         const LocaleFormats* formats;
         const char* text;
@@ -34,8 +36,15 @@ TEST(LocaleDateReading, DatesAreReadInTheLocalesOrder)
         {&germany, "15.03.2026", {2026, 3, 15}},
         {&germany, "15. März 2026", {2026, 3, 15}},
         {&britain, "15/03/2026", {2026, 3, 15}},
-        {&britain, "3/15/2026", {}},
+        {&britain, "3/15/2026", {2026, 3, 15}},
+        {&britain, "3/4/2026", {2026, 4, 3}},
+        {&posix, "17 Dec 2026", {2026, 12, 17}},
+        {&posix, "12/31/2028", {2028, 12, 31}},
+        {&posix, "31/12/2028", {2028, 12, 31}},
         {&UnitedStates, "15/3/2026", {}},
+        {&UnitedStates, "31/12/2028", {}},
+        {&britain, "3/15/26", {}},
+        {&britain, "13/15/2026", {}},
         {&UnitedStates, "2/29/2026", {}},
         {&UnitedStates, "2/29/2028", {2028, 2, 29}},
         {&UnitedStates, "", {}},

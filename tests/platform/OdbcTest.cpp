@@ -387,7 +387,7 @@ TEST(PostgresOdbc, AStatementRunningPastItsTimeOutIsCancelled)
     Result<qint64> slow = db.value().execute(QStringLiteral("SELECT pg_sleep(?)"), {3600.0});
     ASSERT_FALSE(slow.ok());
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(1s + 10s).count());
-    EXPECT_TRUE(test::IsTimeout(slow.error())) << slow.error().detail().toStdString();
+    EXPECT_TRUE(slow.error().isTimeout()) << slow.error().detail().toStdString();
     EXPECT_FALSE(slow.error().isDuplicateKey());
     // The driver's texts span lines; the detail is one line for a message or a log line.
     EXPECT_FALSE(slow.error().detail().contains(u'\n'));

@@ -67,6 +67,33 @@ TEST(SerialPort, PortNumbersMapThroughComportsTxt)
     EXPECT_EQ(SerialDevicePath(12, folder.path()), QStringLiteral("/dev/ttyS11"));
 }
 
+// A map that is there but cannot be read leaves every number without a device: none opens
+// its default device, which the site may have mapped to another port or to none. The port
+// looks at the map again as it is opened, so it opens once the map is mended.
+TEST(SerialPort, APortMapThatCannotBeReadOpensNoPortUntilItIsMended)
+{
+    test::ProgramFolder folder;
+    test::PseudoTerminal pty;
+    const QByteArray map = "1=" + pty.devicePath().toLocal8Bit() + "\n";
+    folder.write(QStringLiteral("COMPORTS.TXT"), map);
+    folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
+    EXPECT_EQ(SerialDevicePath(1, folder.path()), QString());
+    EXPECT_EQ(SerialDevicePath(2, folder.path()), QString());
+
+    SerialPort port;
+    port.setCommPort(1, folder.path());
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.lastError(), QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be read"));
+    EXPECT_EQ(SerialDeviceNote(1, folder.path(), port.lastError()),
+              QStringLiteral("  No device was opened, as COMPORTS.TXT of the program folder was not read: too large to "
+                             "be read.  The port opens once the file is mended."));
+
+    folder.write(QStringLiteral("COMPORTS.TXT"), map);
+    ASSERT_TRUE(port.open()) << qPrintable(port.lastError());
+    EXPECT_TRUE(port.write("ok"));
+    EXPECT_EQ(pty.receive(2, milliseconds(5000)), QByteArray("ok"));
+}
+
 class PtyPort : public ::testing::Test {
 protected:
     PtyPort()

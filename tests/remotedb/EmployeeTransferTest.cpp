@@ -369,6 +369,45 @@ TEST_P(EmployeeTransfer, EveryFailedInsertIsToldAndTheOthersStay)
     EXPECT_EQ(remoteRows(), rows);
 }
 
+// A statement the data base cannot run for any employee (its table or a column missing) is
+// told once, as what it is, and changes nothing: the table keeps its rows.
+TEST_P(EmployeeTransfer, AStatementTheDataBaseCannotRunIsToldOnceAndChangesNothing)
+{
+    startWith({EmployeeBuilder().names("Ann", "A").id("QA-1").badge("1").build(),
+               EmployeeBuilder().names("Bob", "B").id("QA-2").badge("2").build()});
+    insert("Kept", "Kay", "9", "QA", "9");
+    const Settings settings = t.program.settings;
+    const QString missing = column("NO_SUCH_TABLE");
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> set;
+        const char* told;
+    } cases[] = {
+        {"a table the data base lacks",
+         [&](Settings& s) { s.RemoteDbNamesSqlWritePrefix = QStringLiteral("INSERT INTO ") + missing; },
+         "The remote names table could not be written, so no employee was exported: the data base refused the "
+         "statement itself ("},
+        {"a column the table lacks", [&](Settings& s) { s.RemoteDbNamesBadgeField = column("NO_SUCH_COLUMN"); },
+         "The remote names table could not be written, so no employee was exported: the data base refused the "
+         "statement itself ("},
+        {"a delete statement naming a table the data base lacks",
+         [&](Settings& s) { s.RemoteDbNamesSqlDeletePrefix = QStringLiteral("DELETE FROM ") + missing; },
+         "The remote names table could not be emptied before the export, so no employee was exported: the data base "
+         "refused the SQL delete statement ("},
+    };
+    for (const auto& c : cases) {
+        t.program.settings = settings;
+        c.set(t.program.settings);
+        t.ui.messages.clear();
+        EXPECT_FALSE(exportAll()) << c.what;
+        ASSERT_EQ(t.ui.messages.size(), 1u) << c.what;
+        const QString shown = t.ui.messages[0].text;
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.told))) << c.what << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("uplicate"))) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(remoteRows().size(), 1) << c.what;
+    }
+}
+
 TEST_P(EmployeeTransfer, TheThousandthFailureEndsTheExport)
 {
     std::vector<EmployeeRecord> employees;

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <unistd.h>
@@ -205,12 +206,19 @@ protected:
         return statements;
     }
 
-    // The result table exactly as the help tells a site to make it.
-    void createHelpsResultTable()
+    // The result table as the help tells a site to make it, named `table` (m_table when empty),
+    // each of `columns` ("date_time varchar(30)") of the type it gives instead of the help's.
+    void createHelpsResultTable(const QStringList& columns = {}, const QString& table = {})
     {
-        const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
-                                                      m_table, "A TABLE THAT WORKS");
+        QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
+                                                table.isEmpty() ? m_table : table, "A TABLE THAT WORKS");
         ASSERT_FALSE(statements.isEmpty());
+        for (const QString& column : columns) {
+            const QString name = column.section(u' ', 0, 0);
+            const QRegularExpression declared(QStringLiteral("\\b%1 +\\w+").arg(name));
+            ASSERT_TRUE(statements.first().contains(declared)) << column.toStdString();
+            statements.first().replace(declared, column);
+        }
         for (const QString& sql : statements)
             execute(sql);
     }
@@ -659,28 +667,34 @@ TEST_P(LogTransfer, ALineWhoseRowCannotBeReadStaysAndOneTheTableChangedIsSetAsid
             ASSERT_EQ(t.ui.messageTexts().size(), 2u) << c.what;  // "Data was found ..." first
             const QString shown = t.ui.messageTexts().back();
             const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
-            for (const QString& named : c.named + QStringList{QStringLiteral("Line 2 ("), QStringLiteral("LOGNOTSENT.TXT")})
+            for (const QString& named :
+                 c.named + QStringList{QStringLiteral("Line 2 of "), QStringLiteral("LOGNOTSENT.TXT")})
                 EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
             EXPECT_TRUE(aside.endsWith(line)) << aside.constData();
             EXPECT_TRUE(QString::fromLatin1(aside).contains(c.named[1])) << aside.constData();
             EXPECT_EQ(rowCount(), 1) << c.what;
             continue;
         }
-        // The second copy may be this test or another: it is kept, and why is told although the
-        // records after the first are quiet.
-        t.ui.messages.clear();
+        // The test sent again as it ends, in the same second, is refused under the key by the row
+        // of the first copy, which this login cannot read back to tell whether it is this test:
+        // the test is kept in the log, and why is told. (The transfer of the log looks each line
+        // up first: a login without SELECT sends none.)
+        settings().RemoteDbLogConnectString = m_connect;
+        t.folder.write(QStringLiteral("LOG.TXT"), line);
         ASSERT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1) << c.what;
-        EXPECT_EQ(t.ui.messageTexts().size(), 2u) << c.what;  // "Data was found ..." first
-        ASSERT_TRUE(DropLogLines(t.program.testLog(), 1).ok()) << c.what;
-        EXPECT_EQ(log(), line) << c.what;
+        settings().RemoteDbLogConnectString = c.connect;
+        settings().LogDbUsage = LogUsage::Both;
+        t.program.resultDatabase = &m_here;
         t.ui.messages.clear();
-        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 0) << c.what;
+        ASSERT_TRUE(testAt(t, test::EmployeeBuilder().names("Doe", "Jane").id("QA-456").build()).ok()) << c.what;
         ASSERT_EQ(t.ui.messageTexts().size(), 1u) << c.what;
         const QString shown = t.ui.messageTexts().front();
-        for (const QString& named : c.named + QStringList{QStringLiteral("Line 1 of ")})
+        for (const QString& named : c.named + QStringList{QStringLiteral("is kept in the log")})
             EXPECT_TRUE(shown.contains(named)) << c.what << ": " << named.toStdString() << "\n" << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("unique key the date"))) << c.what << ": " << shown.toStdString();
-        EXPECT_EQ(log(), line) << c.what;
+        EXPECT_EQ(log(), line + line) << c.what;
+        EXPECT_EQ(rowCount(), 1) << c.what;
+        settings().LogDbUsage = LogUsage::FileOnly;
     }
 }
 
@@ -831,7 +845,8 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
         const char* section;
         QStringList indexes;
     } helps[] = {
-        {"HelpRemoteResultsDataBase.txt", "esd_results", "A TABLE THAT WORKS", {QStringLiteral("date_time,empid,station")}},
+        {"HelpRemoteResultsDataBase.txt", "esd_results", "A TABLE THAT WORKS",
+         {QStringLiteral("date_time,empid,station"), QStringLiteral("empid")}},
         {"HelpRemoteNamesDataBase.txt", "esd_emp_badge", nullptr, {QStringLiteral("badge"), QStringLiteral("empid")}},
     };
     int round = 0;
@@ -847,7 +862,8 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
         return;  // the statements for a table of an earlier help are PostgreSQL's
 
     // Tables as earlier helps made them, and the current one: the statements for such a table
-    // leave the one key of date and time, ID and station, whichever key it had.
+    // leave the one key of date and time, ID and station, whichever key it had, and the index of
+    // the ID.
     const QString columns = QStringLiteral("date_time timestamp, empid text, last_name text, first_name text, dept "
                                            "text, wrist_status text, lfoot_status text, rfoot_status text, "
                                            "wrist_resistance text, lfoot_resistance text, rfoot_resistance text, "
@@ -893,12 +909,13 @@ TEST_P(LogTransfer, TheHelpsStatementsLeaveOneIndexOnEachSetOfColumns)
         const qint64 before = test::selectedRows(m_connect, QStringLiteral("SELECT * FROM %1").arg(table)).size();
         const QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"),
                                                       table, "A TABLE MADE FROM AN EARLIER HELP");
-        ASSERT_EQ(statements.size(), 3);
+        ASSERT_EQ(statements.size(), 4);
         for (int run = 0; run < 2; ++run) {
             for (const QString& sql : statements)
                 execute(sql);
         }
-        EXPECT_EQ(indexedColumns(table), QStringList{QStringLiteral("date_time,empid,station")}) << made.what;
+        EXPECT_EQ(indexedColumns(table), (QStringList{QStringLiteral("date_time,empid,station"), QStringLiteral("empid")}))
+            << made.what;
 
         // Each road then stores B02's test of an ID beside A01's of the same second.
         m_table = table;
@@ -989,52 +1006,87 @@ TEST_P(LogTransfer, ALineAppendedWhileTheImportReadsIsKeptAfterTheImportedOnes)
 }
 
 // Rows that other programs stored in the help's table, imported into Log.txt and sent back as a
-// station with usage 1 does: a fraction of a second, a blank or NULL station and a NULL GMT
-// difference do not hide a row, so each is found and none goes in a second time.
+// station with usage 1 does, whether it has a station ID or not: a fraction of a second, an ID
+// "-", a station in other letters, a blank or NULL station and a NULL GMT difference do not hide
+// a row, so each is found and none goes in a second time. A row whose values Log.txt cannot
+// hold as they are (a work group with a dash, a comma in a name, a letter outside its code page)
+// is named and left out of Log.txt, so it never goes back as another row.
 TEST_P(LogTransfer, RowsOtherProgramsStoredAreFoundWhenTheirImportedLinesAreSentBack)
 {
-    createHelpsResultTable();
-    test::useResultTable(settings(), m_connect, m_table.toLower());
-    settings().LogDbUsage = LogUsage::Both;
     const char* const pass = "'Pass', 'Pass', 'Pass', '01.25', '00.95', '01.10'";
     const struct {
         const char* dateTime;
+        const char* id;  // with its work group; the row's number when none
         const char* station;
         const char* gmt;
     } rows[] = {
-        {"'2026-03-15 08:30:00'", "'A01'", "'-5'"},
-        {"'2026-03-15 08:30:01.25'", "'A01'", "'-5'"},
-        {"'2026-03-15 08:30:02'", "' '", "'-5'"},
-        {"'2026-03-15 08:30:03'", "NULL", "'-5'"},
-        {"'2026-03-15 08:30:04'", "'A01'", "NULL"},
-        {"'2026-03-15 08:30:05.999'", "NULL", "NULL"},
-        {"'2026-03-15 08:30:06'", "''", "''"},
+        {"'2026-03-15 08:30:00'", nullptr, "'A01'", "'-5'"},
+        {"'2026-03-15 08:30:01.25'", nullptr, "'A01'", "'-5'"},
+        {"'2026-03-15 08:30:02'", nullptr, "' '", "'-5'"},
+        {"'2026-03-15 08:30:03'", nullptr, "NULL", "'-5'"},
+        {"'2026-03-15 08:30:04'", nullptr, "'A01'", "NULL"},
+        {"'2026-03-15 08:30:05.999'", nullptr, "NULL", "NULL"},
+        {"'2026-03-15 08:30:06'", nullptr, "''", "''"},
+        {"'2026-03-15 08:30:07.5'", "'-', 'Name8', 'Al', 'QA'", "'A01'", "NULL"},
+        {"'2026-03-15 08:30:08'", nullptr, "'a01'", "'-5'"},
     };
-    int id = 0;
-    for (const auto& row : rows) {
-        ++id;
-        execute(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', 'Name%3', 'Al', 'QA', %4, %5, %6)")
-                    .arg(m_table, QLatin1StringView(row.dateTime))
-                    .arg(id)
-                    .arg(QLatin1StringView(pass), QLatin1StringView(row.station), QLatin1StringView(row.gmt)));
-    }
-    ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog()));
-    ASSERT_EQ(logFields().size(), 7) << log().constData();
-    // A row without a station gives a line without one, never this station's own.
-    const QList<QStringList> imported = logFields();
-    EXPECT_EQ(std::count_if(imported.begin(), imported.end(), [](const QStringList& line) { return line[12].isEmpty(); }),
-              4)
-        << log().constData();
-    t.ui.messages.clear();
+    const struct {
+        const char* row;  // ID, names and work group
+        const char* named;  // how the import names it
+    } outside[] = {
+        {"'1001', 'Doe', 'Al', 'R-D'", "holds \"R-D\", which would go back as \"R\""},
+        {"'1002', 'Roe, Jr', 'Al', 'QA'", "holds \"Roe, Jr\", which would go back as \"Roe  Jr\""},
+        {"'1003', 'Poe', '\u0141ukasz', 'QA'", "holds \"\u0141ukasz\", which would go back as \"?ukasz\""},
+    };
+    const QString base = m_table;
+    int round = 0;
+    for (const char* station : {"S09", "", "A01"}) {
+        const std::string what = *station ? std::string("station ") + station : std::string("no station ID");
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        createHelpsResultTable();
+        test::useResultTable(settings(), m_connect, m_table.toLower());
+        settings().LogDbUsage = LogUsage::Both;
+        settings().TestStationId = QLatin1StringView(station);
+        int number = 0;
+        for (const auto& row : rows) {
+            ++number;
+            const QString who = row.id ? QLatin1StringView(row.id)
+                                       : QStringLiteral("'%1', 'Name%1', 'Al', 'QA'").arg(number);
+            execute(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %4, %5, %6)")
+                        .arg(m_table, QLatin1StringView(row.dateTime), who, QLatin1StringView(pass),
+                             QLatin1StringView(row.station), QLatin1StringView(row.gmt)));
+        }
+        for (const auto& row : outside)
+            execute(QStringLiteral("INSERT INTO %1 VALUES ('2026-03-15 08:31:00', %2, %3, 'A01', '-5')")
+                        .arg(m_table, QString::fromUtf8(row.row), QLatin1StringView(pass)));
+        t.ui.messages.clear();
+        ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog())) << what;
+        ASSERT_EQ(logFields().size(), 9) << what << "\n" << log().constData();
+        // A row without a station gives a line without one, never this station's own.
+        const QList<QStringList> imported = logFields();
+        EXPECT_EQ(std::count_if(imported.begin(), imported.end(),
+                                [](const QStringList& line) { return line[12].isEmpty(); }),
+                  4)
+            << what << "\n" << log().constData();
+        ASSERT_EQ(t.ui.messageTexts().size(), 2u) << what;
+        const QString leftOut = t.ui.messageTexts().back();
+        EXPECT_TRUE(leftOut.startsWith(QStringLiteral("3 row(s) of the remote test result table were left out of ")))
+            << what << ": " << leftOut.toStdString();
+        for (const auto& row : outside)
+            EXPECT_TRUE(leftOut.contains(QString::fromUtf8(row.named))) << what << ": " << leftOut.toStdString();
+        t.ui.messages.clear();
 
-    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 7);
-    EXPECT_EQ(rowCount(), 7);
-    EXPECT_EQ(t.ui.messageTexts(),
-              (std::vector<QString>{
-                  QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote database."),
-                  QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 08:30:00 ID= 1"),
-                  QStringLiteral("There were 7 duplicate records already in the remote log data base that were not "
-                                 "inserted")}));
+        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 9) << what;
+        EXPECT_EQ(rowCount(), 12) << what;
+        EXPECT_EQ(t.ui.messageTexts(),
+                  (std::vector<QString>{
+                      QStringLiteral("Data was found in the log.txt data base, so will transfer it to the remote "
+                                     "database."),
+                      QStringLiteral("Duplicate record exists in data base for DateTime= 03-15-2026 08:30:00 ID= 1"),
+                      QStringLiteral("There were 9 duplicate records already in the remote log data base that were "
+                                     "not inserted")}))
+            << what;
+    }
 }
 
 // A station without an ID writes no GMT difference into its lines; its row got the one in force
@@ -1059,20 +1111,29 @@ TEST_P(LogTransfer, ALineSentAgainAfterTheStationsZoneMovedIsFoundAndATrueDiffer
               QStringLiteral("There were 1 duplicate records already in the remote log data base that were not "
                              "inserted"));
 
-    // Another program changed a reading: the line is set aside, and the message says where and
-    // what differs.
+    // Another program changed a reading: the line is set aside, once however often the window's
+    // export sends it and is told to keep the lines in the log, and the message says where the
+    // line is and what differs.
     execute(QStringLiteral("UPDATE %1 SET wrist_resistance = '07.50'").arg(m_table));
-    t.ui.messages.clear();
-    EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1);
-    EXPECT_EQ(rowCount(), 1);
-    ASSERT_EQ(t.ui.messageTexts().size(), 1u);
-    const QString shown = t.ui.messageTexts().front();
-    EXPECT_TRUE(t.folder.read(QStringLiteral("LOGNOTSENT.TXT")).endsWith(log()));
-    for (const QString& named :
-         {QStringLiteral("whose values differ (wrist_resistance holds \"07.50\" where the test has \"01.25\")"),
-          QStringLiteral("Another program stored the test otherwise"), QStringLiteral("Line 1 ("),
-          QStringLiteral("LOGNOTSENT.TXT"), QStringLiteral("Make the row and the test agree")})
-        EXPECT_TRUE(shown.contains(named)) << named.toStdString() << "\n" << shown.toStdString();
+    for (int round = 0; round < 3; ++round) {
+        t.ui.messages.clear();
+        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 1) << round;
+        EXPECT_EQ(rowCount(), 1) << round;
+        ASSERT_EQ(t.ui.messageTexts().size(), 1u) << round;
+        const QString shown = t.ui.messageTexts().front();
+        const QByteArray aside = t.folder.read(QStringLiteral("LOGNOTSENT.TXT"));
+        EXPECT_TRUE(aside.endsWith(log())) << round << "\n" << aside.constData();
+        EXPECT_EQ(aside.count(log()), 1) << round << "\n" << aside.constData();
+        for (const QString& named :
+             {QStringLiteral("whose values differ (wrist_resistance holds \"07.50\" where the test has \"01.25\")"),
+              QStringLiteral("Another program stored the test otherwise"), QStringLiteral("Line 1 of "),
+              QStringLiteral("LOG.TXT when the transferred lines are removed from it"),
+              QStringLiteral("Make the row and the test agree"),
+              round == 0 ? QStringLiteral("Each is kept in ") : QStringLiteral("holds it with its reason from an earlier transfer"),
+              QStringLiteral("LOGNOTSENT.TXT")})
+            EXPECT_TRUE(shown.contains(named)) << round << ": " << named.toStdString() << "\n" << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("instead of"))) << round << ": " << shown.toStdString();
+    }
 }
 
 // Rows other writers stored in the same second as a test of this station: another station's
@@ -1203,21 +1264,15 @@ TEST_P(LogTransfer, ATestTheTableHoldsWithOtherValuesIsSetAsideAndTheLinesAfterI
     const std::vector<QString> shown = t.ui.messageTexts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("2 line(s) of "))) << shown[1].toStdString();
-    EXPECT_TRUE(shown[1].contains(QStringLiteral("Line 1 (Name0"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Line 1 of ")) && shown[1].contains(QStringLiteral("(Name0")))
+        << shown[1].toStdString();
 }
 
 // A date and time column of text that other writers filled in spellings of their own: the
 // import reads each row, and the export finds each, so none goes in a second time.
 TEST_P(LogTransfer, ATextDateTimeSpelledOtherwiseIsFoundWhenItsImportedLineIsSentBack)
 {
-    QStringList statements = helpStatements("HelpRemoteResultsDataBase.txt", QStringLiteral("esd_results"), m_table,
-                                            "A TABLE THAT WORKS");
-    ASSERT_FALSE(statements.isEmpty());
-    statements.first().replace(QRegularExpression(QStringLiteral("date_time +timestamp")),
-                               QStringLiteral("date_time varchar(30)"));
-    ASSERT_TRUE(statements.first().contains(QStringLiteral("varchar(30)")));
-    for (const QString& sql : statements)
-        execute(sql);
+    createHelpsResultTable({QStringLiteral("date_time varchar(30)")});
     test::useResultTable(settings(), m_connect, m_table.toLower());
     const char* const spellings[] = {
         "03-15-2026 08:30:00", "12/16/2026 18:00:05", "2026-12-16T18:00:10", "12-16-2026 6:00:25 PM",
@@ -1240,6 +1295,182 @@ TEST_P(LogTransfer, ATextDateTimeSpelledOtherwiseIsFoundWhenItsImportedLineIsSen
     EXPECT_EQ(t.ui.messageTexts().back(),
               QStringLiteral("There were 5 duplicate records already in the remote log data base that were not "
                              "inserted"));
+}
+
+// An ID column of numbers holds the ID "0042" as 42, which its key takes as one with "0042":
+// tests sent again, as the lines of a commit whose answer was lost, are found there, by the
+// buffer and by the window's export, whatever the date and time column holds, and the buffer
+// empties.
+TEST_P(LogTransfer, AnIdColumnOfNumbersHoldsATestWhoseIdHasLeadingZerosOnce)
+{
+    const EmployeeRecord employees[] = {
+        test::EmployeeBuilder().names("Zoe", "Zed").id("PRD-0042").build(),
+        test::EmployeeBuilder().names("Doe", "Jane").id("PRD-7").build(),
+        test::EmployeeBuilder().names("Roe", "Ray").id("PRD-0100").build(),
+        test::EmployeeBuilder().names("Poe", "Pat").id("PRD-1001").build(),
+    };
+    const QString base = m_table;
+    int round = 0;
+    for (const char* dateTime : {"timestamp", "varchar(30)"}) {
+        const std::string what = std::string("a date and time column of ") + dateTime;
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        createHelpsResultTable({QStringLiteral("date_time ") + QLatin1StringView(dateTime),
+                                QStringLiteral("empid integer")});
+        setUpBufferStation(t, m_here, QStringLiteral("A01"));
+        t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
+        t.folder.write(QStringLiteral("LOG.TXT"), QByteArray());
+        settings().LogDbUsage = LogUsage::FileOnly;
+        for (const EmployeeRecord& employee : employees) {
+            ASSERT_TRUE(testAt(t, employee).ok()) << what;
+            t.clock.advance(1s);
+        }
+        const QByteArray lines = log();
+        t.ui.messages.clear();
+
+        // The next test sends them; the next one after that finds them all again.
+        settings().LogDbUsage = LogUsage::Buffer;
+        for (int test = 0; test < 2; ++test) {
+            const EmployeeRecord next =
+                test::EmployeeBuilder().names("New", "Ned").id(QStringLiteral("PRD-%1").arg(500 + test)).build();
+            ASSERT_TRUE(testAt(t, next).ok()) << what;
+            t.clock.advance(1s);
+            EXPECT_FALSE(logHoldsRecords(t)) << what << ", test " << test << "\n" << log().constData();
+            t.folder.write(QStringLiteral("LOG.TXT"), lines);
+        }
+        EXPECT_EQ(rowCount(), 6) << what;
+        for (const QString& shown : t.ui.messageTexts())
+            EXPECT_FALSE(shown.contains(QStringLiteral("unique key"))) << what << ": " << shown.toStdString();
+
+        // The window's export of a station that stores each test as well finds them too.
+        settings().LogDbUsage = LogUsage::Both;
+        EXPECT_EQ(ExportLogToRemoteDb(target(), t.program.testLog()), 4) << what;
+        EXPECT_EQ(rowCount(), 6) << what;
+    }
+}
+
+// A look-up that does not answer is no answer: one cut off by the statement time-out (another
+// session holds what the query waits for), one refused (a login that may not read the table)
+// and one given up at the program's deadline (a lock another session takes as the look-up
+// starts, a network path that goes silent). The lines it covered stay in Log.txt and nothing is
+// inserted on it, then or once the data base answers, although the table holds their tests in a
+// spelling its key does not take for the program's; the message says the look-up failed, why,
+// and what lets the lines go.
+TEST_P(LogTransfer, ALookUpThatDoesNotAnswerSendsNothingOnItAndSaysWhy)
+{
+    enum class Trouble { StatementTimeOut, Refused, Deadline };
+    const struct {
+        const char* what;
+        Trouble trouble;
+        QStringList named;
+    } cases[] = {
+        {"cut off by the statement time-out", Trouble::StatementTimeOut,
+         {QStringLiteral("did not end within the statement time-out of 1 seconds"),
+          QStringLiteral("give the table the indexes the help makes")}},
+        {"refused to a login that may not read the table", Trouble::Refused,
+         {QStringLiteral("This station's login may not read the table"),
+          QStringLiteral("grant the login SELECT on the table")}},
+        {"given up at the program's deadline", Trouble::Deadline,
+         {QStringLiteral("did not answer within 4 seconds"), QStringLiteral("give the table the indexes the help makes")}},
+    };
+    const QString inserter = test::postgresConnect(GetParam(), "KORVALE_TEST_PG_INSERT_CONNECT");
+    const bool server = isPostgres(GetParam());
+    const QString base = m_table;
+    const QByteArray newLine = "Doe, Jane, QA-9, 03-15-2026, 08:59:00, Wok, Lok, Rok, 01.25, 00.50, 12.75, A01, -5\r\n";
+    const auto loginTimeOut = settings().DbLoginTimeout;
+    int round = 0;
+    for (const auto& c : cases) {
+        // SQLite's driver has no statement time-out and SQLite no logins; one driver shows the
+        // network path.
+        if ((c.trouble == Trouble::StatementTimeOut && !server)
+            || (c.trouble == Trouble::Refused && (!server || inserter.isEmpty()))
+            || (c.trouble == Trouble::Deadline && GetParam() == Backend::PostgresAnsi))
+            continue;
+        m_table = base + QStringLiteral("_%1").arg(++round);
+        // The station's table, or the one behind the view that stands for it.
+        const QString rows = c.trouble == Trouble::StatementTimeOut ? m_table + QStringLiteral("_rows") : m_table;
+        createHelpsResultTable({QStringLiteral("date_time varchar(30)")}, rows);
+        const qint64 lockKey = qint64(::getpid()) * 100 + round;
+        if (c.trouble == Trouble::StatementTimeOut) {
+            // Its rows are read only once a lock that another session may hold is free.
+            execute(QStringLiteral("CREATE FUNCTION %1_gate() RETURNS boolean LANGUAGE plpgsql STABLE AS 'BEGIN "
+                                   "PERFORM pg_advisory_lock_shared(%2); PERFORM pg_advisory_unlock_shared(%2); "
+                                   "RETURN true; END'")
+                        .arg(m_table)
+                        .arg(lockKey));
+            execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE %1_gate()").arg(m_table, rows));
+        }
+        // Another writer stored three of A01's tests with the month first and slashes; the log
+        // holds them as the import writes them, after a new line.
+        for (int n = 1; n <= 3; ++n)
+            execute(QStringLiteral("INSERT INTO %1 VALUES ('03/15/2026 09:00:0%2', '%2', 'Name%2', 'Al', 'QA', 'Pass', "
+                                   "'Pass', 'Pass', '01.25', '00.95', '01.10', 'A01', '-5')")
+                        .arg(rows)
+                        .arg(n));
+        test::useResultTable(settings(), m_connect, m_table.toLower());
+        settings().TestStationId = QStringLiteral("A01");
+        settings().LogDbUsage = LogUsage::FileOnly;
+        ASSERT_TRUE(ImportLogFromRemoteDb(target(), t.program.testLog())) << c.what;
+        ASSERT_EQ(logFields().size(), 3) << c.what;
+        const QByteArray lines = newLine + log();
+        t.folder.write(QStringLiteral("LOG.TXT"), lines);
+
+        RemoteResultTarget export_ = target();
+        std::optional<odbc::Connection> holder;
+        std::atomic<bool> taken{false};  // by the worker, which takes the lock
+        std::optional<test::LoopbackProxy> proxy;
+        if (c.trouble == Trouble::Refused) {
+            const QString login = QRegularExpression(QStringLiteral("Uid=([^;]+)")).match(inserter).captured(1);
+            execute(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(m_table, login));
+            settings().RemoteDbLogConnectString = inserter;
+        } else if (c.trouble == Trouble::Deadline && server) {
+            proxy.emplace(m_connect, test::LinkTrouble{.stallOn = "SELECT date_time"});
+            ASSERT_NE(proxy->port(), 0);
+            settings().RemoteDbLogConnectString = proxy->connectString();
+        } else if (c.trouble == Trouble::Deadline) {
+            // Taken once the station is connected, as its first look-up starts: the look-up waits
+            // for it, with the connect string's 60 seconds, past the program's deadline.
+            export_.beforeLookUp = [&] {
+                if (taken.load())
+                    return;
+                odbc::Result<odbc::Connection> opened = odbc::Connection::open(m_connect, 5s);
+                if (opened.ok() && opened.value().execute(QStringLiteral("BEGIN EXCLUSIVE")).ok()) {
+                    holder.emplace(std::move(opened.value()));
+                    taken.store(true);
+                }
+            };
+        } else {
+            odbc::Result<odbc::Connection> opened = odbc::Connection::open(m_connect, 5s);
+            ASSERT_TRUE(opened.ok()) << opened.error().detail().toStdString();
+            holder.emplace(std::move(opened.value()));
+            ASSERT_TRUE(holder->execute(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lockKey)).ok());
+        }
+        settings().DbLoginTimeout = 1;
+        settings().LogDbUsage = LogUsage::Both;
+        t.ui.messages.clear();
+        EXPECT_EQ(ExportLogToRemoteDb(export_, t.program.testLog()), 0) << c.what;
+        EXPECT_TRUE(c.trouble != Trouble::Deadline || server || taken.load()) << c.what;
+
+        // What was held is let go, and a look-up that was given up on ends.
+        if (taken.load()) {
+            EXPECT_TRUE(holder->execute(QStringLiteral("COMMIT")).ok());
+        }
+        if (proxy)
+            proxy->resume();
+        ASSERT_TRUE(WaitForJobWorkers(60s));
+        QCoreApplication::processEvents();
+        holder.reset();
+        EXPECT_EQ(rowCount(), 3) << c.what;
+        EXPECT_EQ(log(), lines) << c.what;
+        std::vector<QString> shown = t.ui.messageTexts();
+        std::erase_if(shown, [](const QString& text) { return text.startsWith(QStringLiteral("Data was found")); });
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        for (const QString& named : c.named + QStringList{QStringLiteral("The look-up of line 1 of "),
+                                                          QStringLiteral("stay in"),
+                                                          QStringLiteral("nothing was sent or dropped on it")})
+            EXPECT_TRUE(shown[0].contains(named)) << c.what << ": " << named.toStdString() << "\n"
+                                                  << shown[0].toStdString();
+        settings().DbLoginTimeout = loginTimeOut;
+    }
 }
 
 // A test as it ends, refused under an older key of the date and time and ID by another
@@ -1326,24 +1557,35 @@ TEST(LogImport, RemoteWordsBecomeLogStatusesAndAMissingStationColumnTakesTheStat
                             "CREATE TABLE ESD_RESULTS (DATE_TIME, EMPID, LAST_NAME, FIRST_NAME, DEPT, WRIST_STATUS, "
                             "LFOOT_STATUS, RFOOT_STATUS, WRIST_RESISTANCE, LFOOT_RESISTANCE, RFOOT_RESISTANCE)"))
                         .ok());
-        // A comma in a remote name must not shift the fields of the line.
         ASSERT_TRUE(db.value()
                         .execute(QStringLiteral("INSERT INTO ESD_RESULTS VALUES ('03-15-2026 08:01:02', '456', "
-                                                "'Doe', 'Jane, Jr.', 'QA', 'Pass', 'NotUsed', 'High', '01.20', "
+                                                "'Doe', 'Jane', 'QA', 'Pass', 'NotUsed', 'High', '01.20', "
                                                 "'-', '12.50')"))
+                        .ok());
+        // A comma in a remote name would shift the fields of the line, and a blank in its place
+        // would go back as another name: the row is named and left out.
+        ASSERT_TRUE(db.value()
+                        .execute(QStringLiteral("INSERT INTO ESD_RESULTS VALUES ('03-15-2026 08:01:03', '457', "
+                                                "'Doe', 'Jane, Jr.', 'QA', 'Pass', 'Pass', 'Pass', '01.20', "
+                                                "'00.50', '12.50')"))
                         .ok());
     }
     settings.TestStationId = QStringLiteral("B07");
     t.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0), QTimeZone(-5 * 3600)));
     ASSERT_TRUE(ImportLogFromRemoteDb({settings, t.program.login, t.program.messages()}, t.program.testLog()));
     EXPECT_EQ(QString::fromLatin1(t.folder.read(QStringLiteral("LOG.TXT"))),
-              QStringLiteral("Doe, Jane  Jr.      , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
+              QStringLiteral("Doe, Jane           , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
                              "01.20, -, 12.50, B07, -5\r\n"));
+    ASSERT_EQ(t.ui.messageTexts().size(), 2u);
+    EXPECT_TRUE(t.ui.messageTexts().back().contains(
+        QStringLiteral("Row 2 (Doe Jane, Jr., ID 457, 03-15-2026 08:01:03, station B07): FIRST_NAME holds \"Jane, "
+                       "Jr.\", which would go back as \"Jane  Jr.\"")))
+        << t.ui.messageTexts().back().toStdString();
 
     settings.TestStationId.clear();
     ASSERT_TRUE(ImportLogFromRemoteDb({settings, t.program.login, t.program.messages()}, t.program.testLog()));
     EXPECT_EQ(QString::fromLatin1(t.folder.read(QStringLiteral("LOG.TXT"))),
-              QStringLiteral("Doe, Jane  Jr.      , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
+              QStringLiteral("Doe, Jane           , QA-456             , 03-15-2026, 08:01:02, Wok, L--, Rhi, "
                              "01.20, -, 12.50\r\n"));
 }
 

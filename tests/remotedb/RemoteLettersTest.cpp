@@ -1,7 +1,7 @@
 // Names with letters the station's code page cannot hold, from a Unicode remote database,
 // through the look-up, the names import, the log export and the log import: every file keeps
 // a "?" in their place, never a control character, and the name the file gives back is the
-// name the next look-up compares with. On SQLite through its ODBC driver and on the
+// name the next look-up compares with; the log import leaves out a row it cannot hold. On SQLite through its ODBC driver and on the
 // PostgreSQL server that scripts/test starts through both its drivers.
 #include "RemoteNamesFixture.h"
 #include "RemoteResultSettings.h"
@@ -85,10 +85,17 @@ TEST_P(RemoteLetters, ALetterTheCodePageCannotHoldIsAQuestionMarkInEveryFileAndT
                            "'01.25', '00.95', '01.10', 'A01', '-5')")
                 .arg(results),
             {Last, First});
+    t.ui.messages.clear();
     ASSERT_TRUE(ImportLogFromRemoteDb({s, t.program.login, t.program.messages()}, t.program.testLog()));
     EXPECT_TRUE(noControlCharacter(QStringLiteral("LOG.TXT")));
+    // The station's own row comes back as it went; the other program's would go back as another
+    // row, with the "?" of the log in place of its letters, so it is named and left out.
     const QString log = decodeText(t.folder.read(QStringLiteral("LOG.TXT")), CodePage::Windows1252);
-    EXPECT_EQ(log.count(LastInFile + QStringLiteral(", ") + FirstInFile), 2) << log.toStdString();
+    EXPECT_EQ(log.count(LastInFile + QStringLiteral(", ") + FirstInFile), 1) << log.toStdString();
+    ASSERT_FALSE(t.ui.messageTexts().empty());
+    const QString leftOut = t.ui.messageTexts().back();
+    EXPECT_TRUE(leftOut.contains(QStringLiteral("holds \"%1\", which would go back as \"%2\"").arg(Last, LastInFile)))
+        << leftOut.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RemoteLetters, test::AllBackends, test::backendName);

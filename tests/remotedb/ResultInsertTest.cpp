@@ -142,6 +142,7 @@ TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
         std::optional<QString> stored;
         const char* sent;
         bool same;
+        bool numberColumn = false;  // the table holds the column as a number
     } cases[] = {
         {Field::WristReading, QStringLiteral("001.2"), "01.20", true},
         {Field::RightReading, QStringLiteral("1000.0"), "1000.00", true},
@@ -157,10 +158,20 @@ TEST(RemoteResultRow, AValueReadBackIsTheValueSentWhicheverRoadWroteIt)
         {Field::Id, QStringLiteral("ab12"), "AB12", false},
         {Field::LastName, QStringLiteral("-"), " ", false},
         {Field::GmtDiff, QStringLiteral("-5.0"), "-5", false},
+        // A column of numbers keeps the number: its key takes "0042" and "42" as one.
+        {Field::Id, QStringLiteral("42"), "0042", true, true},
+        {Field::Id, QStringLiteral("42"), "0042", false},
+        {Field::Id, QStringLiteral("420"), "0042", false, true},
+        {Field::Id, QStringLiteral("12345678901234567890"), "012345678901234567890", true, true},
+        {Field::Id, QStringLiteral("12345678901234567890"), "12345678901234567891", false, true},
+        {Field::GmtDiff, QStringLiteral("-5.0"), "-5", true, true},
+        {Field::GmtDiff, QStringLiteral("-5.5"), "-5", false, true},
+        {Field::Id, std::nullopt, " ", true, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SameRemoteValue(c.field, c.stored, QString::fromLatin1(c.sent)), c.same)
-            << c.stored.value_or(QStringLiteral("NULL")).toStdString() << " for " << c.sent;
+        EXPECT_EQ(SameRemoteValue(c.field, c.stored, QString::fromLatin1(c.sent), c.numberColumn), c.same)
+            << c.stored.value_or(QStringLiteral("NULL")).toStdString() << " for " << c.sent
+            << (c.numberColumn ? " in a column of numbers" : "");
     }
 }
 
@@ -206,6 +217,7 @@ TEST(RemoteResultRow, ARowIsTheTestWhateverAnotherWriterStoredForFractionsBlanks
         Kind kind;
         Values sent = {};  // where the test sent differs from the sample
         QList<Field> assumed = {};
+        QList<qsizetype> numbers = {};  // the columns the table holds as numbers
     } cases[] = {
         {"as sent", {}, Kind::ThisTest},
         {"a fraction of the second", {{0, QStringLiteral("03-15-2026 08:01:02.75")}}, Kind::ThisTest},
@@ -221,6 +233,12 @@ TEST(RemoteResultRow, ARowIsTheTestWhateverAnotherWriterStoredForFractionsBlanks
         {"the ID in other letters", {{id, QStringLiteral("ab12")}}, Kind::AnotherTest, {{id, QStringLiteral("AB12")}}},
         {"the ID \"-\" an earlier transfer wrote for the blank", {{id, QStringLiteral("-")}}, Kind::ThisTest,
          {{id, blank}}},
+        {"the ID a column of numbers holds without its leading zeros", {{id, QStringLiteral("42")}}, Kind::ThisTest,
+         {{id, QStringLiteral("0042")}}, {}, {id}},
+        {"the ID with leading zeros in a column of text", {{id, QStringLiteral("42")}}, Kind::AnotherTest,
+         {{id, QStringLiteral("0042")}}},
+        {"another ID in a column of numbers", {{id, QStringLiteral("43")}}, Kind::AnotherTest,
+         {{id, QStringLiteral("0042")}}, {}, {id}},
         {"another reading", {{wrist, QStringLiteral("07.50")}}, Kind::Changed},
         // A row without a station is another station's test to a line that has one.
         {"a pass with equal readings, the row's station blank", {{station, QStringLiteral("  ")}}, Kind::AnotherTest},
@@ -258,7 +276,10 @@ TEST(RemoteResultRow, ARowIsTheTestWhateverAnotherWriterStoredForFractionsBlanks
             stored.append(value);
         for (const auto& [column, value] : c.stored)
             stored[column] = value;
-        const RemoteRowMatch match = MatchRemoteRow(road, stored);
+        QList<bool> numbers(stored.size(), false);
+        for (const qsizetype column : c.numbers)
+            numbers[column] = true;
+        const RemoteRowMatch match = MatchRemoteRow(road, stored, numbers);
         EXPECT_EQ(match.kind, c.kind) << c.what;
         if (match.kind == Kind::Changed) {
             const auto& [column, value] = c.stored.back();

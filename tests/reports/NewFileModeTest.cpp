@@ -56,7 +56,7 @@ TEST(NewFileMode, EveryFileMadeUnderUmask077IsTheOwnersAlone)
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("CERTIF.CSV"), QStringLiteral("CERTIF.TXT"),
                                   QStringLiteral("FormattedLog.TXT"), QStringLiteral("LOG.TXT"),
-                                  QStringLiteral("NAMES.TXT"), QStringLiteral("OPERATION.TXT"),
+                                  QStringLiteral("Names.txt"), QStringLiteral("OPERATION.TXT"),
                                   QStringLiteral("UNRECORDED.TXT")}));
 }
 

@@ -203,14 +203,16 @@ TEST(StationServerStartUp, OpensThePortsOfTheActiveStationsAndSaysHowEachWent)
          [](Server& x) { x.t.program.settings.StationReaderPort[0] = QStringLiteral("300"); },
          {"ERR***", "OK", "OK"},
          {1, 2, 3, 4, 5},
-         {QStringLiteral("Error trying to read Com port  300") + PortAdvice},
+         {QStringLiteral("Error trying to read Com port  300") + PortAdvice
+          + QStringLiteral("  Port number 300 names no device: the port numbers run from 1 to 256.")},
          FlagTrue,
          60000},
         {"an active station's reader on port 0",
          [](Server& x) { x.t.program.settings.StationReaderPort[2] = QStringLiteral("0"); },
          {"OK", "OK", "ERR***"},
          {0, 1, 2, 3, 5},
-         {QStringLiteral("Error trying to read Com port  0") + PortAdvice},
+         {QStringLiteral("Error trying to read Com port  0") + PortAdvice
+          + QStringLiteral("  Port number 0 names no device: the port numbers run from 1 to 256.")},
          FlagTrue,
          60000},
     };

@@ -392,7 +392,7 @@ TEST(StationTraffic, ABadgeAndAReplyWhileTheHeldTestMessageShowsAreTestedAnswere
     }
     x.t.ui.whileMessageShown = {};
     EXPECT_FALSE(x.meter(0).written().isEmpty()) << "answered";
-    ASSERT_TRUE(x.t.ui.waitingForOk().contains(QStringLiteral("The program holds it")));
+    ASSERT_TRUE(x.t.ui.waitingForOk().contains(QStringLiteral("The program holds the test of Doe, ")));
     // Room again; the message still shows.
     QFile::remove(x.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
     if (!tested)

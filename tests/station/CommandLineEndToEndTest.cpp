@@ -89,7 +89,7 @@ TEST(HashCommand, RunsWithoutADisplaySaysWhatItDidOnStandardErrorAndEndsWithItsS
     } cases[] = {
         {"a station's folder", true, true, 0, "1 employee test password(s) hashed."},
         {"no settings file: the defaults serve", false, true, 0, "1 employee test password(s) hashed."},
-        {"no names file", true, false, 1, "NAMES.TXT"},
+        {"no names file", true, false, 1, "Names.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,6 +171,13 @@ void testWhileTheLogIsHeld(Station& station, const QByteArray& badge, qsizetype 
         << korvale.output().constData();
 }
 
+// The station started with the log held, Jane's test answered: her line waits in the program folder.
+void startWithJanesLineWaitingForAHeldLog(Station& station, std::optional<test::LockHoldingProcess>& holder)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheLogHeld(station, holder));
+    ASSERT_NO_FATAL_FAILURE(testWhileTheLogIsHeld(station, "777\r\n", 1, "PRD-1234"));
+}
+
 // What stands in a test's way when the program is killed right after its answer: nothing, the
 // log held by another program, or the remote result table held by another session, so that the
 // insert waits for it.
@@ -331,6 +338,37 @@ TEST(StationEndToEnd, ABadgeAndAReplyWhileALineWaitsForAHeldLogAreTestedAnswered
     EXPECT_TRUE(log[2].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log.join(QLatin1Char('|')));
     EXPECT_EQ(log.filter(QStringLiteral("QA-55")).size(), 1);
     EXPECT_TRUE(korvale.isRunning());
+}
+
+// One program works in a program folder. A second one started there while the first has a test's
+// line waiting for a held log is refused, names the first, and takes nothing of the folder's
+// waiting lines; once the lock comes free, with no further test, the first program's later
+// attempt puts the line into the log, once.
+TEST(StationEndToEnd, ASecondProgramInTheSameFolderIsRefusedAndTheFirstsWaitingLineReachesTheLogOnce)
+{
+    Station station;
+    std::optional<test::LockHoldingProcess> holder;
+    ASSERT_NO_FATAL_FAILURE(startWithJanesLineWaitingForAHeldLog(station, holder));
+    test::KorvaleProcess& korvale = station.korvale;
+    const QByteArray waiting = station.t.folder.read(QStringLiteral("PENDINGLOG.TXT"));
+
+    test::KorvaleProcess second(QStringLiteral(KORVALE_EXECUTABLE), station.t.folder.path());
+    ASSERT_TRUE(second.start());
+    EXPECT_FALSE(second.waitForCleanEnd(120s)) << "refused";
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_TRUE(station.t.folder.read(QStringLiteral("OPERATION.TXT"))
+                    .contains(QStringLiteral("Another Korvale program (process %1) is running in the program folder ")
+                                  .arg(korvale.processId())
+                                  .toLatin1()))
+        << second.output().constData();
+    EXPECT_EQ(station.t.folder.read(QStringLiteral("PENDINGLOG.TXT")), waiting);
+    EXPECT_TRUE(korvale.isRunning());
+
+    holder.reset();
+    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 90s);
+    ASSERT_EQ(log.size(), 1) << korvale.output().constData();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
+    EXPECT_TRUE(korvale.waitUntil([&] { return !station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")); }, 10s));
 }
 
 TEST(StationEndToEnd, ABadgeScannedWhileTheNotFoundMessageShowsStartsItsTest)

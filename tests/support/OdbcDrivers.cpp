@@ -82,16 +82,4 @@ QString executeSql(const QString& connect, const QString& sql)
     return done.ok() ? QString() : done.error().detail() + QLatin1Char('\n') + sql;
 }
 
-bool IsTimeout(const odbc::Error& error)
-{
-    for (const odbc::DiagnosticRecord& record : error.records) {
-        // PostgreSQL's driver leaves the statement time-out to the server, which reports the
-        // cancel it makes as 57014.
-        if (record.sqlState == QLatin1String("HYT00") || record.sqlState == QLatin1String("HYT01")
-            || record.sqlState == QLatin1String("57014"))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace korvale::test

@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace korvale::odbc {
-struct Error;
-}
-
 namespace korvale::test {
 
 // Registers the SQLite ODBC driver and both PostgreSQL ODBC drivers (Unicode and ANSI) under
@@ -36,7 +32,5 @@ QList<QStringList> selectedRows(const QString& connect, const QString& select);
 // Runs `sql` in the database of `connect`: empty when it ran, else what the driver said.
 QString executeSql(const QString& connect, const QString& sql);
 
-// The login or the statement time-out ran out.
-bool IsTimeout(const odbc::Error& error);
 
 }  // namespace korvale::test

@@ -61,6 +61,11 @@ void ScriptedUserInteraction::showMessageWindowWithoutWaiting(const MessageWindo
         return;
     MessageShown shown = opened(request, *events);
     shown.withoutWaiting = true;
+    if (!request.untilAcknowledged) {
+        // It closes by itself: its time runs out at once, as nothing waits for it.
+        runOut(shown, request, *events);
+        return;
+    }
     messages.push_back(shown);
     m_waitingIndex = messages.size() - 1;
     m_waiting = std::move(events);
@@ -93,6 +98,12 @@ void ScriptedUserInteraction::showMessageWindow(const MessageWindowRequest& requ
         whileMessageShown();
         showing.clear();
     }
+    runOut(shown, request, events);
+}
+
+void ScriptedUserInteraction::runOut(MessageShown& shown, const MessageWindowRequest& request,
+                                     MessageWindowEvents& events)
+{
     for (;;) {
         if (shown.ticks == TicksBeforeOk) {
             EXPECT_TRUE(shown.okButton) << "a message without OK button never closed: " << qPrintable(request.text);

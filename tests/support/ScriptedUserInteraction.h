@@ -23,7 +23,8 @@ public:
         int ticks = 0;          // 250 ms ticks until the window closed
         int beeps = 0;
         bool closedByOk = false;
-        bool withoutWaiting = false;  // shown without waiting: open until pressOk()
+        // Shown without waiting: open until pressOk(), or, when it closes by itself, run out at once.
+        bool withoutWaiting = false;
     };
     struct BoxShown {
         QString text;
@@ -52,8 +53,9 @@ public:
     std::vector<QString> messageTexts() const;
 
     void showMessageWindow(const MessageWindowRequest& request, MessageWindowEvents& events) override;
-    // Opens the window and returns, as the program's does: it stays until pressOk(), and while
-    // it shows every later message changes its text, as on screen.
+    // Opens the window and returns, as the program's does: one that only OK closes stays until
+    // pressOk(), and while it shows every later message changes its text, as on screen; one that
+    // closes by itself runs its time out at once.
     void showMessageWindowWithoutWaiting(const MessageWindowRequest& request,
                                          std::unique_ptr<MessageWindowEvents> events) override;
     void closeMessageWindow() override {}
@@ -67,6 +69,8 @@ public:
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 
 private:
+    // Ticks the window until it closes (or OK is pressed once it would wait for ever), and records it.
+    void runOut(MessageShown& shown, const MessageWindowRequest& request, MessageWindowEvents& events);
     // A message shown without waiting changes its text instead of showing; true when it did.
     bool changeWaitingMessage(const MessageWindowRequest& request, MessageWindowEvents& events);
 

@@ -35,9 +35,9 @@ LeaveStatusFrame::LeaveStatusFrame(Program& program, ShowInViewer viewer, QWidge
     NoReasonBut = statusButton(QStringLiteral("&No report"), u'N');
     UnplannedBut = statusButton(QStringLiteral("Unplanned"), u'U');
     NotTestedBut = statusButton(QStringLiteral("not tested"), u'n');
-    StartDateLabel = new PlainLabel(QStringLiteral("Leave date from:"));
+    StartDateLabel = new PlainLabel(LeaveStartBox + u':');
     StatusStartDateText = new QLineEdit;
-    StopDateLabel = new PlainLabel(QStringLiteral("through date:"));
+    StopDateLabel = new PlainLabel(LeaveStopBox + u':');
     StatusStopDateText = new QLineEdit;
     UseBut = new QPushButton(QStringLiteral("&Update"));
     SummaryBut = new QPushButton(QStringLiteral("&Yearly summary"));

@@ -176,7 +176,8 @@ void ModForm::ConfirmUnsavedChanges()
         }
         return;
     }
-    if (!BoxesChangeRecord(boxes(), *shown, m_program.formats))
+    // Against the employee as the boxes were filled: a re-read that changed it is no edit.
+    if (!BoxesChangeRecord(boxes(), *m_shown, m_program.formats))
         return;
     beforeAsking();
     if (m_program.ui.messageBox(QStringLiteral("Apply data modifications? (The Modify button has not been clicked.)"),
@@ -202,7 +203,9 @@ void ModForm::ModifyBut_Click()
     UserInteraction& ui = m_program.ui;
     EmployeeTable& employees = m_program.employees;
 
-    if (NamesFileChangedOnDisk(names)) {
+    // On a station server the names check reads the file while the editor is open: boxes stored
+    // over an employee that changed meanwhile would undo that change.
+    if (NamesFileChangedOnDisk(names) || shownChangedMeanwhile()) {
         ui.messageBox(QStringLiteral("The names.txt file has been modified by someone else while you were editing "
                                      "it.  Please close the Modify Names window and try again."),
                       BoxButtons::Ok);
@@ -431,7 +434,8 @@ void ModForm::addEmployee(bool insert)
 
 void ModForm::readNamesFileKeepingShown()
 {
-    ReadNamesFile(m_program.names(), m_program.messages());
+    // Without a names file the editor opens empty at once: its Append makes the file.
+    ReadNamesFileIfThere(m_program.names(), m_program.messages());
     if (m_shown)
         ShownIndex = positionOrNearest(m_program.employees, ShownIndex, m_shown->EmpId, m_shown->EmpBadge);
 }
@@ -509,6 +513,12 @@ void ModForm::closeWindow()
 {
     m_closed = true;
     reject();
+}
+
+bool ModForm::shownChangedMeanwhile()
+{
+    const EmployeeRecord* shown = shownEmployee();
+    return shown && *shown != *m_shown;
 }
 
 const EmployeeRecord* ModForm::shownEmployee()

@@ -76,7 +76,7 @@ protected:
 
 private:
     void addEmployee(bool insert);
-    // Reads the names file and finds the shown employee again.
+    // Reads the names file, where there is one, and finds the shown employee again.
     void readNamesFileKeepingShown();
     // Tells that the employee shown is no longer in the table, and what that means.
     void tellShownGone(const QString& consequence);
@@ -92,6 +92,8 @@ private:
     void closeWindow();
     // The employee shown, where it stands now (ShownIndex follows it); none when it is gone.
     const EmployeeRecord* shownEmployee();
+    // True when a read of the names file changed the employee shown since the boxes were filled.
+    bool shownChangedMeanwhile();
 
     Program& m_program;
     ShowInViewer m_viewer;

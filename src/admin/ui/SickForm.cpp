@@ -3,6 +3,8 @@
 #include "common/ui/ModalDialog.h"
 #include "common/ui/WindowSizing.h"
 
+#include "admin/DateBox.h"
+#include "admin/LeaveCalendar.h"
 #include "admin/ui/LeaveStatusFrame.h"
 #include "common/HelpFile.h"
 #include "common/MessageWindow.h"
@@ -11,7 +13,6 @@
 #include "common/Program.h"
 #include "common/TextHelpers.h"
 #include "platform/Clock.h"
-#include "platform/LocaleDateReading.h"
 #include "platform/LocaleFormats.h"
 #include "platform/UserInteraction.h"
 
@@ -85,6 +86,10 @@ void SickForm::ShowLeaveStatus()
 
 void SickForm::OKBut_Click()
 {
+    // A box that cannot be stored keeps the window open for it to be typed again.
+    const std::optional<LeaveStatus> leave = leaveOfTheWindow();
+    if (!leave)
+        return;
     // The other employees as other stations left them, so that the rewrite keeps their changes.
     ReadNamesFile(m_program.names(), m_program.messages());
     if (!findShownEmployee()) {
@@ -92,14 +97,13 @@ void SickForm::OKBut_Click()
         reject();
         return;
     }
-    const LeaveStatus leave = leaveOfTheWindow();
     const QString id = m_id;
     const QString badge = m_badge;
     const bool written = WriteNamesFile(m_program.names(), m_program.messages(), [&](EmployeeTable& employees) {
         const qint32 at = employees.findByIdentity(id, badge);
         if (at < 0)
             return false;
-        StoreLeaveStatus(employees[at], leave);
+        StoreLeaveStatus(employees[at], *leave);
         return true;
     });
     if (written)
@@ -144,18 +148,22 @@ const EmployeeRecord* SickForm::shownEmployee() const
     return position < 0 ? nullptr : &employees[position];
 }
 
-LeaveStatus SickForm::leaveOfTheWindow()
+std::optional<LeaveStatus> SickForm::leaveOfTheWindow()
 {
     const QDate today = m_program.clock.today();
-    auto dateOf = [&](const QLineEdit* box) {
-        const QDate date = readLocaleDate(m_program.formats, box->text(), today.year());
-        return date.isValid() ? date : today;
-    };
+    const BoxDate start = ReadDateBox(LeaveStartBox, LeaveFrame->StatusStartDateText->text(), m_program.formats, today);
+    const BoxDate stop = ReadDateBox(LeaveStopBox, LeaveFrame->StatusStopDateText->text(), m_program.formats, today);
+    for (const BoxDate& date : {start, stop}) {
+        if (!date.refusal.isEmpty()) {
+            ShowMessage(m_program.messages(), date.refusal, 0);
+            return std::nullopt;
+        }
+    }
     // The names file separates its fields with commas; a status of blanks alone would read back
     // as none and end the employee's line there, losing the rest of the record.
     const QString status = RemoveCommas(m_program.messages(), LeaveFrame->StatusText->text()).trimmed();
-    return {status.isEmpty() ? QStringLiteral("A") : status,
-            dateOf(LeaveFrame->StatusStartDateText), dateOf(LeaveFrame->StatusStopDateText), LeaveFrame->LeaveCalendar};
+    return LeaveStatus{status.isEmpty() ? QStringLiteral("A") : status, start.date, stop.date,
+                       LeaveFrame->LeaveCalendar};
 }
 
 void SickForm::reportEmployeeGone(const QString& consequence)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QPushButton;
 
 namespace korvale {
@@ -50,7 +52,8 @@ private:
     // and ShownIndex then point at it. False when the employee is gone.
     bool findShownEmployee();
     const EmployeeRecord* shownEmployee() const;
-    LeaveStatus leaveOfTheWindow();
+    // What the boxes hold; none, told, when a date box holds no date.
+    std::optional<LeaveStatus> leaveOfTheWindow();
     void reportEmployeeGone(const QString& consequence);
 
     Program& m_program;

@@ -128,6 +128,10 @@ void ErrMsgFrm::applyRequest(const MessageWindowRequest& request)
     const QSize wanted(px(DesignWidth * request.sizeFactor), px(DesignHeight * request.sizeFactor));
     const QSize least = layout()->minimumSize().expandedTo(QSize(CaptionWidth(this), 0));
     setFixedSize(wanted.expandedTo(least).boundedTo(room.size()));
+    // A message that grows as others are added beneath it grows from its corner: it moves back
+    // into the screen, so its OK stays in reach.
+    if (isVisible())
+        KeepOnScreen(this);
 }
 
 void ErrMsgFrm::Timer1_Timer()

@@ -20,9 +20,10 @@ class ErrMsgFrm : public QDialog {
 
 public:
     ErrMsgFrm(MessageWindowEvents& events, const MessageWindowRequest& request, QWidget* parent = nullptr);
-    // The window of a message that only OK closes, shown without waiting for it: it owns its
-    // logic and deletes itself once closed, stays above the program's other windows, and
-    // leaves the keyboard to them, so a keyboard badge reader still reaches the main window.
+    // The window of a message shown without waiting for it (one that only OK closes, or one that
+    // closes by itself without holding the menus): it owns its logic and deletes itself once
+    // closed, stays above the program's other windows, and leaves the keyboard to them, so a
+    // keyboard badge reader still reaches the main window.
     ErrMsgFrm(std::unique_ptr<MessageWindowEvents> events, const MessageWindowRequest& request);
     ~ErrMsgFrm() override;
 

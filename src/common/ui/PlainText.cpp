@@ -31,10 +31,10 @@ void ShowTextPlain(QMessageBox& box)
     box.setTextFormat(Qt::PlainText);
 }
 
-QString PlainToolTip(const QString& text)
+void SetPlainToolTip(QWidget& widget, const QString& text)
 {
     // Only a text that looks like markup is taken as markup; the others stay as they are.
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    widget.setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
 }
 
 const QStringList& FixedRichTexts()

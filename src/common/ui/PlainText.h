@@ -32,9 +32,10 @@ void AddPlainRow(QFormLayout& form, const QString& caption, QWidget* field);
 // The message box's text is shown as written.
 void ShowTextPlain(QMessageBox& box);
 
-// A tooltip that shows `text` as written: Qt takes a tooltip that looks like HTML as markup and
-// offers no plain format for it, so such a text is escaped into markup of its own.
-QString PlainToolTip(const QString& text);
+// Gives `widget` the tooltip `text`, shown as written: Qt takes a tooltip that looks like HTML
+// as markup and offers no plain format for it, so such a text is escaped into markup of its
+// own. Every tooltip of the program is set here.
+void SetPlainToolTip(QWidget& widget, const QString& text);
 
 // The program's own fixed texts that a label shows as markup; every other label is plain.
 // There are none at present.

@@ -288,7 +288,7 @@ void AutoFrm::setState(State state)
     m_state = state;
     if (std::exchange(m_stopShown, false)) {
         setWindowTitle(Title);
-        SmtpStatusLabel->setToolTip(QString());
+        SetPlainToolTip(*SmtpStatusLabel, QString());
         showMailMode();
     }
     const bool editing = state == State::Editing;
@@ -319,7 +319,7 @@ void AutoFrm::showStopped(State state)
     setWindowTitle(Title + QStringLiteral(" - stopped"));
     // The whole reason, which is also in the operations log; the window grows to show it.
     const QString text = QStringLiteral("Stopped: ") + m_scheduler.stopReason();
-    SmtpStatusLabel->setToolTip(PlainToolTip(text));
+    SetPlainToolTip(*SmtpStatusLabel, text);
     SmtpStatusLabel->setText(text);
     SmtpStatusLabel->resize(SmtpStatusLabel->width(), std::max(SmtpStatusLabel->height(),
                                                                SmtpStatusLabel->heightForWidth(SmtpStatusLabel->width())));

@@ -168,6 +168,8 @@ void DispForm::PrintBut_Click()
             return;
         }
     }
+    if (*copies > 0)
+        TellPrintFile(m_program.messages(), m_printer);
 }
 
 void DispForm::PrintViaMacroBut_Click()

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportPrinter.h"
 
+#include "common/MessageWindow.h"
 #include "platform/AtomicFile.h"
 #include "platform/SharedFile.h"
 
@@ -142,6 +143,16 @@ QString PrintFileFor(const QString& document)
 {
     const QFileInfo info(document);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
+}
+
+void TellPrintFile(const MessageCentre& messages, const ReportPrinter& printer)
+{
+    if (const QString file = printer.printFile(); !file.isEmpty()) {
+        ShowMessage(messages,
+                    QStringLiteral("No printer is set up on this PC: the printout was written to the file ") + file
+                        + QStringLiteral(", which the next printout of this report replaces."),
+                    0);
+    }
 }
 
 bool FontNameAccepted(const QString& name)

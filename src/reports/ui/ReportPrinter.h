@@ -10,6 +10,8 @@ class QWidget;
 
 namespace korvale {
 
+struct MessageCentre;
+
 // The font and orientation of the printer. The viewer and the report commands set them, and
 // every later print job of the run inherits them, as a printer keeps what it was last told.
 struct PrinterState {
@@ -45,6 +47,10 @@ public:
 // under its name with ".pdf" for its extension (DAILY.TXT: DAILY.pdf), so that each report's
 // printout keeps its own file.
 QString PrintFileFor(const QString& document);
+
+// Tells where the printout went when it went to a file, with the file's path, in the message
+// window, which OPERATION.TXT keeps; nothing for a printout on a printer.
+void TellPrintFile(const MessageCentre& messages, const ReportPrinter& printer);
 
 // Font names the font system neither has nor maps to a font of its own are refused, as a
 // printer refuses a font it lacks; such a name falls to the one default every unknown name gets.

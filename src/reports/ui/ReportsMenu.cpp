@@ -205,6 +205,8 @@ void ReportsMenu::printMonthly()
         if (!PrintMonthlyReport())
             return;
     }
+    if (*copies > 0)
+        TellPrintFile(m_program.messages(), m_printer);
 }
 
 bool ReportsMenu::PrintMonthlyReport()

@@ -17,9 +17,12 @@
 
 namespace korvale {
 
-bool OpenWithDesktop(const QUrl& url)
+bool OpenWithDesktop(const QUrl& url, QString& why)
 {
-    return QDesktopServices::openUrl(url) || StartDesktopOpener(url);
+    if (QDesktopServices::openUrl(url) || StartDesktopOpener(url))
+        return true;
+    why = DesktopOpenerProblem();
+    return false;
 }
 
 HelpPages HelpPagesOf(const EditionConstants& e)
@@ -73,10 +76,11 @@ void HelpMenu::mnuUserManual_Click()
                                 BoxButtons::Ok);
         return;
     }
-    if (!m_open(QUrl::fromLocalFile(copy))) {
-        m_program.ui.messageBox(
-            QStringLiteral("Could not automaticaly open Adobe Acrobat.  Please open it manually to read ") + manual,
-            BoxButtons::Ok);
+    if (QString why; !m_open(QUrl::fromLocalFile(copy), why)) {
+        m_program.ui.messageBox(QStringLiteral("Could not automaticaly open Adobe Acrobat.  Please open it manually to "
+                                               "read ")
+                                    + manual + QStringLiteral(".  ") + why,
+                                BoxButtons::Ok);
     }
 }
 
@@ -108,9 +112,11 @@ void HelpMenu::mnuAbout_Click()
 void HelpMenu::openWebPage(const QString& address)
 {
     const QUrl url = WebAddressUrl(address);
-    if (url.isEmpty() || !m_open(url)) {
+    QString why;
+    if (url.isEmpty() || !m_open(url, why)) {
         m_program.ui.messageBox(
-            QStringLiteral("Could not open browser. Please open your web browser manually and go to ") + address,
+            QStringLiteral("Could not open browser. Please open your web browser manually and go to ") + address
+                + (why.isEmpty() ? QString() : QStringLiteral(".  ") + why),
             BoxButtons::Ok);
     }
 }

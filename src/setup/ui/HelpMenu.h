@@ -14,12 +14,12 @@ class NameForm;
 class Program;
 struct EditionConstants;
 
-// Hands a file or a web address to the program the desktop picks for it; false when nothing
-// could be started.
-using OpenInDesktop = std::function<bool(const QUrl&)>;
+// Hands a file or a web address to the program the desktop picks for it; false, with `why`
+// set to a sentence that says why, when nothing could be started.
+using OpenInDesktop = std::function<bool(const QUrl&, QString& why)>;
 
 // The desktop's opener: the desktop's own service, else the opener program.
-bool OpenWithDesktop(const QUrl& url);
+bool OpenWithDesktop(const QUrl& url, QString& why);
 
 // The manual and the web pages of the Help menu: the distributor's in edition 5, the maker's
 // in every other edition.

@@ -71,8 +71,10 @@ void RunAfterwards(NameForm& form, Program& program, unsigned afterwards)
         form.OpenProxComm();
 }
 
-// "All User Information": the employee editor, unless the names file may not be changed. The
-// clock stands still while it is open, so the names file is not read again under the editor.
+// "All User Information": the employee editor, unless the names file may not be changed. At a
+// single station the clock stands still while it is open, so the names file is not read again
+// under the editor: nobody tests there meanwhile. A station server's stations go on testing, so
+// its names check goes on too; the editor keeps its employee by ID and badge across the re-reads.
 void mnuName_Click(NameForm& form, Program& program, const std::function<void()>& showModForm)
 {
     if (!CheckPassWord(program.adminSession()))
@@ -82,10 +84,11 @@ void mnuName_Click(NameForm& form, Program& program, const std::function<void()>
         ShowMessage(program.messages(), QStringLiteral("The names.txt file is read only, so can not be modified."), 2);
         return;
     }
-    const bool clockRunning = form.Timer2->isActive();
-    form.Timer2->stop();
+    const bool holdClock = program.settings.NumberOfRemoteMeters <= 1 && form.Timer2->isActive();
+    if (holdClock)
+        form.Timer2->stop();
     showModForm();
-    if (clockRunning)
+    if (holdClock)
         form.Timer2->start();
 }
 

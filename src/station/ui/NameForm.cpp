@@ -460,6 +460,13 @@ StartUpOutcome NameForm::Form_Load()
         Form_Unload();
         return StartUpOutcome::Refused;
     }
+    if (m_folderClaim.claim(p.files.ProgramDir) == FolderClaim::Outcome::HeldElsewhere) {
+        runStartUpStep(m_unloaded, [&] {
+            ShowMessage(p.messages(), SecondProgramMessage(p.files.ProgramDir, m_folderClaim.holder()), 2);
+        });
+        Form_Unload();
+        return StartUpOutcome::Refused;
+    }
 
     // Tests that waited for the log when the program last ended go in before any new one.
     runStartUpStep(m_unloaded, [&] { MovePendingLogLines(p.testLog()); });
@@ -473,7 +480,10 @@ StartUpOutcome NameForm::Form_Load()
     TypeLabelColor = foreColourOf(TypeYourNameLabel);
     TestWindowJustClosed = FlagTrue;
     runStartUpStep(m_unloaded, [&] { EnableMenues(); });
-    runStartUpStep(m_unloaded, [&] { ReadNamesFile(p.names(), p.messages()); });
+    // The stations start from the names read here; what the read has to say comes once they
+    // run, where no later start-up message takes its place.
+    Outcome namesRead;
+    runStartUpStep(m_unloaded, [&] { namesRead = LoadNamesFile(p.names()); });
 
     runStartUpStep(m_unloaded, [&] {
         setWindowTitle(title);
@@ -499,6 +509,7 @@ StartUpOutcome NameForm::Form_Load()
         startStationServer();
     else
         startSingleStation();
+    runStartUpStep(m_unloaded, [&] { ShowOutcome(p.messages(), namesRead); });
     if (p.settings.NamesDbUsage == NamesUsage::DatabaseFirst && !m_unloaded)
         QMetaObject::invokeMethod(this, &NameForm::importRemoteNames, Qt::QueuedConnection);
     return StartUpOutcome::Running;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Flag.h"
+#include "platform/FolderClaim.h"
 #include "station/HeldCommand.h"
 #include "station/RemoteNamesDatabase.h"
 #include "station/ui/GridColumns.h"
@@ -49,7 +50,7 @@ struct NameFormServices {
 
 enum class StartUpOutcome {
     Running,
-    Refused,  // a copy with the same title runs already; the program ends
+    Refused,  // a copy with the same title, or a program in the same folder, runs already; the program ends
 };
 
 // The main window: identification by name list, typed entry or badge at a single station,
@@ -256,6 +257,9 @@ private:
     std::unique_ptr<AbstractSerialPort> m_proxComm;
     std::unique_ptr<RemoteStations> m_remoteStations;
     SingleCopyLock m_singleCopy;
+    // Held until the process ends, past the unload: the lines written at the very end may go
+    // into the program folder too.
+    FolderClaim m_folderClaim;
     QHash<QAction*, MenuItemState> m_menuItems;
     HeldCommand m_heldCommand;
     GridColumns m_statusColumns;

@@ -26,6 +26,14 @@ constexpr milliseconds PrinterRetryInterval{250};
 
 }  // namespace
 
+QString SecondProgramMessage(const QString& programFolder, qint64 holder)
+{
+    const QString which = holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString();
+    return QStringLiteral("Another Korvale program%1 is running in the program folder %2.  One Korvale program runs "
+                          "per program folder: end that one, or start this one in another folder.")
+        .arg(which, programFolder);
+}
+
 bool DefaultPrinterReady()
 {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();

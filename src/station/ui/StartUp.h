@@ -23,6 +23,10 @@ class ReplyCollector;
 inline constexpr QLatin1StringView SecondCopyMessage{
     "An instance of the Korvale program is alreading running.  Change the company name to continue."};
 
+// The message of a program started in a program folder where another runs, `holder` being that
+// one's process id (0: not known).
+QString SecondProgramMessage(const QString& programFolder, qint64 holder);
+
 // Whether the default printer is there with a driver: QPrinterInfo's default printer with a
 // name. Nothing is printed.
 bool DefaultPrinterReady();

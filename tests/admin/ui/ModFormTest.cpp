@@ -24,6 +24,7 @@
 namespace korvale {
 namespace {
 
+using namespace std::chrono_literals;
 using test::AdminStation;
 using test::NamesOnDisk;
 using test::NamesSummary;
@@ -125,6 +126,8 @@ TEST(ModForm, ModifyAppendInsertAndDeleteEachWriteTheNamesFile)
                {"modify the shown employee's first name and limits",
                 [](ModForm& f) {
                     f.FirstNameText->setText(QStringLiteral("Janet"));
+                    // The whole ID, work group in front, is the ID the Grp box's group has.
+                    f.IDText->setText(QStringLiteral("PRD-1234"));
                     f.WristLoText->setText(QStringLiteral("DipSw"));
                     f.WristHiText->setText(QStringLiteral("Exempt"));
                     f.FootHiText->setText(QStringLiteral("40"));
@@ -251,6 +254,53 @@ TEST(ModForm, WhatCannotBeStoredIsRefusedAndTheFileStaysAsItWas)
     }
 }
 
+// A date box takes a date in the form the window shows dates in, or in the names file's
+// mm/dd/yyyy; any other text is refused, naming the box, and nothing is written. An empty box
+// is today.
+TEST(ModForm, ADateBoxTakesTheWindowsFormOrTheNamesFilesAndRefusesAnyOther)
+{
+    const QLocale posix = QLocale::c();
+    const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* what;
+        QLocale locale;
+        const char* typed;
+        QDate stored;  // none: refused
+    } cases[] = {
+        {"the names file's form where the window writes the day first", posix, "12/31/2028", {2028, 12, 31}},
+        {"the window's own form", posix, "31 Dec 2028", {2028, 12, 31}},
+        {"the day first where the window writes the month first", unitedStates, "31/12/2028", {}},
+        {"a word", unitedStates, "end of 2028", {}},
+        {"an empty box", unitedStates, "", {2026, 3, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        s.clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+        s.formats = LocaleFormats(c.locale);
+        const QByteArray before = s.folder.read(QStringLiteral("NAMES.TXT"));
+        s.form.CertificationDateText->setText(QString::fromLatin1(c.typed));
+        s.form.ModifyBut_Click();
+        EXPECT_TRUE(s.form.isVisible());
+        if (!c.stored.isValid()) {
+            EXPECT_EQ(s.folder.read(QStringLiteral("NAMES.TXT")), before);
+            ASSERT_EQ(s.ui.messageTexts().size(), 1u);
+            EXPECT_TRUE(s.ui.messageTexts().front().startsWith(QStringLiteral("The Expiration Date box holds \"")
+                                                                 + QString::fromLatin1(c.typed)
+                                                                 + QStringLiteral("\", which is no date.")))
+                << qPrintable(s.ui.messageTexts().front());
+            EXPECT_TRUE(s.ui.messageTexts().front().contains(QStringLiteral("mm/dd/yyyy")));
+            continue;
+        }
+        EXPECT_TRUE(s.ui.messageTexts().empty());
+        const std::vector<EmployeeRecord> onDisk = NamesOnDisk(s.program);
+        ASSERT_EQ(onDisk.size(), 3u);
+        EXPECT_EQ(onDisk[1].EmpCertExpires, c.stored);
+        EXPECT_TRUE(s.folder.read(QStringLiteral("NAMES.TXT"))
+                        .contains(c.stored.toString(QStringLiteral("MM/dd/yyyy")).toLatin1()));
+    }
+}
+
 TEST(ModForm, ALineBoxNamingAnotherEmployeeAsksBeforeOverwritingThem)
 {
     for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
@@ -361,19 +411,44 @@ TEST(ModForm, AScrollArrowThatRepeatsUnderTheQuestionAsksOnceForTheEditedEmploye
     }
 }
 
+// Another station saves the names file while the editor is open. Modify refuses when the file
+// changed since it was read, and when the names check (which goes on under the editor at a
+// station server) read a change to the employee shown: the boxes would undo it. A change the
+// check read to another employee is kept beside the one stored.
 TEST(ModForm, ModifyAfterAnotherStationSavedTheFileRefusesAndCloses)
 {
-    EditorSession s(1);
-    test::RenamingStation other(s.folder, QStringLiteral("QA-7"), QStringLiteral("Max"));
-    ASSERT_TRUE(other.renameNow());
-    s.form.WristLoText->setText(QStringLiteral("3"));
-    s.form.ModifyBut_Click();
-    EXPECT_EQ(s.questions(), std::vector<QString>{QStringLiteral(
-                                 "The names.txt file has been modified by someone else while you were editing it.  "
-                                 "Please close the Modify Names window and try again.")});
-    EXPECT_FALSE(s.form.isVisible());
-    EXPECT_EQ(s.file(), (QStringList{RickLine, JaneLine, QStringLiteral("Poe, Max | QA-7 | 70 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw")}));
-    EXPECT_EQ(s.program.employees[2].EmpFirstName, QStringLiteral("Max"));
+    const QString refusal = QStringLiteral("The names.txt file has been modified by someone else while you were "
+                                           "editing it.  Please close the Modify Names window and try again.");
+    const QString max = QStringLiteral("Poe, Max | QA-7 | 70 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw");
+    const struct {
+        const char* what;
+        const char* id;
+        const char* firstName;
+        bool checked;  // the names check read the file before Modify
+        std::vector<QString> questions;
+        QStringList file;
+    } cases[] = {
+        {"another employee, not read yet", "QA-7", "Max", false, {refusal}, {RickLine, JaneLine, max}},
+        {"the employee shown, read by the check", "PRD-1234", "Janet", true, {refusal},
+         {RickLine, QStringLiteral("Doe, Janet | PRD-1234 | 777 | 0.75 | 10 | -1 | 35 | -1 | 0 | 0 | pw"), MoLine}},
+        {"another employee, read by the check", "QA-7", "Max", true, {},
+         {RickLine, QStringLiteral("Doe, Jane | PRD-1234 | 777 | 3 | 10 | -1 | 35 | -1 | 0 | -1 | pw"), max}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(1);
+        test::RenamingStation other(s.folder, QString::fromLatin1(c.id), QString::fromLatin1(c.firstName));
+        ASSERT_TRUE(other.renameNow());
+        if (c.checked) {
+            ReReadNamesFileIfNeeded(s.program.names(), s.program.messages());
+            ASSERT_FALSE(NamesFileChangedOnDisk(s.program.names()));
+        }
+        s.form.WristLoText->setText(QStringLiteral("3"));
+        s.form.ModifyBut_Click();
+        EXPECT_EQ(s.questions(), c.questions);
+        EXPECT_EQ(s.form.isVisible(), c.questions.empty());
+        EXPECT_EQ(s.file(), c.file);
+    }
 }
 
 TEST(ModForm, AChangeMadeWhileAnotherStationRewritesTheFileKeepsBoth)
@@ -505,23 +580,39 @@ TEST(ModForm, AReReadThatMovesOrRemovesTheShownEmployeeNeverChangesAnotherOne)
     }
 }
 
+// Without a names file the editor opens at once and says nothing, at a single station and at a
+// station server, whose messages have no OK; its Append makes the file, in the spelling of the
+// README and the demo.
 TEST(ModForm, AFirstStartWithoutANamesFileAppendsTheFirstEmployee)
 {
-    AdminStation s({});
-    ModForm form(s.program, {});
-    form.Form_Load();
-    EXPECT_EQ(form.UserNumText->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.LastNameText->text(), QString());
-    form.LastNameText->setText(QStringLiteral("First"));
-    form.FirstNameText->setText(QStringLiteral("Fay"));
-    form.IDText->setText(QStringLiteral("1"));
-    s.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
-    form.AppendBut_Click();
-    ASSERT_EQ(s.ui.boxes.size(), 2u);
-    EXPECT_TRUE(s.ui.boxes[1].text.endsWith(QStringLiteral(" could not be found, so will create a new one.  Is this OK?")));
-    const QStringList file = NamesSummary(NamesOnDisk(s.program));
-    ASSERT_EQ(file.size(), 1);
-    EXPECT_TRUE(file[0].startsWith(QStringLiteral("First, Fay | -1 | 1 |"))) << file[0].toStdString();
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "station server" : "single station");
+        AdminStation s({});
+        if (server) {
+            s.program.settings.NumberOfRemoteMeters = 3;
+            s.program.settings.BarCodeFlag = BarCode::GeneralSerial;
+        }
+        ModForm form(s.program, {});
+        form.Form_Load();
+        EXPECT_TRUE(s.ui.messages.empty()) << s.ui.messages.front().text.toStdString();
+        EXPECT_EQ(s.clock.waited, 0ms);
+        EXPECT_EQ(form.UserNumText->text(), QStringLiteral("1"));
+        EXPECT_EQ(form.LastNameText->text(), QString());
+        form.LastNameText->setText(QStringLiteral("First"));
+        form.FirstNameText->setText(QStringLiteral("Fay"));
+        form.IDText->setText(QStringLiteral("1"));
+        s.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Yes};
+        form.AppendBut_Click();
+        ASSERT_EQ(s.ui.boxes.size(), 2u);
+        const QString made = s.folder.filePath(QStringLiteral("Names.txt"));
+        EXPECT_EQ(s.ui.boxes[1].text,
+                  QStringLiteral("The names file ") + made
+                      + QStringLiteral(" could not be found, so will create a new one.  Is this OK?"));
+        EXPECT_TRUE(s.folder.exists(QStringLiteral("Names.txt")));
+        const QStringList file = NamesSummary(NamesOnDisk(s.program));
+        ASSERT_EQ(file.size(), 1);
+        EXPECT_TRUE(file[0].startsWith(QStringLiteral("First, Fay | -1 | 1 |"))) << file[0].toStdString();
+    }
 }
 
 TEST(ModForm, EveryLineOfALargeTableCanBeReached)

@@ -311,10 +311,17 @@ TEST_F(SickFormTest, OkStoresTheBoxesAsTheyCanBeStored)
         QDate storedStart;
         QDate storedStop;
         std::vector<QString> messages;
+        bool refused = false;  // the window stays for the box to be typed again
     } cases[] = {
         {"empty status", QString(), QStringLiteral("3/1/2026"), QStringLiteral("3/2/2026"), QStringLiteral("A"),
          {2026, 3, 1}, {2026, 3, 2}, {}},
-        {"dates that are no dates", QStringLiteral("V"), QStringLiteral("soon"), QString(), QStringLiteral("V"),
+        {"a date box that holds no date is refused and nothing is stored", QStringLiteral("V"),
+         QStringLiteral("soon"), QStringLiteral("3/2/2026"), Jane.EmpStatus, Jane.EmpStatusStart, Jane.EmpStatusStop,
+         {QStringLiteral("The Leave date from box holds \"soon\", which is no date.  Please type the date as this "
+                         "station writes dates (today is 3/15/2026) or as mm/dd/yyyy, as the names.txt file holds "
+                         "them; an empty box stands for today.")},
+         true},
+        {"empty date boxes are today", QStringLiteral("V"), QString(), QStringLiteral(" "), QStringLiteral("V"),
          {2026, 3, 15}, {2026, 3, 15}, {}},
         {"two-digit years", QStringLiteral("V"), QStringLiteral("1/5/80"), QStringLiteral("1/5/1980"),
          QStringLiteral("V"), {2080, 1, 5}, {1980, 1, 5}, {}},
@@ -336,6 +343,7 @@ TEST_F(SickFormTest, OkStoresTheBoxesAsTheyCanBeStored)
         EXPECT_EQ(jane.EmpAttendance, Jane.EmpAttendance);
         EXPECT_EQ(f.t.ui.messageTexts(), c.messages);
         EXPECT_TRUE(f.t.ui.boxes.empty());
+        EXPECT_EQ(f.form.result() == QDialog::Accepted, !c.refused) << "closed by OK";
     }
 }
 

@@ -3,6 +3,8 @@
 // name, which it must pass over. Compiled into a library of its own, never linked.
 #include "platform/SharedFile.h"
 
+#include <QApplication>
+#include <QBitmap>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -11,14 +13,17 @@
 #include <QLockFile>
 #include <QMovie>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
+#include <QResource>
 #include <QSaveFile>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -225,7 +230,58 @@ void browserOfAFileByItsName(QTextBrowser& browser, const QString& path)
     browser.setSource(QUrl::fromLocalFile(path));
 }
 
+// Its text is taken as markup, whatever it looks like.
+bool editorMadeWithItsText(const QString& text)
+{
+    const QTextEdit editor(text);
+    return editor.document()->isEmpty();
+}
+
+void imageInsertedByItsName(QTextCursor& cursor, const QString& path)
+{
+    cursor.insertImage(path);
+}
+
+void imageInsertedByItsFormat(QTextCursor& cursor, const QString& path)
+{
+    QTextImageFormat image;
+    image.setName(path);
+    cursor.insertImage(image);
+}
+
+// A style sheet loads the pictures its url() names.
+void styleSheetOfAWidget(QWidget& widget, const QString& sheet)
+{
+    widget.setStyleSheet(sheet);
+}
+
+void styleSheetOfTheProgram(QApplication& program, const QString& sheet)
+{
+    program.setStyleSheet(sheet);
+}
+
+bool bitmapByItsName(const QString& path)
+{
+    return !QBitmap(path).isNull();
+}
+
+bool recordedPictureByItsName(const QString& path)
+{
+    QPicture picture;
+    return picture.load(path);
+}
+
+bool resourceFileByItsName(const QString& path)
+{
+    return QResource::registerResource(path);
+}
+
 // None of these opens a file by its name.
+
+void imageInsertedFromMemory(QTextCursor& cursor, const QImage& image)
+{
+    cursor.insertImage(image, QStringLiteral("picture"));
+}
 
 bool renamedByTheGate(const QString& from, const QString& to)
 {

@@ -6,11 +6,19 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PlainText.h"
 
+#include <QAction>
+#include <QErrorMessage>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QWhatsThis>
+#include <QWizard>
+#include <QWizardPage>
 
 namespace korvale::planted {
 
@@ -99,6 +107,101 @@ QString promptOfItsOwn(const QString& text)
     return QInputDialog::getText(nullptr, QStringLiteral("Korvale"), text);
 }
 
+// The constructor of old, with its buttons as numbers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+QString messageBoxWithButtonsAsNumbers(const QString& text)
+{
+    const QMessageBox box(QStringLiteral("Korvale"), text, QMessageBox::Warning, QMessageBox::Ok, 0, 0);
+    return box.text();
+}
+#pragma GCC diagnostic pop
+
+void labelLeftToGuessOnceMade(PlainLabel& label)
+{
+    label.setTextFormat(Qt::AutoText);
+}
+
+void messageBoxLeftToGuess(QMessageBox& box)
+{
+    box.setTextFormat(Qt::AutoText);
+}
+
+// A message box's own label, which the box made: its format is the box's, not the gate's.
+void messageBoxLabelFoundAndGivenItsText(QMessageBox& box, const QString& text)
+{
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setText(text);
+}
+
+void dialogLabelCastOnceFound(QDialog& dialog, const QString& text)
+{
+    for (QObject* child : dialog.children()) {
+        if (auto* label = qobject_cast<QLabel*>(child))
+            label->setText(text);
+    }
+}
+
+void toolTipSetByHand(QWidget& widget, const QString& text)
+{
+    widget.setToolTip(text);
+}
+
+void actionToolTipSetByHand(QAction& action, const QString& text)
+{
+    action.setToolTip(text);
+}
+
+void toolTipShownByHand(const QString& text)
+{
+    QToolTip::showText(QPoint(), text);
+}
+
+void whatsThisSetByHand(QWidget& widget, const QString& text)
+{
+    widget.setWhatsThis(text);
+}
+
+void actionWhatsThisSetByHand(QAction& action, const QString& text)
+{
+    action.setWhatsThis(text);
+}
+
+void whatsThisShownByHand(const QString& text)
+{
+    QWhatsThis::showText(QPoint(), text);
+}
+
+void textEditorGivenItsText(QTextEdit& editor, const QString& text)
+{
+    editor.setText(text);
+}
+
+void textEditorAppendedTo(QTextEdit& editor, const QString& text)
+{
+    editor.append(text);
+}
+
+void errorMessageShown(QErrorMessage& dialog, const QString& text)
+{
+    dialog.showMessage(text);
+}
+
+void wizardPageTitled(QWizardPage& page, const QString& text)
+{
+    page.setTitle(text);
+}
+
+void wizardPageSubTitled(QWizardPage& page, const QString& text)
+{
+    page.setSubTitle(text);
+}
+
+void wizardTitlesLeftToGuess(QWizard& wizard)
+{
+    wizard.setTitleFormat(Qt::AutoText);
+}
+
 // None of these hands a text to a label that guesses its format.
 
 QLabel* plainLabelMade(const QString& text)
@@ -138,7 +241,23 @@ void progressLabelReplacedByAPlainOne(QProgressDialog& dialog, const QString& te
 
 void plainToolTipSet(QWidget& widget, const QString& text)
 {
-    widget.setToolTip(PlainToolTip(text));
+    SetPlainToolTip(widget, text);
+}
+
+// An item's text and a window's title are plain whatever they hold.
+void itemGivenItsText(QListWidget& list, const QString& text)
+{
+    new QListWidgetItem(text, &list);
+}
+
+void windowTitled(QWidget& window, const QString& text)
+{
+    window.setWindowTitle(text);
+}
+
+void textEditorGivenPlainText(QTextEdit& editor, const QString& text)
+{
+    editor.setPlainText(text);
 }
 
 QString textNamingLabelCalls()

@@ -3,6 +3,7 @@
 // it, which it must pass over. Compiled into a library of its own, never linked.
 #include "common/ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QWidget>
 #include <QWindow>
@@ -20,7 +21,30 @@ void dialogMadeTransientThroughItsHandle(QDialog& dialog, QWidget& over)
     dialog.windowHandle()->setTransientParent(over.window()->windowHandle());
 }
 
+// A window made the child of another once made: the toolkit places it over that window.
+void windowMadeTheChildOfAnother(QWidget& window, QWidget& over)
+{
+    window.setParent(&over, Qt::Dialog);
+}
+
+void windowHandleMadeTheChildOfAnother(QWindow& window, QWindow* over)
+{
+    window.setParent(over);
+}
+
+// The running modal window taken for the owner of a window made over it.
+QDialog* dialogOwnedByTheModalWindow()
+{
+    return new QDialog(QApplication::activeModalWidget());
+}
+
 // None of these places a window past the helper.
+
+// A control moved into another window is no window of its own.
+void controlMovedIntoAWindow(QWidget& control, QWidget& window)
+{
+    control.setParent(&window);
+}
 
 bool placedThroughTheGate(QWidget& dialog, QWidget* over)
 {

@@ -210,6 +210,7 @@ TEST_F(DispFormTest, CancelInThePrinterDialogOrNoCopiesPrintsNothingAndSaysNothi
         EXPECT_EQ(station.printer.dialogsShown, 1);
         EXPECT_TRUE(station.printer.jobs().isEmpty());
         EXPECT_TRUE(station.t.ui.boxes.empty());
+        EXPECT_TRUE(station.t.ui.messages.empty());
     }
 }
 

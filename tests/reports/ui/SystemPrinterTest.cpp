@@ -5,9 +5,12 @@
 
 #include "ModalWindows.h"
 #include "PdfPrinter.h"
+#include "TestProgram.h"
+#include "reports/ui/DispForm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTemporaryDir>
 
@@ -64,6 +67,30 @@ TEST(SystemPrinter, APrintoutToAFileIsNamedAfterItsReportBesideItAndTheDialogIsG
     EXPECT_TRUE(QFile::exists(reports.filePath(QStringLiteral("DAILY.pdf"))));
     EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     qputenv("HOME", homeBefore);
+}
+
+// On a PC without a printer a printout from the viewer is written to a file: the message says
+// which, and OPERATION.TXT keeps it.
+TEST(SystemPrinter, APrintoutToAFileIsToldWithItsPathAndKeptInTheOperationsFile)
+{
+    test::TestProgram t;
+    SystemPrinter printer;
+    printer.nextJob().setOutputFormat(QPrinter::PdfFormat);
+    DispForm form(t.program, printer);
+    form.Form_Load();
+    const QString document = t.folder.filePath(QStringLiteral("DAILY.TXT"));
+    form.showText({QStringLiteral("Daily"), QStringLiteral("the daily report"), QString(), 10, 10, document});
+    form.TextBox->selectAll();
+    test::ModalWindows windows;
+    windows.then<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+    form.PrintBut_Click();
+
+    const QString file = t.folder.filePath(QStringLiteral("DAILY.pdf"));
+    EXPECT_TRUE(test::pdfText(file).contains(QStringLiteral("the daily report")));
+    const std::vector<QString> told = t.ui.messageTexts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(file)) << qPrintable(told[0]);
+    EXPECT_TRUE(QString::fromLatin1(t.folder.read(QStringLiteral("OPERATION.TXT"))).contains(file));
 }
 
 // A printout to a file is written anew and put in the place of what had its name, as a report

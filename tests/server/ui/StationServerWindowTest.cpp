@@ -57,6 +57,15 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Badges are looked up in the names file alone, as read.
+    void lookUpInNamesFileOnly()
+    {
+        Settings& s = t.program.settings;
+        s.BadgeCharacterMask = QStringLiteral("0");
+        s.NamesDbUsage = NamesUsage::FileOnly;
+        WriteSettingsFile(t.program.settingsStore());
+    }
+
     void writeComPorts()
     {
         QByteArray text;
@@ -112,6 +121,11 @@ public:
     StationServer* server = nullptr;
 };
 
+test::EmployeeBuilder janeDoe(float footMaximum)
+{
+    return test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").footLimits(0.75f, footMaximum);
+}
+
 QStringList repeated(const QString& text, int count)
 {
     QStringList texts;
@@ -139,8 +153,15 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(form.LogGrid->rowCount(), 1);
     EXPECT_EQ(form.LogGrid->horizontalHeaderItem(5)->text(), QStringLiteral("Test Status"));
     EXPECT_TRUE(w.portProblems().empty());
-    EXPECT_EQ(w.t.ui.messageTexts().back(),
+    // Started without a names file: that is said once the stations run, where no later start-up
+    // message takes its place, and it holds nothing.
+    const std::vector<QString> told = w.t.ui.messageTexts();
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[told.size() - 2],
               QStringLiteral("Allow several minutes for connecting if using wireless connections."));
+    EXPECT_TRUE(told.back().startsWith(QStringLiteral("Error opening ") + w.t.program.files.NamesFilePath))
+        << told.back().toStdString();
+    EXPECT_TRUE(w.t.ui.messages.back().withoutWaiting);
     EXPECT_EQ(form.PortsReady, FlagTrue);
     EXPECT_TRUE(form.CheckClosedComportsTimer->isActive());
     EXPECT_EQ(form.CheckClosedComportsTimer->interval(), 60000);
@@ -203,24 +224,57 @@ TEST(StationServerWindow, StartsSupervisesAndClosesSixteenStationsOnPseudoTermin
     EXPECT_EQ(w.openPorts(), 0);
 }
 
+// A port map that is there but refused opens none of the ports, each of which would open a
+// device the site never mapped to it: every station says so, and the ports open at the port
+// check once the map is mended.
+TEST(StationServerWindow, APortMapThatIsRefusedOpensNoPortUntilThePortCheckAfterItIsMended)
+{
+    ServerWindow w;
+    w.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
+    ASSERT_NO_FATAL_FAILURE(w.load());
+
+    EXPECT_EQ(w.openPorts(), 0);
+    EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("**ERROR**"), Stations));
+    const QString notRead = QStringLiteral("  No device was opened, as COMPORTS.TXT of the program folder was not "
+                                           "read: too large to be read.  The port opens once the file is mended.");
+    EXPECT_EQ(w.portProblems(),
+              (std::vector<QString>{QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be "
+                                                   "read.  Until it is mended no serial port is opened; once it is, "
+                                                   "each port opens when it is next tried (at the port check of a "
+                                                   "station server, at the next test of a single station)."),
+                                    QStringLiteral("Error trying to read Com port  1.  Please make sure the correct "
+                                                   "com port is selected in the setup menu.")
+                                        + notRead}));
+    // The window tells the first port; the others are in the operations log.
+    const QString log = QString::fromLatin1(w.t.folder.read(QStringLiteral("OPERATION.TXT")));
+    for (int number = 2; number <= 2 * Stations; ++number) {
+        EXPECT_TRUE(log.contains(QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct "
+                                                "com port is selected in the setup menu.")
+                                     .arg(number)
+                                 + notRead))
+            << number;
+    }
+
+    w.writeComPorts();
+    w.form->CheckClosedComportsTimer_Timer();
+    EXPECT_EQ(w.openPorts(), 2 * Stations);
+    EXPECT_EQ(w.shownStats(), repeated(QStringLiteral("OK"), Stations));
+    EXPECT_TRUE(w.server->StationComPort(31).write("16"));
+    EXPECT_EQ(w.ports[32]->receive(2, 10s), QByteArray("16"));
+}
+
 // A names file replaced while the server runs is read within the check's sixteen seconds, as at
 // a single station: a new employee's badge is found, and a lowered limit judges the next test.
 TEST(StationServerWindow, ANamesFileReplacedWhileItRunsIsReadWithinSixteenSeconds)
 {
     ServerWindow w;
-    Settings& s = w.t.program.settings;
-    s.BadgeCharacterMask = QStringLiteral("0");
-    s.NamesDbUsage = NamesUsage::FileOnly;
-    WriteSettingsFile(w.t.program.settingsStore());
-    auto doe = [](float footMaximum) {
-        return test::EmployeeBuilder().names("Doe", "Jane").id("PRD-1234").badge("777").footLimits(0.75f, footMaximum);
-    };
-    w.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({doe(60).build()}));
+    w.lookUpInNamesFileOnly();
+    w.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({janeDoe(60).build()}));
     ASSERT_NO_FATAL_FAILURE(w.load());
     ASSERT_TRUE(w.form->Timer2->isActive());
 
     w.t.folder.write(QStringLiteral("Names.txt"),
-                     test::namesFileBytes({doe(20).build(),
+                     test::namesFileBytes({janeDoe(20).build(),
                                            test::EmployeeBuilder().names("Roe", "John").id("PRD-7002").badge("7002").build()}));
     test::runTimerFor(*w.form->Timer2, w.t.clock, 15s);
     EXPECT_EQ(w.t.program.employees.EmployeeCount(), 1);
@@ -248,6 +302,64 @@ TEST(StationServerWindow, ANamesFileReplacedWhileItRunsIsReadWithinSixteenSecond
     EXPECT_NE(w.ports[4]->receive(2, 10s).toHex(), QByteArray("ff7e"));
     EXPECT_TRUE(w.t.folder.read(QStringLiteral("LOG.TXT")).contains(", Wok, Lhi, Rhi, 01.50, 30.00, 30.00, "))
         << w.t.folder.read(QStringLiteral("LOG.TXT")).constData();
+}
+
+// A names file that cannot be taken while the server runs is told once, in a message that closes
+// by itself and holds no window, so the menus its remedy names stay in reach; nothing more is
+// said until the file changes, and the stations test with the names read before. A file cut
+// within its last line may still be being written: it is read again at the next check, and
+// told when found so there again.
+TEST(StationServerWindow, ANamesFileThatCannotBeTakenIsToldOnceWithoutHoldingTheMenus)
+{
+    ServerWindow w;
+    w.lookUpInNamesFileOnly();
+    const EmployeeRecord roe = test::EmployeeBuilder().names("Roe", "John").id("PRD-7002").badge("7002").build();
+    w.t.folder.write(QStringLiteral("Names.txt"), test::namesFileBytes({roe, janeDoe(60).build()}));
+    ASSERT_NO_FATAL_FAILURE(w.load());
+
+    const QByteArray whole = test::namesFileBytes({roe, janeDoe(20).build()});
+    QByteArray notText = whole;
+    notText.insert(10, '\0');
+    // Cut within Doe's line right after her foot minimum.
+    const qsizetype doeLine = whole.lastIndexOf("Doe");
+    qsizetype footMaximum = doeLine;
+    for (int field = 0; field < 6; ++field)
+        footMaximum = whole.indexOf(',', footMaximum + 1);
+    const QByteArray cut = whole.first(footMaximum);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString told;  // the start of the one message; empty: none
+        float footMaximum;
+    } cases[] = {
+        {"not text", notText, QStringLiteral("Error reading Names.txt . The file is not a text file"), 60},
+        {"its comment line only", QByteArray(NamesFileCommentLine1.data()) + "\r\n",
+         QStringLiteral("Did not find any names in the names.txt file."), 60},
+        {"cut within its last line", cut,
+         QStringLiteral("Error reading Names.txt . Its last line (line 4) has no line end"), 60},
+        {"whole", whole, {}, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.t.ui.messages.clear();
+        w.t.folder.write(QStringLiteral("Names.txt"), c.bytes);
+        test::runTimerFor(*w.form->Timer2, w.t.clock, 90s);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(w.t.ui.messages.empty()) << w.t.ui.messages.front().text.toStdString();
+        } else {
+            ASSERT_EQ(w.t.ui.messages.size(), 1u);
+            const test::ScriptedUserInteraction::MessageShown& told = w.t.ui.messages[0];
+            EXPECT_TRUE(told.text.startsWith(c.told)) << told.text.toStdString();
+            EXPECT_TRUE(told.withoutWaiting);
+            EXPECT_FALSE(told.okButton);
+            EXPECT_FALSE(told.closedByOk);
+            EXPECT_EQ(told.ticks, 4 * 180 + 1);
+        }
+        const qint32 jane = w.t.program.employees.findByBadge(QStringLiteral("777"));
+        ASSERT_GE(jane, 0);
+        EXPECT_EQ(w.t.program.employees[jane].EmpFootMax, c.footMaximum);
+        EXPECT_EQ(w.t.program.employees.EmployeeCount(), 2);
+    }
 }
 
 // The measurement log moves its rows up as one once it is full; the window shows what the

@@ -87,6 +87,28 @@ TEST_F(DirFormTest, OkStoresTheFoldersWritesAndReadsTheSettingsAndTheNames)
     EXPECT_EQ(again->NamesText->text(), shared + u'/');
 }
 
+// A folder of a Windows station (a drive letter, a network name) is stored as typed, with a word
+// that this system does not reach it, before the names file is looked for there.
+TEST_F(DirFormTest, AWindowsFolderIsStoredWithAWordThatItIsNotReachedHere)
+{
+    for (const QString& folder : {QStringLiteral("Z:\\ESD\\"), QStringLiteral("\\\\server\\esd\\")}) {
+        SCOPED_TRACE(qPrintable(folder));
+        test::TestProgram station;
+        DirForm form(station.program);
+        form.show();
+        form.NamesText->setText(folder);
+        form.OKBut->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(station.program.settings.NamesDir, folder);
+        ASSERT_FALSE(station.ui.boxes.empty());
+        EXPECT_EQ(station.ui.boxes[0].text,
+                  QStringLiteral("The folder ") + folder
+                      + QStringLiteral(" for \"Names data file Names.txt\" is a Windows path: drive letters and "
+                                       "network names are not reached on this system, so the files are not found "
+                                       "there.  Type the folder where the share is mounted, such as /mnt/esd/."));
+    }
+}
+
 // After a refused folder is typed again, OK stores every box at once.
 TEST_F(DirFormTest, AFolderTypedWithControlCharactersIsAskedForAgainAndThenStoredWithTheOthers)
 {

@@ -30,13 +30,18 @@ namespace {
 const QString Update = QStringLiteral("https://www.vanteo.example/korvale/update/");
 const QString Products = QStringLiteral("https://www.vanteo.example/products/");
 
+// What an opener that could not be started says.
+const QString NotStarted = QStringLiteral("The desktop's opener is not installed.");
+
 // A station whose Help menu hands what it opens to the test. Each opening notes how many
 // boxes had been shown by then.
 struct HelpStation : test::SetupStation {
     HelpStation()
-        : menu(InstallHelpMenu(form, program, [this](const QUrl& url) {
+        : menu(InstallHelpMenu(form, program, [this](const QUrl& url, QString& why) {
             opened.push_back(url.toString());
             boxesBeforeOpening.push_back(t.ui.boxes.size());
+            if (!opens)
+                why = NotStarted;
             return opens;
         }))
     {
@@ -154,7 +159,8 @@ TEST(HelpMenu, CheckForUpdatesTellsTheVersionAndTheAddressBeforeItOpensThePage)
                                       + Update};
         if (!browserStarts) {
             expected.push_back(
-                QStringLiteral("Could not open browser. Please open your web browser manually and go to ") + Update);
+                QStringLiteral("Could not open browser. Please open your web browser manually and go to ") + Update
+                + QStringLiteral(".  ") + NotStarted);
         }
         EXPECT_EQ(station.boxTexts(), expected);
         EXPECT_EQ(station.opened, std::vector<QString>{Update});
@@ -230,9 +236,10 @@ TEST(HelpMenu, TheManualOpensWhenItIsThereAndIsNamedWhenItIsNot)
         station.t.folder.write(QStringLiteral("Vanteo310Manual.pdf"), "%PDF-1.4\n");
         station.form.mnuUserManual->trigger();
         const QString path = station.t.folder.filePath(QStringLiteral("Vanteo310Manual.pdf"));
+        // The text as it has always stood, and why.
         EXPECT_EQ(station.boxTexts(), std::vector<QString>{QStringLiteral("Could not automaticaly open Adobe Acrobat.  "
                                                                           "Please open it manually to read ")
-                                                           + path});
+                                                           + path + QStringLiteral(".  ") + NotStarted});
     }
 }
 

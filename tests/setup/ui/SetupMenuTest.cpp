@@ -5,6 +5,7 @@
 #include "setup/ui/SetupMenu.h"
 
 #include "SetupStation.h"
+#include "TimerEvents.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,6 +19,7 @@
 namespace korvale {
 namespace {
 
+using namespace std::chrono_literals;
 using test::SetupStation;
 
 const QString Ini = QStringLiteral("KORVALE.INI");
@@ -214,23 +216,48 @@ TEST(SetupMenu, AnItemWithoutItsWindowStaysDisabled)
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 }
 
-TEST(SetupMenu, AllUserInformationStopsTheClockWhileTheEditorIsOpenAndSetsItBackAsItWas)
+// At a single station the clock stands still while the employee editor is open, and is set back
+// as it was; at a station server, whose stations go on testing, the names check goes on and
+// takes a names file changed meanwhile.
+TEST(SetupMenu, AllUserInformationHoldsTheClockOfASingleStationAlone)
 {
-    for (const bool running : {true, false}) {
-        SCOPED_TRACE(running);
+    const struct {
+        const char* what;
+        int stations;
+        bool running;
+        bool runningInEditor;
+        qint32 employeesInEditor;  // after a names file of one employee was copied in
+    } cases[] = {
+        {"single station", 1, true, false, 3},
+        {"single station, clock stopped", 1, false, false, 3},
+        {"station server", 3, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         SetupMenuStation station;
-        if (running)
+        station.program.settings.NumberOfRemoteMeters = c.stations;
+        if (c.running)
             station.form.Timer2->start();
         else
             station.form.Timer2->stop();
-        bool runningInEditor = true;
-        station.change = [&](Settings&) { runningInEditor = station.form.Timer2->isActive(); };
+        bool runningInEditor = !c.runningInEditor;
+        qint32 employeesInEditor = -1;
+        const QByteArray oneEmployee =
+            test::namesFileBytes({test::EmployeeBuilder().names("Roe", "Ann").id("C-5").build()});
+        station.change = [&](Settings&) {
+            runningInEditor = station.form.Timer2->isActive();
+            station.t.folder.write(QStringLiteral("NAMES.TXT"), oneEmployee);
+            test::runTimerFor(*station.form.Timer2, station.t.clock, 16s);
+            employeesInEditor = station.program.employees.EmployeeCount();
+        };
         station.form.mnuName->trigger();
 
         EXPECT_EQ(station.shown, std::vector<QString>{QStringLiteral("ModForm")});
-        EXPECT_FALSE(runningInEditor);
-        EXPECT_EQ(station.form.Timer2->isActive(), running);
+        EXPECT_EQ(runningInEditor, c.runningInEditor);
+        EXPECT_EQ(employeesInEditor, c.employeesInEditor);
+        EXPECT_EQ(station.form.Timer2->isActive(), c.running);
         EXPECT_FALSE(station.t.folder.exists(Ini));
+        EXPECT_TRUE(station.t.ui.messages.empty());
     }
 }
 

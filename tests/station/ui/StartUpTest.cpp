@@ -17,7 +17,9 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,9 @@ TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFil
     const Program& p = station.t.program;
     ASSERT_FALSE(station.t.ui.boxes.empty());
     EXPECT_EQ(station.t.ui.boxes.front().text,
-              QStringLiteral("Error opening ") + p.files.IniFilePath + QStringLiteral(".  Will use default values"));
+              QStringLiteral("Error opening ") + p.files.IniFilePath
+                  + QStringLiteral(": there is no such file yet (the Setup windows write it).  Will use default "
+                                   "values"));
     EXPECT_TRUE(station.t.ui.messages.back().text.startsWith(QStringLiteral("Error opening ") + p.files.NamesFilePath))
         << qPrintable(station.t.ui.messages.back().text);
 
@@ -66,7 +70,10 @@ TEST(StartUp, WithoutSettingsFileRunsOnTheDefaultsAndCreatesOnlyTheOperationsFil
     EXPECT_EQ(station.t.ui.busyDepth, 0);
 }
 
-TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
+// One copy runs per title, and one program per program folder: a copy with the same title is
+// refused, and so is one with another company name in the same folder, whose message names the
+// process that holds the folder; with another company name in another folder it runs.
+TEST(StartUp, ACopyWithTheSameTitleOrInTheSameFolderIsRefusedAndOneWithAnotherCompanyElsewhereRuns)
 {
     MainWindowStation station;
     Program& p = station.t.program;
@@ -87,40 +94,74 @@ TEST(StartUp, ACopyWithTheSameTitleIsRefusedAndOneWithAnotherCompanyRuns)
     EXPECT_TRUE(first.Timer2->isActive());
     EXPECT_TRUE(first.Comm1.isOpen());
 
+    const auto startPlantB = [&](Program& program) {
+        program.settings = p.settings;
+        program.settings.CompanyName = QStringLiteral("Plant B");
+        program.settings.ComboComport = 0;
+        WriteSettingsFile(program.settingsStore());
+        return &station.load(&program);
+    };
     Program third(station.t.clock, station.t.ui, station.t.formats);
-    third.settings = p.settings;
-    third.settings.CompanyName = QStringLiteral("Plant B");
-    third.settings.ComboComport = 0;
-    third.files = p.files;
-    WriteSettingsFile(third.settingsStore());
-    station.load(&third);
-    EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+    const NameForm* sameFolder = startPlantB(third);
+    EXPECT_EQ(station.outcome, StartUpOutcome::Refused);
+    EXPECT_EQ(station.t.ui.messages.back().text, SecondProgramMessage(p.files.ProgramDir, ::getpid()));
+    EXPECT_TRUE(station.t.ui.messages.back().text.contains(QStringLiteral("(process %1)").arg(::getpid())));
+    EXPECT_TRUE(sameFolder->unloaded());
+    EXPECT_TRUE(first.Timer2->isActive());
 
-    // Once the first copy has ended, its title is free again.
+    {
+        test::ProgramFolder elsewhere;
+        Program fourth(station.t.clock, station.t.ui, station.t.formats);
+        startPlantB(fourth);
+        EXPECT_EQ(station.outcome, StartUpOutcome::Running);
+        station.forms.pop_back();
+    }
+
+    // Once the first copy has ended, its title and its folder are free again.
     p.settings.CompanyName = QStringLiteral("Plant A");
     p.settings.ComboComport = 0;
     station.writeSettings();
-    first.Form_Unload();
-    Program fourth(station.t.clock, station.t.ui, station.t.formats);
-    station.load(&fourth);
+    station.forms.erase(station.forms.begin());
+    Program fifth(station.t.clock, station.t.ui, station.t.formats);
+    station.load(&fifth);
     EXPECT_EQ(station.outcome, StartUpOutcome::Running);
 }
 
+const QString PortAdvice = QStringLiteral(".  Please make sure the correct com port is selected in the setup menu.");
+
 // The message names the device tried and where its name came from, as a station server's does:
-// a site sees whether COMPORTS.TXT, the device or its rights are wrong.
+// a site sees whether COMPORTS.TXT, the device, its rights or another program is in the way.
 TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
 {
+    // Another port of this process holds this device, as a second station server started on the
+    // same COMPORTS.TXT holds the first one's ports: its lock file names a running process.
+    test::PseudoTerminal held;
+    const QString reasonFollows = QStringLiteral("  The system's reason: ");
     const struct {
         const char* what;
         QByteArray comPorts;
         qint64 comPortsSize;  // the map made this long; 0: as written
         qint16 port;
-        const char* device;  // the note up to the system's reason
+        QString note;         // after the advice, up to the system's reason when one follows
+        QString reasonEnd;    // how the system's reason ends, when it is known
+        bool held = false;    // another port holds the device
     } cases[] = {
         {"a device that is missing", "3=/dev/no-such-meter-port\n", 0, 3,
-         "  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to port 3."},
+         QStringLiteral("  Device tried: /dev/no-such-meter-port, which COMPORTS.TXT of the program folder maps to "
+                        "port 3.")
+             + reasonFollows,
+         {}},
         {"a map over its bound", "200=/dev/no-such-meter-port\n", (1 << 20) + 1, 200,
-         "  Device tried: /dev/ttyS199, as COMPORTS.TXT of the program folder was not read: too large to be read."},
+         QStringLiteral("  No device was opened, as COMPORTS.TXT of the program folder was not read: too large to be "
+                        "read.  The port opens once the file is mended."),
+         {}},
+        {"a device another program holds", "3=" + held.devicePath().toLocal8Bit() + "\n", 0, 3,
+         QStringLiteral("  Device tried: ") + held.devicePath()
+             + QStringLiteral(", which COMPORTS.TXT of the program folder maps to port 3.") + reasonFollows,
+         QStringLiteral("; it is in use by %1, process %2.")
+             .arg(QCoreApplication::applicationName())
+             .arg(QCoreApplication::applicationPid()),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,19 +169,31 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
         station.t.folder.write(QStringLiteral("COMPORTS.TXT"), c.comPorts);
         if (c.comPortsSize > 0)
             station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), c.comPortsSize);
+        SerialPort holder;
+        if (c.held) {
+            holder.setCommPort(c.port, station.t.folder.path());
+            ASSERT_TRUE(holder.open()) << qPrintable(holder.lastError());
+        }
         station.t.program.settings.ComboComport = c.port;
         station.writeSettings();
         NameForm& form = station.load();
 
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-        const auto& shown = station.t.ui.messages.back();
-        EXPECT_EQ(shown.caption, QStringLiteral("Com port problem."));
-        const QString start = QStringLiteral("Error trying to read Com port  %1.  Please make sure the correct com "
-                                             "port is selected in the setup menu.%2  The system's reason: ")
-                                  .arg(c.port)
-                                  .arg(QLatin1StringView(c.device));
+        // Before the names file's message, which start-up shows last.
+        const auto& messages = station.t.ui.messages;
+        const auto problem = std::find_if(messages.rbegin(), messages.rend(), [](const auto& m) {
+            return m.caption == QStringLiteral("Com port problem.");
+        });
+        ASSERT_NE(problem, messages.rend());
+        const auto& shown = *problem;
+        const QString start =
+            QStringLiteral("Error trying to read Com port  %1").arg(c.port) + PortAdvice + c.note;
         EXPECT_TRUE(shown.text.startsWith(start)) << qPrintable(shown.text);
-        EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        if (c.note.endsWith(reasonFollows))
+            EXPECT_GT(shown.text.size(), start.size()) << "the reason is missing";
+        else
+            EXPECT_EQ(shown.text, start);
+        EXPECT_TRUE(shown.text.endsWith(c.reasonEnd)) << qPrintable(shown.text);
         EXPECT_EQ(shown.ticks, 17);  // 4 seconds
         EXPECT_GT(shown.beeps, 0);
         EXPECT_FALSE(form.Comm1.isOpen());
@@ -148,22 +201,39 @@ TEST(StartUp, AMeterPortThatCannotBeOpenedIsReportedAndTheClockRunsAllTheSame)
     }
 }
 
-// A port map that is there but refused leaves every port on its default device, which may open
-// the wrong one: it is named at start in either mode, whether or not a port fails.
-TEST(StartUp, APortMapThatIsRefusedIsNamedAtStart)
+// A port map that is there but refused opens no port: each would open a device the site never
+// mapped to it. That is named at start in either mode, the meter's message says no device was
+// tried, and the meter's port opens at the next test once the map is mended.
+TEST(StartUp, APortMapThatIsRefusedOpensNoPortUntilItIsMended)
 {
     const QString named = QStringLiteral("COMPORTS.TXT of the program folder was not read: too large to be read.  "
-                                         "Until it is mended, port number N opens /dev/ttyS<N-1>.");
+                                         "Until it is mended no serial port is opened; once it is, each port opens "
+                                         "when it is next tried (at the port check of a station server, at the next "
+                                         "test of a single station).");
     for (const qint32 stations : {1, 3}) {
         SCOPED_TRACE(stations);
         MainWindowStation station;
+        const QByteArray map = station.t.folder.read(QStringLiteral("COMPORTS.TXT"));
         station.t.folder.extend(QStringLiteral("COMPORTS.TXT"), (1 << 20) + 1);
         station.t.program.settings.NumberOfRemoteMeters = stations;
-        station.t.program.settings.ComboComport = 0;
+        station.t.program.settings.ComboComport = stations == 1 ? 1 : 0;
         station.writeSettings();
-        station.load();
+        NameForm& form = station.load();
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
         EXPECT_TRUE(station.shownMessage(named));
+        if (stations > 1)
+            continue;
+
+        EXPECT_FALSE(form.Comm1.isOpen());
+        EXPECT_TRUE(station.shownMessage(QStringLiteral("Error trying to read Com port  1") + PortAdvice
+                                         + QStringLiteral("  No device was opened, as COMPORTS.TXT of the program "
+                                                          "folder was not read: too large to be read.  The port "
+                                                          "opens once the file is mended.")));
+        station.t.folder.write(QStringLiteral("COMPORTS.TXT"), map);
+        form.meter().OpenMeterPort();
+        ASSERT_TRUE(form.Comm1.isOpen());
+        EXPECT_TRUE(form.Comm1.write("W"));
+        EXPECT_EQ(station.meter.receive(1, 10s), QByteArray("W"));
     }
 
     // A map read, or none at all, is not mentioned.
@@ -187,10 +257,14 @@ TEST(StartUp, AMeterPortNumberOutsideOneTo254MakesAServerOnlyStation)
         NameForm& form = station.load();
 
         ASSERT_EQ(station.outcome, StartUpOutcome::Running);
-        EXPECT_TRUE(station.shownMessage(QStringLiteral("The meter meter serial port is set to %1 so this station can "
-                                                        "only be used as a server.")
-                                             .arg(port)));
-        EXPECT_EQ(station.t.ui.messages.back().ticks, 17);  // 4 seconds
+        const QString serverOnly =
+            QStringLiteral("The meter meter serial port is set to %1 so this station can only be used as a server.")
+                .arg(port);
+        const auto& messages = station.t.ui.messages;
+        const auto shown =
+            std::find_if(messages.begin(), messages.end(), [&](const auto& m) { return m.text == serverOnly; });
+        ASSERT_NE(shown, messages.end());
+        EXPECT_EQ(shown->ticks, 17);  // 4 seconds
         EXPECT_FALSE(form.Comm1.isOpen());
         EXPECT_TRUE(form.Timer2->isActive());
         EXPECT_EQ(form.PortsReady, FlagTrue);
