@@ -814,8 +814,9 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 // the pending file's bound: a pending file past it, or holding a line past the line bound (which
 // would make the log unreadable for the reports), is set aside unread by name and the tests go
 // on. A pending file that cannot take a new line has it written behind its own lines. A name
-// that is no file (a folder, a link, a pipe) under the pending file's name is set aside by name
-// as well: it holds no earlier lines, and the log takes the test.
+// that is no file (a folder, a link, a pipe) under the pending file's name, in any letter case, is
+// set aside by name as well: it holds no earlier lines, and the log takes the test, also when it
+// came after the look before an earlier answer had found nothing there.
 TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
 {
     const QByteArray waiting = "Roe, Rick           , PRD-77             , 03-14-2026, 17:00:00, Wok, Lok, Rok, 01.00, "
@@ -829,6 +830,8 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         bool byTheNextTest;      // moved by the next test instead of at start
         bool setAside;
         Odd odd = Odd::None;     // under the pending file's name instead of a file
+        const char* name = "PENDINGLOG.TXT";
+        bool afterATest = false;  // made after a test was recorded, the look before its answer finding none
     } cases[] = {
         {"at the bound, at start", bound, false, false, false},
         {"at the bound, so it cannot take the next test", bound, false, true, false},
@@ -838,12 +841,21 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         {"a link to a file of lines", 0, false, true, true, Odd::Link},
         {"a dangling link", 0, false, true, true, Odd::DanglingLink},
         {"a named pipe", 0, false, true, true, Odd::Pipe},
+        {"a folder in another letter case, made after a test", 0, false, true, true, Odd::Folder, "pendinglog.txt",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
-        const QByteArray name = QFile::encodeName(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+        const QByteArray name = QFile::encodeName(f.t.folder.filePath(QString::fromLatin1(c.name)));
+        QString station = QStringLiteral("A01");
+        if (c.afterATest) {
+            f.setClock(QTime(8, 29, 0), -5 * 3600);
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
+            f.setClock(QTime(8, 30, 0), -5 * 3600);
+        }
         QByteArray pending;
         switch (c.odd) {
         case Odd::None:
@@ -872,18 +884,27 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             break;
         }
 
-        QString station = QStringLiteral("A01");
         if (!c.byTheNextTest)
             MovePendingLogLines(f.t.program.testLog());
+        QStringList written;
+        recordFileCalls([&written](const char* call, const QString& path) {
+            if (std::string_view(call) == "write")
+                written << QFileInfo(path).fileName();
+        });
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
         f.runEventLoopWork();
+        recordFileCalls({});
+        if (c.odd != Odd::None) {
+            written.removeAll(QStringLiteral("OPERATION.TXT"));
+            EXPECT_EQ(written, QStringList{QStringLiteral("LOG.TXT")}) << "the log takes the test at once";
+        }
 
         const QByteArray log = f.log();
         EXPECT_TRUE(log.startsWith("first\r\n"));
         EXPECT_TRUE(log.endsWith(", 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n")) << "the test goes on";
         if (c.setAside) {
-            EXPECT_EQ(log.count('\n'), 2);
+            EXPECT_EQ(log.count('\n'), c.afterATest ? 3 : 2);
             struct stat aside {};
             EXPECT_EQ(::lstat(qPrintable(f.t.folder.filePath(QStringLiteral("PendingSetAside.txt"))), &aside), 0);
             if (c.odd == Odd::None) {
@@ -901,7 +922,7 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             EXPECT_TRUE(log.mid(7, pending.size()) == pending);
             EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PendingSetAside.txt")));
         }
-        EXPECT_FALSE(sharedNameTaken(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT"))));
+        EXPECT_FALSE(sharedNameTaken(QFile::decodeName(name)));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
         EXPECT_TRUE(f.t.ui.messages.empty()) << qPrintable(f.t.ui.messageTexts().front());
@@ -1047,6 +1068,7 @@ TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemoved
         std::vector<std::string> calls;
         int logLines;
         bool logThere = true;
+        bool lineWaiting = false;  // an earlier test's line waits in the pending file
     } cases[] = {
         {"the log takes it", LogUsage::FileOnly, false, {}, {"write LOG.TXT", "answer", "sync LOG.TXT"}, 2},
         {"the write makes the log",
@@ -1057,6 +1079,14 @@ TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemoved
          1,
          false},
         {"it waits while the log is held", LogUsage::FileOnly, true, {}, then(pendingSynced, moved), 2},
+        {"it waits behind an earlier line while the log is held: the pending file's folder is synced no more",
+         LogUsage::FileOnly,
+         true,
+         {},
+         then({"write PENDINGLOG.TXT", "answer", "sync PENDINGLOG.TXT"}, moved),
+         3,
+         true,
+         true},
         {"both: the insert follows the line",
          LogUsage::Both,
          false,
@@ -1086,6 +1116,8 @@ TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemoved
         f.t.program.resultDatabase = &database;
         if (c.logThere)
             f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        if (c.lineWaiting)
+            f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "waiting\r\n");
         std::optional<test::LockHoldingProcess> holder;
         if (c.held)
             holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
@@ -1121,6 +1153,8 @@ TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
         AnotherRefusedBehind,    // a second test whose insert fails comes and settles meanwhile
         RefusedBeforeLogHeld,    // an earlier test's line waits for a held log
         RecordOfACutMove,        // lines come behind it, and a cut move's record lies beside them
+        LaterAttemptDue,         // as RefusedBeforeLogHeld, past the quick attempts; the log comes free
+                                 // and a later attempt comes due
     };
     const struct {
         const char* what;
@@ -1140,6 +1174,8 @@ TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
          {QStringLiteral("08:30:40")}},
         {"taken behind an earlier test that waits for a held log: the earlier one reaches the log alone",
          During::RefusedBeforeLogHeld, {ResultDatabase::Inserted}, {QStringLiteral("08:29:00")}},
+        {"a later attempt to move an earlier test comes due meanwhile: it moves nothing, the answer moves it",
+         During::LaterAttemptDue, {ResultDatabase::Inserted}, {QStringLiteral("08:29:00")}},
         {"taken, but a cut move's record lies beside the lines behind it: it goes into the log as well",
          During::RecordOfACutMove, {ResultDatabase::Inserted, ResultDatabase::CannotOpen},
          {QStringLiteral("08:30:00"), QStringLiteral("08:30:40")}, true},
@@ -1156,7 +1192,7 @@ TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
         const TestLogWriter log = f.t.program.testLog();
         QString station = QStringLiteral("A01");
         std::optional<test::LockHoldingProcess> holder;
-        if (c.during == During::RefusedBeforeLogHeld) {
+        if (c.during == During::RefusedBeforeLogHeld || c.during == During::LaterAttemptDue) {
             holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
             database.insertResults.push_front(ResultDatabase::CannotOpen);
             f.setClock(QTime(8, 29, 0), -5 * 3600);
@@ -1185,6 +1221,18 @@ TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
             case During::AnotherRefusedBehind:
                 WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
                 EXPECT_FALSE(f.log().contains("08:30:40")) << "no move while an insert waits";
+                break;
+            case During::LaterAttemptDue:
+                holder.reset();
+                if (!f.t.program.logTransfer.waitingMoveDue) {
+                    ADD_FAILURE() << "no later attempt to come";
+                    break;
+                }
+                f.t.clock.advance(31s);
+                while (f.t.program.logTransfer.waitingMoveDue)
+                    QCoreApplication::processEvents();
+                EXPECT_FALSE(f.log().contains("08:29:00")) << "no move while an insert waits";
+                EXPECT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:30:00"));
                 break;
             default:
                 break;
