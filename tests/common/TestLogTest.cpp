@@ -1378,6 +1378,12 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
          Place::Log},
         {"earlier lines wait in the pending file: behind them",
          [](LogFixture& f) { f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "earlier\r\n"); }, Place::Pending},
+        {"a folder under the pending file's name holds no earlier lines: it is set aside, and the log",
+         [](LogFixture& f) {
+             QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("PENDINGLOG.TXT"));
+         },
+         Place::Log},
         {"the log is a folder now: the pending file",
          [](LogFixture& f) {
              QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
