@@ -260,11 +260,20 @@ QString pendingPathOf(const TestLogWriter& log)
     return log.transfer.pendingFile.resolve(log.files.PendingLogFilePath);
 }
 
-MoveFiles moveFilesOf(const TestLogWriter& log)
+// The pending file and the record of its move, without the log: the log may lie on a share,
+// which the look before a meter's answer does not wait for.
+MoveFiles pendingFilesOf(const TestLogWriter& log)
 {
     const QString pending = pendingPathOf(log);
-    return {resolveFilePath(log.files.LogFilePath), pending, recordPathOf(pending), log.files.PendingLogFilePath,
+    return {QString(), pending, recordPathOf(pending), log.files.PendingLogFilePath,
             recordPathOf(log.files.PendingLogFilePath)};
+}
+
+MoveFiles moveFilesOf(const TestLogWriter& log)
+{
+    MoveFiles files = pendingFilesOf(log);
+    files.log = resolveFilePath(log.files.LogFilePath);
+    return files;
 }
 
 // Sets the file `path` (`shown` as the program names it) aside unread as `asideName`, or the
@@ -318,7 +327,7 @@ bool pendingFileThere(const TestLogWriter& log, const QString& pending)
         return false;
     if (S_ISREG(status.st_mode))
         return true;
-    setPendingAside(log, moveFilesOf(log), QStringLiteral("was no regular file"), QStringLiteral("."));
+    setPendingAside(log, pendingFilesOf(log), QStringLiteral("was no regular file"), QStringLiteral("."));
     return false;
 }
 
@@ -499,7 +508,7 @@ bool pendingLinesWait(const TestLogWriter& log)
 AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error,
                               PendingSpan* unsyncedAt)
 {
-    const MoveFiles files = moveFilesOf(log);
+    const MoveFiles files = pendingFilesOf(log);
     if (pendingFileThere(log, files.pending)) {
         FileDescriptor pending;
         pending.fd = openSharedFile(files.pending, O_RDONLY).fd;
@@ -586,7 +595,7 @@ void followDroppedSpan(LogTransferState& state, const PendingSpan& dropped, qint
 
 bool dropPendingSpan(const TestLogWriter& log, const PendingSpan& span, QString* why)
 {
-    const MoveFiles files = moveFilesOf(log);
+    const MoveFiles files = pendingFilesOf(log);
     const auto fail = [why](const QString& reason) {
         if (why)
             *why = reason;
