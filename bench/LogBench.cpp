@@ -5,6 +5,7 @@
 // against cat of the same file, with the file in the page cache and dropped from it.
 #include "BenchSupport.h"
 
+#include "common/EmployeeTable.h"
 #include "common/LogLine.h"
 #include "common/LogRepair.h"
 #include "common/ResultDatabase.h"
@@ -241,6 +242,29 @@ void BM_AppendLogLine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What the meter's answer waits for: a test's line built and written into the log, its sync
+// left for after the answer.
+void BM_RecordLogLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    bench::BenchProgram b(dir.path());
+    EmployeeRecord employee;
+    employee.EmpLastName = QStringLiteral("Doe");
+    employee.EmpFirstName = QStringLiteral("Jane");
+    employee.EmpId = QStringLiteral("PRD-1234");
+    LoggedTest test;
+    test.WristStatus = QStringLiteral("Wok");
+    test.LeftStatus = QStringLiteral("Lok");
+    test.RightStatus = QStringLiteral("Rok");
+    const QString station = QStringLiteral("A01");
+    for (auto _ : state) {
+        if (RecordLogLine(b.program.testLog(), LogLineKind::Test, employee, test, station, QDateTime::currentDateTime()).place
+            != RecordedLine::Place::Log)
+            state.SkipWithError("not written into the log");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The same append without the sync: what the sync costs the append.
 void BM_AppendLogLineUnsynced(benchmark::State& state)
 {
@@ -348,6 +372,7 @@ BENCHMARK(BM_LogRecordMoment)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineReused)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseLineKept)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendLogLine)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_RecordLogLine)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
 BENCHMARK(BM_AppendLogLineUnsynced)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
 BENCHMARK(BM_DurableLineFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(2000);
 BENCHMARK(BM_PendingMoveAtBound)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,5 +1,6 @@
 #include "common/HeldLogLines.h"
 
+#include "common/PendingLog.h"
 #include "common/ProgramFiles.h"
 #include "common/ResultDatabase.h"
 #include "common/Settings.h"
@@ -7,8 +8,9 @@
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"
 #include "platform/FolderLookup.h"
-#include "platform/SharedFile.h"
+#include "platform/UserStateFolder.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -20,14 +22,22 @@ namespace korvale {
 
 namespace {
 
+// The file of unrecorded lines in the user's own folder of the program's state, which outlives
+// every folder the settings name; empty when it cannot be made.
+QString userUnrecordedFilePath(const ProgramFiles& files)
+{
+    const QString folder = userStateFolder(QStringLiteral("korvale"));
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QFileInfo(files.LocalUnrecordedFilePath).fileName();
+}
+
 // Where `bytes` went among the files, as the program names them; empty when none took them.
+// Each place takes them durably: the program ends next.
 QString keepInAFile(const TestLogWriter& log, const QByteArray& bytes)
 {
     const ProgramFiles& files = log.files;
     const QString logPath = resolveFilePath(files.LogFilePath);
-    const QString pendingPath = resolveFilePath(files.PendingLogFilePath);
-    const auto appendTo = [&bytes](const QString& path) {
-        return appendLineToFile(resolveFilePath(path), bytes, false) == AppendResult::Appended;
+    const auto appended = [&bytes](const QString& path) {
+        return appendDurably(resolveFilePath(path), bytes) == AppendResult::Appended;
     };
     struct Place {
         QString name;
@@ -38,23 +48,44 @@ QString keepInAFile(const TestLogWriter& log, const QByteArray& bytes)
          [&] {
              // Once, without waiting: a lock that another program keeps is written past only when
              // the settings allow it, as every append does.
-             const AppendResult result = appendLineToFile(logPath, bytes, true);
+             const AppendResult result = appendLineToFile(logPath, bytes, true, nullptr, {.durable = true});
              if (log.settings.LockLogFile == 0
                  && (result == AppendResult::NotLocked || result == AppendResult::LockHeld))
-                 return appendTo(logPath);
+                 return appended(logPath);
              return result == AppendResult::Appended;
          }},
-        {files.PendingLogFilePath, [&] { return appendDurably(pendingPath, bytes) == AppendResult::Appended; }},
-        {files.UnrecordedFilePath, [&] { return appendTo(files.UnrecordedFilePath); }},
-        {files.LocalUnrecordedFilePath, [&] { return appendTo(files.LocalUnrecordedFilePath); }},
+        {files.PendingLogFilePath, [&] { return keepPendingLines(log, bytes, nullptr) == AppendResult::Appended; }},
+        {files.UnrecordedFilePath, [&] { return appended(files.UnrecordedFilePath); }},
+        {files.LocalUnrecordedFilePath, [&] { return appended(files.LocalUnrecordedFilePath); }},
     };
-    if (sharedNameTaken(pendingPath))
+    // Behind lines that wait, which are older.
+    if (pendingLinesWait(log))
         std::swap(places[0], places[1]);
     for (const Place& place : places) {
         if (place.take())
             return place.name;
     }
+    // Every folder of the station refused them: the user's own folder, before the system log.
+    const QString own = userUnrecordedFilePath(files);
+    if (!own.isEmpty() && appended(own))
+        return own;
     return {};
+}
+
+}  // namespace
+
+namespace {
+
+QStringList heldLines(const TestLogWriter& log)
+{
+    QStringList lines;
+    const QString text = decodeText(log.transfer.heldLines, codePageForLanguage(log.language.LanguageOffset));
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -64,13 +95,7 @@ QString KeepHeldLogLinesAtEnd(const TestLogWriter& log, const QString& systemLog
     QByteArray& held = log.transfer.heldLines;
     if (held.isEmpty())
         return {};
-    QStringList lines;
-    const QString text = decodeText(held, codePageForLanguage(log.language.LanguageOffset));
-    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        lines << line;
-    }
+    const QStringList lines = heldLines(log);
     QString place = keepInAFile(log, held);
     const QString systemLog = QStringLiteral("the system log (") + systemLogSocket + QLatin1Char(')');
     bool allSent = place.isEmpty();
@@ -89,6 +114,19 @@ QString KeepHeldLogLinesAtEnd(const TestLogWriter& log, const QString& systemLog
     std::fflush(stderr);
     held.clear();
     return place;
+}
+
+QString HeldLogLinesEndQuestion(const TestLogWriter& log)
+{
+    const QStringList lines = heldLines(log);
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("The program holds %1 that no file took, in memory only:\n%2\n\nEnded now, it tries once "
+                          "more at the end to write %3 into a file of this station, else into a file of your own, "
+                          "else into the system log. Kept running, it writes %3 with the next test that is recorded."
+                          "\n\nEnd the program anyway?")
+        .arg(lines.size() == 1 ? QStringLiteral("a test") : QStringLiteral("%1 tests").arg(lines.size()),
+             lines.join(QLatin1Char('\n')), lines.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 }  // namespace korvale

@@ -253,11 +253,27 @@ struct MoveFiles {
     QString recordShown;
 };
 
+// The pending file in any letter case, as a look that reads the program folder only once it
+// changed: it is looked for before each meter's answer.
+QString pendingPathOf(const TestLogWriter& log)
+{
+    return log.transfer.pendingFile.resolve(log.files.PendingLogFilePath);
+}
+
+// The pending file and the record of its move, without the log: the log may lie on a share,
+// which the look before a meter's answer does not wait for.
+MoveFiles pendingFilesOf(const TestLogWriter& log)
+{
+    const QString pending = pendingPathOf(log);
+    return {QString(), pending, recordPathOf(pending), log.files.PendingLogFilePath,
+            recordPathOf(log.files.PendingLogFilePath)};
+}
+
 MoveFiles moveFilesOf(const TestLogWriter& log)
 {
-    const QString pending = resolveFilePath(log.files.PendingLogFilePath);
-    return {resolveFilePath(log.files.LogFilePath), pending, recordPathOf(pending), log.files.PendingLogFilePath,
-            recordPathOf(log.files.PendingLogFilePath)};
+    MoveFiles files = pendingFilesOf(log);
+    files.log = resolveFilePath(log.files.LogFilePath);
+    return files;
 }
 
 // Sets the file `path` (`shown` as the program names it) aside unread as `asideName`, or the
@@ -304,14 +320,14 @@ constexpr QLatin1StringView LinesLeftOut("; its test lines did not go into the l
 // Whether a regular file stands under the pending file's name. Anything else there (a folder, a
 // link, a pipe) holds no waiting lines: it is set aside by name, so that it keeps no test out of
 // a log that takes it.
-bool pendingFileThere(const TestLogWriter& log, const MoveFiles& files)
+bool pendingFileThere(const TestLogWriter& log, const QString& pending)
 {
     struct stat status {};
-    if (::lstat(QFile::encodeName(files.pending).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(pending).constData(), &status) != 0)
         return false;
     if (S_ISREG(status.st_mode))
         return true;
-    setPendingAside(log, files, QStringLiteral("was no regular file"), QStringLiteral("."));
+    setPendingAside(log, pendingFilesOf(log), QStringLiteral("was no regular file"), QStringLiteral("."));
     return false;
 }
 
@@ -486,13 +502,14 @@ AppendResult clearPending(const TestLogWriter& log, const MoveFiles& files, cons
 
 bool pendingLinesWait(const TestLogWriter& log)
 {
-    return pendingFileThere(log, moveFilesOf(log));
+    return pendingFileThere(log, pendingPathOf(log));
 }
 
-AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error)
+AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error,
+                              PendingSpan* unsyncedAt)
 {
-    const MoveFiles files = moveFilesOf(log);
-    if (pendingFileThere(log, files)) {
+    const MoveFiles files = pendingFilesOf(log);
+    if (pendingFileThere(log, files.pending)) {
         FileDescriptor pending;
         pending.fd = openSharedFile(files.pending, O_RDONLY).fd;
         struct stat status {};
@@ -506,7 +523,13 @@ AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes,
             }
         }
     }
-    return appendDurably(files.pending, bytes, error);
+    if (!unsyncedAt)
+        return appendDurably(files.pending, bytes, error);
+    const auto where = [&](const AppendPlace& at) {
+        *unsyncedAt = {at.device, at.inode, at.size, bytes, at.made};
+        return true;
+    };
+    return appendLineToFile(files.pending, bytes, false, error, {.beforeWrite = where});
 }
 
 AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteArray& after, QString* error)
@@ -515,7 +538,7 @@ AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteAr
     // Two moves take turns: one that lets events run while it waits for the log may meet another
     // asked for meanwhile, which then finds the first's work done and reads what it left.
     std::optional<FileWriteLock> turn;
-    if (pendingFileThere(log, files)) {
+    if (pendingFileThere(log, files.pending)) {
         turn.emplace(files.pending, log.clock, 1);
         if (!turn->isLocked() && turn->heldElsewhere()) {
             if (error)
@@ -538,6 +561,87 @@ AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteAr
     if (written != AppendResult::Appended)
         return written;
     return clearPending(log, files, pending);
+}
+
+namespace {
+
+// Where `span` starts in the file `fd` holds: where it went, or past the line end its append put
+// before it when the file ended inside a line; -1 when the file does not hold it there.
+qint64 spanStart(int fd, const PendingSpan& span)
+{
+    for (const QByteArray& written : {span.bytes, QByteArrayLiteral("\r\n") + span.bytes}) {
+        QByteArray there(written.size(), Qt::Uninitialized);
+        if (readAt(fd, there.data(), written.size(), span.offset) == written.size() && there == written)
+            return span.offset + written.size() - span.bytes.size();
+    }
+    return -1;
+}
+
+// The spans of the lines that still wait for their inserts, once `dropped` has gone from the file
+// they share, which now has the identity of `now`.
+void followDroppedSpan(LogTransferState& state, const PendingSpan& dropped, qint64 end, const struct stat& now)
+{
+    for (auto& [id, span] : state.awaitingInsert) {
+        if (span.device != dropped.device || span.inode != dropped.inode)
+            continue;
+        if (span.offset >= end)
+            span.offset -= dropped.bytes.size();
+        span.device = quint64(now.st_dev);
+        span.inode = quint64(now.st_ino);
+    }
+}
+
+}  // namespace
+
+bool dropPendingSpan(const TestLogWriter& log, const PendingSpan& span, QString* why)
+{
+    const MoveFiles files = pendingFilesOf(log);
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!pendingFileThere(log, files.pending))
+        return fail(QStringLiteral("%1 is gone").arg(files.pendingShown));
+    // The moves take their turns under this lock.
+    const FileWriteLock turn(files.pending, log.clock, 1);
+    if (!turn.isLocked())
+        return fail(turn.error());
+    FileDescriptor pending;
+    const SharedFileOpen opened = openSharedFile(files.pending, O_RDWR);
+    pending.fd = opened.fd;
+    struct stat status {};
+    if (pending.fd < 0 || ::fstat(pending.fd, &status) != 0)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(files.pendingShown, sharedFileError(opened)));
+    const qint64 start = quint64(status.st_dev) == span.device && quint64(status.st_ino) == span.inode
+                             ? spanStart(pending.fd, span)
+                             : -1;
+    if (start < 0)
+        return fail(QStringLiteral("%1 no longer holds it where it went").arg(files.pendingShown));
+    const qint64 end = start + span.bytes.size();
+
+    if (end == status.st_size) {
+        // The last lines: the file is cut back to where they started, or removed with them.
+        if (start == 0)
+            return removeDurably(files.pending) || fail(QStringLiteral("Cannot remove %1").arg(files.pendingShown));
+        QString error;
+        return cutBackDurably(pending.fd, files.pending, start, &error) || fail(error);
+    }
+    // Lines follow: the file is written anew without the span, unless a move cut short put those
+    // lines' places in this file on record.
+    if (sharedNameTaken(files.record))
+        return fail(QStringLiteral("a move of the lines behind it into the log was cut short"));
+    const SharedFileRead read = readLinesToEnd(pending.fd, PendingLinesBound);
+    if (!read.bytes)
+        return fail(QStringLiteral("Cannot read %1: %2").arg(files.pendingShown, read.error));
+    const QByteArray& lines = *read.bytes;
+    QString error;
+    if (!replaceFileAtomically(files.pending, lines.left(start) + lines.mid(end), &error))
+        return fail(error);
+    struct stat now {};
+    if (::stat(QFile::encodeName(files.pending).constData(), &now) == 0)
+        followDroppedSpan(log.transfer, span, end, now);
+    return true;
 }
 
 }  // namespace korvale

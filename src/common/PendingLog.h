@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ResultDatabase.h"
 #include "platform/FileLock.h"
 
 #include <QByteArray>
@@ -32,8 +33,10 @@ bool pendingLinesWait(const TestLogWriter& log);
 // Appends `bytes` (whole lines) to the pending file and makes them durable. A pending file past
 // its bound, or a name that is no file, is set aside unread first, noted in OPERATION.TXT, and
 // the lines start a new one; a file the lines would take past its bound does not take them
-// (NotWritten).
-AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error);
+// (NotWritten). With `unsyncedAt` they are only written, for a caller that syncs them later
+// (syncAppended), and it says where.
+AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error,
+                              PendingSpan* unsyncedAt = nullptr);
 
 // Moves the pending lines into the log, synced, then `after` behind them, and removes the
 // pending file: under the log's write lock with `lock`, else written past it (see
@@ -45,5 +48,12 @@ AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes,
 // next move goes on from there.
 AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteArray& after = {},
                               QString* error = nullptr);
+
+// Takes `span` out of the pending file: the lines of a test whose insert answered, which the log
+// is not to get. The lines around it keep their order, and the spans of the other lines that
+// wait for their inserts follow their lines. False, with the reason in `why`, when the file no
+// longer holds the span where it went, another program has its turn, or lines behind it are on
+// the record of a move cut short: the span then stays and goes into the log with the rest.
+bool dropPendingSpan(const TestLogWriter& log, const PendingSpan& span, QString* why);
 
 }  // namespace korvale

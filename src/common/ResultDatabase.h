@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/Flag.h"
+#include "platform/FolderLookup.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,16 @@ public:
     virtual qint32 ExportLogToRemoteDb() = 0;
 };
 
+// Lines appended to the pending file of the program folder: the file they went to (device and
+// inode), where they start in it, the lines, and whether their append made the file.
+struct PendingSpan {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 offset = 0;
+    QByteArray bytes;
+    bool made = false;
+};
+
 // In buffer mode every appended line starts a transfer of the log. Events that run while a
 // transfer waits may append lines of their own; their transfer is left to the running one,
 // which goes round once more, so two transfers never drop the same lines.
@@ -64,6 +76,13 @@ struct LogTransferState {
     bool pending = false;
     // Test lines that no file took, in their order: they go with the next line a file takes.
     QByteArray heldLines;
+    // The lines of "insert only" that wait in the pending file for the answer of their insert,
+    // by the order they came in: the log is to have them only when the insert fails, so no move
+    // takes the pending file's lines into the log meanwhile.
+    std::map<quint64, PendingSpan> awaitingInsert;
+    quint64 lastAwaited = 0;
+    // The look for the pending file made before each meter's answer.
+    RepeatedFileLookup pendingFile;
     // The attempts to move lines that wait in the pending file into the log, and the buffer's
     // transfer, are made from the event loop (the attempts `movePause` apart), never in a wait
     // inside a test: the number of the attempt to come (0: none to come), whether a move runs,

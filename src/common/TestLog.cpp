@@ -24,6 +24,7 @@
 #include "platform/TimeZone.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -33,6 +34,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace korvale {
 
@@ -90,7 +93,8 @@ QString timeText(QTime time)
 // Whole hours to add to UTC for the local time of `now`, halves away from zero.
 QString gmtDifferenceText(const QDateTime& now)
 {
-    return QString::number(std::lround(GetGmtTimeDiff(now, now.timeZone())));
+    // The offset `now` carries: no look-up of the system's zone before the meter's answer.
+    return QString::number(std::lround(GmtTimeDiffOfOffset(now.offsetFromUtc())));
 }
 
 // A strap that is not used reads the meter's over-range value, which says nothing; a reading
@@ -103,12 +107,12 @@ QString readingText(float reading, const QString& status, QLatin1StringView notU
     return twoDecimalMeter ? FormatShortTwoDecimals(reading) : FormatTwoDecimals(reading);
 }
 
-// Fields 1 to 5: name, ID, date and time, each followed by ", ".
-QString lineStart(const EmployeeRecord& employee, const QDateTime& now)
+// Fields 1 to 5: name, ID, date and time (as the record of the test has them), each followed by ", ".
+QString lineStart(const EmployeeRecord& employee, const RemoteTestResult& record)
 {
     const QString name = CleanFieldText(employee.EmpLastName) + Separator + CleanFieldText(employee.EmpFirstName);
     return name.leftJustified(20) + Separator + CleanFieldText(employee.EmpId).leftJustified(19) + Separator
-           + dateText(now.date()) + Separator + timeText(now.time()) + Separator;
+           + record.DateText + Separator + record.TimeText + Separator;
 }
 
 QString testFields(const LoggedTest& test)
@@ -187,24 +191,12 @@ qint32 insertRecord(const TestLogWriter& log, RemoteTestResult record)
     return log.resultDatabase->InsertRemoteTestResult(record, FlagFalse);
 }
 
-// Inserts the record where LogDbUsage asks for it first; true when the line goes to the log
-// as well. Under "insert only" a failed insert keeps the test in the log, and a database that
-// is not set up (which the insert does not report) is told of in `outcome`.
-bool insertFirst(const TestLogWriter& log, const RemoteTestResult& record, Outcome& outcome)
+// Under "insert only" a database that is not set up (which the insert does not report) is told of.
+void tellNotSetUp(const TestLogWriter& log, Outcome& outcome)
 {
-    const qint32 usage = log.settings.LogDbUsage;
-    if (usage != LogUsage::Both && usage != LogUsage::DatabaseOnly)
-        return true;
-    const qint32 result = insertRecord(log, record);
-    if (usage == LogUsage::Both)
-        return true;
-    if (result == ResultDatabase::Inserted)
-        return false;
-    if (result == ResultDatabase::NotSetUp)
-        outcome.tell(QStringLiteral("The remote test result data base is not set up, so the test goes to ")
-                         + log.files.LogFilePath,
-                     2);
-    return true;
+    outcome.tell(QStringLiteral("The remote test result data base is not set up, so the test goes to ")
+                     + log.files.LogFilePath,
+                 2);
 }
 
 // Removes the first `count` lines of the log, whose write lock the caller holds.
@@ -297,26 +289,49 @@ LoggedTest loggedTest(const TestOutcome& test)
     return logged;
 }
 
-Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
-                     const QString& stationText, const QDateTime& now)
+namespace {
+
+RecordedLine recordLine(const TestLogWriter& log, const QString& line, const RemoteTestResult& record,
+                        bool awaitInsert);
+
+}  // namespace
+
+RecordedLine RecordLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee,
+                           const LoggedTest& test, const QString& stationText, const QDateTime& now)
 {
-    // Everything is taken now: the insert lets events run, which may start the next test.
+    // Everything is taken now: the rest of the road lets events run, which may start the next test.
     const QString station = LogStationText(stationText);
     const QString gmtDifference = gmtDifferenceText(now);
     const bool isExit = kind == LogLineKind::Exit;
     const RemoteTestResult record = isExit ? exitRecord(test, employee, now, station, gmtDifference)
                                            : testRecord(test, employee, now, station, gmtDifference);
     const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(test);
-    const QString line = withStation(lineStart(employee, now) + fields, station, gmtDifference);
+    const QString line = withStation(lineStart(employee, record) + fields, station, gmtDifference);
+    const bool awaitInsert = log.settings.LogDbUsage == LogUsage::DatabaseOnly && log.resultDatabase;
+    RecordedLine recorded = recordLine(log, line, record, awaitInsert);
     if (breaksLogField(employee.EmpLastName) || breaksLogField(employee.EmpFirstName) || breaksLogField(employee.EmpId)
-        || breaksLogField(stationText)) {
-        NoteCleanedText(log.operationsLog, log.files.LogFilePath,
-                        QStringLiteral("in the line of ") + employee.EmpFullName);
-    }
-    Outcome outcome;
-    if (insertFirst(log, record, outcome))
-        outcome.then(AppendLogLine(log, line, record));
-    return outcome;
+        || breaksLogField(stationText))
+        recorded.notes << QStringLiteral("in the line of ") + employee.EmpFullName;
+    return recorded;
+}
+
+Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
+                     const QString& stationText, const QDateTime& now)
+{
+    RecordedLine line = RecordLogLine(log, kind, employee, test, stationText, now);
+    return SettleLogLine(log, line);
+}
+
+RecordedLine RecordTestLogLine(const TestLogWriter& log, const EmployeeRecord& employee, const TestOutcome& test,
+                               QString& stationText)
+{
+    stationText = LogStationText(stationText);
+    return RecordLogLine(log, LogLineKind::Test, employee, loggedTest(test), stationText, log.clock.now());
+}
+
+void SettleTestLogLine(const TestLogWriter& log, const MessageCentre& messages, RecordedLine& line)
+{
+    ShowOutcome(messages, SettleLogLine(log, line));
 }
 
 void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
@@ -365,18 +380,25 @@ AppendResult attempt(const TestLogWriter& log, int number, const std::function<A
     return result;
 }
 
-// The line itself, into the log, synced.
-AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool lock, QString* error)
+// The line itself, into the log: synced, or only written when `durable` is off, for a caller
+// that syncs it later; `made`, when given, says whether the write made the log.
+AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool lock, bool durable, QString* error,
+                         bool* made = nullptr)
 {
     const QString path = resolveFilePath(log.files.LogFilePath);
-    if (lock)
-        return appendLineToFile(path, bytes, true, error, {.durable = true});
-    const auto delay = [&log](const AppendPlace&) {
-        if (log.beforeUnlockedWrite)
-            log.beforeUnlockedWrite();
+    const auto noteMade = [made](const AppendPlace& place) {
+        if (made)
+            *made = place.made;
         return true;
     };
-    return appendLineToFileUnlocked(path, bytes, log.clock, error, {.durable = true, .beforeWrite = delay});
+    if (lock)
+        return appendLineToFile(path, bytes, true, error, {.durable = durable, .beforeWrite = noteMade});
+    const auto delay = [&log, &noteMade](const AppendPlace& place) {
+        if (log.beforeUnlockedWrite)
+            log.beforeUnlockedWrite();
+        return noteMade(place);
+    };
+    return appendLineToFileUnlocked(path, bytes, log.clock, error, {.durable = durable, .beforeWrite = delay});
 }
 
 QString notRecordedText(const TestLogWriter& log, AppendResult result, const QString& error)
@@ -431,10 +453,16 @@ void transferLater(const TestLogWriter& log)
 // The first ending: the line is in the log.
 Outcome appendedEnding(const TestLogWriter& log)
 {
-    log.transfer.heldLines.clear();
     if (log.settings.LogDbUsage == LogUsage::Buffer)
         transferLater(log);
     return Outcome::done();
+}
+
+// Lines of "insert only" wait in the pending file for their inserts' answers: the log is to have
+// none of them when the insert takes it, so the pending file is not moved until then.
+bool movesWaitForInserts(const LogTransferState& state)
+{
+    return !state.awaitingInsert.empty();
 }
 
 void scheduleMove(const TestLogWriter& log, int number);
@@ -445,6 +473,8 @@ void keepMovingWhileLinesWait(const TestLogWriter& log);
 void attemptMove(const TestLogWriter& log, int number)
 {
     LogTransferState& state = log.transfer;
+    if (movesWaitForInserts(state))
+        return;  // the last insert to answer moves the lines
     const ReentryGuard moving(state.moving);
     if (!moving.granted()) {
         scheduleMove(log, number);  // a move that lets events run is on its way: after it
@@ -516,7 +546,8 @@ void scheduleMove(const TestLogWriter& log, int number)
 Outcome pendingEnding(const TestLogWriter& log)
 {
     LogTransferState& state = log.transfer;
-    state.heldLines.clear();
+    if (movesWaitForInserts(state))
+        return Outcome::done();  // the last insert to answer moves the lines
     if (state.moving || state.nextMoveAttempt != 0) {
         scheduleMove(log, 2);  // behind the move under way
         return Outcome::done();
@@ -579,63 +610,223 @@ Outcome keptOrHeldEnding(const TestLogWriter& log, const QString& line, const QB
         insertRecord(log, record);
     if (keptIn.isEmpty()) {
         // Until a file takes it, it is only in memory, which a person must know of before
-        // ending the program.
-        state.heldLines = bytes;
+        // ending the program. Lines held since it set out are younger.
+        state.heldLines.prepend(bytes);
         std::fprintf(stderr, "Not recorded in %s (nor kept: %s): %s\n", qPrintable(log.files.LogFilePath),
                      qPrintable(keepError), qPrintable(line));
         return Outcome::failedUntilAcknowledged(notRecorded + QStringLiteral("No file could keep it either (")
-                                                + keepError + QStringLiteral(").  ") + heldTestsText(log, bytes));
+                                                + keepError + QStringLiteral(").  ")
+                                                + heldTestsText(log, state.heldLines));
     }
-    state.heldLines.clear();
     // The test was kept, so the message says where and why instead of asking for another.
     return Outcome::failed(notRecorded + QStringLiteral("Its line was kept in ") + keptIn + QLatin1Char('.'), 2);
 }
 
+// Whether the pending file holds nothing but lines of "insert only" that wait for their inserts,
+// which the log is not to have: a line for the log does not wait behind them.
+bool onlyAwaitedLinesPending(const TestLogWriter& log)
+{
+    const LogTransferState& state = log.transfer;
+    struct stat status {};
+    if (state.awaitingInsert.empty()
+        || ::lstat(QFile::encodeName(log.transfer.pendingFile.resolve(log.files.PendingLogFilePath)).constData(),
+                   &status)
+               != 0)
+        return false;
+    qint64 awaited = 0;
+    for (const auto& [id, span] : state.awaitingInsert) {
+        if (span.device != quint64(status.st_dev) || span.inode != quint64(status.st_ino))
+            return false;
+        awaited += span.bytes.size();
+    }
+    return awaited == status.st_size;
+}
+
+// The line's write without a wait: into the log, or into the pending file when the log does not
+// take it at once or earlier lines wait there; held in memory with the lines no file took when
+// neither takes it. The lines held before it go first, in their order. Nothing is synced: the
+// line is in the kernel, where a kill of the program does not reach it.
+RecordedLine writeNow(const TestLogWriter& log, const QString& line, const RemoteTestResult& record)
+{
+    LogTransferState& state = log.transfer;
+    RecordedLine recorded;
+    recorded.line = line;
+    recorded.record = record;
+    recorded.bytes = std::exchange(state.heldLines, {})
+                     + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    const QByteArray& bytes = recorded.bytes;
+
+    // Lines that wait in the program folder are older: this one goes behind them.
+    recorded.earlierPending = pendingLinesWait(log) && !onlyAwaitedLinesPending(log);
+    if (!recorded.earlierPending) {
+        recorded.result = attempt(
+            log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, false, &recorded.error, &recorded.made); });
+        if (recorded.result == AppendResult::Appended) {
+            recorded.place = RecordedLine::Place::Log;
+            return recorded;
+        }
+    }
+    if (recorded.earlierPending || worthWaiting(recorded.result)) {
+        PendingSpan unsynced;
+        if (keepPendingLines(log, bytes, nullptr, &unsynced) == AppendResult::Appended) {
+            recorded.place = RecordedLine::Place::Pending;
+            recorded.made = unsynced.made;
+            return recorded;
+        }
+    }
+    state.heldLines = bytes;
+    return recorded;
+}
+
+// The line's write under "insert only": into the pending file, where it waits for its insert.
+// Lines held in memory go there first, for the log, as any line that waits.
+bool writeToAwaitInsert(const TestLogWriter& log, RecordedLine& recorded, const QByteArray& bytes)
+{
+    LogTransferState& state = log.transfer;
+    PendingSpan held;
+    if (!state.heldLines.isEmpty() && keepPendingLines(log, state.heldLines, nullptr, &held) == AppendResult::Appended)
+        state.heldLines.clear();
+    PendingSpan span;
+    if (keepPendingLines(log, bytes, nullptr, &span) != AppendResult::Appended)
+        return false;
+    recorded.place = RecordedLine::Place::AwaitingInsert;
+    recorded.bytes = bytes;
+    recorded.made = held.made || span.made;
+    recorded.awaited = ++state.lastAwaited;
+    state.awaitingInsert.emplace(recorded.awaited, span);
+    return true;
+}
+
+RecordedLine recordLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record,
+                        bool awaitInsert)
+{
+    const QString line = CleanLineText(text);
+    QStringList notes;
+    if (line != text)
+        notes << QStringLiteral("in the line ") + line;
+    RecordedLine recorded;
+    const QByteArray bytes = encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    if (awaitInsert && writeToAwaitInsert(log, recorded, bytes)) {
+        recorded.line = line;
+        recorded.record = record;
+    } else {
+        // Where the pending file cannot take it, the line takes the log's road; the insert follows.
+        recorded = writeNow(log, line, record);
+    }
+    recorded.notes = notes;
+    return recorded;
+}
+
+// When the log did not take the line at once and the pending file could not either: the waiting
+// lines and this one go into the log together, in their order, when the log takes them now;
+// without lines waiting the log is tried a while longer; else the line is kept where it can be.
+Outcome appendSlowly(const TestLogWriter& log, RecordedLine& recorded)
+{
+    const QByteArray& bytes = recorded.bytes;
+    AppendResult result = recorded.result;
+    QString error = recorded.error;
+    if (recorded.earlierPending) {
+        result = log.transfer.moving || movesWaitForInserts(log.transfer)
+                     ? AppendResult::NotOpened
+                     : attempt(log, 1, [&](bool lock) { return movePendingLines(log, lock, bytes, &error); });
+        if (result == AppendResult::Appended)
+            return appendedEnding(log);
+    } else if (worthWaiting(result)) {
+        // Nowhere safe to wait: the log is tried a while longer.
+        const bool appended = retryLettingEventsRun(log.clock, AppendAttempts - 1, AppendRetryPause, [&](int n) {
+            result = attempt(log, n + 1, [&](bool lock) { return appendToLog(log, bytes, lock, true, &error); });
+            return result == AppendResult::Appended ? Attempt::Done
+                   : worthWaiting(result)          ? Attempt::Again
+                                                   : Attempt::GiveUp;
+        });
+        if (appended)
+            return appendedEnding(log);
+    }
+    return keptOrHeldEnding(log, recorded.line, bytes, recorded.record, result, error);
+}
+
+// The sync of a line that writeNow wrote, and its ending.
+Outcome settleInFiles(const TestLogWriter& log, RecordedLine& recorded)
+{
+    switch (recorded.place) {
+    case RecordedLine::Place::Log: {
+        QString error;
+        const AppendResult synced = syncAppended(resolveFilePath(log.files.LogFilePath), recorded.made, &error);
+        if (synced == AppendResult::Appended)
+            return appendedEnding(log);
+        return keptOrHeldEnding(log, recorded.line, recorded.bytes, recorded.record, synced, error);
+    }
+    case RecordedLine::Place::Pending:
+        // A copy that did not reach the disk still reaches the log, synced there, with the move.
+        syncAppended(resolveFilePath(log.files.PendingLogFilePath), recorded.made);
+        return pendingEnding(log);
+    case RecordedLine::Place::Held:
+    case RecordedLine::Place::AwaitingInsert:
+        break;
+    }
+    // Only in memory: unless a later line has taken it along already, it takes the slow road now.
+    recorded.bytes = std::exchange(log.transfer.heldLines, {});
+    if (recorded.bytes.isEmpty())
+        return Outcome::done();
+    return appendSlowly(log, recorded);
+}
+
+// The answer of the insert that a line of "insert only" waited for in the pending file: taken,
+// the line leaves the pending file; else it stays there and goes into the log with the lines that
+// wait for it, once no insert is waited for.
+Outcome settleAwaitedLine(const TestLogWriter& log, RecordedLine& recorded)
+{
+    LogTransferState& state = log.transfer;
+    const QString pendingPath = resolveFilePath(log.files.PendingLogFilePath);
+    // On disk before the database is waited for; the move syncs it in the log should this fail.
+    syncAppended(pendingPath, recorded.made);
+    const qint32 inserted = insertRecord(log, recorded.record);
+    Outcome outcome;
+    const auto awaited = state.awaitingInsert.find(recorded.awaited);
+    if (awaited != state.awaitingInsert.end()) {
+        const PendingSpan span = awaited->second;
+        state.awaitingInsert.erase(awaited);
+        QString why;
+        if (inserted == ResultDatabase::Inserted && !dropPendingSpan(log, span, &why)) {
+            AppendOperationsLog(log.operationsLog,
+                                QStringLiteral("The remote test result data base took the test of the line %1, but "
+                                               "its line could not be taken out of %2, so it stays there: %3")
+                                    .arg(recorded.line, log.files.PendingLogFilePath, why));
+        }
+    }
+    if (inserted == ResultDatabase::NotSetUp)
+        tellNotSetUp(log, outcome);
+    if (!movesWaitForInserts(state) && pendingLinesWait(log))
+        outcome.then(pendingEnding(log));
+    return outcome;
+}
+
 }  // namespace
+
+Outcome SettleLogLine(const TestLogWriter& log, RecordedLine& line)
+{
+    for (const QString& note : std::exchange(line.notes, {}))
+        NoteCleanedText(log.operationsLog, log.files.LogFilePath, note);
+    if (line.place == RecordedLine::Place::AwaitingInsert)
+        return settleAwaitedLine(log, line);
+    const qint32 usage = log.settings.LogDbUsage;
+    Outcome outcome;
+    if (usage == LogUsage::DatabaseOnly && !log.resultDatabase)
+        tellNotSetUp(log, outcome);
+    outcome.then(settleInFiles(log, line));
+    // The database follows the line on record, whatever it answers.
+    if ((usage == LogUsage::Both || usage == LogUsage::DatabaseOnly) && log.resultDatabase
+        && insertRecord(log, line.record) == ResultDatabase::NotSetUp && usage == LogUsage::DatabaseOnly)
+        tellNotSetUp(log, outcome);
+    return outcome;
+}
 
 Outcome AppendLogLine(const TestLogWriter& log, const QString& text, const RemoteTestResult& record)
 {
-    const QString line = CleanLineText(text);
-    if (line != text)
-        NoteCleanedText(log.operationsLog, log.files.LogFilePath, QStringLiteral("in the line ") + line);
-    // Lines that no file took before go first, in their order.
-    const QByteArray bytes =
-        log.transfer.heldLines + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
-    AppendResult result = AppendResult::NotOpened;
-    QString error;
-
-    // Lines that wait in the program folder are older: this one goes behind them.
-    const bool earlierPending = pendingLinesWait(log);
-    if (!earlierPending) {
-        result = attempt(log, 1, [&](bool lock) { return appendToLog(log, bytes, lock, &error); });
-        if (result == AppendResult::Appended)
-            return appendedEnding(log);
-    }
-    if (earlierPending || worthWaiting(result)) {
-        QString pendingError;
-        if (keepPendingLines(log, bytes, &pendingError) == AppendResult::Appended)
-            return pendingEnding(log);
-        if (earlierPending) {
-            // The pending file cannot take it: the waiting lines and this one go into the log
-            // together, in their order, when the log takes them now.
-            result = log.transfer.moving
-                         ? AppendResult::NotOpened
-                         : attempt(log, 1, [&](bool lock) { return movePendingLines(log, lock, bytes, &error); });
-            if (result == AppendResult::Appended)
-                return appendedEnding(log);
-        } else {
-            // Nowhere safe to wait: the log is tried a while longer.
-            const bool appended = retryLettingEventsRun(log.clock, AppendAttempts - 1, AppendRetryPause, [&](int n) {
-                result = attempt(log, n + 1, [&](bool lock) { return appendToLog(log, bytes, lock, &error); });
-                return result == AppendResult::Appended ? Attempt::Done
-                       : worthWaiting(result)          ? Attempt::Again
-                                                       : Attempt::GiveUp;
-            });
-            if (appended)
-                return appendedEnding(log);
-        }
-    }
-    return keptOrHeldEnding(log, line, bytes, record, result, error);
+    RecordedLine line = recordLine(log, text, record, false);
+    for (const QString& note : std::exchange(line.notes, {}))
+        NoteCleanedText(log.operationsLog, log.files.LogFilePath, note);
+    return settleInFiles(log, line);
 }
 
 void MovePendingLogLines(const TestLogWriter& log)

@@ -2,10 +2,13 @@
 
 #include "common/OperationsLog.h"
 #include "common/Outcome.h"
+#include "common/ResultDatabase.h"
+#include "platform/FileLock.h"
 #include "platform/Flag.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,20 +16,19 @@ namespace korvale {
 
 class Clock;
 class EmployeeTable;
-class ResultDatabase;
 struct EmployeeRecord;
-struct LogTransferState;
 struct MessageCentre;
 struct ProgramFiles;
-struct RemoteTestResult;
 struct Settings;
 struct TestOutcome;
 
 // The test log Log.txt: one line per test, communication failure and exit, appended by the
 // stations that share it, and the records of the remote test-result database. LogDbUsage
-// routes each test: 1 insert, then append whatever the outcome; 2 insert only; 3 append,
-// then transfer the log and drop the lines sent; anything else append only. A test is never
-// lost: under "insert only" a failed insert, or no database set up, appends the line too.
+// routes each test: 1 append, then insert whatever the outcome; 2 insert only; 3 append, then
+// transfer the log and drop the lines sent; anything else append only. A test is on record
+// before the meter hears it: its line is written at once, and the database is waited for only
+// after the answer. A test is never lost: under "insert only" the line waits in the pending
+// file until the insert answers, and goes into the log when it failed or no database is set up.
 
 // What the writers of the test log work on: the settings that route and lock it, its path
 // and that of the file of lines it did not take, the language its lines are encoded in, the
@@ -70,13 +72,54 @@ enum class LogLineKind {
 // The station as the log holds it: without blanks, commas, line breaks or control characters.
 QString LogStationText(const QString& text);
 
-// Writes the line of `kind` for `employee` at `now` to the log and the database as LogDbUsage
-// routes it. When the station (cleaned as LogStationText does) is not empty, the line ends
-// with it and the GMT difference of `now`. Names and ID are written as fields (CleanFieldText);
-// OPERATION.TXT notes when that changed them. Everything is read from the arguments before the
-// first wait, so events that run meanwhile may change the table and the test.
+// A line on its way to the log or the database: where RecordLogLine wrote it, and what
+// SettleLogLine needs for the rest of its road.
+struct RecordedLine {
+    enum class Place {
+        Log,             // into the log
+        Pending,         // into the pending file, to be moved into the log (PendingLog.h)
+        AwaitingInsert,  // into the pending file, to wait for the answer of its insert
+        Held,            // into no file yet: held with the lines that no file took
+    };
+    Place place = Place::Held;
+    QString line;
+    RemoteTestResult record;
+    QByteArray bytes;  // what was written: the lines held before it, then its own
+    // Held: why the log did not take it, and whether lines waited in the pending file before it.
+    AppendResult result = AppendResult::NotOpened;
+    QString error;
+    bool earlierPending = false;
+    bool made = false;     // the write made the file it went to, whose name is synced too
+    quint64 awaited = 0;   // AwaitingInsert: its entry among LogTransferState::awaitingInsert
+    QStringList notes;    // for OPERATION.TXT once nothing waits for the line
+};
+
+// The first step of writing the line of `kind` for `employee` at `now`, made before the meter
+// hears the test's result: the line reaches the kernel, written without a wait and without a
+// sync into the log, or into the pending file when the log does not take it at once or earlier
+// lines wait there. Under "insert only" it goes into the pending file to wait for its insert.
+// When the station (cleaned as LogStationText does) is not empty, the line ends with it and the
+// GMT difference of `now`. Names and ID are written as fields (CleanFieldText); OPERATION.TXT
+// notes when that changed them.
+RecordedLine RecordLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee,
+                           const LoggedTest& test, const QString& stationText, const QDateTime& now);
+
+// The rest of the line's road, once the meter has its answer: the sync, the ending of the
+// append (AppendLogLine), then the insert that LogDbUsage asks for, which lets events run while
+// it waits for the database. Under "insert only" the line waiting in the pending file is dropped
+// once the insert has answered that it took the test, and otherwise goes into the log.
+Outcome SettleLogLine(const TestLogWriter& log, RecordedLine& line);
+
+// Both steps at once, for a line that nobody waits for in between.
 Outcome WriteLogLine(const TestLogWriter& log, LogLineKind kind, const EmployeeRecord& employee, const LoggedTest& test,
                      const QString& stationText, const QDateTime& now);
+
+// RecordLogLine for `employee`'s `test` at the clock's time; `stationText` is cleaned as
+// LogStationText does, the caller's variable with it. SettleTestLogLine settles it, its messages
+// shown.
+RecordedLine RecordTestLogLine(const TestLogWriter& log, const EmployeeRecord& employee, const TestOutcome& test,
+                               QString& stationText);
+void SettleTestLogLine(const TestLogWriter& log, const MessageCentre& messages, RecordedLine& line);
 
 // WriteLogLine for the current employee of `employees`, `test` and the clock's time, its
 // messages shown; nothing without a current employee. `stationText` is cleaned as
@@ -102,7 +145,8 @@ void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, c
 //   name is set aside by name and holds no earlier lines. With
 //   LockLogFile set a lock that stays held is such a failure; without it the lines are then
 //   written past the lock, and written again to a log that a rewrite replaced meanwhile unless
-//   the rewrite took them along;
+//   the rewrite took them along. While lines of "insert only" wait in the pending file for
+//   their inserts, the moves wait for those answers;
 // - the log refuses it for good (a full disk, a name that is no file) and it could not wait: it
 //   is kept in UNRECORDED.TXT, of the log's folder or else the program folder, and the failure
 //   says why and where;

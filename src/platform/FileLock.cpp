@@ -128,6 +128,24 @@ void syncFolderOf(const QByteArray& path)
     }
 }
 
+// Makes an append to the open file `fd` durable: the bytes it wrote (`written`), then, when it
+// made the file (`made`), the file's name in its folder, written or not: a later append syncs
+// only its data. False, with the reason in `reason`, when the data could not be synced.
+bool syncAppend(int fd, const QString& path, bool written, bool made, QString& reason)
+{
+    bool synced = true;
+    if (written) {
+        noteCall("sync", path);
+        if (::fdatasync(fd) != 0) {
+            synced = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (made)
+        syncFolderOf(QFile::encodeName(path));
+    return synced;
+}
+
 // Writes `bytes` at the end of the open file `fd`, as `options` ask; a durable write to a file
 // that its open made (`created`) makes the file's name durable too, once.
 AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine,
@@ -140,7 +158,8 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
                 *error = errnoText(QStringLiteral("Cannot write"), path);
             return AppendResult::NotWritten;
         }
-        if (!options.beforeWrite({quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), fd})) {
+        const AppendPlace place{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), fd, created};
+        if (!options.beforeWrite(place)) {
             if (error && error->isEmpty())
                 *error = QStringLiteral("Cannot write %1").arg(path);
             return AppendResult::NotWritten;
@@ -153,16 +172,8 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
     AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
                                       &reason);
     file.close();
-    if (result == AppendResult::Appended && options.durable) {
-        noteCall("sync", path);
-        if (::fdatasync(fd) != 0) {
-            result = AppendResult::NotWritten;
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
-    // The name of a file this open made, written or not: a later append syncs only its data.
-    if (created && options.durable)
-        syncFolderOf(QFile::encodeName(path));
+    if (options.durable && !syncAppend(fd, path, result == AppendResult::Appended, created, reason))
+        result = AppendResult::NotWritten;
     if (result != AppendResult::Appended && error)
         *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
     return result;
@@ -227,6 +238,40 @@ bool partHoldsLine(const QByteArray& part, const QByteArray& line)
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error)
 {
     return append(path, lines, false, true, error, {.durable = true});
+}
+
+AppendResult syncAppended(const QString& path, bool made, QString* error)
+{
+    // Open to write: a share flushes a file only through a handle that may write it.
+    const SharedFileOpen opened = openSharedFile(path, O_WRONLY | O_APPEND);
+    if (opened.fd < 0) {
+        if (opened.errorNumber == ENOENT)
+            return AppendResult::Appended;
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, sharedFileError(opened));
+        return opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened;
+    }
+    QString reason;
+    const bool synced = syncAppend(opened.fd, path, true, made, reason);
+    ::close(opened.fd);
+    if (synced)
+        return AppendResult::Appended;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    return AppendResult::NotWritten;
+}
+
+bool cutBackDurably(int fd, const QString& path, qint64 size, QString* error)
+{
+    noteCall("cut", path);
+    if (::ftruncate(fd, size) == 0) {
+        noteCall("sync", path);
+        if (::fdatasync(fd) == 0)
+            return true;
+    }
+    if (error)
+        *error = errnoText(QStringLiteral("Cannot cut short"), path);
+    return false;
 }
 
 bool removeDurably(const QString& path)

@@ -49,7 +49,8 @@ struct AppendPlace {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
-    int fd = -1;  // the file, open to read what it holds before the write
+    int fd = -1;        // the file, open to read what it holds before the write
+    bool made = false;  // the append's open made the file
 };
 
 struct AppendOptions {
@@ -81,13 +82,24 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
 // for lines that must outlive a crash of the program or of the machine.
 AppendResult appendDurably(const QString& path, const QByteArray& lines, QString* error = nullptr);
 
+// Makes durable what an append without `durable` wrote to the file that `path` names, once what
+// had to come before the sync has come (a test's line is written before the meter hears its
+// result, and synced after), as a durable append would have: its data, and its name in its
+// folder when that append made the file (`made`, from its AppendPlace). A name that no longer
+// names a file needs nothing: whoever moved the lines on synced them where they went.
+AppendResult syncAppended(const QString& path, bool made, QString* error = nullptr);
+
+// Cuts the open file `fd` (named `path`) back to `size` bytes, durably: for a writer that takes
+// its own last lines out of a file again. False, with the reason in `error`.
+bool cutBackDurably(int fd, const QString& path, qint64 size, QString* error = nullptr);
+
 // Removes the file `path` and makes its removal durable (its folder synced); false when it
 // could not be removed.
 bool removeDurably(const QString& path);
 
-// Records the writes, syncs and removals of the appenders above in the order they are made
-// ("write", "sync", "remove", "sync folder", each with its path), for tests; an empty recorder
-// stops it.
+// Records the writes, syncs, cuts and removals of the writers above in the order they are made
+// ("write", "sync", "cut", "remove", "sync folder", each with its path), for tests; an empty
+// recorder stops it.
 void recordFileCalls(std::function<void(const char* call, const QString& path)> recorder);
 
 // Writes `bytes` whole at the end of `file` (open for appending). When only part of them goes

@@ -1,11 +1,13 @@
 #include "platform/FolderLookup.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace korvale {
 
@@ -34,13 +36,18 @@ QStringList caseVariants(const QString& folder, const QString& name)
     QStringList found;
     if (name.isEmpty())
         return found;
-    QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            found.append(it.fileName());
+    // The names alone: a look that stats every entry of a station's folder costs a test's
+    // answer a large part of its time.
+    DIR* entries = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!entries)
+        return found;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (entryName != QLatin1String(".") && entryName != QLatin1String("..")
+            && entryName.compare(name, Qt::CaseInsensitive) == 0)
+            found.append(entryName);
     }
+    ::closedir(entries);
     std::sort(found.begin(), found.end(), [&name](const QString& a, const QString& b) {
         if ((a == name) != (b == name))
             return a == name;
@@ -55,6 +62,42 @@ QString resolveFilePath(const QString& path)
     if (slash < 0)
         return resolveFileName(QString(), path);
     return resolveFileName(path.left(slash + 1), path.mid(slash + 1));
+}
+
+namespace {
+
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+}  // namespace
+
+QString RepeatedFileLookup::resolve(const QString& path)
+{
+    struct stat status {};
+    // The name as given is there: no other spelling is looked for.
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return resolveFilePath(path);
+    const qint64 modified = nanoseconds(status.st_mtim);
+    const qint64 changed = nanoseconds(status.st_ctim);
+    if (m_settled && path == m_path && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode
+        && modified == m_modified && changed == m_changed)
+        return m_resolved;
+    m_resolved = resolveFilePath(path);
+    m_path = path;
+    m_device = quint64(status.st_dev);
+    m_inode = quint64(status.st_ino);
+    m_modified = modified;
+    m_changed = changed;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_settled = nanoseconds(now) - std::max(modified, changed) >= m_margin.count();
+    return m_resolved;
 }
 
 bool IsWindowsOnlyFolder(const QString& folder)

@@ -6,8 +6,13 @@ float GetGmtTimeDiff(const QDateTime& at, const QTimeZone& zone)
 {
     if (!zone.isValid())
         return 0.0f;
+    return GmtTimeDiffOfOffset(zone.offsetFromUtc(at));
+}
+
+float GmtTimeDiffOfOffset(int offsetSeconds)
+{
     // Whole minutes, divided as a float, so half- and quarter-hour zones give fractions.
-    return float(zone.offsetFromUtc(at) / 60) / 60.0f;
+    return float(offsetSeconds / 60) / 60.0f;
 }
 
 }  // namespace korvale

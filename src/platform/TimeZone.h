@@ -12,4 +12,7 @@ namespace korvale {
 // summer time; 0 when the zone is unknown.
 float GetGmtTimeDiff(const QDateTime& at, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// The same for a time that carries its own offset from UTC, `offsetSeconds`.
+float GmtTimeDiffOfOffset(int offsetSeconds);
+
 }  // namespace korvale

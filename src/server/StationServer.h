@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TestLog.h"
 #include "common/TestOutcome.h"
 #include "platform/Flag.h"
 #include "server/GridTexts.h"
@@ -144,8 +145,18 @@ private:
     void takeMeterBytes(int station, const QByteArray& bytes);
     void handleReaderBytes(int station, int port);
     void handleMeterText(int station, int port);
-    // Judges the reply and answers the meter; the rest of its turn is recorded at once, or
-    // within a batch of answers once the batch's last answer has gone.
+    // A station's turn as its log line has recorded it, before the rest of the line's road
+    // (SettleLogLine) and the measurement log row, which the queue runs.
+    struct LoggedTurn {
+        int station;
+        EmployeeRecord employee;
+        StationTurn turn;
+        TestOutcome test;
+        QDateTime now;
+        RecordedLine line;
+    };
+    // Judges the reply, records its line and answers the meter; the rest of its turn is
+    // recorded at once, or within a batch of answers once the batch's last answer has gone.
     void evaluateReply(int station, int port, const QByteArray& reply);
     struct AnsweredReply {
         int station;
@@ -153,8 +164,7 @@ private:
         QByteArray reply;
         bool passed;
         std::optional<qint32> interval;
-        StationEmployee employee;
-        TestOutcome outcome;
+        std::optional<LoggedTurn> logged;
     };
     // The grid row, the port's timer and the log line of an answered reply.
     void recordAnswer(const AnsweredReply& answered);
@@ -173,9 +183,14 @@ private:
     // longer holds them; null for nobody.
     const EmployeeRecord* employeeAt(const StationEmployee& employee);
     // The log line of a station's turn, and its measurement log row when asked; a visitor who
-    // leaves has a line only.
+    // leaves has a line only. The line is written at once (RecordLogLine), the rest is queued.
     void logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,
                  bool withGridRow = true);
+    // The line of the turn written, without a wait; none for nobody.
+    std::optional<LoggedTurn> recordTurn(int station, const StationEmployee& employee, StationTurn turn,
+                                         const TestOutcome& test);
+    // The rest of the turn's line and its row, queued.
+    void settleTurn(const LoggedTurn& logged, bool withGridRow);
     void reportDroppedBytes(int station, const char* buffer, qsizetype dropped);
 
     Program& m_program;

@@ -390,7 +390,9 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
     m_lastTestFailed[size_t(station)] = !evaluation->passed();
 
     // The meter waits for its answer: it goes out before the grid is touched, and before the
-    // log line, whose file may keep it waiting.
+    // rest of the log line's road, whose files and data base may keep it waiting. The test is on
+    // record before it is announced: its line is written first, without a wait.
+    std::optional<LoggedTurn> logged = recordTurn(station, employee, StationTurn::Tested, outcome);
     const MeterResultStep result = SendResultsBackToMeterMultiple(&outcome, m_program.run.SendDetailByte != 0, s);
     if (!result.bytes.isEmpty()) {
         StationComPort(port).write(result.bytes);
@@ -398,7 +400,7 @@ void StationServer::evaluateReply(int station, int port, const QByteArray& reply
     }
     record.PulseWidth = result.pulseWidth;
     table.PortStates[size_t(port)] = result.next;
-    AnsweredReply answered{station, port, reply, evaluation->passed(), result.interval, employee, outcome};
+    AnsweredReply answered{station, port, reply, evaluation->passed(), result.interval, std::move(logged)};
     if (m_answerBatch)
         m_answeredReplies.push_back(std::move(answered));
     else
@@ -419,34 +421,45 @@ void StationServer::recordAnswer(const AnsweredReply& answered)
     showRow(station, {answered.passed ? QStringLiteral("Pass") : QStringLiteral("Fail"), {}, {}, {}});
     if (answered.interval)
         startTimer(answered.port, *answered.interval);
-    logTurn(station, answered.employee, StationTurn::Tested, answered.outcome);
+    if (answered.logged)
+        settleTurn(*answered.logged, true);
 }
 
 void StationServer::logTurn(int station, const StationEmployee& employee, StationTurn turn, const TestOutcome& test,
                             bool withGridRow)
 {
+    if (const std::optional<LoggedTurn> logged = recordTurn(station, employee, turn, test))
+        settleTurn(*logged, withGridRow);
+}
+
+std::optional<StationServer::LoggedTurn> StationServer::recordTurn(int station, const StationEmployee& employee,
+                                                                   StationTurn turn, const TestOutcome& test)
+{
     EmployeeTable& employees = m_program.employees;
     const qint32 position = positionOf(employee);
     const EmployeeRecord* found = employeeAt(employee);
     if (!found)
-        return;
-    // Everything is taken now: the line is written after the replies waiting meanwhile have
-    // been answered, and the write lets events run, which may read the names file anew or
-    // judge the next reply.
+        return std::nullopt;
+    // Everything is taken now: the rest of the line's road follows the replies waiting meanwhile,
+    // and lets events run, which may read the names file anew or judge the next reply.
     if (employees.isValidPosition(position))
         employees.CurrentEmployee = position;
     LoggedTest line = loggedTest(test);
     if (turn == StationTurn::ComFail)
         line.ComFailFlag = FlagTrue;
     const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
-    queue(NoStation, [this, station, logged = *found, turn, test, line, kind, withGridRow,
-                      stationText = StationText(m_program.settings.TestStationId, station),
-                      at = m_program.clock.instant()] {
-        const QDateTime now = m_program.clock.inLocalTime(at);
-        ShowOutcome(m_program.messages(),
-                    WriteLogLine(m_program.testLog(), kind, logged, line, stationText, now));
+    const QDateTime now = m_program.clock.inLocalTime(m_program.clock.instant());
+    return LoggedTurn{station, *found, turn, test, now,
+                      RecordLogLine(m_program.testLog(), kind, *found, line,
+                                    StationText(m_program.settings.TestStationId, station), now)};
+}
+
+void StationServer::settleTurn(const LoggedTurn& logged, bool withGridRow)
+{
+    queue(NoStation, [this, turn = logged, withGridRow]() mutable {
+        ShowOutcome(m_program.messages(), SettleLogLine(m_program.testLog(), turn.line));
         if (withGridRow)
-            AddLogGridRow(LogGrid, MeasurementLogRow(now, station, logged, turn, test),
+            AddLogGridRow(LogGrid, MeasurementLogRow(turn.now, turn.station, turn.employee, turn.turn, turn.test),
                           logGridRows ? logGridRows() : m_program.run.LogGridRows);
     });
 }

@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -42,11 +43,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // The remote test-result database as a script: inserts answer in turn (Inserted when the
-// script runs out) and are recorded; the transfer runs what the test gives it.
+// script runs out) and are recorded; `whileInserting` runs inside each, as events run while an
+// insert waits for the database; the transfer runs what the test gives it.
 class ScriptedResultDatabase final : public ResultDatabase {
 public:
     std::deque<qint32> insertResults;
     std::vector<RemoteTestResult> inserted;
+    std::function<void()> whileInserting;
     std::function<qint32()> exportLog = [] { return 0; };
     int exports = 0;
 
@@ -54,10 +57,13 @@ public:
     {
         EXPECT_EQ(quiet, FlagFalse);
         inserted.push_back(record);
-        if (insertResults.empty())
-            return Inserted;
-        const qint32 result = insertResults.front();
-        insertResults.pop_front();
+        qint32 result = Inserted;
+        if (!insertResults.empty()) {
+            result = insertResults.front();
+            insertResults.pop_front();
+        }
+        if (whileInserting)
+            std::exchange(whileInserting, {})();
         return result;
     }
 
@@ -361,6 +367,7 @@ TEST(TestLog, RoutingByResultDatabaseUsage)
 
             EXPECT_EQ(database.inserted.size(), c.inserts);
             EXPECT_EQ(f.logLines().size(), c.lineInLog ? 1 : 0);
+            EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
             ASSERT_EQ(f.t.ui.messages.size(), size_t(c.messages));
             if (c.messages) {
                 EXPECT_TRUE(f.t.ui.messages[0].text.startsWith(
@@ -807,8 +814,9 @@ TEST(TestLog, ALineTheLogDoesNotTakeAtOnceWaitsOnDiskAndReachesTheLogOnce)
 // the pending file's bound: a pending file past it, or holding a line past the line bound (which
 // would make the log unreadable for the reports), is set aside unread by name and the tests go
 // on. A pending file that cannot take a new line has it written behind its own lines. A name
-// that is no file (a folder, a link, a pipe) under the pending file's name is set aside by name
-// as well: it holds no earlier lines, and the log takes the test.
+// that is no file (a folder, a link, a pipe) under the pending file's name, in any letter case, is
+// set aside by name as well: it holds no earlier lines, and the log takes the test, also when it
+// came after the look before an earlier answer had found nothing there.
 TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
 {
     const QByteArray waiting = "Roe, Rick           , PRD-77             , 03-14-2026, 17:00:00, Wok, Lok, Rok, 01.00, "
@@ -822,6 +830,8 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         bool byTheNextTest;      // moved by the next test instead of at start
         bool setAside;
         Odd odd = Odd::None;     // under the pending file's name instead of a file
+        const char* name = "PENDINGLOG.TXT";
+        bool afterATest = false;  // made after a test was recorded, the look before its answer finding none
     } cases[] = {
         {"at the bound, at start", bound, false, false, false},
         {"at the bound, so it cannot take the next test", bound, false, true, false},
@@ -831,12 +841,21 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
         {"a link to a file of lines", 0, false, true, true, Odd::Link},
         {"a dangling link", 0, false, true, true, Odd::DanglingLink},
         {"a named pipe", 0, false, true, true, Odd::Pipe},
+        {"a folder in another letter case, made after a test", 0, false, true, true, Odd::Folder, "pendinglog.txt",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
-        const QByteArray name = QFile::encodeName(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+        const QByteArray name = QFile::encodeName(f.t.folder.filePath(QString::fromLatin1(c.name)));
+        QString station = QStringLiteral("A01");
+        if (c.afterATest) {
+            f.setClock(QTime(8, 29, 0), -5 * 3600);
+            WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                             station);
+            f.setClock(QTime(8, 30, 0), -5 * 3600);
+        }
         QByteArray pending;
         switch (c.odd) {
         case Odd::None:
@@ -865,18 +884,27 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             break;
         }
 
-        QString station = QStringLiteral("A01");
         if (!c.byTheNextTest)
             MovePendingLogLines(f.t.program.testLog());
+        QStringList written;
+        recordFileCalls([&written](const char* call, const QString& path) {
+            if (std::string_view(call) == "write")
+                written << QFileInfo(path).fileName();
+        });
         WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
                          station);
         f.runEventLoopWork();
+        recordFileCalls({});
+        if (c.odd != Odd::None) {
+            written.removeAll(QStringLiteral("OPERATION.TXT"));
+            EXPECT_EQ(written, QStringList{QStringLiteral("LOG.TXT")}) << "the log takes the test at once";
+        }
 
         const QByteArray log = f.log();
         EXPECT_TRUE(log.startsWith("first\r\n"));
         EXPECT_TRUE(log.endsWith(", 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10, A01, -5\r\n")) << "the test goes on";
         if (c.setAside) {
-            EXPECT_EQ(log.count('\n'), 2);
+            EXPECT_EQ(log.count('\n'), c.afterATest ? 3 : 2);
             struct stat aside {};
             EXPECT_EQ(::lstat(qPrintable(f.t.folder.filePath(QStringLiteral("PendingSetAside.txt"))), &aside), 0);
             if (c.odd == Odd::None) {
@@ -894,7 +922,7 @@ TEST(TestLog, APendingFileIsMovedWithinItsBoundsAndSetAsidePastThem)
             EXPECT_TRUE(log.mid(7, pending.size()) == pending);
             EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PendingSetAside.txt")));
         }
-        EXPECT_FALSE(sharedNameTaken(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT"))));
+        EXPECT_FALSE(sharedNameTaken(QFile::decodeName(name)));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOGMOVE.TXT")));
         EXPECT_FALSE(f.t.folder.exists(QStringLiteral("UNRECORDED.TXT")));
         EXPECT_TRUE(f.t.ui.messages.empty()) << qPrintable(f.t.ui.messageTexts().front());
@@ -1020,30 +1048,76 @@ TEST(TestLog, EqualTestsInOneSecondWhileTheLogIsHeldAreBothKept)
     EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
 
-// A line is on disk once it is synced: the log's line is synced as it is written, with the
-// log's folder when the append made the log, and a pending copy is removed only after its line
-// is synced in the log.
-TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
+// A test is on record before the meter hears it, and a line is on disk once it is synced: the
+// line reaches its file before the answer and is synced after it, with the file's folder when the
+// write made the file, the remote insert follows both, and a pending copy is removed only after
+// its line is synced in the log, or, under "insert only", once the insert has taken the test.
+TEST(TestLog, ALineIsWrittenBeforeTheAnswerSyncedAfterItAndItsPendingCopyRemovedOnlyOnceSafe)
 {
+    const std::vector<std::string> pendingSynced{"write PENDINGLOG.TXT", "answer", "sync PENDINGLOG.TXT", "sync folder"};
+    const std::vector<std::string> moved{"write LOG.TXT", "sync LOG.TXT", "remove PENDINGLOG.TXT", "sync folder"};
+    const auto then = [](std::vector<std::string> calls, const std::vector<std::string>& more) {
+        calls.insert(calls.end(), more.begin(), more.end());
+        return calls;
+    };
     const struct {
         const char* what;
+        qint32 usage;
         bool held;
+        std::deque<qint32> insertResults;
         std::vector<std::string> calls;
+        int logLines;
         bool logThere = true;
+        bool lineWaiting = false;  // an earlier test's line waits in the pending file
     } cases[] = {
-        {"the log takes it", false, {"write LOG.TXT", "sync LOG.TXT"}},
-        {"the append makes the log", false, {"write LOG.TXT", "sync LOG.TXT", "sync folder"}, false},
-        {"it waits while the log is held",
+        {"the log takes it", LogUsage::FileOnly, false, {}, {"write LOG.TXT", "answer", "sync LOG.TXT"}, 2},
+        {"the write makes the log",
+         LogUsage::FileOnly,
+         false,
+         {},
+         {"write LOG.TXT", "answer", "sync LOG.TXT", "sync folder"},
+         1,
+         false},
+        {"it waits while the log is held", LogUsage::FileOnly, true, {}, then(pendingSynced, moved), 2},
+        {"it waits behind an earlier line while the log is held: the pending file's folder is synced no more",
+         LogUsage::FileOnly,
          true,
-         {"write PENDINGLOG.TXT", "sync PENDINGLOG.TXT", "sync folder", "write LOG.TXT", "sync LOG.TXT",
-          "remove PENDINGLOG.TXT", "sync folder"}},
+         {},
+         then({"write PENDINGLOG.TXT", "answer", "sync PENDINGLOG.TXT"}, moved),
+         3,
+         true,
+         true},
+        {"both: the insert follows the line",
+         LogUsage::Both,
+         false,
+         {ResultDatabase::Inserted},
+         {"write LOG.TXT", "answer", "sync LOG.TXT", "insert"},
+         2},
+        {"insert only: it waits in the pending file for the insert, which takes it",
+         LogUsage::DatabaseOnly,
+         false,
+         {ResultDatabase::Inserted},
+         then(pendingSynced, {"insert", "remove PENDINGLOG.TXT", "sync folder"}),
+         1},
+        {"insert only: the insert fails, so it goes into the log",
+         LogUsage::DatabaseOnly,
+         false,
+         {ResultDatabase::CannotOpen},
+         then(then(pendingSynced, {"insert"}), moved),
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogFixture f;
         f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.program.settings.LogDbUsage = c.usage;
+        ScriptedResultDatabase database;
+        database.insertResults = c.insertResults;
+        f.t.program.resultDatabase = &database;
         if (c.logThere)
             f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        if (c.lineWaiting)
+            f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "waiting\r\n");
         std::optional<test::LockHoldingProcess> holder;
         if (c.held)
             holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
@@ -1052,14 +1126,144 @@ TEST(TestLog, ALineIsSyncedBeforeItsPendingCopyIsRemoved)
             calls.push_back(std::string(call)
                             + (std::string_view(call) == "sync folder" ? "" : " " + QFileInfo(path).fileName().toStdString()));
         });
+        database.whileInserting = [&] { calls.push_back("insert"); };
         QString station = QStringLiteral("A01");
-        WriteTestLogLine(f.t.program.testLog(), f.t.program.messages(), f.t.program.employees, f.t.program.test,
-                         station);
+        RecordedLine line = RecordTestLogLine(f.t.program.testLog(), f.t.program.employees[0], f.t.program.test, station);
+        calls.push_back("answer");
+        SettleTestLogLine(f.t.program.testLog(), f.t.program.messages(), line);
         holder.reset();
         f.runEventLoopWork();
         recordFileCalls({});
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(f.logLines().size(), c.logThere ? 2 : 1);
+        EXPECT_EQ(f.logLines().size(), c.logLines);
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+    }
+}
+
+// Under "insert only" a test's line waits in the pending file while its insert waits for the
+// database, the log untouched: taken, the line leaves the file, wherever in it it stands, and the
+// lines around it keep their order; refused, or never answered because the program was killed,
+// it goes into the log, once. The pending file is not moved into the log meanwhile.
+TEST(TestLog, ALineOfInsertOnlyWaitsInThePendingFileUntilItsInsertAnswers)
+{
+    enum class During {
+        Nothing,
+        Killed,                  // the program is killed while the insert waits
+        AnotherRecorded,         // a second test is recorded; its line settles after this one's
+        AnotherRefusedBehind,    // a second test whose insert fails comes and settles meanwhile
+        RefusedBeforeLogHeld,    // an earlier test's line waits for a held log
+        RecordOfACutMove,        // lines come behind it, and a cut move's record lies beside them
+        LaterAttemptDue,         // as RefusedBeforeLogHeld, past the quick attempts; the log comes free
+                                 // and a later attempt comes due
+    };
+    const struct {
+        const char* what;
+        During during;
+        std::deque<qint32> insertResults;  // this test's, then the other's
+        QStringList logged;                // the tests in the log at the end, by their times
+        bool noted = false;                // OPERATION.TXT says why a taken test went into the log
+    } cases[] = {
+        {"taken: it leaves the pending file", During::Nothing, {ResultDatabase::Inserted}, {}},
+        {"refused: into the log", During::Nothing, {ResultDatabase::CannotOpen}, {QStringLiteral("08:30:00")}},
+        {"killed while the insert waits: the next start puts it in the log", During::Killed, {},
+         {QStringLiteral("08:30:00")}},
+        {"a second test recorded meanwhile, settled after it: both taken, both leave the file",
+         During::AnotherRecorded, {ResultDatabase::Inserted, ResultDatabase::Inserted}, {}},
+        {"a second test refused meanwhile waits behind it, and goes into the log once it has left",
+         During::AnotherRefusedBehind, {ResultDatabase::Inserted, ResultDatabase::CannotOpen},
+         {QStringLiteral("08:30:40")}},
+        {"taken behind an earlier test that waits for a held log: the earlier one reaches the log alone",
+         During::RefusedBeforeLogHeld, {ResultDatabase::Inserted}, {QStringLiteral("08:29:00")}},
+        {"a later attempt to move an earlier test comes due meanwhile: it moves nothing, the answer moves it",
+         During::LaterAttemptDue, {ResultDatabase::Inserted}, {QStringLiteral("08:29:00")}},
+        {"taken, but a cut move's record lies beside the lines behind it: it goes into the log as well",
+         During::RecordOfACutMove, {ResultDatabase::Inserted, ResultDatabase::CannotOpen},
+         {QStringLiteral("08:30:00"), QStringLiteral("08:30:40")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogFixture f;
+        f.t.program.settings.LockLogFile = FlagTrue;
+        f.t.program.settings.LogDbUsage = LogUsage::DatabaseOnly;
+        ScriptedResultDatabase database;
+        database.insertResults = c.insertResults;
+        f.t.program.resultDatabase = &database;
+        f.t.folder.write(QStringLiteral("LOG.TXT"), "first\r\n");
+        const TestLogWriter log = f.t.program.testLog();
+        QString station = QStringLiteral("A01");
+        std::optional<test::LockHoldingProcess> holder;
+        if (c.during == During::RefusedBeforeLogHeld || c.during == During::LaterAttemptDue) {
+            holder.emplace(f.t.folder.filePath(QStringLiteral("LOG.TXT")));
+            database.insertResults.push_front(ResultDatabase::CannotOpen);
+            f.setClock(QTime(8, 29, 0), -5 * 3600);
+            WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+            f.runEventLoopWork();
+            ASSERT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:29:00"));
+            f.setClock(QTime(8, 30, 0), -5 * 3600);
+        }
+        // What the station's events do while the insert waits.
+        std::optional<RecordedLine> other;
+        bool onRecord = false;
+        struct Killed {};
+        database.whileInserting = [&] {
+            onRecord = f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:30:00")
+                       && !f.log().contains("08:30:00");
+            f.setClock(QTime(8, 30, 40), -5 * 3600);
+            switch (c.during) {
+            case During::Killed:
+                throw Killed{};
+            case During::AnotherRecorded:
+                other = RecordTestLogLine(log, f.t.program.employees[0], f.t.program.test, station);
+                break;
+            case During::RecordOfACutMove:
+                f.t.folder.write(QStringLiteral("PENDINGLOGMOVE.TXT"), "1 2 0 0 3 4 0\n");
+                [[fallthrough]];
+            case During::AnotherRefusedBehind:
+                WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+                EXPECT_FALSE(f.log().contains("08:30:40")) << "no move while an insert waits";
+                break;
+            case During::LaterAttemptDue:
+                holder.reset();
+                if (!f.t.program.logTransfer.waitingMoveDue) {
+                    ADD_FAILURE() << "no later attempt to come";
+                    break;
+                }
+                f.t.clock.advance(31s);
+                while (f.t.program.logTransfer.waitingMoveDue)
+                    QCoreApplication::processEvents();
+                EXPECT_FALSE(f.log().contains("08:29:00")) << "no move while an insert waits";
+                EXPECT_TRUE(f.t.folder.read(QStringLiteral("PENDINGLOG.TXT")).contains("08:30:00"));
+                break;
+            default:
+                break;
+            }
+        };
+        f.setClock(QTime(8, 30, 0), -5 * 3600);
+        if (c.during == During::Killed) {
+            EXPECT_THROW(WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test,
+                                          station),
+                         Killed);
+            // The next start, in a program that knows nothing of the insert.
+            f.t.program.logTransfer = LogTransferState{};
+            MovePendingLogLines(f.t.program.testLog());
+        } else {
+            WriteTestLogLine(log, f.t.program.messages(), f.t.program.employees, f.t.program.test, station);
+        }
+        if (other)
+            SettleTestLogLine(log, f.t.program.messages(), *other);
+        holder.reset();
+        f.runEventLoopWork();
+
+        EXPECT_TRUE(onRecord) << "in the pending file, not the log, while the insert waits";
+        const QStringList lines = f.logLines();
+        EXPECT_EQ(lines.first(), QStringLiteral("first"));
+        QStringList logged;
+        for (const QString& line : lines.mid(1))
+            logged << line.section(QStringLiteral(", "), 4, 4).trimmed();
+        EXPECT_EQ(logged, c.logged) << qPrintable(lines.join(QLatin1Char('|')));
+        EXPECT_FALSE(f.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
+        EXPECT_TRUE(f.t.program.logTransfer.awaitingInsert.empty());
+        EXPECT_EQ(f.t.folder.read(QStringLiteral("OPERATION.TXT")).contains("took the test of the line"), c.noted);
     }
 }
 
@@ -1133,11 +1337,38 @@ void logAndPendingFileGone(LogFixture& f)
     f.t.program.files.PendingLogFilePath = f.t.folder.filePath(QStringLiteral("gone/PENDINGLOG.TXT"));
 }
 
+// Sets an environment variable of this process for its lifetime.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const QString& value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvironmentSetting()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
 // The program ends while it holds tests that no file took: each is tried once more in every
-// place, in turn, and as the last place goes to the system log; the error output says where.
+// place, in turn, the user's own folder after the station's, and as the last place goes to the
+// system log; a file takes them synced, and the error output says where.
 TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
 {
-    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, SystemLog, Nowhere };
+    enum class Place { Log, Pending, SharedUnrecorded, LocalUnrecorded, UserFolder, SystemLog, Nowhere };
     const struct {
         const char* what;
         std::function<void(LogFixture&)> atTheEnd;  // what takes lines by then
@@ -1147,6 +1378,12 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
          Place::Log},
         {"earlier lines wait in the pending file: behind them",
          [](LogFixture& f) { f.t.folder.write(QStringLiteral("PENDINGLOG.TXT"), "earlier\r\n"); }, Place::Pending},
+        {"a folder under the pending file's name holds no earlier lines: it is set aside, and the log",
+         [](LogFixture& f) {
+             QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
+             QDir(f.t.folder.path()).mkdir(QStringLiteral("PENDINGLOG.TXT"));
+         },
+         Place::Log},
         {"the log is a folder now: the pending file",
          [](LogFixture& f) {
              QFile::remove(f.t.folder.filePath(QStringLiteral("PENDINGLOG.TXT")));
@@ -1168,6 +1405,13 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
              QFile::remove(f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT")));
          },
          Place::LocalUnrecorded},
+        {"no file of the station: the user's own folder",
+         [](LogFixture& f) {
+             logAndPendingFileGone(f);
+             f.t.program.files.UnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+             f.t.program.files.LocalUnrecordedFilePath = f.t.folder.filePath(QStringLiteral("gone/UNRECORDED.TXT"));
+         },
+         Place::UserFolder},
         {"no file: the system log", [](LogFixture&) {}, Place::SystemLog},
         {"no file and no system log", [](LogFixture&) {}, Place::Nowhere},
     };
@@ -1184,6 +1428,11 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
         ASSERT_FALSE(f.t.program.logTransfer.heldLines.isEmpty());
 
         c.atTheEnd(f);
+        // The user's own folder of state, where it can be made only on the row that has it take them.
+        const QString userFolder = f.t.folder.filePath(QStringLiteral("state"));
+        const EnvironmentSetting state("XDG_STATE_HOME", c.place == Place::UserFolder
+                                                             ? userFolder
+                                                             : f.t.folder.filePath(QStringLiteral("UNRECORDED.TXT/state")));
         const QString socket = f.t.folder.filePath(QStringLiteral("log.socket"));
         std::optional<test::SystemLogListener> systemLog;
         if (c.place == Place::SystemLog) {
@@ -1193,16 +1442,31 @@ TEST(TestLog, HeldLinesAreTriedOnceMoreInEveryPlaceWhenTheProgramEnds)
         std::optional<test::FileSizeLimit> stillFull;
         if (c.place >= Place::SystemLog)
             stillFull.emplace(FullBytes);
+        std::vector<std::pair<std::string, QString>> calls;
+        recordFileCalls([&](const char* call, const QString& path) { calls.emplace_back(call, path); });
         testing::internal::CaptureStderr();
         const QString place = KeepHeldLogLinesAtEnd(f.t.program.testLog(), socket);
         const std::string said = testing::internal::GetCapturedStderr();
+        recordFileCalls({});
         stillFull.reset();
 
         const ProgramFiles& files = f.t.program.files;
-        const QString expected[] = {files.LogFilePath, files.PendingLogFilePath, files.UnrecordedFilePath,
-                                    files.LocalUnrecordedFilePath, QStringLiteral("the system log (") + socket + QLatin1Char(')'),
+        const QString expected[] = {files.LogFilePath,
+                                    files.PendingLogFilePath,
+                                    files.UnrecordedFilePath,
+                                    files.LocalUnrecordedFilePath,
+                                    userFolder + QStringLiteral("/korvale/UNRECORDED.TXT"),
+                                    QStringLiteral("the system log (") + socket + QLatin1Char(')'),
                                     QString()};
         EXPECT_EQ(place, expected[int(c.place)]);
+        if (c.place < Place::SystemLog) {
+            std::vector<std::string> placeCalls;
+            for (const auto& [call, path] : calls) {
+                if (QFileInfo(path) == QFileInfo(place))
+                    placeCalls.push_back(call);
+            }
+            EXPECT_EQ(placeCalls, (std::vector<std::string>{"write", "sync"})) << "durable before the program ends";
+        }
         // Each line, and where it went.
         for (const char* time : {"08:30:00", "08:30:40"}) {
             const std::string line = std::string("PRD-1234           , 03-15-2026, ") + time;

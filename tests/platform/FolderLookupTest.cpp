@@ -2,7 +2,14 @@
 
 #include "ProgramFolder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korvale {
 namespace {
@@ -33,6 +40,45 @@ TEST(FolderLookup, AnExactNameWinsAndAMissingFileKeepsTheGivenSpelling)
               folder.filePath(QStringLiteral("OPERATION.TXT")));
     EXPECT_EQ(resolveFileName(folder.path() + QStringLiteral("missing/"), QStringLiteral("A.TXT")),
               folder.path() + QStringLiteral("missing/A.TXT"));
+}
+
+// A file looked up before every meter's answer, whose folder is read again only once it changed:
+// the look finds the file in the spelling the folder has whenever a name came or went, also when
+// a change left the folder's time as it was (a file system that keeps times coarsely). The folder
+// counts as settled at once here, so the looks that follow a read trust it as far as they may.
+TEST(FolderLookup, ARepeatedLookFollowsEveryChangeOfTheFolder)
+{
+    test::ProgramFolder folder;
+    const QString asked = folder.filePath(QStringLiteral("PENDINGLOG.TXT"));
+    const QString spelled = folder.filePath(QStringLiteral("pendinglog.txt"));
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    RepeatedFileLookup look(std::chrono::nanoseconds(0));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QString found;
+    } steps[] = {
+        {"nothing there", [] {}, asked},
+        {"another spelling made", [&] { folder.write(QStringLiteral("pendinglog.txt"), "x"); }, spelled},
+        {"still there, the folder unchanged", [] {}, spelled},
+        {"gone", [&] { QFile::remove(spelled); }, asked},
+        {"made again, the folder's modification time put back",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(folderName.constData(), &before), 0);
+             folder.write(QStringLiteral("pendinglog.txt"), "x");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, folderName.constData(), times, 0), 0);
+         },
+         spelled},
+        {"the name as asked made", [&] { folder.write(QStringLiteral("PENDINGLOG.TXT"), "x"); }, asked},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(look.resolve(asked), step.found);
+        EXPECT_EQ(look.resolve(asked), step.found) << "asked again";
+    }
 }
 
 }  // namespace

@@ -273,7 +273,9 @@ TEST(StationTraffic, BytesArrivingWhileAReplyIsJudgedAreHandledAfterItAndNeverJu
 }
 
 // Station 1's work waits with events running, for its log file or its message window: station
-// 2's reply is answered at once all the same, and the log lines keep the order of the answers.
+// 2's reply is answered at once all the same, its test on record before the answer (in the log, or
+// behind station 1's line in the program folder while the log is locked), and the log lines keep
+// the order of the answers.
 TEST(StationTraffic, AReplyIsAnsweredWhileAnotherStationWaitsForItsLogFileOrMessageWindow)
 {
     struct Case {
@@ -314,7 +316,11 @@ TEST(StationTraffic, AReplyIsAnsweredWhileAnotherStationWaitsForItsLogFileOrMess
                 return;
             x.meter(1).inject(WristLow);
             answered = x.meter(1).written() == QByteArray::fromHex("FE6F");
-            EXPECT_TRUE(x.logLines().isEmpty()) << "station 1 has not logged yet";
+            const QByteArray recorded = x.t.folder.read(QStringLiteral("LOG.TXT"))
+                                        + (x.t.folder.exists(QStringLiteral("PENDINGLOG.TXT"))
+                                               ? x.t.folder.read(QStringLiteral("PENDINGLOG.TXT"))
+                                               : QByteArray());
+            EXPECT_EQ(recorded.count("Roe, John"), 1) << "on record before its answer: " << recorded.constData();
         });
         EXPECT_TRUE(answered);
         QStringList names;
@@ -489,8 +495,9 @@ TEST(StationTraffic, TheGridShowsAJudgedReplyAfterItsAnswer)
                                                           {ReadingsColumn, QString::fromLatin1(Pass)}}));
 }
 
-// A test answered just before the program ends is logged all the same.
-TEST(StationTraffic, TheLogLinesOfAnsweredTestsAreWrittenWhenTheStationsClose)
+// A test is in the log before its answer, and one answered just before the program ends is
+// logged once all the same.
+TEST(StationTraffic, TheLogLinesOfAnsweredTestsAreWrittenBeforeTheAnswersAndOnceWhenTheStationsClose)
 {
     Stations x;
     x.send(x.reader(0), Jane);
@@ -498,11 +505,12 @@ TEST(StationTraffic, TheLogLinesOfAnsweredTestsAreWrittenWhenTheStationsClose)
     x.meter(0).inject(Pass);
     x.meter(1).inject(WristLow);
     ASSERT_EQ(x.meter(1).written(), QByteArray::fromHex("FE6F"));
-    ASSERT_TRUE(x.logLines().isEmpty());
+    const std::string logged = joined({Start + QStringLiteral("Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5"),
+                                   QStringLiteral("Roe, John           , PRD-5678           , 03-15-2026, "
+                                                  "08:30:05, Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")});
+    EXPECT_EQ(joined(x.logLines()), logged);
     x.server.CloseRemoteComStations();
-    EXPECT_EQ(joined(x.logLines()), joined({Start + QStringLiteral("Wok, Lok, Rok, 01.50, 02.00, 03.00, A010, -5"),
-                                            QStringLiteral("Roe, John           , PRD-5678           , 03-15-2026, "
-                                                           "08:30:05, Wlo, Lok, Rok, 00.50, 02.00, 03.00, A011, -5")}));
+    EXPECT_EQ(joined(x.logLines()), logged);
 }
 
 // The names file is read again while the station waits for the meter (an import, another

@@ -123,6 +123,26 @@ protected:
         ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
     }
 
+    // While a test is held, File > Exit asks first: Return takes its default, No, and the program
+    // goes on, as File > Exit asking again shows; then Alt+Y answers Yes, and the program ends.
+    // `before` is how often the question was ready before the first File > Exit.
+    void answerTheHeldTestQuestionNoThenYes(qsizetype before)
+    {
+        test::KorvaleProcess& korvale = station.korvale;
+        const QString question = QStringLiteral("korvale");
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before));
+        // The held test's message goes by the program's name too.
+        const qsizetype shown = m_display.windows(question).size();
+        ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
+        ASSERT_TRUE(korvale.waitUntil([&] { return m_display.windows(question).size() < shown; }, 60s))
+            << korvale.output().constData();
+        EXPECT_TRUE(korvale.isRunning());
+        ASSERT_NO_FATAL_FAILURE(chooseFileExit());
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before + 1));
+        EXPECT_TRUE(korvale.isRunning()) << "No kept the program";
+        ASSERT_TRUE(m_display.press({QStringLiteral("alt+y")}));
+    }
+
     // Setup > Remote Data Base of test results, then its Export data to remote data base and Yes
     // to its question, with the keyboard: the menu's items and the window's controls in their
     // order.
@@ -181,7 +201,11 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
     if (c.after > 0s)
         QThread::sleep(static_cast<unsigned long>(c.after.count()));
     if (c.signal == FileExit) {
+        const qsizetype questions = readySteps(QStringLiteral("korvale"));
         ASSERT_NO_FATAL_FAILURE(chooseFileExit());
+        if (c.state == State::HeldTestMessage) {
+            ASSERT_NO_FATAL_FAILURE(answerTheHeldTestQuestionNoThenYes(questions));
+        }
     } else {
         ASSERT_TRUE(korvale.signal(c.signal));
     }
@@ -217,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HeldTestMessage", State::HeldTestMessage, SIGTERM},
                       Case{"HeldTestMessageRoomAgain", State::HeldTestMessageRoomAgain, SIGTERM},
                       Case{"HeldTestMessageOnSigint", State::HeldTestMessage, SIGINT},
+                      // File > Exit asks first while the test is held.
+                      Case{"HeldTestMessageByFileExit", State::HeldTestMessage, FileExit},
                       // A transfer asked from a setup window, its progress window over that
                       // window, then its question once it has ended.
                       Case{"SetupExportProgress", State::SetupExportProgress, SIGTERM},

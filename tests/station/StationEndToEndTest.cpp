@@ -1,8 +1,11 @@
 #include "EndToEndStation.h"
+#include "../remotedb/RemoteResultSettings.h"
 #include "DeviceLocks.h"
 #include "LockHoldingProcess.h"
 #include "ProcessLimits.h"
+#include "platform/Odbc.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -10,6 +13,10 @@
 
 #include <csignal>
 #include <optional>
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
 
 namespace korvale {
 namespace {
@@ -139,9 +146,6 @@ TEST(StationEndToEnd, BadgesAndRepliesWhileTheHeldTestMessageShowsAreTestedAnswe
     EXPECT_TRUE(korvale.isRunning());
 }
 
-// A test answered while another program holds the log's lock is on the program folder's disk
-// before anything can end the program: killed then, the station puts it in the log at its next
-// start, once.
 // Starts the station with the log's lock held by another program, which `holder` keeps.
 void startWithTheLogHeld(Station& station, std::optional<test::LockHoldingProcess>& holder)
 {
@@ -174,28 +178,135 @@ void startWithJanesLineWaitingForAHeldLog(Station& station, std::optional<test::
     ASSERT_NO_FATAL_FAILURE(testWhileTheLogIsHeld(station, "777\r\n", 1, "PRD-1234"));
 }
 
-TEST(StationEndToEnd, ATestTheLogDidNotTakeOutlivesAKillAndReachesTheLogOnceAtTheNextStart)
+// What stands in a test's way when the program is killed right after its answer: nothing, the
+// log held by another program, or the remote result table held by another session, so that the
+// insert waits for it.
+enum class Held { Nothing, Log, SqliteTable, PostgresTable };
+
+struct KillCase {
+    const char* name;
+    Held held;
+    qint32 usage;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out)
 {
-    Station station;
-    std::optional<test::LockHoldingProcess> holder;
-    ASSERT_NO_FATAL_FAILURE(startWithJanesLineWaitingForAHeldLog(station, holder));
+    *out << c.name;
+}
+
+class KilledAfterTheAnswer : public ::testing::TestWithParam<KillCase> {
+protected:
+    void TearDown() override
+    {
+        station.korvale.stop();
+        if (m_table.isEmpty())
+            return;
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(m_connect, 5s);
+        if (db.ok())
+            db.value().execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
+    }
+
+    // The result table, made in the database of `connect` and held by a session of the test's
+    // own: SQLite's file by a write not yet committed, PostgreSQL's table by a lock.
+    void holdResultTable(const QString& connect, const QString& table, const QString& hold)
+    {
+        m_connect = connect;
+        odbc::Result<odbc::Connection> db = odbc::Connection::open(connect, 5s);
+        ASSERT_TRUE(db.ok()) << db.error().detail().toStdString();
+        ASSERT_TRUE(db.value().execute(test::createResultTable(table, true)).ok());
+        // A SQLite file goes with the program folder; a server's table is dropped at the end.
+        if (!connect.startsWith(QLatin1String("Driver=SQLite3")))
+            m_table = table;
+        test::useResultTable(station.t.program.settings, connect, table);
+        odbc::Result<odbc::Connection> holder = odbc::Connection::open(connect, 5s);
+        ASSERT_TRUE(holder.ok() && holder.value().begin().ok() && holder.value().execute(hold).ok());
+        m_holder.emplace(std::move(holder.value()));
+    }
+
+    // The program users run, as its site runs it.
+    Station station{QStringLiteral(KORVALE_USER_EXECUTABLE)};
+    std::optional<test::LockHoldingProcess> m_logHolder;
+    std::optional<odbc::Connection> m_holder;
+    QString m_connect;
+    QString m_table;
+};
+
+// A test is on record before the meter hears its result: the program users run, killed as soon
+// as the meter has read its answer, finds the test in a file at its next start and puts it in the
+// log, once. Its line waits in the program folder while the log is held, and under "insert only"
+// while the insert waits.
+TEST_P(KilledAfterTheAnswer, TheTestIsInTheLogOnceAfterTheRestart)
+{
+    const KillCase c = GetParam();
+    station.t.program.settings.LogDbUsage = c.usage;
+    switch (c.held) {
+    case Held::Nothing:
+        break;
+    case Held::Log:
+        station.t.program.settings.LockLogFile = FlagTrue;
+        station.t.folder.write(QStringLiteral("Log.txt"), "");
+        m_logHolder.emplace(station.t.folder.filePath(QStringLiteral("Log.txt")));
+        ASSERT_TRUE(m_logHolder->holdsLock());
+        break;
+    case Held::SqliteTable:
+        ASSERT_NO_FATAL_FAILURE(holdResultTable(
+            QStringLiteral("Driver=SQLite3;Database=%1;Timeout=60000")
+                .arg(station.t.folder.filePath(QStringLiteral("results.db"))),
+            QStringLiteral("ESD_RESULTS"), QStringLiteral("INSERT INTO ESD_RESULTS (EMPID) VALUES ('held')")));
+        break;
+    case Held::PostgresTable: {
+        const QString connect = qEnvironmentVariable("KORVALE_TEST_PG_CONNECT");
+        if (connect.isEmpty())
+            GTEST_SKIP() << "KORVALE_TEST_PG_CONNECT is not set: scripts/test starts the PostgreSQL server";
+        const QString table = QStringLiteral("killed_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+        ASSERT_NO_FATAL_FAILURE(
+            holdResultTable(connect, table, QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table)));
+        break;
+    }
+    }
+    ASSERT_NO_FATAL_FAILURE(station.start());
     test::KorvaleProcess& korvale = station.korvale;
+    ASSERT_TRUE(station.reader.send("777\r\n"));
+    ASSERT_TRUE(korvale.waitForTestWindows(1, 20s)) << korvale.output().constData();
+    ASSERT_TRUE(korvale.waitForStep("test window ready for a reply", 1, 20s));
+    ASSERT_TRUE(station.meter.send(test::PassingReply));
+    ASSERT_EQ(station.meter.receive(2, 20s).size(), 2) << "answered";
     ASSERT_TRUE(korvale.signal(SIGKILL));
     korvale.stop();
-    EXPECT_EQ(station.t.folder.read(QStringLiteral("Log.txt")), QByteArray());
-    holder.reset();
+    m_logHolder.reset();
+    if (m_holder) {
+        EXPECT_TRUE(m_holder->rollback().ok());
+        m_holder.reset();
+    }
     // The killed program could not remove its ports' lock files; whoever restarts it does.
     for (const QString& lock : test::DeviceLockFiles(station.meter.devicePath())
                                    + test::DeviceLockFiles(station.reader.devicePath()))
         QFile::remove(lock);
 
-    // The lines that waited go in early in the start, before the ports open.
+    // The lines that waited go in early in the start, before the ports open: the pending file
+    // goes once they are in the log.
     ASSERT_TRUE(korvale.start());
-    const QStringList log = korvale.waitForLines(QStringLiteral("Log.txt"), 1, 120s);
+    ASSERT_TRUE(korvale.waitUntil(
+        [&] {
+            return !station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT"))
+                   && !korvale.lines(QStringLiteral("Log.txt")).isEmpty();
+        },
+        120s))
+        << korvale.output().constData();
+    const QStringList log = korvale.lines(QStringLiteral("Log.txt"));
     ASSERT_EQ(log.size(), 1) << korvale.output().constData();
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("Doe, Jane"))) << qPrintable(log[0]);
-    EXPECT_FALSE(station.t.folder.exists(QStringLiteral("PENDINGLOG.TXT")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, KilledAfterTheAnswer,
+    ::testing::Values(KillCase{"LogFree", Held::Nothing, LogUsage::FileOnly},
+                      KillCase{"LogHeld", Held::Log, LogUsage::FileOnly},
+                      KillCase{"InsertThenLogSqliteTableHeld", Held::SqliteTable, LogUsage::Both},
+                      KillCase{"InsertOnlySqliteTableHeld", Held::SqliteTable, LogUsage::DatabaseOnly},
+                      KillCase{"InsertThenLogPostgresTableHeld", Held::PostgresTable, LogUsage::Both},
+                      KillCase{"InsertOnlyPostgresTableHeld", Held::PostgresTable, LogUsage::DatabaseOnly}),
+    [](const ::testing::TestParamInfo<KillCase>& c) { return std::string(c.param.name); });
 
 // While another program holds the log, a test's line waits in the program folder and the
 // attempts to move it into the log are made from the event loop: a badge scanned and a reply

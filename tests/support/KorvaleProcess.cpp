@@ -44,6 +44,7 @@ KorvaleProcess::KorvaleProcess(QString executable, QString programFolder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_runtimeFolder.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvale.steps.debug=true"));
     m_process.setProcessEnvironment(environment);
     // A test that is killed takes its program with it: one left behind would keep its ports

@@ -17,7 +17,8 @@ namespace korvale::test {
 // The korvale executable run as a site runs it, for end-to-end tests: offscreen, in a program
 // folder the test has prepared, its serial port numbers mapped by COMPORTS.TXT to
 // pseudo-terminals on whose other end the test plays the meters and badge readers. The
-// program gets a runtime folder of its own, so its single-copy lock meets no other run.
+// program gets a runtime folder of its own, so its single-copy lock meets no other run, and a
+// folder of its own for what it keeps in the user's folder of state.
 class KorvaleProcess {
 public:
     KorvaleProcess(QString executable, QString programFolder);

@@ -320,9 +320,11 @@ void MeterPort::judgeReply(bool justCame)
 
     // The meter waits for its answer: the result bytes go out before anything is laid out for
     // the windows, whose texts come with a second judgement of the same reply, and before the
-    // window's timers are set (no event runs in between).
+    // window's timers are set (no event runs in between). The test is on record before it is
+    // announced: its line is written first, without a wait, and synced after the answer.
     const TestOutcome before = test.outcome();
     test.outcome() = JudgeReadings(m_reply.text(), *employee, p.settings, before);
+    RecordedLine line = RecordTestLogLine(p.testLog(), *employee, test, p.settings.TestStationId);
     if (test.ComFailFlag == FlagFalse) {
         SendResultsBytes();
         PassWrittenBytesOn();
@@ -342,19 +344,19 @@ void MeterPort::judgeReply(bool justCame)
     window.showReadingCheck(run.check);
 
     if (run.judged())
-        carryOutJudgedTest(window, run);
+        carryOutJudgedTest(window, run, line);
     else
-        carryOutComFail(window, run);
+        carryOutComFail(window, run, line);
     carryOutClosingSteps(window, run);
 }
 
-void MeterPort::carryOutComFail(RS232Form& window, const TestRun& run)
+void MeterPort::carryOutComFail(RS232Form& window, const TestRun& run, RecordedLine& line)
 {
-    writeTestLogLine();
+    SettleTestLogLine(m_program.testLog(), m_program.messages(), line);
     showInstruction(window, run);
 }
 
-void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run)
+void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run, RecordedLine& line)
 {
     // The animation rests while the control line is pulsed. Loading the press-button window
     // again marks the test as still in progress.
@@ -372,11 +374,11 @@ void MeterPort::carryOutJudgedTest(RS232Form& window, const TestRun& run)
     }
     showInstruction(window, run);
 
-    // The test window's time must not run out while its line is written.
+    // The test window's time must not run out while its line is settled.
     QTimer* leaveTimer = window.LeaveFormTimer;
     const bool leaveTimerWasOn = leaveTimer->isActive();
     leaveTimer->stop();
-    writeTestLogLine();
+    SettleTestLogLine(m_program.testLog(), m_program.messages(), line);
     if (leaveTimerWasOn)
         leaveTimer->start();
 }
@@ -414,13 +416,6 @@ void MeterPort::carryOutClosingSteps(RS232Form& window, const TestRun& run)
     if (run.showSimulator && hooks.showSimForm)
         hooks.showSimForm();
     window.LeaveFormTimer->start(int(run.leaveTime.count()));
-}
-
-void MeterPort::writeTestLogLine()
-{
-    if (const EmployeeRecord* employee = employeeUnderTest())
-        WriteTestLogLine(m_program.testLog(), m_program.messages(), *employee, m_program.test,
-                         m_program.settings.TestStationId);
 }
 
 void MeterPort::AlarmBeep()

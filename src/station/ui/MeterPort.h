@@ -22,6 +22,7 @@ class CartoonForm;
 class PressForm;
 class Program;
 class RS232Form;
+struct RecordedLine;
 struct TestRun;
 
 // What the rest of the station does for a test. The main window sets these up; unset hooks
@@ -127,11 +128,11 @@ private:
     void replyCame(RS232Form& window);
     void pulseFinished();
     void endEvaluationStep();
-    void carryOutJudgedTest(RS232Form& window, const TestRun& run);
-    void carryOutComFail(RS232Form& window, const TestRun& run);
+    // `line` is the test's line, recorded before the answer and settled here.
+    void carryOutJudgedTest(RS232Form& window, const TestRun& run, RecordedLine& line);
+    void carryOutComFail(RS232Form& window, const TestRun& run, RecordedLine& line);
     void carryOutClosingSteps(RS232Form& window, const TestRun& run);
     void showInstruction(RS232Form& window, const TestRun& run);
-    void writeTestLogLine();
 
     Program& m_program;
     std::unique_ptr<AbstractSerialPort> m_comm1;

@@ -2,6 +2,7 @@
 
 #include "common/ui/PictureFile.h"
 #include "common/AdminGate.h"
+#include "common/HeldLogLines.h"
 #include "common/MessageWindow.h"
 #include "common/NamesFile.h"
 #include "common/NumberText.h"
@@ -610,6 +611,11 @@ void NameForm::mnuExit_Click()
     const Flag passed = CheckPassWord(m_program.adminSession());
     syncPasswordExpirationTimer();
     if (!passed)
+        return;
+    // A test that no file took is in memory only: a person decides whether the end's last
+    // attempts to keep it will do.
+    if (const QString question = HeldLogLinesEndQuestion(m_program.testLog()); !question.isEmpty()
+        && m_program.ui.messageBox(question, BoxButtons::YesNoDefaultNo, BoxIcon::Warning) != BoxAnswer::Yes)
         return;
     EndProgram();
 }

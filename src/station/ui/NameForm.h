@@ -102,8 +102,11 @@ public:
 
     // The gate of the Reports, Setup and Tools menu titles.
     void AdminMenuTitle_Click();
+    // File > Exit: the administrator password, then, while a test that no file took is held in
+    // memory, a question whose No (the default) keeps the program; then EndProgram.
     void mnuExit_Click();
-    // What File > Exit does once the password has passed, and the answer to a request to
+    // What File > Exit does once the password has passed (and its question, if any, was
+    // answered Yes), and the answer to a request to
     // terminate or to the desktop session's end, from any state: every other window is
     // closed, modal and message windows first, the window unloads, which closes the serial
     // ports, and every event loop is left, so the program ends however deep in its windows

@@ -240,6 +240,37 @@ TEST(NameFormExit, OnlyTheAdministratorEndsTheProgram)
     EXPECT_FALSE(form.Timer2->isActive());
 }
 
+// While a test that no file took is held in memory only, File > Exit asks first, No its
+// default: No keeps the program and the test held, Yes ends it.
+TEST(NameFormExit, WhileATestIsHeldItAsksFirstAndOnlyYesEndsTheProgram)
+{
+    MainWindowStation station;
+    NameForm& form = station.load();
+    int ended = 0;
+    QObject::connect(&form, &NameForm::ended, [&ended] { ++ended; });
+    QByteArray& held = station.t.program.logTransfer.heldLines;
+    held = "Doe, Jane           , PRD-1234           , 03-15-2026, 08:30:00, Wok, Lok, Rok, 01.25, 00.95, 01.10\r\n";
+
+    const size_t boxes = station.t.ui.boxes.size();
+    station.t.ui.boxAnswers.push_back(BoxAnswer::No);
+    form.mnuExit->trigger();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(form.unloaded());
+    EXPECT_TRUE(form.Comm1.isOpen());
+    EXPECT_FALSE(held.isEmpty());
+    ASSERT_EQ(station.t.ui.boxes.size(), boxes + 1);
+    const auto& question = station.t.ui.boxes.back();
+    EXPECT_EQ(question.buttons, BoxButtons::YesNoDefaultNo);
+    EXPECT_TRUE(question.text.contains(QStringLiteral("Doe, Jane           , PRD-1234"))) << qPrintable(question.text);
+    EXPECT_TRUE(question.text.endsWith(QStringLiteral("End the program anyway?"))) << qPrintable(question.text);
+
+    station.t.ui.boxAnswers.push_back(BoxAnswer::Yes);
+    form.mnuExit->trigger();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(form.unloaded());
+    EXPECT_FALSE(form.Comm1.isOpen());
+}
+
 // File > Exit from the depth of a modal window, with a window open that refuses every close:
 // the end closes and hides them, leaves every event loop, the program's own too, and a loop
 // that starts afterwards, while the stack unwinds, returns at once.
