@@ -88,12 +88,18 @@ protected:
     // Waits until the modal window titled `title` shows and is the program's active window, so
     // that keys pressed next reach it: on a busy machine that comes well after it shows, and
     // keys before it would go to the window behind it. `before` is how often the step was
-    // logged before the window was asked for.
-    void waitUntilReady(const QString& title, qsizetype before)
+    // logged before the window was asked for. `others` are windows of the same title that are not
+    // the one asked for: the keyboard handed to one of them would reach the modal window only
+    // once the program has passed it on, and keys pressed before that are lost.
+    void waitUntilReady(const QString& title, qsizetype before, const QStringList& others = {})
     {
         test::KorvaleProcess& korvale = station.korvale;
         QStringList windows;
-        const auto shown = [&] { return !(windows = m_display.windows(title)).isEmpty(); };
+        const auto shown = [&] {
+            windows = m_display.windows(title);
+            windows.removeIf([&](const QString& window) { return others.contains(window); });
+            return !windows.isEmpty();
+        };
         ASSERT_TRUE(korvale.waitUntil(shown, 60s)) << korvale.output().constData();
         const QByteArray step = "modal window ready: " + title.toUtf8();
         const auto ready = [&] { return korvale.steps(step.constData()) > before; };
@@ -125,20 +131,20 @@ protected:
 
     // While a test is held, File > Exit asks first: Return takes its default, No, and the program
     // goes on, as File > Exit asking again shows; then Alt+Y answers Yes, and the program ends.
-    // `before` is how often the question was ready before the first File > Exit.
-    void answerTheHeldTestQuestionNoThenYes(qsizetype before)
+    // `before` is how often the question was ready before the first File > Exit, `held` the
+    // held test's message, which goes by the program's name too.
+    void answerTheHeldTestQuestionNoThenYes(qsizetype before, const QStringList& held)
     {
         test::KorvaleProcess& korvale = station.korvale;
         const QString question = QStringLiteral("korvale");
-        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before));
-        // The held test's message goes by the program's name too.
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before, held));
         const qsizetype shown = m_display.windows(question).size();
         ASSERT_TRUE(m_display.press({QStringLiteral("Return")}));
         ASSERT_TRUE(korvale.waitUntil([&] { return m_display.windows(question).size() < shown; }, 60s))
             << korvale.output().constData();
         EXPECT_TRUE(korvale.isRunning());
         ASSERT_NO_FATAL_FAILURE(chooseFileExit());
-        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before + 1));
+        ASSERT_NO_FATAL_FAILURE(waitUntilReady(question, before + 1, held));
         EXPECT_TRUE(korvale.isRunning()) << "No kept the program";
         ASSERT_TRUE(m_display.press({QStringLiteral("alt+y")}));
     }
@@ -202,9 +208,10 @@ TEST_P(ProgramEnd, EndsByItselfWithItsPortsClosedAndEveryJudgedTestLogged)
         QThread::sleep(static_cast<unsigned long>(c.after.count()));
     if (c.signal == FileExit) {
         const qsizetype questions = readySteps(QStringLiteral("korvale"));
+        const QStringList shown = m_display.windows(QStringLiteral("korvale"));
         ASSERT_NO_FATAL_FAILURE(chooseFileExit());
         if (c.state == State::HeldTestMessage) {
-            ASSERT_NO_FATAL_FAILURE(answerTheHeldTestQuestionNoThenYes(questions));
+            ASSERT_NO_FATAL_FAILURE(answerTheHeldTestQuestionNoThenYes(questions, shown));
         }
     } else {
         ASSERT_TRUE(korvale.signal(c.signal));
