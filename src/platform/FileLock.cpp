@@ -97,13 +97,60 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
     }
 }
 
-// True when the file ends with something other than a line end.
-bool endsMidLine(int fd)
+// Writes `bytes` whole to the end of a file that held `start` bytes (-1: not known): `write`
+// writes part of them (the bytes written, or 0 or less when it failed), `finish` hands on what a
+// buffer holds, `size` tells the file's size now and `cut` cuts the file back. When only part
+// goes through (a full disk, a quota, the file size limit), what was written is cut off again,
+// so no half line is left for the next writer to merge with; but only what is surely ours:
+// nobody appended behind the part written.
+template <typename Write, typename Finish, typename Size, typename Cut>
+bool writeWholeOrCutBack(qint64 start, const QByteArray& bytes, Write write, Finish finish, Size size, Cut cut)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == bytes.size() && finish())
+        return true;
+    if (start >= 0 && size() == start + done)
+        cut(start);
+    return false;
+}
+
+// Writes `bytes` whole at the end of the open file `fd` (opened to append), on the descriptor
+// itself: a file object around it would cost the answer to the meter calls of its own. With
+// `ownLine`, a file that ends with something other than a line end gets one first, so the line
+// stands on its own; one look at the file's size serves that and the cut back. False, with the
+// reason in `reason`, as appendWhole.
+bool writeWholeToFile(int fd, const QByteArray& bytes, bool ownLine, QString& reason)
 {
     struct stat status {};
+    const qint64 start = ::fstat(fd, &status) == 0 ? qint64(status.st_size) : -1;
     char last = '\n';
-    return ::fstat(fd, &status) == 0 && status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1
-           && last != '\n';
+    const bool midLine = ownLine && start > 0 && ::pread(fd, &last, 1, start - 1) == 1 && last != '\n';
+    int failure = 0;
+    const auto write = [fd, &failure](const char* data, qint64 length) -> qint64 {
+        ssize_t n;
+        do
+            n = ::write(fd, data, size_t(length));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            failure = n < 0 ? errno : ENOSPC;  // a write that takes nothing has no room left
+        return n;
+    };
+    const auto size = [fd]() -> qint64 {
+        struct stat now {};
+        return ::fstat(fd, &now) == 0 ? qint64(now.st_size) : -1;
+    };
+    const auto cut = [fd](qint64 at) { return ::ftruncate(fd, at); };
+    const auto unbuffered = [] { return true; };
+    if (writeWholeOrCutBack(start, midLine ? QByteArrayLiteral("\r\n") + bytes : bytes, write, unbuffered, size, cut))
+        return true;
+    reason = QString::fromLocal8Bit(std::strerror(failure));
+    return false;
 }
 
 QString openingError(const QString& path, const Opened& opened)
@@ -165,13 +212,10 @@ AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bo
             return AppendResult::NotWritten;
         }
     }
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
     QString reason;
     noteCall("write", path);
-    AppendResult result = appendWhole(file, ownLine && endsMidLine(fd) ? QByteArrayLiteral("\r\n") + bytes : bytes,
-                                      &reason);
-    file.close();
+    AppendResult result =
+        writeWholeToFile(fd, bytes, ownLine, reason) ? AppendResult::Appended : AppendResult::NotWritten;
     if (options.durable && !syncAppend(fd, path, result == AppendResult::Appended, created, reason))
         result = AppendResult::NotWritten;
     if (result != AppendResult::Appended && error)
@@ -370,22 +414,26 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
 
 AppendResult appendWhole(QFileDevice& file, const QByteArray& bytes, QString* error)
 {
-    const qint64 start = file.size();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    QString reason;
+    const auto write = [&file, &reason](const char* data, qint64 length) {
+        const qint64 n = file.write(data, length);
+        // Taken now: the cut back reports errors of its own.
         if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done == bytes.size() && file.flush())
+            reason = file.errorString();
+        return n;
+    };
+    const auto flush = [&file, &reason] {
+        if (file.flush())
+            return true;
+        reason = file.errorString();
+        return false;
+    };
+    const auto size = [&file] { return file.size(); };
+    const auto cut = [&file](qint64 at) { return file.resize(at); };
+    if (writeWholeOrCutBack(file.size(), bytes, write, flush, size, cut))
         return AppendResult::Appended;
-    // Taken now: the cut below reports errors of its own.
     if (error)
-        *error = file.errorString();
-    // Cut back only what is surely ours: nobody appended behind the part written.
-    if (file.size() == start + done)
-        file.resize(start);
+        *error = reason;
     return AppendResult::NotWritten;
 }
 

@@ -1,13 +1,13 @@
 #include "platform/FolderLookup.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvale {
 
@@ -25,7 +25,8 @@ QString joinPath(const QString& folder, const QString& name)
 QString resolveFileName(const QString& folder, const QString& name)
 {
     const QString asGiven = joinPath(folder, name);
-    if (name.isEmpty() || QFileInfo::exists(asGiven))
+    // The system's own look: a test's answer to the meter waits for it.
+    if (name.isEmpty() || ::access(QFile::encodeName(asGiven).constData(), F_OK) == 0)
         return asGiven;
     const QStringList found = caseVariants(folder, name);
     return found.isEmpty() ? asGiven : joinPath(folder, found.first());
