@@ -340,12 +340,6 @@ void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, c
     writeLogLineOf(log, messages, employees.current(), test, stationText, LogLineKind::Test);
 }
 
-void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeRecord& employee,
-                      const TestOutcome& test, QString& stationText)
-{
-    writeLogLineOf(log, messages, &employee, test, stationText, LogLineKind::Test);
-}
-
 void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText)
 {

@@ -126,9 +126,6 @@ void SettleTestLogLine(const TestLogWriter& log, const MessageCentre& messages, 
 // LogStationText does, the caller's variable with it.
 void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText);
-// The same for `employee`, whether or not the table still holds them.
-void WriteTestLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeRecord& employee,
-                      const TestOutcome& test, QString& stationText);
 void WriteExitLogLine(const TestLogWriter& log, const MessageCentre& messages, const EmployeeTable& employees,
                       const TestOutcome& test, QString& stationText);
 
