@@ -502,7 +502,9 @@ AppendResult clearPending(const TestLogWriter& log, const MoveFiles& files, cons
 
 bool pendingLinesWait(const TestLogWriter& log)
 {
-    return pendingFileThere(log, pendingPathOf(log));
+    bool absent = false;
+    const QString pending = log.transfer.pendingFile.resolve(log.files.PendingLogFilePath, absent);
+    return !absent && pendingFileThere(log, pending);
 }
 
 AppendResult keepPendingLines(const TestLogWriter& log, const QByteArray& bytes, QString* error,

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QObject>
+#include <QStringBuilder>
 #include <QTimer>
 
 
@@ -108,11 +109,12 @@ QString readingText(float reading, const QString& status, QLatin1StringView notU
 }
 
 // Fields 1 to 5: name, ID, date and time (as the record of the test has them), each followed by ", ".
+// The line is made while the meter waits for its answer: each text is built in one piece (%).
 QString lineStart(const EmployeeRecord& employee, const RemoteTestResult& record)
 {
-    const QString name = CleanFieldText(employee.EmpLastName) + Separator + CleanFieldText(employee.EmpFirstName);
-    return name.leftJustified(20) + Separator + CleanFieldText(employee.EmpId).leftJustified(19) + Separator
-           + record.DateText + Separator + record.TimeText + Separator;
+    const QString name = CleanFieldText(employee.EmpLastName) % Separator % CleanFieldText(employee.EmpFirstName);
+    return name.leftJustified(20) % Separator % CleanFieldText(employee.EmpId).leftJustified(19) % Separator
+           % record.DateText % Separator % record.TimeText % Separator;
 }
 
 QString testFields(const LoggedTest& test)
@@ -123,17 +125,17 @@ QString testFields(const LoggedTest& test)
     QString right = readingText(test.RightReading, test.RightStatus, QLatin1StringView("R- "), twoDecimal);
     if (right == QLatin1StringView("    -"))
         right += QLatin1Char(' ');
-    return test.WristStatus + Separator + test.LeftStatus + Separator + test.RightStatus + Separator
-           + readingText(test.WristReading, test.WristStatus, QLatin1StringView("W- "), twoDecimal) + Separator
-           + readingText(test.LeftReading, test.LeftStatus, QLatin1StringView("L- "), twoDecimal) + Separator
-           + right;
+    return test.WristStatus % Separator % test.LeftStatus % Separator % test.RightStatus % Separator
+           % readingText(test.WristReading, test.WristStatus, QLatin1StringView("W- "), twoDecimal) % Separator
+           % readingText(test.LeftReading, test.LeftStatus, QLatin1StringView("L- "), twoDecimal) % Separator
+           % right;
 }
 
 QString withStation(const QString& line, const QString& station, const QString& gmtDifference)
 {
     if (station.isEmpty())
         return line;
-    return line.trimmed() + Separator + station + Separator + gmtDifference;
+    return line.trimmed() % Separator % station % Separator % gmtDifference;
 }
 
 RemoteTestResult recordStart(const EmployeeRecord& employee, const QDateTime& now, const QString& station,
@@ -306,7 +308,7 @@ RecordedLine RecordLogLine(const TestLogWriter& log, LogLineKind kind, const Emp
     const RemoteTestResult record = isExit ? exitRecord(test, employee, now, station, gmtDifference)
                                            : testRecord(test, employee, now, station, gmtDifference);
     const QString fields = isExit ? QStringLiteral("Out,  *,  *,     *,     *,     *") : testFields(test);
-    const QString line = withStation(lineStart(employee, record) + fields, station, gmtDifference);
+    const QString line = withStation(lineStart(employee, record) % fields, station, gmtDifference);
     const bool awaitInsert = log.settings.LogDbUsage == LogUsage::DatabaseOnly && log.resultDatabase;
     RecordedLine recorded = recordLine(log, line, record, awaitInsert);
     if (breaksLogField(employee.EmpLastName) || breaksLogField(employee.EmpFirstName) || breaksLogField(employee.EmpId)
@@ -326,7 +328,8 @@ RecordedLine RecordTestLogLine(const TestLogWriter& log, const EmployeeRecord& e
                                QString& stationText)
 {
     stationText = LogStationText(stationText);
-    return RecordLogLine(log, LogLineKind::Test, employee, loggedTest(test), stationText, log.clock.now());
+    return RecordLogLine(log, LogLineKind::Test, employee, loggedTest(test), stationText,
+                         log.clock.nowAtLocalOffset());
 }
 
 void SettleTestLogLine(const TestLogWriter& log, const MessageCentre& messages, RecordedLine& line)
@@ -380,19 +383,15 @@ AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool
                          bool* made = nullptr)
 {
     const QString path = resolveFilePath(log.files.LogFilePath);
-    const auto noteMade = [made](const AppendPlace& place) {
-        if (made)
-            *made = place.made;
-        return true;
-    };
     if (lock)
-        return appendLineToFile(path, bytes, true, error, {.durable = durable, .beforeWrite = noteMade});
-    const auto delay = [&log, &noteMade](const AppendPlace& place) {
+        return appendLineToFile(path, bytes, true, error, {.durable = durable, .made = made});
+    const auto delay = [&log](const AppendPlace&) {
         if (log.beforeUnlockedWrite)
             log.beforeUnlockedWrite();
-        return noteMade(place);
+        return true;
     };
-    return appendLineToFileUnlocked(path, bytes, log.clock, error, {.durable = durable, .beforeWrite = delay});
+    return appendLineToFileUnlocked(path, bytes, log.clock, error,
+                                    {.durable = durable, .beforeWrite = delay, .made = made});
 }
 
 QString notRecordedText(const TestLogWriter& log, AppendResult result, const QString& error)

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <ctime>
 #include <thread>
 
 namespace korvale {
@@ -16,14 +17,18 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
-QDateTime SystemClock::instant() const
+// The zone as the program last read it: localtime_r does not look at the zone file, which
+// costs a meter's answer more than the rest of its record, while every now() does (the main
+// window's clock each second, each test as it starts), so a zone set on the machine is taken
+// within moments.
+QDateTime SystemClock::nowAtLocalOffset() const
 {
-    return QDateTime::currentDateTimeUtc();
-}
-
-QDateTime SystemClock::inLocalTime(const QDateTime& instant) const
-{
-    return instant.toLocalTime();
+    const QDateTime instant = QDateTime::currentDateTimeUtc();
+    const time_t seconds = time_t(instant.toSecsSinceEpoch());
+    struct tm local {};
+    if (!::localtime_r(&seconds, &local))
+        return instant.toLocalTime();
+    return instant.toOffsetFromUtc(int(local.tm_gmtoff));
 }
 
 std::chrono::milliseconds SystemClock::monotonic() const

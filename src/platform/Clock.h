@@ -16,11 +16,10 @@ public:
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 
-    // The moment now, taken cheaply, for a time that is shown later: inLocalTime makes it the
-    // time now() would have given. Reading the local time looks at the system's time zone file
-    // at every call, which a meter waiting for its answer should not wait for.
-    virtual QDateTime instant() const { return now(); }
-    virtual QDateTime inLocalTime(const QDateTime& instant) const { return instant; }
+    // The local date, time and offset from UTC of now, for a record made while a meter waits for
+    // its answer: without the looks at the system's time zone file that now() takes. A time at
+    // the offset of that moment, which arithmetic keeps at that offset.
+    virtual QDateTime nowAtLocalOffset() const { return now(); }
 
     // Waits `duration` while timers, serial events and windows keep running, as an open wait
     // (OpenWaits.h). The wait is measured on a monotonic clock, so it does not end early at
@@ -35,8 +34,7 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
-    QDateTime instant() const override;
-    QDateTime inLocalTime(const QDateTime& instant) const override;
+    QDateTime nowAtLocalOffset() const override;
     void waitLettingEventsRun(std::chrono::milliseconds duration) override;
     std::chrono::milliseconds monotonic() const override;
 };

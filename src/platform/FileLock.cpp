@@ -45,13 +45,17 @@ struct Opened {
     AppendResult failure = AppendResult::NotOpened;  // when fd < 0
     int errorNumber = 0;
     bool created = false;  // the open made the file
+    quint64 device = 0;    // the open file's identity
+    quint64 inode = 0;
 };
 
-// True while `path` names `file`: a rewrite that renamed a new file over it makes it false.
-bool names(const QByteArray& path, const struct stat& file)
+// True while `path` names the file `opened`: a rewrite that renamed a new file over it makes it
+// false.
+bool names(const QByteArray& path, const Opened& opened)
 {
     struct stat named {};
-    return ::stat(path.constData(), &named) == 0 && file.st_ino == named.st_ino && file.st_dev == named.st_dev;
+    return ::stat(path.constData(), &named) == 0 && quint64(named.st_ino) == opened.inode
+           && quint64(named.st_dev) == opened.device;
 }
 
 // Opens `path` with `flags`, saying whether the open made the file (with O_CREAT).
@@ -81,8 +85,9 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
         const int fd = opened.fd;
         if (fd < 0)
             return {-1, opened.notRegular() ? AppendResult::NotRegular : AppendResult::NotOpened, opened.errorNumber};
+        const Opened locked{fd, AppendResult::Appended, 0, created, opened.device, opened.inode};
         if (!lock)
-            return {fd, AppendResult::Appended, 0, created};
+            return locked;
         const LockOutcome outcome = tryLockWholeFile(fd, true);
         if (outcome != LockOutcome::Locked) {
             const int number = errno;
@@ -90,9 +95,8 @@ Opened openLocked(const QByteArray& path, bool lock, int flags)
             return {-1, outcome == LockOutcome::HeldElsewhere ? AppendResult::LockHeld : AppendResult::NotLocked,
                     number};
         }
-        struct stat held {};
-        if (::fstat(fd, &held) == 0 && names(path, held))
-            return {fd, AppendResult::Appended, 0, created};
+        if (names(path, locked))
+            return locked;
         ::close(fd);  // replaced meanwhile: lock the new file instead
     }
 }
@@ -198,6 +202,8 @@ bool syncAppend(int fd, const QString& path, bool written, bool made, QString& r
 AppendResult writeAtEnd(int fd, const QString& path, const QByteArray& bytes, bool ownLine,
                         const AppendOptions& options, bool created, QString* error)
 {
+    if (options.made)
+        *options.made = created;
     if (options.beforeWrite) {
         struct stat status {};
         if (::fstat(fd, &status) != 0) {
@@ -375,10 +381,8 @@ AppendResult appendLineToFileUnlocked(const QString& path, const QByteArray& lin
             *error = openingError(path, opened);
         return opened.failure;
     }
-    struct stat written {};
-    const bool known = ::fstat(opened.fd, &written) == 0;
     AppendResult result = writeAndClose(opened, path, line, true, error, options);
-    if (result != AppendResult::Appended || !known || names(name, written))
+    if (result != AppendResult::Appended || names(name, opened))
         return result;
 
     // The line went to a file that a rewrite has replaced, maybe after the rewrite copied the

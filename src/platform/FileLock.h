@@ -61,6 +61,9 @@ struct AppendOptions {
     // Runs between the opening and the write, given where the bytes will start: false refuses
     // the write (NotWritten, nothing written).
     std::function<bool(const AppendPlace&)> beforeWrite = {};
+    // Told whether the append's open made the file, without the look at the file that
+    // beforeWrite costs.
+    bool* made = nullptr;
 };
 
 // As appendLineToFile, with `options`.

@@ -76,6 +76,13 @@ qint64 nanoseconds(const timespec& time)
 
 QString RepeatedFileLookup::resolve(const QString& path)
 {
+    bool absent = false;
+    return resolve(path, absent);
+}
+
+QString RepeatedFileLookup::resolve(const QString& path, bool& absent)
+{
+    absent = false;
     struct stat status {};
     // The name as given is there: no other spelling is looked for.
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
@@ -87,8 +94,11 @@ QString RepeatedFileLookup::resolve(const QString& path)
     const qint64 modified = nanoseconds(status.st_mtim);
     const qint64 changed = nanoseconds(status.st_ctim);
     if (m_settled && path == m_path && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode
-        && modified == m_modified && changed == m_changed)
+        && modified == m_modified && changed == m_changed) {
+        // The read found no other spelling, and the name as given is not there now.
+        absent = m_resolved == path;
         return m_resolved;
+    }
     m_resolved = resolveFilePath(path);
     m_path = path;
     m_device = quint64(status.st_dev);

@@ -39,6 +39,9 @@ public:
     }
 
     QString resolve(const QString& path);
+    // As resolve; `absent` is set when the look itself showed that nothing stands under any
+    // spelling of the name, so the caller need not look at the answer again.
+    QString resolve(const QString& path, bool& absent);
 
 private:
     QString m_path;      // the path last looked up

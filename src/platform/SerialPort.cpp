@@ -305,6 +305,7 @@ bool SerialPort::open()
         return false;
     }
     m_lastError.clear();
+    m_outputSince = true;  // what the device held before it was opened is not known
     // The driver raises both lines as the port opens; the levels asked for win.
     applyControlLines();
     return true;
@@ -392,6 +393,7 @@ bool SerialPort::write(const QByteArray& bytes)
         return false;
     // Straight to the device when nothing waits before these bytes, as the meter waits for its
     // answer; whatever the device does not take at once follows through the port's buffer.
+    m_outputSince = true;
     qsizetype written = 0;
     if (m_port->bytesToWrite() == 0) {
         const ssize_t n = ::write(int(m_port->handle()), bytes.constData(), size_t(bytes.size()));
@@ -415,6 +417,10 @@ bool SerialPort::write(const QByteArray& bytes)
 void SerialPort::clearOutput()
 {
     if (!m_port->isOpen())
+        return;
+    // Nothing written since the last clear: nothing to drop, and no call made while a meter
+    // waits for its answer (a reply in pieces clears at each).
+    if (!std::exchange(m_outputSince, false))
         return;
     // The port's empty buffer is kept rather than freed and made again for the next write.
     if (m_port->bytesToWrite() > 0)

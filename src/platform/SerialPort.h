@@ -163,6 +163,8 @@ private:
     bool m_rts = true;
     // readAll took bytes from the device itself since the port last fetched any.
     bool m_deviceEmptied = false;
+    // Bytes may wait to go out: written, or the port opened, since output was last cleared.
+    bool m_outputSince = true;
     QString m_lastError;
 };
 

@@ -36,9 +36,10 @@ SharedFileOpen openSharedFile(const QString& path, int flags, mode_t mode)
         ::close(fd);
         return {-1, NotRegularFile};
     }
-    // A regular file is read and written as usual from here on.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return {fd, 0};
+    // A regular file is read and written as usual from here on: the status flags it was opened
+    // with, less the one that kept the open from waiting on a pipe.
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return {fd, 0, quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 SharedFileOpen openSharedFileToRead(const QString& path, const FileBound& bound)
@@ -68,7 +69,7 @@ SharedFileOpen reopenSharedFile(int fd, const QString& path)
         ::close(again);
         return {-1, NotRegularFile};
     }
-    return {again, 0};
+    return {again, 0, quint64(second.st_dev), quint64(second.st_ino)};
 }
 
 QString sharedFileError(const SharedFileOpen& opened)

@@ -35,6 +35,8 @@ constexpr int LineTooLong = -3;
 struct SharedFileOpen {
     int fd = -1;              // the caller closes it
     int errorNumber = 0;      // why the open failed: errno, or one of the numbers above
+    quint64 device = 0;       // the open file's identity, as the open's look at it found it
+    quint64 inode = 0;
     bool notRegular() const { return fd < 0 && errorNumber == NotRegularFile; }
 };
 

@@ -448,7 +448,7 @@ std::optional<StationServer::LoggedTurn> StationServer::recordTurn(int station, 
     if (turn == StationTurn::ComFail)
         line.ComFailFlag = FlagTrue;
     const LogLineKind kind = turn == StationTurn::Exit ? LogLineKind::Exit : LogLineKind::Test;
-    const QDateTime now = m_program.clock.inLocalTime(m_program.clock.instant());
+    const QDateTime now = m_program.clock.nowAtLocalOffset();
     return LoggedTurn{station, *found, turn, test, now,
                       RecordLogLine(m_program.testLog(), kind, *found, line,
                                     StationText(m_program.settings.TestStationId, station), now)};

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,36 @@ TEST(SystemClock, AWaitLetsTimersRunAndLastsItsTime)
     clock.waitLettingEventsRun(std::chrono::milliseconds(60));
     EXPECT_EQ(fired, 1);
     EXPECT_GE(elapsed.elapsed(), 60);
+}
+
+// The time a record takes while the meter waits: the date, time and offset that now() gives,
+// in zones east and west of UTC, at half and three quarter hours, and in summer time (December
+// is summer in Sydney). A zone set on the machine is taken once now() has read it.
+TEST(SystemClock, NowAtLocalOffsetIsNowsDateTimeAndOffset)
+{
+    const QByteArray wasSet = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    SystemClock clock;
+    for (const char* zone :
+         {"Europe/Berlin", "America/St_Johns", "Asia/Kathmandu", "Australia/Sydney", "America/Los_Angeles", "UTC"}) {
+        SCOPED_TRACE(zone);
+        ASSERT_TRUE(QTimeZone(zone).isValid());
+        qputenv("TZ", zone);
+        const QDateTime before = clock.now();
+        const QDateTime at = clock.nowAtLocalOffset();
+        const QDateTime after = clock.now();
+        EXPECT_LE(before, at);
+        EXPECT_LE(at, after);
+        EXPECT_EQ(at.offsetFromUtc(), before.offsetFromUtc());
+        EXPECT_EQ(at.offsetFromUtc(), QTimeZone(zone).offsetFromUtc(at));
+        // The local date and time of that very moment.
+        EXPECT_EQ(QDateTime(at.date(), at.time()), at);
+    }
+    if (hadZone)
+        qputenv("TZ", wasSet);
+    else
+        qunsetenv("TZ");
+    clock.now();  // the zone read again
 }
 
 // Once the program is ending no loop runs: a wait ends at once without events, and a retry

@@ -53,15 +53,17 @@ TEST(FolderLookup, ARepeatedLookFollowsEveryChangeOfTheFolder)
     const QString spelled = folder.filePath(QStringLiteral("pendinglog.txt"));
     const QByteArray folderName = QFile::encodeName(folder.path());
     RepeatedFileLookup look(std::chrono::nanoseconds(0));
+    // `absent`: what the look says, asked again, of whether nothing at all is there.
     const struct {
         const char* what;
         std::function<void()> change;
         QString found;
+        bool absent;
     } steps[] = {
-        {"nothing there", [] {}, asked},
-        {"another spelling made", [&] { folder.write(QStringLiteral("pendinglog.txt"), "x"); }, spelled},
-        {"still there, the folder unchanged", [] {}, spelled},
-        {"gone", [&] { QFile::remove(spelled); }, asked},
+        {"nothing there", [] {}, asked, true},
+        {"another spelling made", [&] { folder.write(QStringLiteral("pendinglog.txt"), "x"); }, spelled, false},
+        {"still there, the folder unchanged", [] {}, spelled, false},
+        {"gone", [&] { QFile::remove(spelled); }, asked, true},
         {"made again, the folder's modification time put back",
          [&] {
              struct stat before {};
@@ -70,14 +72,17 @@ TEST(FolderLookup, ARepeatedLookFollowsEveryChangeOfTheFolder)
              const timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, folderName.constData(), times, 0), 0);
          },
-         spelled},
-        {"the name as asked made", [&] { folder.write(QStringLiteral("PENDINGLOG.TXT"), "x"); }, asked},
+         spelled, false},
+        {"the name as asked made", [&] { folder.write(QStringLiteral("PENDINGLOG.TXT"), "x"); }, asked, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(look.resolve(asked), step.found);
-        EXPECT_EQ(look.resolve(asked), step.found) << "asked again";
+        bool absent = true;
+        EXPECT_EQ(look.resolve(asked, absent), step.found);
+        EXPECT_TRUE(!absent || step.absent) << "nothing is said to be absent that a read may have found";
+        EXPECT_EQ(look.resolve(asked, absent), step.found) << "asked again";
+        EXPECT_EQ(absent, step.absent) << "asked again";
     }
 }
 
