@@ -639,14 +639,14 @@ bool onlyAwaitedLinesPending(const TestLogWriter& log)
 // take it at once or earlier lines wait there; held in memory with the lines no file took when
 // neither takes it. The lines held before it go first, in their order. Nothing is synced: the
 // line is in the kernel, where a kill of the program does not reach it.
-RecordedLine writeNow(const TestLogWriter& log, const QString& line, const RemoteTestResult& record)
+RecordedLine writeNow(const TestLogWriter& log, const QString& line, const QByteArray& lineBytes,
+                      const RemoteTestResult& record)
 {
     LogTransferState& state = log.transfer;
     RecordedLine recorded;
     recorded.line = line;
     recorded.record = record;
-    recorded.bytes = std::exchange(state.heldLines, {})
-                     + encodeText(line + LineEnd, codePageForLanguage(log.language.LanguageOffset));
+    recorded.bytes = std::exchange(state.heldLines, {}) + lineBytes;
     const QByteArray& bytes = recorded.bytes;
 
     // Lines that wait in the program folder are older: this one goes behind them.
@@ -704,7 +704,7 @@ RecordedLine recordLine(const TestLogWriter& log, const QString& text, const Rem
         recorded.record = record;
     } else {
         // Where the pending file cannot take it, the line takes the log's road; the insert follows.
-        recorded = writeNow(log, line, record);
+        recorded = writeNow(log, line, bytes, record);
     }
     recorded.notes = notes;
     return recorded;
