@@ -415,7 +415,10 @@ TEST(StationEndToEnd, AnOperationsFileFarTooLargeLeavesTheStationTesting)
     const QByteArray output = korvale.output();
     EXPECT_TRUE(output.contains("OPERATION.TXT") && output.contains("set aside unread")) << output.constData();
     EXPECT_EQ(QFileInfo(station.t.folder.filePath(QStringLiteral("OPERATION_OLD.TXT"))).size(), Sparse);
-    EXPECT_TRUE(station.t.folder.read(operations).contains(", ID not found. "));
+    // The message's note is written as its window closes, which may come after Jane's line.
+    EXPECT_TRUE(korvale.waitUntil(
+        [&] { return station.t.folder.read(operations).contains(", ID not found. "); }, 30s))
+        << station.t.folder.read(operations).right(400).constData();
 }
 
 // A site sets up a second station by copying a configured station's folder: the copy's blank
