@@ -18,9 +18,9 @@ QDateTime SystemClock::now() const
 }
 
 // The zone as the program last read it: localtime_r does not look at the zone file, which
-// costs a meter's answer more than the rest of its record, while every now() does (the main
-// window's clock each second, each test as it starts), so a zone set on the machine is taken
-// within moments.
+// costs a meter's answer more than the rest of its record, while every now() does, and each
+// test reads it as it starts (the test window's date and time, a station server's badge), so a
+// zone set on the machine is taken by the next test.
 QDateTime SystemClock::nowAtLocalOffset() const
 {
     const QDateTime instant = QDateTime::currentDateTimeUtc();
