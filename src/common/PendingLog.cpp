@@ -331,19 +331,6 @@ bool pendingFileThere(const TestLogWriter& log, const QString& pending)
     return false;
 }
 
-AppendResult writeToLog(const TestLogWriter& log, const QString& logPath, const QByteArray& bytes, bool lock,
-                        const std::function<bool(const AppendPlace&)>& beforeWrite, QString* error)
-{
-    AppendOptions options{.durable = true, .beforeWrite = beforeWrite};
-    if (lock)
-        return appendLineToFile(logPath, bytes, true, error, options);
-    options.beforeWrite = [&](const AppendPlace& place) {
-        if (log.beforeUnlockedWrite)
-            log.beforeUnlockedWrite();
-        return !beforeWrite || beforeWrite(place);
-    };
-    return appendLineToFileUnlocked(logPath, bytes, log.clock, error, options);
-}
 
 // The pending lines as a move reads them, once: `read` says whether they could be read now, and
 // `there` whether a pending file waits at all.
@@ -468,7 +455,7 @@ AppendResult writeParts(const TestLogWriter& log, const MoveFiles& files, const 
                                     place.size,     logBytesBefore(place.fd, place.size)};
             return replaceFileAtomically(files.record, recordText(record), error);
         };
-        const AppendResult result = writeToLog(log, files.log, part, lock, putOnRecord, error);
+        const AppendResult result = appendToLogFile(log, files.log, part, lock, {.durable = true, .beforeWrite = putOnRecord}, error);
         if (result != AppendResult::Appended)
             return result;
         if (!last)
@@ -480,7 +467,7 @@ AppendResult writeParts(const TestLogWriter& log, const MoveFiles& files, const 
             return AppendResult::NotOpened;  // the rest waits for the next start
         }
     }
-    return afterWritten ? AppendResult::Appended : writeToLog(log, files.log, after, lock, {}, error);
+    return afterWritten ? AppendResult::Appended : appendToLogFile(log, files.log, after, lock, {.durable = true}, error);
 }
 
 // Removes the pending file once its lines are in the log, then the record of the move. Lines that
@@ -499,6 +486,20 @@ AppendResult clearPending(const TestLogWriter& log, const MoveFiles& files, cons
 }
 
 }  // namespace
+
+AppendResult appendToLogFile(const TestLogWriter& log, const QString& logPath, const QByteArray& bytes, bool lock,
+                             AppendOptions options, QString* error)
+{
+    if (lock)
+        return appendLineToFile(logPath, bytes, true, error, options);
+    if (log.beforeUnlockedWrite) {
+        options.beforeWrite = [&log, before = std::move(options.beforeWrite)](const AppendPlace& place) {
+            log.beforeUnlockedWrite();
+            return !before || before(place);
+        };
+    }
+    return appendLineToFileUnlocked(logPath, bytes, log.clock, error, options);
+}
 
 bool pendingLinesWait(const TestLogWriter& log)
 {
@@ -554,7 +555,7 @@ AppendResult movePendingLines(const TestLogWriter& log, bool lock, const QByteAr
     if (!pending.there) {
         // Nothing waits; a record left by a move killed after it removed the pending file goes.
         dropRecord(log, files);
-        return after.isEmpty() ? AppendResult::Appended : writeToLog(log, files.log, after, lock, {}, error);
+        return after.isEmpty() ? AppendResult::Appended : appendToLogFile(log, files.log, after, lock, {.durable = true}, error);
     }
     const std::optional<qsizetype> moved = movedBefore(log, files, pending, error);
     if (!moved)

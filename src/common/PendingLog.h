@@ -25,6 +25,11 @@ struct TestLogWriter;
 // its lines are synced in the log. The move reads each file once, in parts, and stops between two
 // parts when the program is asked to end.
 
+// Appends `bytes` to the log at `logPath` with `options`: under the lock, or past it as the
+// unlocked writer does (appendLineToFileUnlocked), after the log's seam before such a write.
+AppendResult appendToLogFile(const TestLogWriter& log, const QString& logPath, const QByteArray& bytes, bool lock,
+                             AppendOptions options, QString* error);
+
 // Whether test lines wait in the pending file. Anything but a regular file under its name (a
 // folder, a link, a pipe) holds none: it is set aside by name and noted in OPERATION.TXT, as a
 // file past its bound is.

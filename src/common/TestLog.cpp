@@ -382,16 +382,8 @@ AppendResult attempt(const TestLogWriter& log, int number, const std::function<A
 AppendResult appendToLog(const TestLogWriter& log, const QByteArray& bytes, bool lock, bool durable, QString* error,
                          bool* made = nullptr)
 {
-    const QString path = resolveFilePath(log.files.LogFilePath);
-    if (lock)
-        return appendLineToFile(path, bytes, true, error, {.durable = durable, .made = made});
-    const auto delay = [&log](const AppendPlace&) {
-        if (log.beforeUnlockedWrite)
-            log.beforeUnlockedWrite();
-        return true;
-    };
-    return appendLineToFileUnlocked(path, bytes, log.clock, error,
-                                    {.durable = durable, .beforeWrite = delay, .made = made});
+    return appendToLogFile(log, resolveFilePath(log.files.LogFilePath), bytes, lock,
+                           {.durable = durable, .made = made}, error);
 }
 
 QString notRecordedText(const TestLogWriter& log, AppendResult result, const QString& error)
