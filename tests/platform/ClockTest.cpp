@@ -29,8 +29,19 @@ TEST(SystemClock, AWaitLetsTimersRunAndLastsItsTime)
 // is summer in Sydney). A zone set on the machine is taken once now() has read it.
 TEST(SystemClock, NowAtLocalOffsetIsNowsDateTimeAndOffset)
 {
-    const QByteArray wasSet = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    // The zone the other tests run in comes back whatever this one finds.
+    struct ZoneRestored {
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        ~ZoneRestored()
+        {
+            if (wasSet)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            SystemClock().now();  // the zone read again
+        }
+    } restored;
     SystemClock clock;
     for (const char* zone :
          {"Europe/Berlin", "America/St_Johns", "Asia/Kathmandu", "Australia/Sydney", "America/Los_Angeles", "UTC"}) {
@@ -47,11 +58,6 @@ TEST(SystemClock, NowAtLocalOffsetIsNowsDateTimeAndOffset)
         // The local date and time of that very moment.
         EXPECT_EQ(QDateTime(at.date(), at.time()), at);
     }
-    if (hadZone)
-        qputenv("TZ", wasSet);
-    else
-        qunsetenv("TZ");
-    clock.now();  // the zone read again
 }
 
 // Once the program is ending no loop runs: a wait ends at once without events, and a retry
